@@ -60,11 +60,20 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "rule that opens common USB serial adapters to the dialout group and keeps ModemManager\n"
     "away from them.")
 
+# The main window's layout is drawn for DejaVu Sans Condensed: without it the serial number
+# line wraps. Debian has the face only in fonts-dejavu-extra.
+set(LYR_DEB_FONT_DEPENDS)
+if(TARGET lyrlogger)
+    set(LYR_DEB_FONT_DEPENDS fonts-dejavu-extra)
+endif()
+
 # dpkg-shlibdeps derives the library packages with their versions from the binaries: Qt 6,
 # libudev, the UNO runtime, the C and C++ runtimes. Where it is missing, the same by name.
 find_program(LYR_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(LYR_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    # CPack adds what dpkg-shlibdeps finds to these.
+    list(JOIN LYR_DEB_FONT_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 else()
     set(LYR_DEB_DEPENDS "libc6 (>= 2.34)" "libstdc++6 (>= 12)" "libqt6core6 (>= 6.4)")
     if(TARGET lyrlogger)
@@ -74,6 +83,7 @@ else()
                 libuno-sal3 libuno-salhelpergcc3-3 libuno-cppu3 libuno-cppuhelpergcc3-3)
         endif()
     endif()
+    list(APPEND LYR_DEB_DEPENDS ${LYR_DEB_FONT_DEPENDS})
     list(JOIN LYR_DEB_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 endif()
 # The office itself (soffice, its type registries) is needed only for logging into a sheet;

@@ -318,6 +318,9 @@ def check_control(deb, args):
     if args.ui:
         # The program finds its ports through udev; the simulator alone needs neither.
         needed |= {"libqt6gui6", "libqt6widgets6", "libudev1"}
+        # The main window's layout is drawn for DejaVu Sans Condensed, which only this
+        # package carries; without it the serial number line wraps and is cut.
+        needed |= {"fonts-dejavu-extra"}
     if args.ui and args.calc:
         needed |= {"libuno-sal3", "libuno-cppu3"}
     if not needed <= depends:
