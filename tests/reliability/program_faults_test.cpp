@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdio>
 #include <random>
+#include <vector>
 
 #include "bench_run.h"
 #include "scripted_meter.h"
@@ -71,8 +72,7 @@ TEST_P(MeterLostDuringRun, WindowStaysResponsiveThreadIdlesAndStopKeepsEveryCapt
     EXPECT_EQ(LogLineCount(log), linesBefore);
 
     ClickStop();
-    // The controls are idle at once; the thread's end follows within its time-outs.
-    EXPECT_TRUE(Button(IDC_BUTTON_START)->isEnabled());
+    // The controls are idle once the thread has ended, within its time-outs.
     EXPECT_TRUE(WaitIdle());
     ExpectIdleControls();
     EXPECT_TRUE(m_box.shown.isEmpty()) << m_box.Texts().join('|').toStdString();
@@ -89,6 +89,47 @@ INSTANTIATE_TEST_SUITE_P(Reliability, MeterLostDuringRun,
                              return std::string(info.param == MeterLoss::Silent ? "Silent"
                                                                                 : "HangUp");
                          });
+
+// ---- Stop while the meter keeps the thread waiting ------------------------------------------
+
+// An external-trigger run (source IMM) on a meter that does not answer "io:input?": Stop comes
+// while the thread sits in its 5000 ms receive on the port. Until the thread has ended, the run
+// is still active: the Communication Settings and Capture Settings dialogs, which would take
+// over the port the dying run still writes to, cannot be opened.
+TEST_F(MainWindowTest, StopWhileTheThreadWaitsOnTheMeterKeepsTheMenuGreyedUntilTheThreadEnds) {
+    ScriptedMeter meter;
+    meter.SetTriggerInputUnanswered(true);
+    ASSERT_TRUE(meter.Start());
+    WriteSettings({{"COMM", "ComNo", meter.PortName()},
+                   {"COMM", "BaudRate", "115200"},
+                   {"LOG_TYPE", "LogType", "1"}});
+    OpenWindow();
+    ClickStart();
+    ASSERT_TRUE(Running()) << m_box.Texts().join('|').toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return meter.TriggerInputQueries() >= 1; }, WaitMs));
+
+    ClickStop();
+    // The menu commands on offer.
+    const auto menuEnabled = [this] {
+        std::vector<unsigned> enabled;
+        for (unsigned command : {ID_MENU_SETTINGS, ID_MENU_COMM_TEST, ID_MENU_ABOUT})
+            if (Dlg().FindMenuItem(command)->isEnabled()) enabled.push_back(command);
+        return enabled;
+    };
+    ASSERT_TRUE(Running()) << "the thread left its receive early";
+    EXPECT_EQ(menuEnabled(), std::vector<unsigned>{});
+    EXPECT_FALSE(Button(IDC_BUTTON_START)->isEnabled());
+    EXPECT_FALSE(Button(IDC_BUTTON_CAPTURE)->isEnabled());
+    QTest::qWait(500);  // the stop is retried meanwhile, and the run stays active
+    if (Running()) {
+        EXPECT_EQ(menuEnabled(), std::vector<unsigned>{});
+    }
+
+    EXPECT_TRUE(WaitIdle(WaitMs));
+    ExpectIdleControls();
+    EXPECT_EQ(menuEnabled().size(), 3);
+    EXPECT_TRUE(m_box.shown.isEmpty()) << m_box.Texts().join('|').toStdString();
+}
 
 // ---- The disk fills ------------------------------------------------------------------------
 
