@@ -114,6 +114,14 @@ void ShowPrompt(unsigned id) { AfxMessageBox(LoadString(id), MB_OK | MB_ICONEXCL
 
 }  // namespace
 
+namespace {
+bool g_bEndingSession = false;  // user-interface thread only
+}  // namespace
+
+void SetEndingSession() { g_bEndingSession = true; }
+
+bool IsEndingSession() { return g_bEndingSession; }
+
 QIcon ProgramIcon() {
     QIcon icon;
     for (int size : {16, 32, 48, 64, 128, 256})
@@ -477,6 +485,10 @@ bool CDialog::Create() {
 }
 
 int CDialog::DoModal() {
+    if (IsEndingSession()) {
+        m_nModalResult = IDCANCEL;
+        return m_nModalResult;
+    }
     InitDialog();
     m_bInModalLoop = true;
     if (m_nModalResult == -1) {

@@ -382,7 +382,8 @@ void CLyrSampleDlg::ResetDisplay() {
 
 void CLyrSampleDlg::OnBnClickedStart() {
     UpdateData(true);  // a field that does not parse keeps its value after the prompt
-    if (m_pMeasThread) return;
+    // A termination signal that closed the prompt: a run now would only delay the exit.
+    if (m_pMeasThread || IsEndingSession()) return;
     if (StartLogging(m_nCaptureMethod)) {
         EnableControls(false, false);
     } else {
