@@ -49,6 +49,9 @@ enum ControlStyle : unsigned {
     CS_READONLY = 1u << 8,     // edit: read-only
     CS_AUTOHSCROLL = 1u << 9,  // edit: scrolls horizontally as text is typed
     CS_SORT = 1u << 10,        // lists: keep entries sorted
+    // static: one line; text wider than the control ends in an ellipsis and the whole text
+    // becomes its tooltip
+    CS_ENDELLIPSIS = 1u << 11,
 };
 
 struct DialogControl {

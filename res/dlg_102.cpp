@@ -32,12 +32,17 @@ constexpr DialogControl kControls[] = {
     {IDC_BUTTON_MONITOR, K::PushButton, 232, 72, 96, 13, CS_TABSTOP, "Monitor"},
     {IDC_STATIC_TIMES, K::Static, 146, 174, 30, 8, CS_VISIBLE, "Times"},
     {IDC_GROUP_VALUE, K::GroupBox, 6, 6, 240, 66, CS_VISIBLE, "Measurement Value"},
-    {IDC_STATIC_VALUE, K::Static, 12, 20, 228, 46, CS_VISIBLE | CS_CENTER | CS_VCENTER,
-     "-----------"},
+    // A garbled reading can be 127 characters long.
+    {IDC_STATIC_VALUE, K::Static, 12, 20, 228, 46,
+     CS_VISIBLE | CS_CENTER | CS_VCENTER | CS_ENDELLIPSIS, "-----------"},
     {IDC_BUTTON_CAPTURE, K::DefPushButton, 283, 107, 42, 30, CS_VISIBLE | CS_TABSTOP, "Capture"},
     {IDC_GROUP_JUDGE, K::GroupBox, 252, 6, 79, 66, CS_VISIBLE, "Judge"},
-    {IDC_STATIC_JUDGE, K::Static, 259, 18, 66, 48, CS_VISIBLE | CS_CENTER | CS_VCENTER, "---"},
-    {IDC_STATIC_SERIAL, K::Static, 234, 324, 96, 16, CS_VISIBLE, "Serial No.:  --------"},
+    {IDC_STATIC_JUDGE, K::Static, 259, 18, 66, 48,
+     CS_VISIBLE | CS_CENTER | CS_VCENTER | CS_ENDELLIPSIS, "---"},
+    // Serial numbers run up to 63 characters: the line takes the whole free width under the
+    // Save File frame and keeps its right edge where the text ended (234 + 96).
+    {IDC_STATIC_SERIAL, K::Static, 6, 324, 324, 16, CS_VISIBLE | CS_RIGHT | CS_ENDELLIPSIS,
+     "Serial No.:  --------"},
 };
 
 constexpr DialogTemplate kTemplate{

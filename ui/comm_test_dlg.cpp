@@ -17,6 +17,7 @@
 #include "res/dlg_135.h"
 #include "res/resource.h"
 #include "res/string_table.h"
+#include "ui/wait_cursor.h"
 
 namespace lyr {
 
@@ -42,22 +43,6 @@ constexpr ControlCaption kCaptions[] = {
     {IDC_COM_REFRESH, IDS_REFRESH_PORTS},
     {IDC_COM_GROUP_TEST, IDS_COMM_TEST},
     {IDC_COM_GROUP_SETTINGS, IDS_COMM_SETTINGS},
-};
-
-// The hourglass for the life of the object; Restore() ends it early (before a message box).
-class CWaitCursor {
-  public:
-    CWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CWaitCursor() { Restore(); }
-    CWaitCursor(const CWaitCursor&) = delete;
-    CWaitCursor& operator=(const CWaitCursor&) = delete;
-    void Restore() {
-        if (m_bActive) QApplication::restoreOverrideCursor();
-        m_bActive = false;
-    }
-
-  private:
-    bool m_bActive = true;
 };
 
 // Position of `rate` in BaudRateTable, or 0 (9600) when it is none of the rates offered.

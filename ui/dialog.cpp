@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QThread>
 #include <QTimerEvent>
 
@@ -47,7 +48,41 @@ int MulDiv(int number, int numerator, int denominator) {
 // Windows never runs a window timer faster than this.
 constexpr unsigned kUserTimerMinimum = 10;
 
+// A static of the end-ellipsis style. It keeps the whole text for the program (GetDlgItemText)
+// and shows what fits, ended by an ellipsis, with the whole text as its tooltip; a width or font
+// change shows it afresh.
+class CEllipsisStatic final : public QLabel {
+  public:
+    using QLabel::QLabel;
+    void SetFullText(const QString& text) {
+        m_fullText = text;
+        Elide();
+    }
+    [[nodiscard]] const QString& FullText() const { return m_fullText; }
+
+  protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QLabel::resizeEvent(e);
+        Elide();
+    }
+    void changeEvent(QEvent* e) override {
+        QLabel::changeEvent(e);
+        if (e->type() == QEvent::FontChange) Elide();
+    }
+
+  private:
+    void Elide() {
+        const QString shown =
+            fontMetrics().elidedText(m_fullText, Qt::ElideRight, contentsRect().width());
+        setText(shown);
+        setToolTip(shown == m_fullText ? QString() : m_fullText);
+    }
+
+    QString m_fullText;
+};
+
 QString TextOf(const QWidget* w) {
+    if (const auto* s = dynamic_cast<const CEllipsisStatic*>(w)) return s->FullText();
     if (const auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
     if (const auto* l = qobject_cast<const QLabel*>(w)) return l->text();
     if (const auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
@@ -59,7 +94,9 @@ QString TextOf(const QWidget* w) {
 }
 
 void SetTextOf(QWidget* w, const QString& text) {
-    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+    if (auto* s = dynamic_cast<CEllipsisStatic*>(w)) {
+        s->SetFullText(text);
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         if (e->text() != text) e->setText(text);
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
         l->setText(text);
@@ -76,6 +113,14 @@ void SetTextOf(QWidget* w, const QString& text) {
 void ShowPrompt(unsigned id) { AfxMessageBox(LoadString(id), MB_OK | MB_ICONEXCLAMATION); }
 
 }  // namespace
+
+namespace {
+bool g_bEndingSession = false;  // user-interface thread only
+}  // namespace
+
+void SetEndingSession() { g_bEndingSession = true; }
+
+bool IsEndingSession() { return g_bEndingSession; }
 
 QIcon ProgramIcon() {
     QIcon icon;
@@ -237,13 +282,21 @@ QWidget* CDialog::MakeControl(const res::DialogControl& c) {
     QWidget* w = nullptr;
     switch (c.kind) {
         case ControlKind::Static: {
-            auto* label = new QLabel(text, this);
+            const bool ellipsis = (c.style & res::CS_ENDELLIPSIS) != 0;
+            QLabel* label = nullptr;
+            if (ellipsis) {
+                auto* s = new CEllipsisStatic(this);
+                s->SetFullText(text);
+                label = s;
+            } else {
+                label = new QLabel(text, this);
+            }
             Qt::Alignment align = Qt::AlignTop | Qt::AlignLeft;
             if (c.style & res::CS_CENTER) align = (align & ~Qt::AlignLeft) | Qt::AlignHCenter;
             if (c.style & res::CS_RIGHT) align = (align & ~Qt::AlignLeft) | Qt::AlignRight;
             if (c.style & res::CS_VCENTER)
                 align = (align & ~Qt::AlignTop) | Qt::AlignVCenter;
-            else
+            else if (!ellipsis)
                 label->setWordWrap(true);  // a plain static wraps at word breaks
             label->setAlignment(align);
             label->setTextFormat(Qt::PlainText);
@@ -335,6 +388,8 @@ QWidget* CDialog::MakeControl(const res::DialogControl& c) {
     } else {
         w->setGeometry(r);
     }
+    // What fits is known only now that the control has its width.
+    if (auto* s = dynamic_cast<CEllipsisStatic*>(w)) s->SetFullText(s->FullText());
     if (c.style & res::CS_DISABLED) w->setEnabled(false);
     w->setVisible((c.style & res::CS_VISIBLE) != 0);
     w->setProperty("lyrControlId", c.id);
@@ -430,6 +485,10 @@ bool CDialog::Create() {
 }
 
 int CDialog::DoModal() {
+    if (IsEndingSession()) {
+        m_nModalResult = IDCANCEL;
+        return m_nModalResult;
+    }
     InitDialog();
     m_bInModalLoop = true;
     if (m_nModalResult == -1) {

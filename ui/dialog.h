@@ -43,6 +43,11 @@ enum : unsigned {
     EN_CHANGE = 0x300,  // the text of an edit changed
 };
 
+// The session is ending (a termination signal): every modal loop has been ended, and a dialog's
+// DoModal or a message box asked for afterwards returns at once as if cancelled, without showing.
+void SetEndingSession();
+[[nodiscard]] bool IsEndingSession();
+
 // A control and the string-table text it shows at run time.
 struct ControlCaption {
     int control;

@@ -1,5 +1,6 @@
 #include "ui/lyr_sample_app.h"
 
+#include <QDialog>
 #include <QIcon>
 #include <QSocketNotifier>
 
@@ -52,6 +53,20 @@ void CLyrSampleApp::InstallTerminationHandler() {
 }
 
 void CLyrSampleApp::OnTerminationRequest() {
+    // Every dialog, message box and menu runs a modal loop of its own inside the main window's;
+    // the main window's DoModal returns only once all of them have ended. Each one ends as if
+    // cancelled, and none opens afterwards (a message that its caller shows next, "Failed to
+    // save settings." at the end): nobody is left to answer them.
+    SetEndingSession();
+    for (int i = 0; i < 16 && QApplication::activePopupWidget() != nullptr; ++i)
+        QApplication::activePopupWidget()->close();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == m_pMainWnd || !w->isVisible()) continue;
+        if (auto* dlg = dynamic_cast<CDialog*>(w))
+            dlg->EndDialog(IDCANCEL);
+        else if (auto* other = qobject_cast<QDialog*>(w))
+            other->done(QDialog::Rejected);
+    }
     // DoModal's teardown (DestroyWindow) stops a run and saves the settings.
     if (m_pMainWnd != nullptr)
         m_pMainWnd->EndDialog(IDCANCEL);
@@ -63,10 +78,14 @@ CLyrSampleApp::~CLyrSampleApp() { SetMessageBox(nullptr); }
 
 bool CLyrSampleApp::InitInstance() {
     CLyrSampleDlg dlg;
+    RunMainWindow(dlg);
+    return false;
+}
+
+void CLyrSampleApp::RunMainWindow(CDialog& dlg) {
     m_pMainWnd = &dlg;
     dlg.DoModal();
     m_pMainWnd = nullptr;
-    return false;
 }
 
 int CLyrSampleApp::ExitInstance() { return 0; }

@@ -25,10 +25,15 @@ class CLyrSampleApp : public QApplication {
     // InitInstance, then ExitInstance: the process's exit code.
     int Run();
 
+  protected:
+    // Runs `dlg` modally as the main window, which a termination signal ends.
+    void RunMainWindow(CDialog& dlg);
+
   private:
     // SIGINT and SIGTERM (Ctrl-C in a terminal, the end of a session) end the main window as its
-    // closing does, but also during a run: the run is stopped and the settings are saved. The
-    // handler only writes to a pipe; the notifier acts on the user-interface thread.
+    // closing does, but also during a run and with dialogs, message boxes or menus open: those
+    // are closed first, the run is stopped and the settings are saved. The handler only writes
+    // to a pipe; the notifier acts on the user-interface thread.
     void InstallTerminationHandler();
     void OnTerminationRequest();
 

@@ -22,6 +22,7 @@
 #include "res/dlg_102.h"
 #include "res/resource.h"
 #include "res/string_table.h"
+#include "ui/wait_cursor.h"
 
 #if __has_include("ui/set_dialog.h")
 #include "ui/set_dialog.h"
@@ -297,6 +298,16 @@ LRESULT CLyrSampleDlg::OnMeasReading(WPARAM /*wParam*/, LPARAM /*lParam*/) {
         UpdateData(false);
         // A failed save has ended the run: nothing is left to acknowledge.
         if (!m_pMeasThread) return 0;
+
+        // Capture saves the reading on display, so it is offered from the run's first reading
+        // on: before it, the display holds only the placeholder.
+        if (!m_bReadingShown) {
+            m_bReadingShown = true;
+            if (mode == CaptureEnterKey && m_nCaptureMethod == CaptureEnterKey && !m_bStopPending) {
+                EnableDlgItem(IDC_BUTTON_CAPTURE, true);
+                GotoDlgCtrl(GetDlgItem(IDC_BUTTON_CAPTURE));
+            }
+        }
     }
 
     if (record.Triggered != 0) {
@@ -329,7 +340,7 @@ LRESULT CLyrSampleDlg::OnMeasIdentity(WPARAM wParam, LPARAM /*model*/) {
 }
 
 LRESULT CLyrSampleDlg::OnMeasStopRetry(WPARAM, LPARAM) {
-    if (StopLogging()) EnableControls(true, false);
+    if (StopLogging()) EnableControls(true, m_bStopPendingMonitor);
     return 0;
 }
 
@@ -371,11 +382,15 @@ void CLyrSampleDlg::ResetDisplay() {
 
 void CLyrSampleDlg::OnBnClickedStart() {
     UpdateData(true);  // a field that does not parse keeps its value after the prompt
-    if (m_pMeasThread) return;
-    if (StartLogging(m_nCaptureMethod))
+    // A termination signal that closed the prompt: a run now would only delay the exit.
+    if (m_pMeasThread || IsEndingSession()) return;
+    if (StartLogging(m_nCaptureMethod)) {
         EnableControls(false, false);
-    else
+    } else {
         StopLogging();
+        // Idle, unless the thread of the failed start has not ended yet.
+        EnableControls(true, false);
+    }
     ResetDisplay();
 }
 
@@ -412,6 +427,7 @@ bool CLyrSampleDlg::StartLogging(int mode) {
     SetRunEvent(&CMeasThread::StartEvent);
     m_bRecording = true;
     m_nCaptureCount = 0;
+    m_bReadingShown = false;
 
     if (mode != CaptureMonitor) {
         if (m_nSaveTarget == 0) {
@@ -420,7 +436,13 @@ bool CLyrSampleDlg::StartLogging(int mode) {
                 return false;
             }
         } else {
-            if (!m_excel.Open()) {
+            bool opened = false;
+            {
+                // Starting the office takes seconds; the window cannot answer meanwhile.
+                CWaitCursor wait;
+                opened = m_excel.Open();
+            }
+            if (!opened) {
                 AfxMessageBox(LoadString(IDS_FAILED_OPEN_EXCEL), MB_OK);
                 return false;
             }
@@ -446,22 +468,29 @@ bool CLyrSampleDlg::StopLogging() {
 }
 
 void CLyrSampleDlg::OnBnClickedStop() {
-    if (!m_pMeasThread) return;
+    // A stop under way is repeated by WM_MEAS_STOP_RETRY until the thread has ended.
+    if (!m_pMeasThread || m_bStopPending) return;
     StopLogging();
     EnableControls(true, false);
 }
 
 void CLyrSampleDlg::OnBnClickedCapture() {
     if (m_nCaptureMethod != CaptureEnterKey || !m_pMeasThread) return;
+    // Nothing to save yet, a capture still in its hold, or a stop under way.
+    if (!m_bReadingShown || g_bCaptureHold || m_bStopPending) return;
     g_bCaptureHold = true;
     ResetRunEvent(&CMeasThread::ReadyEvent);
     SetTimer(ID_TIMER_CAPTURE, 10);
+    // Disabling the focused Capture button would pass the focus on to Stop, which a second
+    // ENTER or Space within the hold would press.
+    ParkFocus();
     EnableDlgItem(IDC_BUTTON_CAPTURE, false);
     UpdateData(false);
     SaveReading(m_nCaptureCount);
 }
 
 void CLyrSampleDlg::OnBnClickedMonitor() {
+    if (m_bStopPending) return;
     QString caption = LoadString(IDS_MONITOR);
     UpdateData(true);
     if (!m_pMeasThread) {
@@ -470,6 +499,7 @@ void CLyrSampleDlg::OnBnClickedMonitor() {
             caption = LoadString(IDS_STOP_MONITOR);
         } else {
             StopLogging();
+            EnableControls(true, true);
         }
     } else {
         StopLogging();
@@ -515,14 +545,26 @@ void CLyrSampleDlg::OnBnClickedBrowse() {
 bool CLyrSampleDlg::PreTranslateMessage(QKeyEvent* msg) {
     // ESC is dropped, so it never cancels (closes) the window.
     if (msg->key() == Qt::Key_Escape) return true;
+    const bool captureRun = m_nCaptureMethod == CaptureEnterKey && m_pMeasThread;
     // During a Capture-button run the focus stays on Capture, so ENTER always captures.
-    if ((msg->key() == Qt::Key_Tab || msg->key() == Qt::Key_Backtab) &&
-        m_nCaptureMethod == CaptureEnterKey && m_pMeasThread)
-        return true;
+    if ((msg->key() == Qt::Key_Tab || msg->key() == Qt::Key_Backtab) && captureRun) return true;
+    // Within the hold of a capture the keys that press buttons do nothing: a second ENTER from a
+    // fast typist or a keyboard-wedge reader neither captures again nor presses another button.
+    const bool pressKey =
+        msg->key() == Qt::Key_Return || msg->key() == Qt::Key_Enter || msg->key() == Qt::Key_Space;
+    if (pressKey && captureRun && g_bCaptureHold) return true;
     return false;
 }
 
 void CLyrSampleDlg::EnableControls(bool bEnable, bool bMonitor) {
+    // The idle state offers the dialogs that use the port. A thread that has not ended yet may
+    // still hold the port in a receive, and write to it when it wakes: the run stays active
+    // until WM_MEAS_STOP_RETRY has ended it.
+    if (bEnable && m_pMeasThread) {
+        ShowStopPending(bMonitor);
+        return;
+    }
+    m_bStopPending = false;
     for (int id : kRunInputs) EnableDlgItem(id, bEnable);
     if (!bMonitor) {
         EnableDlgItem(IDC_BUTTON_MONITOR, bEnable);
@@ -530,8 +572,13 @@ void CLyrSampleDlg::EnableControls(bool bEnable, bool bMonitor) {
         if (bEnable) {
             EnableDlgItem(IDC_BUTTON_CAPTURE, false);
         } else if (m_nCaptureMethod == CaptureEnterKey) {
-            EnableDlgItem(IDC_BUTTON_CAPTURE, true);
-            GotoDlgCtrl(GetDlgItem(IDC_BUTTON_CAPTURE));
+            // Capture comes with the run's first reading (OnMeasReading). Until then the focus
+            // must not pass from Start to Stop, where ENTER would end the run.
+            EnableDlgItem(IDC_BUTTON_CAPTURE, m_bReadingShown);
+            if (m_bReadingShown)
+                GotoDlgCtrl(GetDlgItem(IDC_BUTTON_CAPTURE));
+            else
+                ParkFocus();
         }
     } else {
         EnableDlgItem(IDC_BUTTON_START, bEnable);
@@ -539,6 +586,19 @@ void CLyrSampleDlg::EnableControls(bool bEnable, bool bMonitor) {
     }
     for (unsigned command : kMenuCommands) EnableMenuItem(command, bEnable);
 }
+
+void CLyrSampleDlg::ShowStopPending(bool bMonitor) {
+    m_bStopPending = true;
+    m_bStopPendingMonitor = bMonitor;
+    if (GetDlgItem(IDC_BUTTON_CAPTURE)->hasFocus()) ParkFocus();
+    for (int id : kRunInputs) EnableDlgItem(id, false);
+    EnableDlgItem(IDC_BUTTON_MONITOR, false);
+    EnableDlgItem(IDC_BUTTON_START, false);
+    EnableDlgItem(IDC_BUTTON_CAPTURE, false);
+    for (unsigned command : kMenuCommands) EnableMenuItem(command, false);
+}
+
+void CLyrSampleDlg::ParkFocus() { setFocus(Qt::OtherFocusReason); }
 
 void CLyrSampleDlg::OnTimer(unsigned id) {
     switch (id) {
@@ -550,8 +610,9 @@ void CLyrSampleDlg::OnTimer(unsigned id) {
             if (g_bCaptureHold) {
                 g_bCaptureHold = false;
                 KillTimer(ID_TIMER_CAPTURE);
-                // A run stopped within the hold leaves the window idle, with Capture disabled.
-                if (m_pMeasThread) {
+                // A run stopped within the hold leaves the window idle, or waiting for the
+                // thread to end, with Capture disabled.
+                if (m_pMeasThread && !m_bStopPending) {
                     EnableDlgItem(IDC_BUTTON_CAPTURE, true);
                     GotoDlgCtrl(GetDlgItem(IDC_BUTTON_CAPTURE));
                 }
@@ -597,6 +658,8 @@ void CLyrSampleDlg::OnSysCommand(unsigned id) {
 }
 
 void CLyrSampleDlg::OnMenuSettings() {
+    // The dialogs that use the port open only while no run exists (their items are greyed).
+    if (m_pMeasThread) return;
 #ifdef LYR_HAVE_SET_DIALOG
     CSetDialog dlg;
     dlg.SaveDataIndex = m_settings.SaveDataIndex;
@@ -630,6 +693,7 @@ void CLyrSampleDlg::OnMenuSettings() {
 }
 
 void CLyrSampleDlg::OnMenuCommTest() {
+    if (m_pMeasThread) return;
 #ifdef LYR_HAVE_COMM_TEST_DLG
     CComTestDlg dlg;
     dlg.DoModal();

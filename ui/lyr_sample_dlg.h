@@ -70,6 +70,13 @@ class CLyrSampleDlg : public CDialog,
     unsigned m_nTimes = 0;     // readings of an interval run
     int m_nCaptureCount = 0;   // captures with the Capture button or ENTER in this run
     int m_nJudgeColor = 0;     // 0 white, 1 red, 2 green
+    // False from the start of a run until its first reading is on display: until then Capture
+    // would save the placeholder.
+    bool m_bReadingShown = false;
+    // A stop was asked for but the thread has not ended yet (it may sit in a 5000 ms receive
+    // with the port): the run is still active until WM_MEAS_STOP_RETRY completes the stop.
+    bool m_bStopPending = false;
+    bool m_bStopPendingMonitor = false;  // the pending stop ends a monitor run
 
     // ---- Run control ----
     void OnBnClickedStart();
@@ -116,6 +123,12 @@ class CLyrSampleDlg : public CDialog,
   private:
     void Construct();
     void ResetDisplay();
+    // The running state while a stop waits for the thread: nothing that starts a run, captures
+    // or opens a dialog on the port is offered.
+    void ShowStopPending(bool bMonitor);
+    // Moves the focus off the push buttons onto the window itself, where ENTER finds only the
+    // default button (Capture) and Space nothing.
+    void ParkFocus();
     // Sets one of the running thread's events; nothing once the run has ended.
     void SetRunEvent(std::unique_ptr<Event> CMeasThread::*event);
     void ResetRunEvent(std::unique_ptr<Event> CMeasThread::*event);

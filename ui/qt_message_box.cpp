@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "res/version.h"
+#include "ui/dialog.h"
 
 namespace lyr {
 
@@ -39,6 +40,8 @@ int CQtMessageBox::Show(const QString& text, unsigned type) {
         default:
             break;
     }
+    // At the end of a session nobody is left to answer: the box answers as its close box would.
+    if (IsEndingSession()) return (buttons & QMessageBox::Cancel) ? IDCANCEL : IDOK;
     QMessageBox box(icon, QString::fromUtf8(res::kProductName), text, buttons,
                     QApplication::activeWindow());
     switch (box.exec()) {

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -12,10 +13,12 @@
 #include <atomic>
 #include <cstdio>
 #include <random>
+#include <vector>
 
 #include "bench_run.h"
 #include "scripted_meter.h"
 #include "small_disk.h"
+#include "record/profile.h"
 #include "ui/main_window_fixture.h"
 
 namespace lyr::test {
@@ -71,8 +74,7 @@ TEST_P(MeterLostDuringRun, WindowStaysResponsiveThreadIdlesAndStopKeepsEveryCapt
     EXPECT_EQ(LogLineCount(log), linesBefore);
 
     ClickStop();
-    // The controls are idle at once; the thread's end follows within its time-outs.
-    EXPECT_TRUE(Button(IDC_BUTTON_START)->isEnabled());
+    // The controls are idle once the thread has ended, within its time-outs.
     EXPECT_TRUE(WaitIdle());
     ExpectIdleControls();
     EXPECT_TRUE(m_box.shown.isEmpty()) << m_box.Texts().join('|').toStdString();
@@ -89,6 +91,47 @@ INSTANTIATE_TEST_SUITE_P(Reliability, MeterLostDuringRun,
                              return std::string(info.param == MeterLoss::Silent ? "Silent"
                                                                                 : "HangUp");
                          });
+
+// ---- Stop while the meter keeps the thread waiting ------------------------------------------
+
+// An external-trigger run (source IMM) on a meter that does not answer "io:input?": Stop comes
+// while the thread sits in its 5000 ms receive on the port. Until the thread has ended, the run
+// is still active: the Communication Settings and Capture Settings dialogs, which would take
+// over the port the dying run still writes to, cannot be opened.
+TEST_F(MainWindowTest, StopWhileTheThreadWaitsOnTheMeterKeepsTheMenuGreyedUntilTheThreadEnds) {
+    ScriptedMeter meter;
+    meter.SetTriggerInputUnanswered(true);
+    ASSERT_TRUE(meter.Start());
+    WriteSettings({{"COMM", "ComNo", meter.PortName()},
+                   {"COMM", "BaudRate", "115200"},
+                   {"LOG_TYPE", "LogType", "1"}});
+    OpenWindow();
+    ClickStart();
+    ASSERT_TRUE(Running()) << m_box.Texts().join('|').toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return meter.TriggerInputQueries() >= 1; }, WaitMs));
+
+    ClickStop();
+    // The menu commands on offer.
+    const auto menuEnabled = [this] {
+        std::vector<unsigned> enabled;
+        for (unsigned command : {ID_MENU_SETTINGS, ID_MENU_COMM_TEST, ID_MENU_ABOUT})
+            if (Dlg().FindMenuItem(command)->isEnabled()) enabled.push_back(command);
+        return enabled;
+    };
+    ASSERT_TRUE(Running()) << "the thread left its receive early";
+    EXPECT_EQ(menuEnabled(), std::vector<unsigned>{});
+    EXPECT_FALSE(Button(IDC_BUTTON_START)->isEnabled());
+    EXPECT_FALSE(Button(IDC_BUTTON_CAPTURE)->isEnabled());
+    QTest::qWait(500);  // the stop is retried meanwhile, and the run stays active
+    if (Running()) {
+        EXPECT_EQ(menuEnabled(), std::vector<unsigned>{});
+    }
+
+    EXPECT_TRUE(WaitIdle(WaitMs));
+    ExpectIdleControls();
+    EXPECT_EQ(menuEnabled().size(), 3);
+    EXPECT_TRUE(m_box.shown.isEmpty()) << m_box.Texts().join('|').toStdString();
+}
 
 // ---- The disk fills ------------------------------------------------------------------------
 
@@ -429,6 +472,94 @@ TEST_F(MainWindowTest, SecondProgramOnTheSamePortFailsToOpenItAndTheFirstKeepsLo
     const LogContent content = ReadLog(log);
     EXPECT_FALSE(content.torn);
     EXPECT_TRUE(NumberedOnceInOrder(content.lines));
+}
+
+// SIGTERM (the end of a session) or SIGINT (Ctrl-C) while a dialog, a prompt, a message box or
+// a menu is open, or a run goes: the program closes them, stops the run, saves its settings
+// and exits. Before, the signal ended only the main window's modal loop, and the process stayed
+// until someone answered the dialog on top, so at logout it was killed unsaved.
+struct TerminationCase {
+    const char* name;
+    QStringList arguments;  // for the program, after its settings file
+    QString shownLine;      // what the program prints once it is in the state to be ended
+    int signal;
+    bool silentMeter;
+};
+
+class TerminatedProgram : public MainWindowTest,
+                          public ::testing::WithParamInterface<TerminationCase> {};
+
+TEST_P(TerminatedProgram, ClosesWhatIsOpenStopsTheRunSavesTheSettingsAndExits) {
+    const TerminationCase& c = GetParam();
+    ASSERT_TRUE(StartSimulator());
+    m_sim->SetSilent(c.silentMeter);
+    WriteSettings();  // without GetCompRes, which every exit writes
+    ASSERT_EQ(CIniProfile(m_settingsPath).GetProfileInt("LOG_TYPE", "GetCompRes", -1), -1);
+
+    WindowProcess program(m_settingsPath, QStringList{"--program"} + c.arguments);
+    ASSERT_TRUE(WaitUntil([&] { return program.Saw(c.shownLine) || program.Finished(); }, 60000))
+        << program.Lines().join('|').toStdString();
+    ASSERT_FALSE(program.Finished()) << program.Lines().join('|').toStdString();
+    QTest::qWait(200);  // the window settles in that state
+
+    ::kill(static_cast<pid_t>(program.Process().processId()), c.signal);
+    QElapsedTimer sinceSignal;
+    sinceSignal.start();
+    // It exits within a second; the bound leaves room for a loaded machine.
+    EXPECT_TRUE(WaitUntil([&] { return program.Finished(); }, 10000))
+        << "still running " << sinceSignal.elapsed()
+        << " ms after the signal: " << program.Lines().join('|').toStdString();
+    if (program.Finished())
+        std::printf("  exited %lld ms after the signal\n",
+                    static_cast<long long>(sinceSignal.elapsed()));
+    EXPECT_EQ(program.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.Process().exitCode(), 0);
+    EXPECT_TRUE(program.Saw("EXIT"));
+    EXPECT_EQ(CIniProfile(m_settingsPath).GetProfileInt("LOG_TYPE", "GetCompRes", -1), 1)
+        << "settings not saved";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reliability, TerminatedProgram,
+    ::testing::Values(
+        TerminationCase{"CommunicationSettings",
+                        {"--open", "comm"},
+                        "MODAL Communication Settings",
+                        SIGTERM,
+                        false},
+        TerminationCase{
+            "CaptureSettings", {"--open", "settings"}, "MODAL Capture Settings", SIGINT, false},
+        TerminationCase{
+            "NumberPrompt", {"--open", "prompt"}, "MODAL Please enter a number.", SIGTERM, false},
+        TerminationCase{"NoResponseBox", {"--start"}, "MODAL No response.", SIGTERM, true},
+        TerminationCase{"ContextMenu", {"--open", "menu"}, "POPUP", SIGTERM, false},
+        TerminationCase{"Run", {"--start"}, "STATE running", SIGINT, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// lyrlogger itself, with its settings file beside it: a termination signal ends it with its
+// settings saved.
+TEST_F(MainWindowTest, RealProgramSavesItsSettingsAndExitsOnATerminationSignal) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        const QString bin = m_dir.filePath(QStringLiteral("bin-%1").arg(signal));
+        ASSERT_TRUE(QDir().mkpath(bin));
+        const QString program = bin + "/lyrlogger";
+        ASSERT_TRUE(QFile::copy(QStringLiteral(LYR_PROGRAM), program));
+        m_settingsPath = bin + "/LyrSample.ini";
+        WriteSettings();
+
+        QProcess lyrlogger;
+        lyrlogger.setProcessChannelMode(QProcess::MergedChannels);
+        lyrlogger.start(program, {});
+        ASSERT_TRUE(lyrlogger.waitForStarted(WaitMs));
+        ASSERT_FALSE(lyrlogger.waitForFinished(3000)) << lyrlogger.readAll().toStdString();
+        ::kill(static_cast<pid_t>(lyrlogger.processId()), signal);
+        EXPECT_TRUE(lyrlogger.waitForFinished(10000));
+        EXPECT_EQ(lyrlogger.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(CIniProfile(m_settingsPath).GetProfileInt("LOG_TYPE", "GetCompRes", -1), 1);
+        lyrlogger.kill();
+        lyrlogger.waitForFinished(WaitMs);
+    }
 }
 
 // SIGKILL at some moment of an interval run: every reading the window acknowledged (it asks the

@@ -72,6 +72,10 @@ class ScriptedMeter {
     void SetEndless(bool on) { m_endless = on; }
     [[nodiscard]] long long EndlessBytesSent() const { return m_endlessSent; }
     [[nodiscard]] int ReadingQueries() const { return m_readingQueries; }
+    // While on, "io:input?" gets no answer, as from a meter busy for longer than the 5000 ms a
+    // trigger query is waited for.
+    void SetTriggerInputUnanswered(bool on) { m_triggerInputUnanswered = on; }
+    [[nodiscard]] int TriggerInputQueries() const { return m_triggerInputQueries; }
 
   private:
     void Run() {
@@ -112,7 +116,8 @@ class ScriptedMeter {
         } else if (line.contains(":trig:sour?")) {
             Write("IMM\r\n");
         } else if (line.contains("io:input?")) {
-            Write("0\r\n");
+            ++m_triggerInputQueries;
+            if (!m_triggerInputUnanswered) Write("0\r\n");
         } else if (line.contains("TEMP")) {
             Write("23.5\r\n");
         } else if (line.contains("FETC?") || line.contains("READ?")) {
@@ -150,6 +155,8 @@ class ScriptedMeter {
     std::atomic<bool> m_endless{false};
     std::atomic<long long> m_endlessSent{0};
     std::atomic<int> m_readingQueries{0};
+    std::atomic<bool> m_triggerInputUnanswered{false};
+    std::atomic<int> m_triggerInputQueries{0};
     std::mutex m_mutex;  // protects m_reply
     QByteArray m_reply = "1.0000E-03,IN\r\n";
 };

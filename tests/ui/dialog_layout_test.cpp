@@ -1,6 +1,7 @@
-// The layouts of the secondary dialogs as the installed font draws them: every visible text fits
-// its control, and no two visible controls overlap (group boxes lie beneath, as frames). With
-// LYR_SCREENSHOT_DIR set, each dialog is also written there as a PNG for a look by eye.
+// The layouts of the main window and the secondary dialogs as the installed font draws them:
+// every visible text fits its control, and no two visible controls overlap (group boxes lie
+// beneath, as frames). With LYR_SCREENSHOT_DIR set, each window is also written there as a PNG
+// for a look by eye.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -22,9 +24,11 @@
 #include "link/meter_comm.h"
 #include "platform/serial_device.h"
 #include "res/resource.h"
+#include "res/string_table.h"
 #include "support/fake_port_enumerator.h"
 #include "ui/about_dlg.h"
 #include "ui/comm_test_dlg.h"
+#include "ui/lyr_sample_dlg.h"
 #include "ui/set_dialog.h"
 
 namespace lyr {
@@ -73,6 +77,10 @@ void ExpectTidyLayout(CDialog& dlg, const QString& shotName) {
 
     for (QWidget* w : shown) {
         EXPECT_LE(NeededWidth(w), w->width()) << "text clipped: " << Name(w).toStdString();
+        if (auto* label = qobject_cast<QLabel*>(w); label != nullptr && !label->text().isEmpty()) {
+            EXPECT_LE(label->fontMetrics().height(), label->height())
+                << "text cut at the bottom: " << Name(w).toStdString();
+        }
         EXPECT_TRUE(dlg.rect().contains(w->geometry()))
             << "outside the dialog: " << Name(w).toStdString();
         if (qobject_cast<QGroupBox*>(w)) continue;
@@ -139,6 +147,51 @@ TEST(DialogLayoutTest, VersionDialogShowsTheIconAndItsTextsFitWithoutOverlap) {
     EXPECT_EQ(dlg.windowTitle(), "Version Information");
     EXPECT_EQ(dlg.GetDlgItemText(IDC_ABOUT_VERSION), "1.0.0.2");
     ExpectTidyLayout(dlg, "about_dialog.png");
+    dlg.DestroyWindow();
+}
+
+// The longest texts the main window's statics show: the largest values the meters send, the
+// longest serial number an identification can carry (63 characters), and the garbled line the
+// reading buffer still holds (127 characters). What can never fit ends in an ellipsis and shows
+// whole as the tooltip.
+TEST(DialogLayoutTest, MainWindowTextsFitAtTheirLongestValuesAndControlsDoNotOverlap) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CLyrSampleDlg dlg(dir.filePath("LyrSample.ini"));
+    ASSERT_TRUE(dlg.Create());
+    const QString serial = LoadString(IDS_SERIAL_PREFIX);
+    dlg.SetDlgItemText(IDC_GROUP_VALUE, LoadString(IDS_MEASUREMENT_VALUE) + " No.-2147483648");
+
+    const struct {
+        int control;
+        QString text;
+        bool whole;  // shown whole; else elided with the text as tooltip
+    } cases[] = {
+        {IDC_STATIC_SERIAL, LoadString(IDS_SERIAL_NONE), true},
+        {IDC_STATIC_SERIAL, serial + "B3840000", true},
+        {IDC_STATIC_SERIAL, serial + QString(10, u'W'), true},
+        {IDC_STATIC_SERIAL, serial + QString(63, u'W'), false},
+        {IDC_STATIC_VALUE, "-8.8888E+08", true},
+        {IDC_STATIC_VALUE, "-----------", true},
+        {IDC_STATIC_VALUE, QString(127, u'8'), false},
+        {IDC_STATIC_JUDGE, "---", true},
+        {IDC_STATIC_JUDGE, "HI", true},
+        {IDC_STATIC_JUDGE, "LO,extra", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        dlg.SetDlgItemText(c.control, c.text);
+        QLabel* label = dlg.GetStatic(c.control);
+        EXPECT_EQ(dlg.GetDlgItemText(c.control), c.text);
+        if (c.whole) {
+            EXPECT_EQ(label->text(), c.text);
+            EXPECT_TRUE(label->toolTip().isEmpty());
+        } else {
+            EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
+            EXPECT_EQ(label->toolTip().toStdString(), c.text.toStdString());
+        }
+        ExpectTidyLayout(dlg, "main_window.png");
+    }
     dlg.DestroyWindow();
 }
 

@@ -187,5 +187,128 @@ TEST_P(MainWindowSettingsTest, SettingsDialogCopiesBackOnlyOnOkWithTheLinksPortA
 
 INSTANTIATE_TEST_SUITE_P(Cases, MainWindowSettingsTest, ::testing::Values(End::Ok, End::Cancel));
 
+// The fields the window hands to the settings dialog and takes back after OK (the port and the
+// rate come from the link, above).
+struct ExchangedFields {
+    bool SaveDataIndex = false;
+    bool SaveDate = false;
+    bool SaveTime = false;
+    bool SaveJudge = false;
+    bool SaveTemp = false;
+    bool FilterEnable = false;
+    int FilterTime = 100;
+    int Decimal = 0;
+    int Separator = 0;
+    bool operator==(const ExchangedFields&) const = default;
+};
+
+void PrintTo(const ExchangedFields& f, std::ostream* os) {
+    *os << "{index " << f.SaveDataIndex << " date " << f.SaveDate << " time " << f.SaveTime
+        << " judge " << f.SaveJudge << " temp " << f.SaveTemp << " filter " << f.FilterEnable << " "
+        << f.FilterTime << " ms, decimal " << f.Decimal << " separator " << f.Separator << "}";
+}
+
+void ToSettings(const ExchangedFields& f, CSettingData& s) {
+    s.SaveDataIndex = f.SaveDataIndex;
+    s.SaveDate = f.SaveDate;
+    s.SaveTime = f.SaveTime;
+    s.SaveJudge = f.SaveJudge;
+    s.SaveTemp = f.SaveTemp;
+    s.FilterEnable = f.FilterEnable;
+    s.FilterTime = f.FilterTime;
+    s.Decimal = f.Decimal;
+    s.Separator = f.Separator;
+}
+
+ExchangedFields FromSettings(const CSettingData& s) {
+    return {s.SaveDataIndex, s.SaveDate,   s.SaveTime, s.SaveJudge, s.SaveTemp,
+            s.FilterEnable,  s.FilterTime, s.Decimal,  s.Separator};
+}
+
+// What the dialog's controls show.
+ExchangedFields FromControls(CSetDialog& dlg) {
+    const auto ticked = [&dlg](int id) { return dlg.GetCheckBox(id)->isChecked(); };
+    return {ticked(IDC_SET_DATA_NUMBER),
+            ticked(IDC_SET_DATE),
+            ticked(IDC_SET_TIME),
+            ticked(IDC_SET_JUDGE),
+            ticked(IDC_SET_TEMPERATURE),
+            ticked(IDC_SET_FILTER_ENABLE),
+            dlg.GetEdit(IDC_SET_FILTER_TIME)->text().toInt(),
+            dlg.GetComboBox(IDC_SET_DECIMAL_LIST)->currentIndex(),
+            dlg.GetComboBox(IDC_SET_SEPARATOR_LIST)->currentIndex()};
+}
+
+// Sets the controls as the operator does: clicks, typing, choices from the lists.
+void ToControls(const ExchangedFields& f, CSetDialog& dlg) {
+    const auto tick = [&dlg](int id, bool on) {
+        if (dlg.GetCheckBox(id)->isChecked() != on) dlg.GetCheckBox(id)->click();
+    };
+    tick(IDC_SET_DATA_NUMBER, f.SaveDataIndex);
+    tick(IDC_SET_DATE, f.SaveDate);
+    tick(IDC_SET_TIME, f.SaveTime);
+    tick(IDC_SET_JUDGE, f.SaveJudge);
+    tick(IDC_SET_TEMPERATURE, f.SaveTemp);
+    tick(IDC_SET_FILTER_ENABLE, f.FilterEnable);
+    dlg.GetEdit(IDC_SET_FILTER_TIME)->setText(QString::number(f.FilterTime));
+    const auto choose = [&dlg](int id, int index) {
+        QComboBox* list = dlg.GetComboBox(id);
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+    };
+    choose(IDC_SET_DECIMAL_LIST, f.Decimal);
+    choose(IDC_SET_SEPARATOR_LIST, f.Separator);
+}
+
+// Each field alone differs from the others' values, in each direction: a field handed to (or
+// taken from) the wrong member of the dialog shows up as two wrong fields.
+TEST_F(MainWindowDialogsTest, SettingsDialogShowsAndReturnsEveryFieldInItsOwnPlace) {
+    WriteSettings();
+    OpenWindow();
+    const struct {
+        const char* field;
+        std::function<void(ExchangedFields&)> change;
+    } cases[] = {
+        {"SaveDataIndex", [](ExchangedFields& f) { f.SaveDataIndex = true; }},
+        {"SaveDate", [](ExchangedFields& f) { f.SaveDate = true; }},
+        {"SaveTime", [](ExchangedFields& f) { f.SaveTime = true; }},
+        {"SaveJudge", [](ExchangedFields& f) { f.SaveJudge = true; }},
+        {"SaveTemp", [](ExchangedFields& f) { f.SaveTemp = true; }},
+        {"FilterEnable", [](ExchangedFields& f) { f.FilterEnable = true; }},
+        {"FilterTime", [](ExchangedFields& f) { f.FilterTime = 750; }},
+        {"Decimal", [](ExchangedFields& f) { f.Decimal = 1; }},
+        {"Separator", [](ExchangedFields& f) { f.Separator = 2; }},
+    };
+    const ExchangedFields others;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        ExchangedFields changed = others;
+        c.change(changed);
+
+        ToSettings(changed, Dlg().m_settings);
+        ExchangedFields shown;
+        {
+            WhenModal<CSetDialog> look([&shown](CSetDialog& dlg) {
+                shown = FromControls(dlg);
+                dlg.GetButton(IDCANCEL_BUTTON)->click();
+            });
+            Dlg().FindMenuItem(ID_MENU_SETTINGS)->trigger();
+            ASSERT_TRUE(look.Seen());
+        }
+        EXPECT_EQ(shown, changed) << "window to dialog";
+
+        ToSettings(others, Dlg().m_settings);
+        {
+            WhenModal<CSetDialog> choose([&changed](CSetDialog& dlg) {
+                ToControls(changed, dlg);
+                dlg.GetButton(IDOK_BUTTON)->click();
+            });
+            Dlg().FindMenuItem(ID_MENU_SETTINGS)->trigger();
+            ASSERT_TRUE(choose.Seen());
+        }
+        EXPECT_EQ(FromSettings(Dlg().m_settings), changed) << "dialog to window";
+    }
+}
+
 }  // namespace
 }  // namespace lyr

@@ -21,6 +21,11 @@ class MainWindow : public MainWindowTest {
         SetEditText(IDC_EDIT_FILE_PATH, path);
         m_logPath = path;
     }
+    // Where a key typed now goes: the focused control, or the window itself.
+    QWidget* KeyTarget() {
+        QWidget* focus = QApplication::focusWidget();
+        return focus != nullptr ? focus : &Dlg();
+    }
     // A run of the Capture-button mode to the log file, waiting for the first reading.
     void StartCaptureRun() {
         UseLogFile(m_logPath);
@@ -131,6 +136,71 @@ TEST_F(MainWindow, CaptureButtonRunWritesOneNumberedLinePerCaptureByClickAndEnte
     EXPECT_NE(Dlg().m_strValue, "-----------");
     Dlg().close();
     EXPECT_FALSE(Dlg().isVisible());
+}
+
+// A second ENTER or a Space within the 10 ms hold of a capture (a fast typist, a keyboard-wedge
+// reader, a window whose timer fires late) found the focus on Stop, where Qt had moved it from
+// the disabled Capture button, and ended the run.
+TEST_F(MainWindow, KeysWithinTheHoldOfACaptureNeitherStopTheRunNorCaptureAgain) {
+    ASSERT_TRUE(StartSimulator());
+    WriteSettings();
+    OpenWindow();
+    StartCaptureRun();
+    QPushButton* capture = Button(IDC_BUTTON_CAPTURE);
+    int captures = 0;
+    for (const Qt::Key second : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(second);
+        ASSERT_TRUE(WaitUntil([&] { return capture->isEnabled() && capture->hasFocus(); }));
+        // Both keys before the window handles anything else: the hold is still on.
+        QTest::keyClick(KeyTarget(), Qt::Key_Return);
+        ++captures;
+        EXPECT_TRUE(g_bCaptureHold);
+        EXPECT_EQ(qobject_cast<QPushButton*>(QApplication::focusWidget()), nullptr)
+            << "the focus rests on a push button during the hold";
+        QTest::keyClick(KeyTarget(), second);
+        EXPECT_TRUE(Running());
+    }
+    ASSERT_TRUE(WaitUntil([&] { return capture->isEnabled() && capture->hasFocus(); }));
+    EXPECT_TRUE(Running());
+    EXPECT_TRUE(WaitUntil([&] {
+        return ValueCaption() == QStringLiteral("Measurement Value No.%1").arg(captures + 1);
+    }));
+    ClickStop();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(LogLines().size(), captures) << LogLines().join('|').toStdString();
+}
+
+// Capture, ENTER or a Capture command before the run's first reading would record the
+// placeholder; Capture is offered only once a reading is on display.
+TEST_F(MainWindow, CaptureBeforeTheFirstReadingRecordsNothingAndEnterDoesNotStop) {
+    ASSERT_TRUE(StartSimulator());
+    WriteSettings();
+    OpenWindow();
+    UseLogFile(m_logPath);
+    // The thread pauses 500 ms after its set-up commands before it asks for the first reading.
+    ClickStart();
+    ASSERT_TRUE(Running()) << m_box.Texts().join('|').toStdString();
+    QPushButton* capture = Button(IDC_BUTTON_CAPTURE);
+    if (Dlg().m_strValue == QStringLiteral("-----------")) {
+        EXPECT_FALSE(capture->isEnabled());
+        EXPECT_EQ(qobject_cast<QPushButton*>(QApplication::focusWidget()), nullptr)
+            << "ENTER would press the focused push button";
+    }
+    QTest::keyClick(KeyTarget(), Qt::Key_Return);
+    QTest::keyClick(KeyTarget(), Qt::Key_Space);
+    ClickCapture();
+    Dlg().SendCommand(IDC_BUTTON_CAPTURE);
+    EXPECT_TRUE(Running());
+
+    ASSERT_TRUE(WaitUntil([&] { return capture->isEnabled() && capture->hasFocus(); }));
+    EXPECT_NE(Dlg().m_strValue, "-----------");
+    ClickCapture();
+    ASSERT_TRUE(WaitUntil([&] { return ValueCaption() == "Measurement Value No.2"; }));
+    ClickStop();
+    ASSERT_TRUE(WaitIdle());
+    const QStringList lines = LogLines();
+    ASSERT_EQ(lines.size(), 1) << lines.join('|').toStdString();
+    EXPECT_FALSE(lines.first().contains("-----------")) << lines.first().toStdString();
 }
 
 TEST_F(MainWindow, IntervalRunOfThreeTimesNumbersReadingsAndEndsByItself) {
@@ -286,6 +356,47 @@ TEST_F(MainWindow, WriteFailureMidRunIsReportedOnceAndLaterReadingsAreDropped) {
     QTest::qWait(300);  // readings still queued are neither shown nor written
     EXPECT_EQ(Dlg().m_strValue, shown);
     EXPECT_EQ(m_box.shown.size(), 1);
+}
+
+// An office that takes its time to start, noting the cursor the operator sees meanwhile.
+class SlowOffice final : public IAutomationServer {
+  public:
+    bool CLSIDFromProgID(const QString&, CLSID&) override {
+        Note();
+        return false;
+    }
+    std::shared_ptr<IDispatch> GetActiveObject(const CLSID&) override {
+        Note();
+        return {};
+    }
+    std::shared_ptr<IDispatch> CreateDispatch(const QString&) override {
+        Note();
+        return {};
+    }
+    std::shared_ptr<IDispatch> CreateInstalledDispatch(const QString&) override {
+        Note();
+        return {};
+    }
+    void Note() {
+        const QCursor* cursor = QApplication::overrideCursor();
+        cursors.append(cursor != nullptr ? cursor->shape() : Qt::ArrowCursor);
+    }
+    QList<Qt::CursorShape> cursors;
+};
+
+TEST_F(MainWindow, StartToTheSpreadsheetShowsTheWaitCursorWhileTheOfficeStarts) {
+    SlowOffice office;
+    ASSERT_TRUE(StartSimulator());
+    WriteSettings({{"FILE_TYPE", "CsvEnable", "1"}});
+    OpenWindow();
+    SetAutomationServer(&office);
+    ClickStart();
+    SetAutomationServer(nullptr);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(m_box.Texts(), QStringList{"Failed to open Excel."});
+    ASSERT_FALSE(office.cursors.isEmpty());
+    for (Qt::CursorShape shape : office.cursors) EXPECT_EQ(shape, Qt::WaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(MainWindow, StartCorrectsIntervalAndTimesAndShowsThemAtOnce) {
