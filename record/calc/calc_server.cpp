@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <optional>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -118,9 +118,10 @@ using SessionPtr = std::shared_ptr<CalcSession>;
     throw COleDispatchException(kCalcSource, LoadString(textId));
 }
 
+enum class UnoFailure { Other, Disposed, OutOfBounds };
+
 // Calc's exceptions tell little more than a source location; the link needs a readable
 // dispatch exception, or none at all when the office itself is gone.
-enum class UnoFailure { Other, Disposed, OutOfBounds };
 
 [[noreturn]] void RaiseFromUno(const CalcSession& session, const css::uno::Exception& e,
                                UnoFailure failure, const Reference<css::frame::XModel>& model,
@@ -414,6 +415,12 @@ class CalcWorksheet final : public CalcObject {
         m_codeName = CodeName();
         m_name = Reference<css::container::XNamed>(m_sheet, UNO_QUERY_THROW)->getName();
         if (m_codeName.isEmpty()) m_names = SheetNames();
+        // The same for every sheet of an office, for as long as it runs.
+        const css::table::CellRangeAddress whole =
+            Reference<css::sheet::XCellRangeAddressable>(m_sheet, UNO_QUERY_THROW)
+                ->getRangeAddress();
+        m_columns = whole.EndColumn + 1;
+        m_rows = whole.EndRow + 1;
     }
 
   protected:
@@ -483,11 +490,7 @@ class CalcWorksheet final : public CalcObject {
     void EnsureOnSheet(const QString& cellName) const {
         const auto position = CellPosition(cellName);
         if (!position) return;
-        const css::table::CellRangeAddress whole =
-            Reference<css::sheet::XCellRangeAddressable>(m_sheet, UNO_QUERY_THROW)
-                ->getRangeAddress();
-        if (position->first > whole.EndColumn + 1 || position->second > whole.EndRow + 1 ||
-            position->second < 1) {
+        if (position->first > m_columns || position->second > m_rows || position->second < 1) {
             RaiseCalcError(IDS_CALC_BEYOND_SHEET);
         }
     }
@@ -497,6 +500,8 @@ class CalcWorksheet final : public CalcObject {
     OUString m_codeName;         // empty when the document's sheets have none
     OUString m_name;             // without a code name: the sheet's name when last looked at,
     Sequence<OUString> m_names;  // and the document's sheet names then
+    qint64 m_columns = 0;        // the sheet's size
+    qint64 m_rows = 0;
     FormatKeys m_formatKeys = std::make_shared<std::map<std::string, sal_Int32>>();
 };
 
