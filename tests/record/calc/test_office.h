@@ -88,6 +88,9 @@ class XServer {
 class TestOffice {
   public:
     TestOffice() {
+        // As in the program: a reference released over the bridge of an office that has just
+        // ended writes to a closed pipe, which must fail the write and not end the test.
+        ::signal(SIGPIPE, SIG_IGN);
         (void)Profile();  // made where temporary folders go for the whole program
         const QString tag = QString::number(getpid());
         linkPipe = QStringLiteral("lyrtest_link_") + tag;
