@@ -37,9 +37,16 @@ struct IniText {
 // Reads the whole file. A missing file is an empty text; any other failure is nullopt.
 std::optional<IniText> ReadIniText(const QString& fileName) {
     IniText text;
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO at the path would otherwise wait for a writer for ever.
+    const int fd =
+        ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) return text;
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
         return std::nullopt;
     }
     QByteArray bytes;
@@ -176,11 +183,35 @@ bool WriteAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
+// What a rewrite keeps of the file it replaces.
+struct FileIdentity {
+    mode_t mode;
+    uid_t owner;
+    gid_t group;
+};
+
+// Rewrites the file itself: for a folder that takes no temporary file beside it (an INI an
+// administrator provisioned in a read-only folder). Not atomic: the new text is written over the
+// old from the start and the rest cut off, so a crash in between leaves the new text followed by
+// a tail of the old one, never an empty file.
+bool RewriteFileInPlace(const QByteArray& target, const QByteArray& bytes) {
+    const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) ok = WriteAll(fd, bytes);
+    if (ok) ok = ::ftruncate(fd, bytes.size()) == 0 && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    return ok;
+}
+
 // Replaces `fileName` by `bytes` through a temporary file in the same directory: written,
 // synced, renamed over the old file, then the directory synced so the rename itself survives a
-// power cut. The old file's permission bits are kept.
-bool ReplaceFileAtomically(const QString& fileName, const QByteArray& bytes,
-                           std::optional<mode_t> mode) {
+// power cut. The old file's permission bits, owner and group are kept: a save by root (sudo)
+// must not take the user's settings away from them. When no temporary file can be made there,
+// or it cannot be given the old file's owner, the file is rewritten in place instead.
+bool ReplaceFile(const QString& fileName, const QByteArray& bytes,
+                 std::optional<FileIdentity> old) {
     const QByteArray target = QFile::encodeName(fileName);
     const QString dir = QFileInfo(fileName).absolutePath();
     static std::atomic<unsigned> counter{0};
@@ -191,10 +222,21 @@ bool ReplaceFileAtomically(const QString& fileName, const QByteArray& bytes,
             target + ".tmp-" + QByteArray::number(::getpid()) + "-" + QByteArray::number(++counter);
         // 0666 lets the umask decide for a new file, as any other program's file.
         fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
+        if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) return false;
-    bool ok = (!mode || ::fchmod(fd, *mode) == 0) && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    if (fd < 0) return old && RewriteFileInPlace(target, bytes);
+    if (old) {
+        struct stat st {};
+        const bool sameOwner =
+            ::fstat(fd, &st) == 0 && st.st_uid == old->owner && st.st_gid == old->group;
+        if (!sameOwner && ::fchown(fd, old->owner, old->group) != 0) {
+            ::close(fd);
+            ::unlink(temp.constData());
+            return RewriteFileInPlace(target, bytes);
+        }
+    }
+    // After the chown, which clears the set-id bits.
+    bool ok = (!old || ::fchmod(fd, old->mode) == 0) && WriteAll(fd, bytes) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(temp.constData(), target.constData()) == 0;
     if (!ok) {
@@ -231,16 +273,19 @@ bool WriteValue(const QString& profileName, const QString& section, const QStrin
     const QFileInfo info(profileName);
     if (info.isSymLink() && info.exists()) fileName = info.canonicalFilePath();
 
-    std::optional<mode_t> mode;
+    std::optional<FileIdentity> old;
     struct stat st {};
     if (::stat(QFile::encodeName(fileName).constData(), &st) == 0) {
+        // A FIFO or device is no settings file: reading it could block, and the rename would
+        // put a file in its place.
+        if (!S_ISREG(st.st_mode)) return false;
         // A file without any write bit is read-only, also for root, whom access() would let
         // write; the rename would otherwise replace it regardless of its permissions.
         if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
             ::access(QFile::encodeName(fileName).constData(), W_OK) != 0) {
             return false;
         }
-        mode = st.st_mode & 07777;
+        old = FileIdentity{st.st_mode & 07777, st.st_uid, st.st_gid};
     } else if (errno != ENOENT) {
         return false;
     } else if (!QDir().mkpath(QFileInfo(fileName).absolutePath())) {
@@ -267,7 +312,7 @@ bool WriteValue(const QString& profileName, const QString& section, const QStrin
 
     QByteArray bytes = text->bom;
     for (qsizetype i = 0; i < text->lines.size(); ++i) bytes += text->lines[i] + text->ends[i];
-    return ReplaceFileAtomically(fileName, bytes, mode);
+    return ReplaceFile(fileName, bytes, old);
 }
 
 // Leading blanks, an optional sign, then decimal digits up to the first other character;

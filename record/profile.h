@@ -14,7 +14,12 @@ namespace lyr {
 //   missing key after the last key of its section and a missing section at the end of the file.
 //   Every other line, comments and unknown keys included, is kept byte for byte.
 // - Every write replaces the file atomically: a temporary file beside it is written, synced and
-//   renamed over the old one, so a crash leaves either the old or the new file, never half.
+//   renamed over the old one, so a crash leaves either the old or the new file, never half. The
+//   replacement keeps the old file's owner, group and permission bits. A writable file in a
+//   folder that takes no temporary file (or whose owner the writer cannot give a new file) is
+//   rewritten in place instead.
+// - Only a regular file is a profile: a FIFO or device at the path reads as missing and refuses
+//   every write.
 // - The file is UTF-8 (a byte-order mark is skipped and kept). Lines end with LF, or with CR LF
 //   when the file already uses CR LF.
 // - Keys and values are trimmed of surrounding blanks; lines starting with ';' or '#' are

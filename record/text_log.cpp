@@ -26,9 +26,18 @@ CStdioFile::~CStdioFile() { Close(); }
 bool CStdioFile::Open(const QString& path) {
     Close();
     const QByteArray name = QFile::encodeName(path);
-    const int fd =
-        ::open(name.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0666);
+    // O_NONBLOCK: a FIFO without a reader would otherwise hold the open (and the window) for
+    // ever. Only a regular file is a log: a FIFO, a device or a socket is refused.
+    const int fd = ::open(name.constData(),
+                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        errno = EINVAL;
+        return false;
+    }
 
     // Both lock kinds, so that the file counts as held for programs that check either: flock
     // (another LyrLogger) and an open-file-description record lock (programs using fcntl).

@@ -23,7 +23,8 @@ class CStdioFile {
     CStdioFile& operator=(const CStdioFile&) = delete;
 
     // Opens `path` for appending and takes the exclusive locks. False (nothing held) when the
-    // folder is missing, writing is not allowed, or another process holds the file; errno tells.
+    // folder is missing, writing is not allowed, another process holds the file, or the path is
+    // no regular file (a FIFO, a device: refused without waiting for a reader); errno tells.
     [[nodiscard]] bool Open(const QString& path);
     [[nodiscard]] bool IsOpen() const { return m_fd >= 0; }
 

@@ -77,6 +77,13 @@ inline constexpr unsigned IDS_TAB = 1034;                  // "Tab"
 inline constexpr unsigned IDS_SPACE = 1035;                // "Space"
 inline constexpr unsigned IDS_SEMICOLON = 1036;            // "Semicolon( ; )"
 inline constexpr unsigned IDS_TEMPERATURE = 1037;          // "Temperature"
+// Texts of the LibreOffice Calc connection, shown as the spreadsheet's own error texts.
+inline constexpr unsigned IDS_CALC_EXITED_AT_START = 1201;  // "LibreOffice ended at start ..."
+inline constexpr unsigned IDS_CALC_DOCUMENT_CLOSED = 1202;  // "The document has been closed."
+inline constexpr unsigned IDS_CALC_SHEET_PROTECTED = 1203;  // "The sheet is protected."
+inline constexpr unsigned IDS_CALC_BEYOND_SHEET = 1204;     // "The row does not fit ..."
+inline constexpr unsigned IDS_CALC_SHEET_GONE = 1205;       // "The sheet the rows go to ..."
+inline constexpr unsigned IDS_CALC_REFUSED = 1206;          // "Calc refused the operation."
 
 // Prompts of the dialog data exchange (the framework's own strings, outside the program's
 // ranges).

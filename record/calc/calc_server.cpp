@@ -1,13 +1,22 @@
 #include "record/calc/calc_server.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <com/sun/star/awt/XWindow.hpp>
@@ -27,6 +36,7 @@
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/IndexOutOfBoundsException.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
@@ -42,8 +52,13 @@
 #include <com/sun/star/util/XProtectable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
+#include "platform/serial_device.h"
 #include "record/calc/automation.h"
 #include "record/calc/calc_uno.h"
+#include "res/resource.h"
+#include "res/string_table.h"
+
+extern char** environ;
 
 namespace lyr {
 
@@ -99,19 +114,27 @@ using SessionPtr = std::shared_ptr<CalcSession>;
     }
 }
 
+[[noreturn]] void RaiseCalcError(unsigned textId) {
+    throw COleDispatchException(kCalcSource, LoadString(textId));
+}
+
+enum class UnoFailure { Other, Disposed, OutOfBounds };
+
 // Calc's exceptions tell little more than a source location; the link needs a readable
 // dispatch exception, or none at all when the office itself is gone.
+
 [[noreturn]] void RaiseFromUno(const CalcSession& session, const css::uno::Exception& e,
-                               bool disposed, const Reference<css::frame::XModel>& model,
+                               UnoFailure failure, const Reference<css::frame::XModel>& model,
                                const Reference<css::sheet::XSpreadsheet>& sheet) {
     if (!session.BridgeAlive()) throw COleException(RPC_E_DISCONNECTED);
-    if (disposed || IsDisposed(model)) {
-        throw COleDispatchException(kCalcSource, QStringLiteral("The document has been closed."));
+    if (failure == UnoFailure::Disposed || IsDisposed(model)) {
+        RaiseCalcError(IDS_CALC_DOCUMENT_CLOSED);
     }
-    if (IsProtected(sheet)) {
-        throw COleDispatchException(kCalcSource, QStringLiteral("The sheet is protected."));
-    }
-    throw COleDispatchException(kCalcSource, ToQString(e.Message));
+    if (IsProtected(sheet)) RaiseCalcError(IDS_CALC_SHEET_PROTECTED);
+    if (failure == UnoFailure::OutOfBounds) RaiseCalcError(IDS_CALC_BEYOND_SHEET);
+    const QString message = PlainCalcMessage(ToQString(e.Message));
+    if (message.isEmpty()) RaiseCalcError(IDS_CALC_REFUSED);
+    throw COleDispatchException(kCalcSource, message);
 }
 
 void ExpectArgs(std::span<const COleVariant> args, std::size_t count) {
@@ -130,9 +153,11 @@ class CalcObject : public IDispatch {
         try {
             return Call(id, kind, args);
         } catch (const css::lang::DisposedException& e) {
-            RaiseFromUno(*m_session, e, true, Model(), Sheet());
+            RaiseFromUno(*m_session, e, UnoFailure::Disposed, Model(), Sheet());
+        } catch (const css::lang::IndexOutOfBoundsException& e) {
+            RaiseFromUno(*m_session, e, UnoFailure::OutOfBounds, Model(), Sheet());
         } catch (const css::uno::Exception& e) {
-            RaiseFromUno(*m_session, e, false, Model(), Sheet());
+            RaiseFromUno(*m_session, e, UnoFailure::Other, Model(), Sheet());
         }
     }
 
@@ -364,11 +389,39 @@ class CalcRange final : public CalcObject {
     FormatKeys m_formatKeys;
 };
 
+// The column (1 = A) and row of a cell name such as "XFD12"; nullopt for anything else.
+[[nodiscard]] std::optional<std::pair<qint64, qint64>> CellPosition(const QString& name) {
+    static const QRegularExpression kCell(QStringLiteral("^([A-Z]{1,3})([0-9]{1,10})$"));
+    const QRegularExpressionMatch match = kCell.match(name);
+    if (!match.hasMatch()) return std::nullopt;
+    qint64 column = 0;
+    for (const QChar letter : match.capturedView(1))
+        column = column * 26 + (letter.unicode() - u'A' + 1);
+    return std::pair{column, match.capturedView(2).toLongLong()};
+}
+
+// A worksheet stays the sheet it was when the link got it. Calc's sheet object follows its
+// sheet through renames and moves within the document, but when the sheet is deleted (or moved
+// to another document, which deletes it here) the object silently goes over to a neighbouring
+// sheet; rows would then land there. Every range lookup checks that the object still names the
+// same sheet: by its code name, which Calc gives every sheet once and keeps through renames;
+// in a document whose sheets have none, by its name: unchanged, or a new name no sheet had
+// before while the old name is gone (a rename).
 class CalcWorksheet final : public CalcObject {
   public:
     CalcWorksheet(SessionPtr session, Reference<css::frame::XModel> model,
                   Reference<css::sheet::XSpreadsheet> sheet)
-        : CalcObject(std::move(session)), m_model(std::move(model)), m_sheet(std::move(sheet)) {}
+        : CalcObject(std::move(session)), m_model(std::move(model)), m_sheet(std::move(sheet)) {
+        m_codeName = CodeName();
+        m_name = Reference<css::container::XNamed>(m_sheet, UNO_QUERY_THROW)->getName();
+        if (m_codeName.isEmpty()) m_names = SheetNames();
+        // The same for every sheet of an office, for as long as it runs.
+        const css::table::CellRangeAddress whole =
+            Reference<css::sheet::XCellRangeAddressable>(m_sheet, UNO_QUERY_THROW)
+                ->getRangeAddress();
+        m_columns = whole.EndColumn + 1;
+        m_rows = whole.EndRow + 1;
+    }
 
   protected:
     COleVariant Call(DISPID id, unsigned kind, std::span<const COleVariant> args) override {
@@ -380,7 +433,12 @@ class CalcWorksheet final : public CalcObject {
         if (id == dispid::Range && kind == DISPATCH_PROPERTYGET) {
             if (args.empty() || args.size() > 2) throw COleException(DISP_E_BADPARAMCOUNT);
             QString name = args[0].bstrVal();
-            if (args.size() == 2 && !args[1].IsOmitted()) name += u':' + args[1].bstrVal();
+            const QString last =
+                args.size() == 2 && !args[1].IsOmitted() ? args[1].bstrVal() : QString();
+            if (!last.isEmpty()) name += u':' + last;
+            EnsureSameSheet();
+            EnsureOnSheet(args[0].bstrVal());
+            if (!last.isEmpty()) EnsureOnSheet(last);
             Reference<css::table::XCellRange> range = m_sheet->getCellRangeByName(ToOUString(name));
             if (!range.is()) throw css::uno::RuntimeException("no range " + ToOUString(name));
             return COleVariant(std::make_shared<CalcRange>(m_session, m_model, m_sheet,
@@ -392,8 +450,58 @@ class CalcWorksheet final : public CalcObject {
     Reference<css::sheet::XSpreadsheet> Sheet() const override { return m_sheet; }
 
   private:
+    [[nodiscard]] Sequence<OUString> SheetNames() const {
+        Reference<css::sheet::XSpreadsheetDocument> document(m_model, UNO_QUERY_THROW);
+        Reference<css::container::XNameAccess> sheets(document->getSheets(), UNO_QUERY_THROW);
+        return sheets->getElementNames();
+    }
+
+    [[nodiscard]] OUString CodeName() const {
+        OUString name;
+        Reference<css::beans::XPropertySet>(m_sheet, UNO_QUERY_THROW)
+            ->getPropertyValue("CodeName") >>= name;
+        return name;
+    }
+
+    [[nodiscard]] bool SameSheet() {
+        if (!m_codeName.isEmpty()) return CodeName() == m_codeName;
+        const Sequence<OUString> names = SheetNames();
+        const OUString name =
+            Reference<css::container::XNamed>(m_sheet, UNO_QUERY_THROW)->getName();
+        if (name != m_name) {
+            const bool hadName = std::find(m_names.begin(), m_names.end(), name) != m_names.end();
+            const bool oldNameLeft = std::find(names.begin(), names.end(), m_name) != names.end();
+            if (hadName || oldNameLeft) return false;
+            m_name = name;
+        }
+        m_names = names;
+        return true;
+    }
+
+    void EnsureSameSheet() {
+        if (SameSheet()) return;
+        // A closed document takes its sheets with it; that is the document's failure.
+        if (IsDisposed(m_model)) RaiseCalcError(IDS_CALC_DOCUMENT_CLOSED);
+        RaiseCalcError(IDS_CALC_SHEET_GONE);
+    }
+
+    // A cell name beyond the sheet's last column or row is no cell of it; Calc would answer
+    // with no more than a source location.
+    void EnsureOnSheet(const QString& cellName) const {
+        const auto position = CellPosition(cellName);
+        if (!position) return;
+        if (position->first > m_columns || position->second > m_rows || position->second < 1) {
+            RaiseCalcError(IDS_CALC_BEYOND_SHEET);
+        }
+    }
+
     Reference<css::frame::XModel> m_model;
     Reference<css::sheet::XSpreadsheet> m_sheet;
+    OUString m_codeName;         // empty when the document's sheets have none
+    OUString m_name;             // without a code name: the sheet's name when last looked at,
+    Sequence<OUString> m_names;  // and the document's sheet names then
+    qint64 m_columns = 0;        // the sheet's size
+    qint64 m_rows = 0;
     FormatKeys m_formatKeys = std::make_shared<std::map<std::string, sal_Int32>>();
 };
 
@@ -577,6 +685,31 @@ class InstalledCalc final : public IDispatch {
     QString m_version;
 };
 
+// The read end of the pipe on which the started soffice's exit status arrives.
+class StartedOffice {
+  public:
+    explicit StartedOffice(FileDescriptor status) : m_status(std::move(status)) {}
+
+    // The exit status once soffice has ended (128 + the signal for one killed by a signal, -1
+    // when the watching shell went away without telling); nullopt while it runs after `waitMs`.
+    [[nodiscard]] std::optional<int> WaitForEnd(int waitMs) {
+        pollfd watched{m_status.get(), POLLIN, 0};
+        if (::poll(&watched, 1, waitMs) <= 0) return std::nullopt;
+        char buffer[32];
+        const ssize_t n = ::read(m_status.get(), buffer, sizeof buffer);
+        if (n < 0) return errno == EINTR || errno == EAGAIN ? std::nullopt : std::optional(-1);
+        m_text.append(buffer, n);
+        if (n > 0 && !m_text.contains('\n')) return std::nullopt;
+        bool ok = false;
+        const int status = m_text.trimmed().toInt(&ok);
+        return ok ? status : -1;
+    }
+
+  private:
+    FileDescriptor m_status;
+    QByteArray m_text;
+};
+
 class CalcAutomationServer final : public IAutomationServer {
   public:
     explicit CalcAutomationServer(CalcServerOptions options) : m_options(std::move(options)) {}
@@ -593,15 +726,33 @@ class CalcAutomationServer final : public IAutomationServer {
     }
 
     std::shared_ptr<IDispatch> CreateDispatch(const QString& progId) override {
-        if (!IsExcel(progId) || !Installed() || !StartOffice()) return {};
+        if (!IsExcel(progId) || !Installed()) return {};
+        std::optional<StartedOffice> office = StartOffice();
+        if (!office) return {};
         // The office (ours, or the user's taking the request over) accepts within a fraction
         // of a second, or seconds on a first start of a profile.
-        const auto deadline =
+        auto deadline =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(m_options.startTimeoutMs);
+        bool ended = false;
         for (;;) {
             if (std::shared_ptr<IDispatch> application = Connect()) return application;
-            if (std::chrono::steady_clock::now() >= deadline) return {};
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= deadline) return {};
+            if (ended) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                continue;
+            }
+            const std::optional<int> status = office->WaitForEnd(100);
+            if (!status) continue;
+            // A failing soffice started nothing: no office will ever accept.
+            if (*status != 0) {
+                throw COleDispatchException(kCalcSource,
+                                            LoadString(IDS_CALC_EXITED_AT_START).arg(*status));
+            }
+            // Ended cleanly: it handed the request to a running office, which accepts at once.
+            ended = true;
+            deadline =
+                std::min(deadline, now + std::chrono::milliseconds(m_options.handOffTimeoutMs));
         }
     }
 
@@ -618,6 +769,7 @@ class CalcAutomationServer final : public IAutomationServer {
     }
 
     [[nodiscard]] QString Soffice() const {
+        if (!m_options.officeProgram.isEmpty()) return m_options.officeProgram;
         return m_options.installDirectory + QStringLiteral("/program/soffice");
     }
 
@@ -626,20 +778,51 @@ class CalcAutomationServer final : public IAutomationServer {
                !InstalledCalcVersion(m_options.installDirectory).isEmpty();
     }
 
-    [[nodiscard]] bool StartOffice() const {
-        QProcess office;
-        office.setProgram(Soffice());
-        office.setArguments(QStringList{QStringLiteral("--accept=pipe,name=%1;urp;"
-                                                       "StarOffice.ComponentContext")
-                                            .arg(m_options.pipeName),
-                                        QStringLiteral("--nologo"), QStringLiteral("--nodefault")} +
-                            m_options.extraArguments);
-        // The office writes diagnostics to its standard streams; they are not the user's.
-        office.setStandardInputFile(QProcess::nullDevice());
-        office.setStandardOutputFile(QProcess::nullDevice());
-        office.setStandardErrorFile(QProcess::nullDevice());
-        // Detached: the office outlives the program (it is the user's now) and leaves no zombie.
-        return office.startDetached();
+    // Runs soffice in a session of its own, its standard streams on /dev/null (its diagnostics
+    // are not the user's). A small shell runs it in the background and writes its exit status
+    // to a pipe when it ends; the shell that started that one ends at once and is reaped here,
+    // so the office outlives the program (it is the user's now) and leaves no zombie behind.
+    [[nodiscard]] std::optional<StartedOffice> StartOffice() const {
+        std::vector<QByteArray> arguments{
+            "sh",
+            "-c",
+            "( \"$0\" \"$@\" 3>&-; echo \"$?\" >&3 ) & exit 0",
+            QFile::encodeName(Soffice()),
+            QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext")
+                .arg(m_options.pipeName)
+                .toLocal8Bit(),
+            "--nologo",
+            "--nodefault"};
+        for (const QString& extra : m_options.extraArguments)
+            arguments.push_back(extra.toLocal8Bit());
+        std::vector<char*> argv;
+        for (QByteArray& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
+        FileDescriptor readEnd(fds[0]);
+        FileDescriptor writeEnd(fds[1]);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), 3);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+        pid_t shell = -1;
+        const int spawned =
+            ::posix_spawn(&shell, "/bin/sh", &actions, &attributes, argv.data(), environ);
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) return std::nullopt;
+        writeEnd.reset();
+        int status = 0;
+        while (::waitpid(shell, &status, 0) < 0 && errno == EINTR) {
+        }
+        return StartedOffice(std::move(readEnd));
     }
 
     [[nodiscard]] std::shared_ptr<IDispatch> Connect() const {
@@ -663,6 +846,11 @@ class CalcAutomationServer final : public IAutomationServer {
 };
 
 }  // namespace
+
+QString PlainCalcMessage(const QString& message) {
+    static const QRegularExpression kLocation(QStringLiteral("(^|\\s)at \\S+:\\d+\\s*$"));
+    return QString(message).remove(kLocation).trimmed();
+}
 
 std::unique_ptr<IAutomationServer> CreateCalcAutomationServer(CalcServerOptions options) {
     return std::make_unique<CalcAutomationServer>(std::move(options));

@@ -1,6 +1,7 @@
 #include "record/profile.h"
 
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <climits>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "support/settings_file_fixture.h"
+#include "tests/record/run_in_child.h"
 
 namespace lyr {
 namespace {
@@ -193,6 +195,91 @@ TEST_F(ProfileTest, WriteCreatesTheMissingSettingsFolder) {
     CIniProfile profile(nested);
     ASSERT_TRUE(profile.WriteProfileInt(QStringLiteral("A"), QStringLiteral("K"), 1));
     EXPECT_EQ(profile.GetProfileInt(QStringLiteral("A"), QStringLiteral("K"), 0), 1);
+}
+
+TEST_F(ProfileTest, ReplacingTheFileKeepsItsOwnerGroupAndMode) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    WriteFile("[A]\nK=1\n");
+    const QByteArray path = QFile::encodeName(FilePath());
+    // The user's file, saved once by `sudo lyrlogger`.
+    ASSERT_EQ(::chown(path.constData(), test::kNobody, test::kNobody), 0);
+    ASSERT_EQ(::chmod(path.constData(), 0640), 0);
+    CIniProfile profile(FilePath());
+    ASSERT_TRUE(profile.WriteProfileInt(QStringLiteral("A"), QStringLiteral("K"), 2));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, test::kNobody);
+    EXPECT_EQ(st.st_gid, test::kNobody);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadFile(), QByteArray("[A]\nK=2\n"));
+    // ...so that the user's own next save still works.
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    EXPECT_EQ(
+        test::RunInChild(
+            [&] { return profile.WriteProfileInt(QStringLiteral("A"), QStringLiteral("K"), 3); },
+            true),
+        0);
+    EXPECT_EQ(ReadFile(), QByteArray("[A]\nK=3\n"));
+}
+
+TEST_F(ProfileTest, WritableFileInReadOnlyFolderIsRewrittenInPlace) {
+    // An INI an administrator provisioned: the folder is not the user's, the file is writable.
+    // As root the write runs in a child of another user, for whom the folder's mode holds.
+    const QString folder = dir.filePath(QStringLiteral("provisioned"));
+    const QString file = folder + QStringLiteral("/LyrSample.ini");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("; provisioned\n[A]\nK=1\nLonger=a value longer than the new text\n");
+    }
+    const QByteArray path = QFile::encodeName(file);
+    ASSERT_EQ(::chmod(path.constData(), 0666), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        ASSERT_EQ(::chown(path.constData(), test::kNobody, test::kNobody), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.constData(), &before), 0);
+
+    CIniProfile profile(file);
+    EXPECT_EQ(test::RunInChild(
+                  [&] {
+                      return profile.WriteProfileInt(QStringLiteral("A"), QStringLiteral("K"), 2) &&
+                             profile.WriteProfileString(QStringLiteral("A"),
+                                                        QStringLiteral("Longer"),
+                                                        QStringLiteral("short"));
+                  },
+                  true),
+              0);
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("; provisioned\n[A]\nK=2\nLonger=short\n"));
+    struct stat after {};
+    ASSERT_EQ(::stat(path.constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("LyrSample.ini")});
+}
+
+TEST_F(ProfileTest, FifoAtTheSettingsPathReadsAsMissingAndRefusesWritesWithoutBlocking) {
+    const QByteArray path = QFile::encodeName(FilePath());
+    ASSERT_EQ(::mkfifo(path.constData(), 0666), 0);
+    CIniProfile profile(FilePath());
+    EXPECT_EQ(test::RunInChild([&] {
+                  return profile.GetProfileInt(QStringLiteral("A"), QStringLiteral("K"), 7) == 7 &&
+                         profile.GetProfileString(QStringLiteral("A"), QStringLiteral("S"),
+                                                  QStringLiteral("d")) == QStringLiteral("d") &&
+                         !profile.WriteProfileInt(QStringLiteral("A"), QStringLiteral("K"), 1);
+              }),
+              0);
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 }  // namespace

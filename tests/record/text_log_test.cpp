@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "tests/record/run_in_child.h"
+#include "tests/reliability/small_disk.h"
 
 namespace lyr {
 namespace {
@@ -185,11 +189,26 @@ TEST_F(TextLogTest, CharacterAboveLatin1FailsTheWriteAndKeepsEarlierLines) {
     EXPECT_EQ(ReadLog(), QByteArray("12.5\xB5\r\n"));
 }
 
-TEST_F(TextLogTest, FullDeviceFailsTheWrite) {
-    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-    ASSERT_TRUE(view.OpenLogFile(QStringLiteral("/dev/full")));
-    EXPECT_FALSE(view.WriteTextRecord(0));
+TEST_F(TextLogTest, FullDiskFailsTheWrite) {
+    test::SmallDisk disk;
+    if (!disk.mounted) GTEST_SKIP() << "no tmpfs of the test's own: " << disk.error;
+    Use({true, true, true, true, true}, 0, 0);
+    ASSERT_TRUE(view.OpenLogFile(disk.FilePath(QStringLiteral("log.csv"))));
+    bool failed = false;
+    for (int index = 0; index < 100000 && !failed; ++index) failed = !view.WriteTextRecord(index);
+    EXPECT_TRUE(failed);
     view.CloseLogFile();
+}
+
+// A path that names no regular file is refused at once: a FIFO would hold the open until a
+// reader comes, and a device is no log.
+TEST_F(TextLogTest, OpenRefusesFifosAndDevicesWithoutBlocking) {
+    const QString fifo = dir.filePath(QStringLiteral("fifo.csv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/null"), QStringLiteral("/dev/full")}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(test::RunInChild([&] { return !view.OpenLogFile(path) && !view.m_pLogFile; }), 0);
+    }
 }
 
 TEST_F(TextLogTest, WriteFailureLosesOnlyThatLineAndKeepsEarlierLinesWhole) {

@@ -50,7 +50,7 @@ TEST_P(OfficeLostDuringRun, ReportsOnceStopsTheRunAndTheNextTextRunWorks) {
     XServer xserver;
     ASSERT_FALSE(xserver.display.isEmpty()) << "Xvfb did not start";
     TestOffice office;
-    office.Kill();
+    office.Stop();
     auto server = CreateCalcAutomationServer(office.LinkOptions());
     ASSERT_NE(server, nullptr);
     SetAutomationServer(server.get());
@@ -99,7 +99,7 @@ TEST_P(OfficeLostDuringRun, ReportsOnceStopsTheRunAndTheNextTextRunWorks) {
     m_dlg->DestroyWindow();
     m_dlg.reset();
     SetAutomationServer(nullptr);
-    office.Kill();
+    office.Stop();
 }
 
 INSTANTIATE_TEST_SUITE_P(Reliability, OfficeLostDuringRun,

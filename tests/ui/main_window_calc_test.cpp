@@ -81,7 +81,7 @@ TEST_F(MainWindowTest, SpreadsheetRunWritesOneRowPerCaptureFromTheActiveCell) {
     m_dlg->DestroyWindow();
     m_dlg.reset();
     SetAutomationServer(nullptr);
-    office.Kill();
+    office.Stop();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // LibreOffice Calc itself behind the link: on an X server and a profile of the test's own.
-// Every office a test starts, or makes the link start, is killed at its end.
+// Every office a test starts, or makes the link start, is ended at its end.
 
 #include <chrono>
 #include <stdexcept>
@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <com/sun/star/awt/XWindow2.hpp>
+#include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
@@ -131,8 +134,10 @@ class CalcOfficeTest : public ::testing::Test {
     }
     void TearDown() override {
         writer.reset();
+        document.clear();
+        officeView.reset();
         SetAutomationServer(nullptr);
-        office.Kill();
+        office.Stop();
         EXPECT_TRUE(office.OfficePids().isEmpty()) << "an office of the test survived";
     }
 
@@ -312,6 +317,125 @@ TEST_F(CalcOfficeTest, AKilledOfficeFailsTheNextWriteWithNoTextOfItsOwn) {
     EXPECT_TRUE(box.shown.isEmpty());
     EXPECT_EQ(Link().m_nErrors, 1);
     EXPECT_TRUE(Link().Release());
+}
+
+TEST_F(CalcOfficeTest, ADeletedTargetSheetFailsTheNextWriteAndNoRowGoesToAnotherSheet) {
+    auto sheet = OpenAndWriteFirstRow();
+    ASSERT_TRUE(Writer().WriteExcelRecord(1));
+    const auto neighbour = OfficeView::AddSheet(document, "Neighbour");
+    auto sheets =
+        Reference<css::sheet::XSpreadsheetDocument>(document, UNO_QUERY_THROW)->getSheets();
+    sheets->removeByName(Reference<css::container::XNamed>(sheet, UNO_QUERY_THROW)->getName());
+
+    EXPECT_FALSE(Writer().WriteExcelRecord(2));
+    EXPECT_EQ(box.Texts(), QStringList{"LibreOffice Calc - The sheet the rows go to has been "
+                                       "deleted or moved to another document."});
+    EXPECT_EQ(Link().m_nErrors, 1);
+    for (const char* cell : {"A1", "A2", "A3"}) {
+        EXPECT_EQ(OfficeView::Text(OfficeView::Cell(neighbour, cell)), "") << cell;
+    }
+}
+
+TEST_F(CalcOfficeTest, ARenamedTargetSheetGoesOnReceivingTheRows) {
+    auto sheet = OpenAndWriteFirstRow();
+    const auto other = OfficeView::AddSheet(document, "Other");
+    Reference<css::container::XNamed>(sheet, UNO_QUERY_THROW)->setName("Renamed");
+    ASSERT_TRUE(Writer().WriteExcelRecord(1));
+    // Renamed again, and a sheet now takes the first name: still the same sheet.
+    Reference<css::container::XNamed>(sheet, UNO_QUERY_THROW)->setName("Again");
+    ASSERT_TRUE(Writer().WriteExcelRecord(2));
+    EXPECT_DOUBLE_EQ(OfficeView::Cell(sheet, "A2")->getValue(), 2.0);
+    EXPECT_DOUBLE_EQ(OfficeView::Cell(sheet, "A3")->getValue(), 3.0);
+    EXPECT_EQ(OfficeView::Text(OfficeView::Cell(other, "A2")), "");
+    EXPECT_TRUE(box.shown.isEmpty());
+}
+
+TEST_F(CalcOfficeTest, ARowPastTheLastColumnIsRefusedWithAPlainSentence) {
+    SaveColumns(true, false, false, false);
+    ASSERT_TRUE(Link().Open());
+    auto context = test::TestOffice::Connect(office.linkPipe);
+    ASSERT_TRUE(context.is());
+    OfficeView user(context);
+    const auto documents = user.CalcDocuments();
+    ASSERT_EQ(documents.size(), 1u);
+    // The number and the value: two cells from the last column on.
+    OfficeView::Select(documents[0], "XFD1");
+    EXPECT_FALSE(Writer().WriteExcelRecord(0));
+    EXPECT_EQ(box.Texts(), QStringList{"LibreOffice Calc - The row does not fit on the sheet: it "
+                                       "runs past its last column or row."});
+    EXPECT_EQ(Link().m_nErrors, 1);
+}
+
+TEST(CalcMessageTest, TheOfficesMessageIsKeptWithoutItsSourceLocation) {
+    struct Case {
+        const char* message;
+        const char* plain;
+    };
+    for (const Case& c : {
+             Case{"at ./sc/source/ui/unoobj/cellsuno.cxx:4735", ""},
+             Case{"  at ./sc/source/ui/unoobj/cellsuno.cxx:4735  ", ""},
+             Case{"Invalid range at ./sc/source/ui/unoobj/docuno.cxx:12", "Invalid range"},
+             Case{"Invalid range", "Invalid range"},
+             Case{"Look at this", "Look at this"},
+             Case{"", ""},
+         }) {
+        EXPECT_EQ(PlainCalcMessage(QString::fromUtf8(c.message)), QString::fromUtf8(c.plain))
+            << c.message;
+    }
+}
+
+// An soffice that cannot start an office: the link fails at once with its own sentence, instead
+// of trying to connect until its time-out.
+class OfficeStartTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void TearDown() override { SetAutomationServer(nullptr); }
+
+    // Opens through a stand-in soffice that runs `script`; answers how long Open took.
+    std::chrono::milliseconds OpenWithStandIn(const QByteArray& script, bool& opened) {
+        const QString program = dir.filePath(QStringLiteral("soffice"));
+        QFile file(program);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n" + script + "\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        CalcServerOptions options = office.LinkOptions();
+        options.officeProgram = program;
+        options.startTimeoutMs = 20000;
+        options.handOffTimeoutMs = 3000;
+        server = CreateCalcAutomationServer(options);
+        SetAutomationServer(server.get());
+        const auto start = std::chrono::steady_clock::now();
+        CExcelLink link;
+        opened = link.Open();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+    }
+
+    QTemporaryDir dir;
+    test::TestOffice office;
+    std::unique_ptr<IAutomationServer> server;
+    test::RecordingMessageBox box;
+};
+
+TEST_F(OfficeStartTest, AnSofficeThatFailsAtStartFailsOpenAtOnceSayingSo) {
+    bool opened = true;
+    const auto took = OpenWithStandIn("exit 1", opened);
+    EXPECT_FALSE(opened);
+    EXPECT_LT(took, std::chrono::seconds(2));
+    EXPECT_EQ(box.Texts(),
+              QStringList{"LibreOffice Calc - LibreOffice ended at start without opening "
+                          "(exit status 1)."});
+}
+
+TEST_F(OfficeStartTest, AnSofficeThatEndsCleanlyWithoutAnOfficeFailsOpenAfterTheHandOffWait) {
+    // Status 0 is what soffice gives when it handed the request to a running office; with no
+    // office to take it, Open gives up after the hand-off wait, not the start time-out.
+    bool opened = true;
+    const auto took = OpenWithStandIn("exit 0", opened);
+    EXPECT_FALSE(opened);
+    EXPECT_LT(took, std::chrono::seconds(10));
+    EXPECT_TRUE(box.shown.isEmpty());
 }
 
 }  // namespace

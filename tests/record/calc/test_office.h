@@ -18,7 +18,10 @@
 
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
 
 #include "record/calc/calc_server.h"
 #include "record/calc/calc_uno.h"
@@ -77,15 +80,35 @@ class XServer {
 
 // A LibreOffice of the test's own: a profile in a temporary folder (made once per test program,
 // since a first start on a new profile takes seconds), pipe names of this process, and the
-// killing of exactly the office processes that run on that profile.
+// ending of exactly the office processes that run on that profile.
+//
+// While a TestOffice lives, the offices it or the link starts keep their temporary files
+// (TMPDIR) in a folder of its own, removed with it. Their pipes' sockets are always made in
+// /tmp; an office ended through UNO removes them, a killed one leaves them behind.
 class TestOffice {
   public:
     TestOffice() {
+        // As in the program: a reference released over the bridge of an office that has just
+        // ended writes to a closed pipe, which must fail the write and not end the test.
+        ::signal(SIGPIPE, SIG_IGN);
+        (void)Profile();  // made where temporary folders go for the whole program
         const QString tag = QString::number(getpid());
         linkPipe = QStringLiteral("lyrtest_link_") + tag;
         userPipe = QStringLiteral("lyrtest_user_") + tag;
+        m_savedTmpDir = qgetenv("TMPDIR");
+        m_hadTmpDir = qEnvironmentVariableIsSet("TMPDIR");
+        if (m_tmp.isValid()) {
+            qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
+        }
     }
-    ~TestOffice() { Kill(); }
+    ~TestOffice() {
+        Stop();
+        if (m_hadTmpDir) {
+            qputenv("TMPDIR", m_savedTmpDir);
+        } else {
+            qunsetenv("TMPDIR");
+        }
+    }
     TestOffice(const TestOffice&) = delete;
     TestOffice& operator=(const TestOffice&) = delete;
 
@@ -113,7 +136,6 @@ class TestOffice {
                             .arg(userPipe),
                         QStringLiteral("--nologo"), QStringLiteral("--nodefault")} +
             ProfileArguments());
-        office.setStandardInputFile(QProcess::nullDevice());
         office.setStandardInputFile(QProcess::nullDevice());
         office.setStandardOutputFile(QProcess::nullDevice());
         office.setStandardErrorFile(QProcess::nullDevice());
@@ -149,7 +171,30 @@ class TestOffice {
         return pids;
     }
 
-    // Kills the offices on the test profile and waits until they are gone.
+    // Ends the offices on the test profile as a user quitting them would, so that they remove
+    // their pipes' sockets and temporary folders: through UNO (their documents closed without
+    // asking first), then SIGTERM, and SIGKILL for any still there after a while. Then removes
+    // the sockets of the test's pipe names an office killed earlier left behind.
+    void Stop() {
+        if (!OfficePids().isEmpty()) {
+            // In a thread of its own: a call the office never answers returns once it is killed.
+            std::thread terminator([this] {
+                for (const QString& pipe : {linkPipe, userPipe}) Terminate(pipe);
+            });
+            if (!WaitUntilGone(std::chrono::seconds(20))) {
+                for (pid_t pid : OfficePids()) ::kill(pid, SIGTERM);
+                (void)WaitUntilGone(std::chrono::seconds(10));
+            }
+            Kill();
+            terminator.join();
+        }
+        for (const QString& pipe : {linkPipe, userPipe}) {
+            QFile::remove(QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(getuid()).arg(pipe));
+        }
+    }
+
+    // Kills the offices on the test profile and waits until they are gone: an office lost as
+    // when it crashes or is killed.
     void Kill() {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         for (QList<pid_t> pids = OfficePids(); !pids.isEmpty(); pids = OfficePids()) {
@@ -157,7 +202,39 @@ class TestOffice {
             if (std::chrono::steady_clock::now() > deadline) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        // A killed office leaves its pipe's socket file behind; the next one replaces it.
+        // A killed office leaves its pipe's socket file behind, in this object's folder.
+    }
+
+    // Closes the documents of the office on `pipe` without saving and terminates it; nothing
+    // when no office accepts there.
+    static void Terminate(const QString& pipe) {
+        try {
+            auto local = LocalUnoContext(QStringLiteral("/usr/lib/libreoffice"));
+            auto context = ConnectUnoPipe(local, ToOUString(pipe));
+            if (!context.is()) return;
+            auto desktop = css::frame::Desktop::create(context);
+            auto components = desktop->getComponents()->createEnumeration();
+            while (components->hasMoreElements()) {
+                css::uno::Reference<css::util::XCloseable> document(components->nextElement(),
+                                                                    css::uno::UNO_QUERY);
+                try {
+                    if (document.is()) document->close(true);
+                } catch (const css::uno::Exception&) {
+                }
+            }
+            desktop->terminate();
+        } catch (const css::uno::Exception&) {
+            // The office went away during the call: it is ending.
+        }
+    }
+
+    [[nodiscard]] bool WaitUntilGone(std::chrono::seconds limit) const {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!OfficePids().isEmpty()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return true;
     }
 
     static QString Profile() {
@@ -167,6 +244,11 @@ class TestOffice {
 
     QString linkPipe;
     QString userPipe;
+
+  private:
+    QTemporaryDir m_tmp{QDir::tempPath() + QStringLiteral("/lyr-office-tmp-XXXXXX")};
+    QByteArray m_savedTmpDir;
+    bool m_hadTmpDir = false;
 };
 
 }  // namespace lyr::test
