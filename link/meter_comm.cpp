@@ -62,6 +62,8 @@ QString CMeterComm::DevicePathFor(const QString& portName) {
 }
 
 bool CMeterComm::OpenPort(const QString& portName, quint32 baudRate) {
+    // Held over the drain too: nobody exchanges on a port that is open but not yet drained.
+    std::lock_guard lock(PortLock);
     Connected = false;
     const QString path = DevicePathFor(portName);
     if (!path.isEmpty() && Open(path, baudRate)) {

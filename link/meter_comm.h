@@ -126,10 +126,6 @@ class CMeterComm : public CSerialPort {
     QString SerialNumber;
     int ModelFamily = FamilyNone;
 
-    // Protects the device's input and output: held by SendCommand and SendLineEnd during purge
-    // and write, by PollReply for one chunk, by ReceiveReply for its whole wait. Re-entrant.
-    std::recursive_mutex PortLock;
-
   private:
     // Takes the bytes waiting (all or none of them) and feeds them through the line assembly.
     // `onComplete(lineEnded)` runs after every byte while both CR and LF are set; lineEnded is

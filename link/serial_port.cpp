@@ -12,6 +12,7 @@ CSerialPort::CSerialPort(std::unique_ptr<ISerialDevice> device) : Handle(std::mo
 CSerialPort::~CSerialPort() { Close(); }
 
 bool CSerialPort::Open(const QString& devicePath, quint32 baudRate) {
+    std::lock_guard lock(PortLock);
     if (HandleValid()) return false;
     if (!Handle->open(devicePath) || !Handle->configure(baudRate)) {
         Close();
@@ -26,6 +27,7 @@ bool CSerialPort::Open(const QString& devicePath, quint32 baudRate) {
 }
 
 void CSerialPort::Close() {
+    std::lock_guard lock(PortLock);
     if (!HandleValid()) return;
     Handle->close();
     DevicePath.clear();
@@ -51,6 +53,7 @@ void CSerialPort::DrainInput() {
     // would hold the open, and the window's thread with it, for ever; what is still coming
     // after this long is discarded by the purge before each command instead.
     constexpr quint32 MaxDrainMs = 1000;
+    std::lock_guard lock(PortLock);
     const quint32 start = GetTickCount();
     std::array<char, 1024> scratch{};
     for (;;) {

@@ -2,7 +2,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
+#include <mutex>
 #include <map>
 #include <memory>
 #include <thread>
@@ -316,6 +319,42 @@ TEST_F(MeterCommTest, FailedOpenOrRefusedRateLeavesThePortClosed) {
     EXPECT_FALSE(link->OpenPort(QStringLiteral("ttyUSB0"), 9600));
     EXPECT_FALSE(link->Connected);
     EXPECT_TRUE(link->DevicePath.isEmpty());
+}
+
+// The window's thread may close or reopen the port while a run's thread still sits in a
+// blocking receive; the port must change only once that exchange has let go of PortLock.
+TEST_F(MeterCommTest, CloseAndOpenWaitForTheExchangeThatHoldsThePortLock) {
+    struct Case {
+        const char* name;
+        std::function<void(CMeterComm&)> change;
+        bool openAfter;
+    };
+    const Case cases[] = {
+        {"close", [](CMeterComm& l) { l.Close(); }, false},
+        {"close and reopen",
+         [](CMeterComm& l) {
+             l.Close();
+             (void)l.OpenPort(QStringLiteral("ttyUSB1"), 9600);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(link->OpenPort(QStringLiteral("ttyUSB0"), 9600));
+        std::unique_lock exchange(link->PortLock);  // as ReceiveReply holds it for its wait
+        std::atomic<bool> changed{false};
+        std::thread window([&] {
+            c.change(*link);
+            changed = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(changed);
+        EXPECT_EQ(dev->openedPath(), "/dev/ttyUSB0") << "the port changed under the exchange";
+        exchange.unlock();
+        window.join();
+        EXPECT_EQ(link->HandleValid(), c.openAfter);
+        link->Close();
+    }
 }
 
 TEST_F(MeterCommTest, OpenConfiguredWithEmptyPortListTouchesNoDevice) {
