@@ -14,12 +14,14 @@ CSerialPort::~CSerialPort() { Close(); }
 bool CSerialPort::Open(const QString& devicePath, quint32 baudRate) {
     std::lock_guard lock(PortLock);
     if (HandleValid()) return false;
-    if (!Handle->open(devicePath) || !Handle->configure(baudRate)) {
+    CommLineSettings settings;
+    settings.BaudRate = baudRate;
+    if (!Handle->open(devicePath) || !Handle->configure(settings.BaudRate) ||
+        !Handle->setModemLines(settings.RtsOn, settings.DtrOn)) {
         Close();
         return false;
     }
-    LineSettings = CommLineSettings{};
-    LineSettings.BaudRate = baudRate;
+    LineSettings = settings;
     (void)Handle->purge();
     // Windows' comm event mask has no counterpart: nothing ever waits on line events.
     DevicePath = devicePath;

@@ -79,10 +79,13 @@ class TermiosSerialDevice final : public ISerialDevice {
         const tcflag_t cflagMask = CSIZE | PARENB | CSTOPB | CRTSCTS | HUPCL | CLOCAL | CREAD;
         if ((back.c_cflag & cflagMask) != (CS8 | CLOCAL | CREAD)) return false;
         if ((back.c_iflag & (IXON | IXOFF)) != 0) return false;
-        if (back.c_cc[VMIN] != 0 || back.c_cc[VTIME] != 0) return false;
+        return back.c_cc[VMIN] == 0 && back.c_cc[VTIME] == 0;
+    }
 
-        return SetModemLine(fd_.get(), TIOCMBIS, TIOCM_RTS) &&
-               SetModemLine(fd_.get(), TIOCMBIC, TIOCM_DTR);
+    bool setModemLines(bool rtsOn, bool dtrOn) override {
+        if (!fd_) return false;
+        return SetModemLine(fd_.get(), rtsOn ? TIOCMBIS : TIOCMBIC, TIOCM_RTS) &&
+               SetModemLine(fd_.get(), dtrOn ? TIOCMBIS : TIOCMBIC, TIOCM_DTR);
     }
 
     // Only the input is discarded. Windows' purge also drops unsent output, which there is

@@ -357,6 +357,50 @@ TEST_F(MeterCommTest, CloseAndOpenWaitForTheExchangeThatHoldsThePortLock) {
     }
 }
 
+TEST_F(MeterCommTest, OpenRaisesRtsAndDropsDtrAfterTheLineSettings) {
+    ASSERT_TRUE(link->OpenPort(QStringLiteral("ttyUSB0"), 19200));
+    const QStringList ops = dev->operations();
+    const qsizetype configure = ops.indexOf(QStringLiteral("configure 19200"));
+    const qsizetype modem = ops.indexOf(QStringLiteral("modem rts on dtr off"));
+    ASSERT_GE(configure, 0) << ops.join(u'|').toStdString();
+    EXPECT_GT(modem, configure) << ops.join(u'|').toStdString();
+    EXPECT_EQ(ops.filter(QStringLiteral("modem")).size(), 1);
+    EXPECT_TRUE(link->LineSettings.RtsOn);
+    EXPECT_FALSE(link->LineSettings.DtrOn);
+    link->Close();
+
+    // A line that refuses its modem lines (not a pseudo-terminal's refusal: the device reports
+    // that one as success) fails to open, and is left closed.
+    dev->injectError(MemorySerialDevice::Fault::ModemLines);
+    EXPECT_FALSE(link->OpenPort(QStringLiteral("ttyUSB0"), 19200));
+    EXPECT_FALSE(link->HandleValid());
+    EXPECT_TRUE(link->DevicePath.isEmpty());
+}
+
+// What the meter was still saying when the port opened is no answer to the first query.
+TEST_F(MeterCommTest, OpenDrainsInputThatKeepsArrivingUntilTheLineFallsQuiet) {
+    dev->setArrivals({"1.0012E-03,IN\r\n", "1.0013E-", "03,HI\r\n"});
+    ASSERT_TRUE(link->OpenPort(QStringLiteral("ttyUSB0"), 9600));
+    EXPECT_EQ(dev->arrivalsLeft(), 0);
+    std::uint32_t waiting = 99;
+    ASSERT_TRUE(dev->bytesWaiting(waiting));
+    EXPECT_EQ(waiting, 0u);
+
+    Answer({{":FETC?", "2.0,LO\r\n"}});
+    dev->clearWritten();
+    ASSERT_TRUE(link->SendCommand(":FETC?"));
+    ASSERT_TRUE(link->PollReply());
+    EXPECT_EQ(link->ReplyBuffer, "2.0,LO");
+}
+
+TEST_F(MeterCommTest, OpenStopsDrainingAMeterThatNeverPauses) {
+    dev->setArrivals({"7777777777"}, true);
+    const auto start = Clock::now();
+    ASSERT_TRUE(link->OpenPort(QStringLiteral("ttyUSB0"), 9600));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(500)) << "drained nothing";
+}
+
 TEST_F(MeterCommTest, OpenConfiguredWithEmptyPortListTouchesNoDevice) {
     link->SelectedPort = QStringLiteral("ttyUSB0");
     link->SelectedBaudRate = 9600;

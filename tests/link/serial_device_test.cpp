@@ -59,6 +59,8 @@ TEST_F(PtyTest, ConfigureSetsARawEightNoneOneLineAtEachMeterRate) {
         SCOPED_TRACE(c.rate);
         ASSERT_TRUE(device->open(slavePath_));
         ASSERT_TRUE(device->configure(c.rate));
+        // A pty has no modem lines; its refusal is not a failure.
+        EXPECT_TRUE(device->setModemLines(true, false));
         termios tio{};
         ASSERT_EQ(::tcgetattr(master_.get(), &tio), 0);
         EXPECT_EQ(::cfgetospeed(&tio), c.speed);

@@ -21,7 +21,7 @@ namespace lyr::test {
 // while the link waits in ReceiveReply.
 class MemorySerialDevice final : public lyr::ISerialDevice {
   public:
-    enum class Fault { None, BytesWaiting, Read, ShortRead, Write, ShortWrite };
+    enum class Fault { None, BytesWaiting, Read, ShortRead, Write, ShortWrite, ModemLines };
 
     // Called with every complete line written (without CR LF) and the line's rate; what it
     // returns is queued as received, as if the meter answered at once. It runs under the
@@ -43,6 +43,18 @@ class MemorySerialDevice final : public lyr::ISerialDevice {
     void feedReceived(const QByteArray& bytes) {
         std::lock_guard lock(mutex_);
         input_.append(bytes);
+    }
+    // Bytes that keep coming after the open, as from a meter that was still talking: each status
+    // query of the input queue lets the next chunk arrive. With `endless`, the last chunk comes
+    // again and again, as from a meter that never pauses.
+    void setArrivals(QList<QByteArray> chunks, bool endless = false) {
+        std::lock_guard lock(mutex_);
+        arrivals_ = std::move(chunks);
+        endlessArrivals_ = endless;
+    }
+    [[nodiscard]] qsizetype arrivalsLeft() const {
+        std::lock_guard lock(mutex_);
+        return arrivals_.size();
     }
     void injectError(Fault fault) {
         std::lock_guard lock(mutex_);
@@ -98,6 +110,13 @@ class MemorySerialDevice final : public lyr::ISerialDevice {
         rate_ = baudRate;
         return true;
     }
+    bool setModemLines(bool rtsOn, bool dtrOn) override {
+        std::lock_guard lock(mutex_);
+        operations_ << QStringLiteral("modem rts %1 dtr %2")
+                           .arg(rtsOn ? QStringLiteral("on") : QStringLiteral("off"),
+                                dtrOn ? QStringLiteral("on") : QStringLiteral("off"));
+        return open_ && fault_ != Fault::ModemLines;
+    }
     bool purge() override {
         std::lock_guard lock(mutex_);
         operations_ << QStringLiteral("purge");
@@ -108,6 +127,10 @@ class MemorySerialDevice final : public lyr::ISerialDevice {
         std::lock_guard lock(mutex_);
         count = 0;
         if (!open_ || fault_ == Fault::BytesWaiting) return false;
+        if (!arrivals_.isEmpty()) {
+            input_.append(arrivals_.first());
+            if (!endlessArrivals_ || arrivals_.size() > 1) arrivals_.removeFirst();
+        }
         count = static_cast<std::uint32_t>(input_.size());
         return true;
     }
@@ -164,6 +187,8 @@ class MemorySerialDevice final : public lyr::ISerialDevice {
     int openCount_ = 0;
     std::uint32_t rate_ = 0;
     QByteArray input_;
+    QList<QByteArray> arrivals_;
+    bool endlessArrivals_ = false;
     QByteArray written_;
     QByteArray pending_;
     QStringList operations_;
