@@ -43,12 +43,15 @@ class TermiosSerialDevice final : public ISerialDevice {
         FileDescriptor fd(::open(native.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
         if (!fd) return false;
         if (!::isatty(fd.get())) return false;
+        termios before{};
+        if (::tcgetattr(fd.get(), &before) != 0) return false;
         // Both locks, because TIOCEXCL does not bind root and flock binds only those who ask:
         // together a port that is open elsewhere fails to open, as on Windows.
         // The lock first: a port that someone else holds must keep its exclusive flag.
         if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return false;
         if (::ioctl(fd.get(), TIOCEXCL) != 0) return false;
         fd_ = std::move(fd);
+        settingsAtOpen_ = before;
         const int flags = ::fcntl(fd_.get(), F_GETFL);
         if (flags < 0 || ::fcntl(fd_.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
             close();
@@ -124,6 +127,10 @@ class TermiosSerialDevice final : public ISerialDevice {
 
     void close() override {
         if (!fd_) return;
+        // The tty is left as it was found: a port that turns out to be someone's terminal (or a
+        // console a search probed) must not stay raw at the meter's rate. TCSANOW, because
+        // waiting for output to drain could hang on a line that nobody reads.
+        (void)::tcsetattr(fd_.get(), TCSANOW, &settingsAtOpen_);
         // The exclusive flag belongs to the tty, not to this descriptor: a pty stays alive while
         // its other end holds a descriptor (the simulator does), and the flag would then lock out
         // every later open, ours included.
@@ -150,6 +157,7 @@ class TermiosSerialDevice final : public ISerialDevice {
 
   private:
     FileDescriptor fd_;
+    termios settingsAtOpen_{};  // restored at close
 };
 
 }  // namespace

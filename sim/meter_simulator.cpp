@@ -234,7 +234,7 @@ struct MeterSimulator::Engine {
     UniqueFd wake;   // eventfd: Trigger() and the stop request
     UniqueFd log;
     QByteArray slaveName;
-    QByteArray linkPath;
+    VirtualPortPublication published;
 
     // Everything below is touched by the simulator thread only.
     struct OutChunk {
@@ -588,15 +588,8 @@ bool MeterSimulator::Start() {
         if (!engine->log.Valid()) return false;
     }
 
-    if (!EnsureVirtualPortDirectory()) return false;
-    engine->linkPath = QFile::encodeName(m_portName);
-    struct stat st {};
-    if (::lstat(engine->linkPath.constData(), &st) == 0) {
-        // A link left by a simulator that died is replaced; a live one belongs to someone else.
-        if (!S_ISLNK(st.st_mode) || ::stat(engine->linkPath.constData(), &st) == 0) return false;
-        ::unlink(engine->linkPath.constData());
-    }
-    if (::symlink(engine->slaveName.constData(), engine->linkPath.constData()) != 0) return false;
+    // A link left by a simulator that died is replaced; a live one belongs to someone else.
+    if (!engine->published.Publish(m_config.linkName, engine->slaveName)) return false;
 
     m_stop = false;
     m_engine = std::move(engine);
@@ -629,11 +622,7 @@ void MeterSimulator::HangUp() {
     // our own slave goes too, or the pty would outlive its master.
     m_engine->master.Reset();
     m_engine->slave.Reset();
-    // Remove the link only while it still points at our pty (a later simulator may own it).
-    std::array<char, 128> target{};
-    const ssize_t n = ::readlink(m_engine->linkPath.constData(), target.data(), target.size() - 1);
-    if (n > 0 && QByteArray(target.data(), n) == m_engine->slaveName)
-        ::unlink(m_engine->linkPath.constData());
+    m_engine->published.Withdraw();
     m_engine->log.Reset();
     m_readPending = false;
     // m_engine stays, so Start() cannot reuse a half-torn simulator.

@@ -47,7 +47,9 @@ struct ReceivedLine {
 
 // One simulated ZORVA meter on a pseudo-terminal, served by its own thread.
 //
-// The port is published as a symbolic link in VirtualPortDirectory() pointing at the pty slave.
+// The port is published as a symbolic link in VirtualPortDirectory() pointing at the pty slave,
+// with a lock file beside it that the simulator holds while it lives: discovery lists the link
+// only while that lock is held, so a killed simulator's link never leads to a reused pty.
 // The simulator keeps a slave descriptor of its own open for its whole life, so that a client
 // closing and reopening the port never leaves the master without a slave (which would make the
 // master report hang-up and lose the line settings).

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -116,6 +117,34 @@ TEST_F(PtyTest, PurgeDiscardsWaitingInput) {
     std::uint32_t count = 99;
     EXPECT_TRUE(device->bytesWaiting(count));
     EXPECT_EQ(count, 0u);
+}
+
+// A port that turns out to be someone's terminal must not stay raw at the meter's rate.
+TEST_F(PtyTest, CloseRestoresTheTerminalSettingsFoundAtOpen) {
+    termios cooked{};
+    ASSERT_EQ(::tcgetattr(slaveKeeper_.get(), &cooked), 0);
+    cooked.c_lflag |= ICANON | ECHO | ISIG;
+    cooked.c_iflag |= ICRNL | IXON;
+    cooked.c_oflag |= OPOST | ONLCR;
+    cooked.c_cflag |= HUPCL;
+    ASSERT_EQ(::cfsetispeed(&cooked, B38400), 0);
+    ASSERT_EQ(::cfsetospeed(&cooked, B38400), 0);
+    ASSERT_EQ(::tcsetattr(slaveKeeper_.get(), TCSANOW, &cooked), 0);
+    ASSERT_EQ(::tcgetattr(slaveKeeper_.get(), &cooked), 0);
+
+    auto device = MakeTermiosSerialDevice();
+    ASSERT_TRUE(device->open(slavePath_));
+    ASSERT_TRUE(device->configure(115200));
+    device->close();
+
+    termios after{};
+    ASSERT_EQ(::tcgetattr(slaveKeeper_.get(), &after), 0);
+    EXPECT_EQ(after.c_lflag, cooked.c_lflag);
+    EXPECT_EQ(after.c_iflag, cooked.c_iflag);
+    EXPECT_EQ(after.c_oflag, cooked.c_oflag);
+    EXPECT_EQ(after.c_cflag, cooked.c_cflag);
+    EXPECT_EQ(::cfgetospeed(&after), static_cast<speed_t>(B38400));
+    EXPECT_EQ(0, std::memcmp(after.c_cc, cooked.c_cc, sizeof after.c_cc));
 }
 
 TEST_F(PtyTest, PortHeldOpenByAnotherProcessFailsToOpen) {
