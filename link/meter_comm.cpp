@@ -1,5 +1,6 @@
 #include "link/meter_comm.h"
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,7 @@ bool CMeterComm::OpenPort(const QString& portName, quint32 baudRate) {
     std::lock_guard lock(PortLock);
     Connected = false;
     const QString path = DevicePathFor(portName);
+    if (path.isEmpty()) LastOpenError = PortOpenError{ENOENT, {}, 0};
     if (!path.isEmpty() && Open(path, baudRate)) {
         Connected = true;
         DrainInput();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
 #include "platform/tick.h"
 
@@ -16,11 +17,18 @@ bool CSerialPort::Open(const QString& devicePath, quint32 baudRate) {
     if (HandleValid()) return false;
     CommLineSettings settings;
     settings.BaudRate = baudRate;
-    if (!Handle->open(devicePath) || !Handle->configure(settings.BaudRate) ||
-        !Handle->setModemLines(settings.RtsOn, settings.DtrOn)) {
+    if (!Handle->open(devicePath)) {
+        LastOpenError = Handle->lastOpenError();
         Close();
         return false;
     }
+    if (!Handle->configure(settings.BaudRate) ||
+        !Handle->setModemLines(settings.RtsOn, settings.DtrOn)) {
+        LastOpenError = PortOpenError{EINVAL, {}, 0};  // the line refused the settings
+        Close();
+        return false;
+    }
+    LastOpenError = {};
     LineSettings = settings;
     (void)Handle->purge();
     // Windows' comm event mask has no counterpart: nothing ever waits on line events.

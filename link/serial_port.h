@@ -51,6 +51,9 @@ class CSerialPort {
     QString DevicePath;
     CommStatusInfo CommStatus;
     CommLineSettings LineSettings;
+    // Why the last open failed (Cause 0 after a successful one), with the program and pid of
+    // another process that holds the port, for the window to show.
+    PortOpenError LastOpenError;
 
     // Protects the device's input and output and its opening and closing: held by Open, Close
     // and DrainInput, by SendCommand and SendLineEnd during purge and write, by PollReply for one

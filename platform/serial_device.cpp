@@ -9,9 +9,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include <QByteArray>
 #include <QFile>
+
+#include "platform/port_holders.h"
 
 namespace lyr {
 
@@ -37,28 +40,40 @@ class TermiosSerialDevice final : public ISerialDevice {
   public:
     bool open(const QString& path) override {
         close();
+        openError_ = {};
         const QByteArray native = QFile::encodeName(path);
         // O_NONBLOCK only for the open itself: without CLOCAL yet, a real UART's open would
         // otherwise wait for carrier detect, which a meter never raises.
         FileDescriptor fd(::open(native.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
-        if (!fd) return false;
-        if (!::isatty(fd.get())) return false;
+        if (!fd) return Refuse(errno);
+        if (!::isatty(fd.get())) return Refuse(ENOTTY);
         termios before{};
-        if (::tcgetattr(fd.get(), &before) != 0) return false;
-        // Both locks, because TIOCEXCL does not bind root and flock binds only those who ask:
-        // together a port that is open elsewhere fails to open, as on Windows.
+        if (::tcgetattr(fd.get(), &before) != 0) return Refuse(errno);
+        // Three guards, because each stops only some: flock binds those who ask, TIOCEXCL binds
+        // everyone but root, and only the look at the other processes' descriptors and at the
+        // UUCP locks finds a terminal program, a getty or a plain open().
         // The lock first: a port that someone else holds must keep its exclusive flag.
-        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return false;
-        if (::ioctl(fd.get(), TIOCEXCL) != 0) return false;
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno == EWOULDBLOCK ? EBUSY : errno;
+            NameHolder(path);
+            return Refuse(error);
+        }
+        // Before our own exclusive flag, which would otherwise have to be taken back from a
+        // port that someone else may have marked exclusive himself.
+        if (NameHolder(path)) return Refuse(EBUSY);
+        if (::ioctl(fd.get(), TIOCEXCL) != 0) return Refuse(errno);
         fd_ = std::move(fd);
         settingsAtOpen_ = before;
         const int flags = ::fcntl(fd_.get(), F_GETFL);
         if (flags < 0 || ::fcntl(fd_.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            const int error = errno;
             close();
-            return false;
+            return Refuse(error);
         }
         return true;
     }
+
+    PortOpenError lastOpenError() const override { return openError_; }
 
     bool configure(std::uint32_t baudRate) override {
         const speed_t speed = TermiosSpeed(baudRate);
@@ -156,8 +171,23 @@ class TermiosSerialDevice final : public ISerialDevice {
     }
 
   private:
+    // True when another process holds the port; its name and pid go into the open error.
+    bool NameHolder(const QString& path) {
+        const std::optional<PortHolder> holder = FindPortHolder(path);
+        if (!holder) return false;
+        openError_.HolderName = holder->Program;
+        openError_.HolderPid = holder->Pid;
+        return true;
+    }
+
+    bool Refuse(int error) {
+        openError_.Cause = error != 0 ? error : EIO;
+        return false;
+    }
+
     FileDescriptor fd_;
     termios settingsAtOpen_{};  // restored at close
+    PortOpenError openError_;
 };
 
 }  // namespace

@@ -40,6 +40,15 @@ class FileDescriptor {
     int fd_ = -1;
 };
 
+// Why the last open of a port failed, kept so that the window can tell the operator. Cause is
+// an errno value (0: the open succeeded); when another process holds the port (EBUSY), its
+// program name and pid, where known.
+struct PortOpenError {
+    int Cause = 0;
+    QString HolderName;
+    qint64 HolderPid = 0;
+};
+
 // One serial line to a meter. The real implementation drives a tty with termios; tests put an
 // in-memory stand-in in its place. Nothing here blocks on the device: reads take only the bytes
 // already waiting.
@@ -50,6 +59,8 @@ class ISerialDevice {
     // Opens the tty exclusively: a port that another process holds open fails to open, and a
     // port opened here cannot be opened by anyone else until it is closed.
     [[nodiscard]] virtual bool open(const QString& path) = 0;
+    // Why the last open failed; Cause 0 after a successful one.
+    [[nodiscard]] virtual PortOpenError lastOpenError() const { return {}; }
     // 8 data bits, no parity, 1 stop bit, no flow control, raw, reads never wait, no hang-up on
     // close. Only 9600, 19200, 38400 and 115200 are accepted, and the settings are read back to
     // confirm the line took them.

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -399,6 +400,23 @@ TEST_F(MeterCommTest, OpenStopsDrainingAMeterThatNeverPauses) {
     ASSERT_TRUE(link->OpenPort(QStringLiteral("ttyUSB0"), 9600));
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(500)) << "drained nothing";
+}
+
+TEST_F(MeterCommTest, FailedOpenKeepsWhyAndWhoHoldsThePortUntilAnOpenSucceeds) {
+    dev->setOpenResult(false);
+    dev->setOpenError({EBUSY, QStringLiteral("minicom"), 4242});
+    EXPECT_FALSE(link->OpenPort(QStringLiteral("ttyUSB0"), 9600));
+    EXPECT_EQ(link->LastOpenError.Cause, EBUSY);
+    EXPECT_EQ(link->LastOpenError.HolderName, "minicom");
+    EXPECT_EQ(link->LastOpenError.HolderPid, 4242);
+
+    EXPECT_FALSE(link->OpenPort(QStringLiteral("../ttyUSB0"), 9600));
+    EXPECT_EQ(link->LastOpenError.Cause, ENOENT);
+    EXPECT_TRUE(link->LastOpenError.HolderName.isEmpty());
+
+    dev->setOpenResult(true);
+    EXPECT_TRUE(link->OpenPort(QStringLiteral("ttyUSB0"), 9600));
+    EXPECT_EQ(link->LastOpenError.Cause, 0);
 }
 
 TEST_F(MeterCommTest, OpenConfiguredWithEmptyPortListTouchesNoDevice) {

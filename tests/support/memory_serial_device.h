@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -31,6 +32,11 @@ class MemorySerialDevice final : public lyr::ISerialDevice {
     void setOpenResult(bool ok) {
         std::lock_guard lock(mutex_);
         openResult_ = ok;
+    }
+    // Why a refused open fails (with setOpenResult(false)).
+    void setOpenError(lyr::PortOpenError error) {
+        std::lock_guard lock(mutex_);
+        openError_ = std::move(error);
     }
     void setAcceptedRates(std::set<std::uint32_t> rates) {
         std::lock_guard lock(mutex_);
@@ -98,7 +104,11 @@ class MemorySerialDevice final : public lyr::ISerialDevice {
         std::lock_guard lock(mutex_);
         ++openCount_;
         operations_ << QStringLiteral("open ") + path;
-        if (!openResult_ || open_) return false;
+        lastOpenError_ = {};
+        if (!openResult_ || open_) {
+            lastOpenError_ = open_ ? lyr::PortOpenError{EBUSY, {}, 0} : openError_;
+            return false;
+        }
         open_ = true;
         path_ = path;
         return true;
@@ -171,6 +181,10 @@ class MemorySerialDevice final : public lyr::ISerialDevice {
         path_.clear();
         input_.clear();
     }
+    lyr::PortOpenError lastOpenError() const override {
+        std::lock_guard lock(mutex_);
+        return lastOpenError_;
+    }
     bool isOpen() const override {
         std::lock_guard lock(mutex_);
         return open_;
@@ -179,6 +193,8 @@ class MemorySerialDevice final : public lyr::ISerialDevice {
   private:
     mutable std::mutex mutex_;  // protects every member below
     bool openResult_ = true;
+    lyr::PortOpenError openError_{ENOENT, {}, 0};
+    lyr::PortOpenError lastOpenError_;
     std::set<std::uint32_t> acceptedRates_{9600, 19200, 38400, 115200};
     Responder responder_;
     Fault fault_ = Fault::None;
