@@ -56,7 +56,8 @@ struct ReceivedLine {
 //
 // Note for clients that set TIOCEXCL: on a pty the exclusive flag lives as long as the pty pair,
 // not as long as the client's descriptor, so a non-root client that closes and reopens the port
-// must clear it with TIOCNXCL before close() or its own reopen fails with EBUSY.
+// must clear it with TIOCNXCL before close() or its own reopen fails with EBUSY. A client that
+// dies without doing so is noticed: once no client holds the slave, the simulator clears it.
 class MeterSimulator {
   public:
     explicit MeterSimulator(SimConfig config = {});
