@@ -234,6 +234,20 @@ TEST_F(MeterCommTest, SendCommandPurgesStaleInputBeforeWritingTheLine) {
     EXPECT_EQ(dev->operations(), (QStringList{"purge", "write \r\n"}));
 }
 
+// A reply that misses its time-out arrives while the next command is already out; the purge
+// before that command comes too early to catch it.
+TEST_F(MeterCommTest, AfterATimedOutReceiveTheNextCommandWaitsForTheLateReplyAndDropsIt) {
+    OpenLink(FamilyLyr);
+    ASSERT_TRUE(link->SendCommand("io:input?"));
+    EXPECT_EQ(link->ReceiveReply(50), QString());
+    dev->setArrivals({"", "0\r\n"});  // the late answer to io:input?
+    Answer({{":FETC? LIMit", "1.0012E-03,IN\r\n"}});
+    ASSERT_TRUE(link->SendCommand(":FETC? LIMit"));
+    EXPECT_EQ(dev->arrivalsLeft(), 0);
+    ASSERT_TRUE(link->PollReply());
+    EXPECT_EQ(link->ReplyBuffer, "1.0012E-03,IN");
+}
+
 TEST_F(MeterCommTest, SendLineEndKeepsReplyState) {
     OpenLink();
     ASSERT_TRUE(link->SendCommand(":FETC?"));
