@@ -55,11 +55,11 @@ class TermiosSerialDevice final : public ISerialDevice {
         // The lock first: a port that someone else holds must keep its exclusive flag.
         if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
             const int error = errno == EWOULDBLOCK ? EBUSY : errno;
-            NameHolder(path);
+            (void)NameHolder(path);  // for the window: who holds it
             return Refuse(error);
         }
         // Before our own exclusive flag, which would otherwise have to be taken back from a
-        // port that someone else may have marked exclusive himself.
+        // port that someone else may have marked exclusive itself.
         if (NameHolder(path)) return Refuse(EBUSY);
         if (::ioctl(fd.get(), TIOCEXCL) != 0) return Refuse(errno);
         fd_ = std::move(fd);
