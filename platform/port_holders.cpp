@@ -70,11 +70,9 @@ std::optional<PortHolder> HolderByLockFile(const QString& devicePath,
 
 }  // namespace
 
-std::optional<PortHolder> FindPortHolder(const QString& devicePath,
-                                         const PortHolderSearch& where) {
-    struct stat device{};
-    if (::stat(QFile::encodeName(devicePath).constData(), &device) != 0 ||
-        !S_ISCHR(device.st_mode))
+std::optional<PortHolder> FindPortHolder(const QString& devicePath, const PortHolderSearch& where) {
+    struct stat device {};
+    if (::stat(QFile::encodeName(devicePath).constData(), &device) != 0 || !S_ISCHR(device.st_mode))
         return std::nullopt;
     if (auto holder = HolderByLockFile(devicePath, where)) return holder;
 
@@ -102,7 +100,7 @@ std::optional<PortHolder> FindPortHolder(const QString& devicePath,
         bool master = false;
         while (const dirent* fd = ::readdir(fds.get())) {
             if (fd->d_name[0] == '.') continue;
-            struct stat st{};
+            struct stat st {};
             if (::fstatat(fdsFd, fd->d_name, &st, 0) != 0 || !S_ISCHR(st.st_mode)) continue;
             if (st.st_rdev == device.st_rdev) {
                 opener = true;

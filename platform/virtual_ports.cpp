@@ -24,14 +24,14 @@ QString RuntimeBase() {
 // port list being made never makes a simulator's start fail; unlike POSIX record locks, they
 // conflict within one process too, where the tests run their simulators.
 bool LockWholeFile(int fd) {
-    struct flock lock{};
+    struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
 bool WholeFileLocked(int fd) {
-    struct flock lock{};
+    struct flock lock {};
     lock.l_type = F_RDLCK;
     lock.l_whence = SEEK_SET;
     return ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
@@ -41,7 +41,7 @@ bool WholeFileLocked(int fd) {
 QString VirtualPortDirectory() { return RuntimeBase() + QStringLiteral("/ports"); }
 
 bool DirectoryIsPrivate(const QString& path) {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
            st.st_uid == ::getuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
@@ -82,8 +82,8 @@ bool VirtualPortPublication::Publish(const QString& linkName, const QByteArray& 
             ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
         if (!fd) return false;
         if (!LockWholeFile(fd.get())) return false;  // a live publisher holds it
-        struct stat held{};
-        struct stat named{};
+        struct stat held {};
+        struct stat named {};
         if (::fstat(fd.get(), &held) == 0 && ::lstat(lockPath.constData(), &named) == 0 &&
             held.st_dev == named.st_dev && held.st_ino == named.st_ino)
             lock = std::move(fd);
@@ -92,7 +92,7 @@ bool VirtualPortPublication::Publish(const QString& linkName, const QByteArray& 
     }
     if (!lock) return false;
 
-    struct stat st{};
+    struct stat st {};
     if (::lstat(link.constData(), &st) == 0) {
         // With the lock ours, a link of that name is a dead publisher's leftover.
         if (!S_ISLNK(st.st_mode) || ::unlink(link.constData()) != 0) return false;

@@ -202,8 +202,8 @@ TEST_F(MeterCommSimTest, SimulatorProgramIsNoHolderOfItsOwnPort) {
     ASSERT_EQ(port, VirtualPortDirectory() + QStringLiteral("/zorva-program"));
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_TRUE(link.OpenPort(port, 19200)) << link.LastOpenError.Cause << " "
-                                                << link.LastOpenError.HolderName.toStdString();
+        ASSERT_TRUE(link.OpenPort(port, 19200))
+            << link.LastOpenError.Cause << " " << link.LastOpenError.HolderName.toStdString();
         QString maker;
         QString model;
         QString serial;

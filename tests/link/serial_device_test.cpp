@@ -225,9 +225,10 @@ TEST_F(PtyTest, UucpLockOfALiveProcessRefusesThePortAndAStaleOneIsIgnored) {
         QByteArray content;
         qint64 holder;  // 0: none
     } const cases[] = {
-        {"live, minicom style", "LCK.." + base, QByteArray::number(::getppid()).rightJustified(10) + "\n",
+        {"live, minicom style", "LCK.." + base,
+         QByteArray::number(::getppid()).rightJustified(10) + "\n", ::getppid()},
+        {"live, path style", "LCK.." + belowDev, QByteArray::number(::getppid()) + "\n",
          ::getppid()},
-        {"live, path style", "LCK.." + belowDev, QByteArray::number(::getppid()) + "\n", ::getppid()},
         {"dead pid", "LCK.." + base, QByteArray::number(dead).rightJustified(10) + "\n", 0},
         {"our own pid", "LCK.." + base, QByteArray::number(::getpid()) + "\n", 0},
         {"not a pid", "LCK.." + base, "garbage", 0},
