@@ -1,5 +1,7 @@
 #include "link/meter_comm.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,10 @@ constexpr std::array<FamilyCommands, 3> FamilyCommandTable{{
 }};
 
 constexpr quint32 IdentifyTimeoutMs = 300;
+// A reply that missed its time-out comes, if at all, soon after it: the line counts as back in
+// step after this much silence. The bound keeps a chattering line from holding a command.
+constexpr quint32 QuietAfterTimeoutMs = 500;
+constexpr quint32 MaxSettleMs = 2000;
 constexpr quint32 TemperatureTimeoutMs = 500;
 const QString UnknownSerial = QStringLiteral("--------");
 const QString NoValueMarker = QStringLiteral("-----------");
@@ -62,9 +68,13 @@ QString CMeterComm::DevicePathFor(const QString& portName) {
 }
 
 bool CMeterComm::OpenPort(const QString& portName, quint32 baudRate) {
+    // Held over the drain too: nobody exchanges on a port that is open but not yet drained.
+    std::lock_guard lock(PortLock);
     Connected = false;
     const QString path = DevicePathFor(portName);
+    if (path.isEmpty()) LastOpenError = PortOpenError{ENOENT, {}, 0};
     if (!path.isEmpty() && Open(path, baudRate)) {
+        LineOutOfStep = false;
         Connected = true;
         DrainInput();
     }
@@ -94,6 +104,7 @@ bool CMeterComm::SendCommand(std::string_view text) {
 
     std::lock_guard lock(PortLock);
     if (!HandleValid()) return false;
+    if (LineOutOfStep) LetLineFallQuiet();
     // Whatever is still waiting is a stale or late reply; it must never mix with the next one.
     (void)Handle->purge();
     return Handle->write(std::span<const char>(line.data(), line.size()));
@@ -104,6 +115,7 @@ bool CMeterComm::SendLineEnd() {
     static constexpr char lineEnd[] = {'\r', '\n'};
     std::lock_guard lock(PortLock);
     if (!HandleValid()) return false;
+    if (LineOutOfStep) LetLineFallQuiet();
     (void)Handle->purge();
     return Handle->write(lineEnd);
 }
@@ -161,11 +173,31 @@ QString CMeterComm::ReceiveReply(quint32 timeoutMs) {
         if (done) break;
         if (static_cast<quint32>(GetTickCount() - start) > timeoutMs) {
             reply.clear();  // half a line is no reply
+            LineOutOfStep = true;
             break;
         }
         Sleep(1);
     }
     return reply;
+}
+
+void CMeterComm::LetLineFallQuiet() {
+    LineOutOfStep = false;
+    const quint32 start = GetTickCount();
+    quint32 lastHeard = start;
+    std::array<char, 1024> scratch{};
+    for (;;) {
+        const quint32 now = GetTickCount();
+        const quint32 quiet = now - lastHeard;
+        const quint32 spent = now - start;
+        if (quiet >= QuietAfterTimeoutMs || spent >= MaxSettleMs || !HandleValid()) return;
+        if (!WaitForInput(std::min(QuietAfterTimeoutMs - quiet, MaxSettleMs - spent))) continue;
+        const quint32 waiting = QueryBytesWaiting();
+        if (waiting == 0) continue;
+        const std::size_t take = std::min<std::size_t>(waiting, scratch.size());
+        if (Handle->read(std::span<char>(scratch.data(), take)) < 0) return;
+        lastHeard = GetTickCount();
+    }
 }
 
 void CMeterComm::EnumeratePorts(QString preferred) {

@@ -126,11 +126,13 @@ class CMeterComm : public CSerialPort {
     QString SerialNumber;
     int ModelFamily = FamilyNone;
 
-    // Protects the device's input and output: held by SendCommand and SendLineEnd during purge
-    // and write, by PollReply for one chunk, by ReceiveReply for its whole wait. Re-entrant.
-    std::recursive_mutex PortLock;
-
   private:
+    // After a receive has timed out, a reply may still be on its way; read as the answer to the
+    // next query it would be taken for something else (a late "9.3E-04" read as trigger input 9,
+    // a late trigger-input answer recorded as a reading). Discards input until the line has been
+    // quiet for a while, bounded so that a line that never pauses cannot hold the caller.
+    void LetLineFallQuiet();
+
     // Takes the bytes waiting (all or none of them) and feeds them through the line assembly.
     // `onComplete(lineEnded)` runs after every byte while both CR and LF are set; lineEnded is
     // true only for the byte that completed the line.
@@ -138,6 +140,8 @@ class CMeterComm : public CSerialPort {
     void ReceiveChunk(bool& crSeen, bool& lfSeen, QString& text, OnComplete&& onComplete);
 
     std::unique_ptr<IPortEnumerator> Enumerator;
+    // A receive timed out since the last command: the line may be out of step. Under PortLock.
+    bool LineOutOfStep = false;
 };
 
 // The one global link, constructed during static initialisation (before main) with the termios

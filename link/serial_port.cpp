@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
 #include "platform/tick.h"
 
@@ -12,13 +13,23 @@ CSerialPort::CSerialPort(std::unique_ptr<ISerialDevice> device) : Handle(std::mo
 CSerialPort::~CSerialPort() { Close(); }
 
 bool CSerialPort::Open(const QString& devicePath, quint32 baudRate) {
+    std::lock_guard lock(PortLock);
     if (HandleValid()) return false;
-    if (!Handle->open(devicePath) || !Handle->configure(baudRate)) {
+    CommLineSettings settings;
+    settings.BaudRate = baudRate;
+    if (!Handle->open(devicePath)) {
+        LastOpenError = Handle->lastOpenError();
         Close();
         return false;
     }
-    LineSettings = CommLineSettings{};
-    LineSettings.BaudRate = baudRate;
+    if (!Handle->configure(settings.BaudRate) ||
+        !Handle->setModemLines(settings.RtsOn, settings.DtrOn)) {
+        LastOpenError = PortOpenError{EINVAL, {}, 0};  // the line refused the settings
+        Close();
+        return false;
+    }
+    LastOpenError = {};
+    LineSettings = settings;
     (void)Handle->purge();
     // Windows' comm event mask has no counterpart: nothing ever waits on line events.
     DevicePath = devicePath;
@@ -26,6 +37,7 @@ bool CSerialPort::Open(const QString& devicePath, quint32 baudRate) {
 }
 
 void CSerialPort::Close() {
+    std::lock_guard lock(PortLock);
     if (!HandleValid()) return;
     Handle->close();
     DevicePath.clear();
@@ -51,6 +63,7 @@ void CSerialPort::DrainInput() {
     // would hold the open, and the window's thread with it, for ever; what is still coming
     // after this long is discarded by the purge before each command instead.
     constexpr quint32 MaxDrainMs = 1000;
+    std::lock_guard lock(PortLock);
     const quint32 start = GetTickCount();
     std::array<char, 1024> scratch{};
     for (;;) {

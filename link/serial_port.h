@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "platform/serial_device.h"
 
@@ -25,7 +26,9 @@ struct CommLineSettings {
 };
 
 // The low-level channel: owns one serial device and its line settings. Open, Close and
-// DrainInput take no lock; they run only while no exchange can be in progress.
+// DrainInput take PortLock too, so that no caller can close or reopen the port under an exchange
+// of the other thread (a run's thread may still sit in a blocking receive while the window
+// closes the port).
 class CSerialPort {
   public:
     explicit CSerialPort(std::unique_ptr<ISerialDevice> device);
@@ -48,6 +51,14 @@ class CSerialPort {
     QString DevicePath;
     CommStatusInfo CommStatus;
     CommLineSettings LineSettings;
+    // Why the last open failed (Cause 0 after a successful one), with the program and pid of
+    // another process that holds the port, for the window to show.
+    PortOpenError LastOpenError;
+
+    // Protects the device's input and output and its opening and closing: held by Open, Close
+    // and DrainInput, by SendCommand and SendLineEnd during purge and write, by PollReply for one
+    // chunk, by ReceiveReply for its whole wait. Re-entrant.
+    std::recursive_mutex PortLock;
 
     // Waits up to `timeoutMs` for input to arrive (at least 1 ms when the port is closed or has
     // hung up); true when input is waiting. Takes no lock: it reads nothing.

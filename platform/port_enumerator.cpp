@@ -106,12 +106,17 @@ void AppendUdevPorts(QList<PortInfo>& ports) {
 }
 
 void AppendVirtualPorts(QList<PortInfo>& ports) {
+    // Links in a folder that someone else owns or may write to could lead anywhere.
+    if (!VirtualPortDirectoryTrusted()) return;
     const QDir dir(VirtualPortDirectory());
     const QFileInfoList links =
         dir.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& link : links) {
-        // exists() follows the link: a simulator that died leaves a dangling one behind.
-        if (!link.isSymLink() || !link.exists()) continue;
+        // exists() follows the link: a simulator that died leaves a dangling one behind, or one
+        // whose pty number a new terminal has taken since; only a live publisher's link counts.
+        if (!link.isSymLink() || !link.exists() ||
+            !VirtualPortPublisherAlive(link.absoluteFilePath()))
+            continue;
         ports.append({link.absoluteFilePath(),
                       QStringLiteral("ZORVA simulator (") + link.fileName() + u')'});
     }

@@ -9,9 +9,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include <QByteArray>
 #include <QFile>
+
+#include "platform/port_holders.h"
 
 namespace lyr {
 
@@ -37,25 +40,40 @@ class TermiosSerialDevice final : public ISerialDevice {
   public:
     bool open(const QString& path) override {
         close();
+        openError_ = {};
         const QByteArray native = QFile::encodeName(path);
         // O_NONBLOCK only for the open itself: without CLOCAL yet, a real UART's open would
         // otherwise wait for carrier detect, which a meter never raises.
         FileDescriptor fd(::open(native.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
-        if (!fd) return false;
-        if (!::isatty(fd.get())) return false;
-        // Both locks, because TIOCEXCL does not bind root and flock binds only those who ask:
-        // together a port that is open elsewhere fails to open, as on Windows.
+        if (!fd) return Refuse(errno);
+        if (!::isatty(fd.get())) return Refuse(ENOTTY);
+        termios before{};
+        if (::tcgetattr(fd.get(), &before) != 0) return Refuse(errno);
+        // Three guards, because each stops only some: flock binds those who ask, TIOCEXCL binds
+        // everyone but root, and only the look at the other processes' descriptors and at the
+        // UUCP locks finds a terminal program, a getty or a plain open().
         // The lock first: a port that someone else holds must keep its exclusive flag.
-        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return false;
-        if (::ioctl(fd.get(), TIOCEXCL) != 0) return false;
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno == EWOULDBLOCK ? EBUSY : errno;
+            (void)NameHolder(path);  // for the window: who holds it
+            return Refuse(error);
+        }
+        // Before our own exclusive flag, which would otherwise have to be taken back from a
+        // port that someone else may have marked exclusive itself.
+        if (NameHolder(path)) return Refuse(EBUSY);
+        if (::ioctl(fd.get(), TIOCEXCL) != 0) return Refuse(errno);
         fd_ = std::move(fd);
+        settingsAtOpen_ = before;
         const int flags = ::fcntl(fd_.get(), F_GETFL);
         if (flags < 0 || ::fcntl(fd_.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            const int error = errno;
             close();
-            return false;
+            return Refuse(error);
         }
         return true;
     }
+
+    PortOpenError lastOpenError() const override { return openError_; }
 
     bool configure(std::uint32_t baudRate) override {
         const speed_t speed = TermiosSpeed(baudRate);
@@ -79,10 +97,13 @@ class TermiosSerialDevice final : public ISerialDevice {
         const tcflag_t cflagMask = CSIZE | PARENB | CSTOPB | CRTSCTS | HUPCL | CLOCAL | CREAD;
         if ((back.c_cflag & cflagMask) != (CS8 | CLOCAL | CREAD)) return false;
         if ((back.c_iflag & (IXON | IXOFF)) != 0) return false;
-        if (back.c_cc[VMIN] != 0 || back.c_cc[VTIME] != 0) return false;
+        return back.c_cc[VMIN] == 0 && back.c_cc[VTIME] == 0;
+    }
 
-        return SetModemLine(fd_.get(), TIOCMBIS, TIOCM_RTS) &&
-               SetModemLine(fd_.get(), TIOCMBIC, TIOCM_DTR);
+    bool setModemLines(bool rtsOn, bool dtrOn) override {
+        if (!fd_) return false;
+        return SetModemLine(fd_.get(), rtsOn ? TIOCMBIS : TIOCMBIC, TIOCM_RTS) &&
+               SetModemLine(fd_.get(), dtrOn ? TIOCMBIS : TIOCMBIC, TIOCM_DTR);
     }
 
     // Only the input is discarded. Windows' purge also drops unsent output, which there is
@@ -121,6 +142,10 @@ class TermiosSerialDevice final : public ISerialDevice {
 
     void close() override {
         if (!fd_) return;
+        // The tty is left as it was found: a port that turns out to be someone's terminal (or a
+        // console a search probed) must not stay raw at the meter's rate. TCSANOW, because
+        // waiting for output to drain could hang on a line that nobody reads.
+        (void)::tcsetattr(fd_.get(), TCSANOW, &settingsAtOpen_);
         // The exclusive flag belongs to the tty, not to this descriptor: a pty stays alive while
         // its other end holds a descriptor (the simulator does), and the flag would then lock out
         // every later open, ours included.
@@ -146,7 +171,23 @@ class TermiosSerialDevice final : public ISerialDevice {
     }
 
   private:
+    // True when another process holds the port; its name and pid go into the open error.
+    bool NameHolder(const QString& path) {
+        const std::optional<PortHolder> holder = FindPortHolder(path);
+        if (!holder) return false;
+        openError_.HolderName = holder->Program;
+        openError_.HolderPid = holder->Pid;
+        return true;
+    }
+
+    bool Refuse(int error) {
+        openError_.Cause = error != 0 ? error : EIO;
+        return false;
+    }
+
     FileDescriptor fd_;
+    termios settingsAtOpen_{};  // restored at close
+    PortOpenError openError_;
 };
 
 }  // namespace

@@ -40,6 +40,15 @@ class FileDescriptor {
     int fd_ = -1;
 };
 
+// Why the last open of a port failed, kept so that the window can tell the operator. Cause is
+// an errno value (0: the open succeeded); when another process holds the port (EBUSY), its
+// program name and pid, where known.
+struct PortOpenError {
+    int Cause = 0;
+    QString HolderName;
+    qint64 HolderPid = 0;
+};
+
 // One serial line to a meter. The real implementation drives a tty with termios; tests put an
 // in-memory stand-in in its place. Nothing here blocks on the device: reads take only the bytes
 // already waiting.
@@ -50,10 +59,19 @@ class ISerialDevice {
     // Opens the tty exclusively: a port that another process holds open fails to open, and a
     // port opened here cannot be opened by anyone else until it is closed.
     [[nodiscard]] virtual bool open(const QString& path) = 0;
-    // 8 data bits, no parity, 1 stop bit, no flow control, raw, reads never wait; RTS on, DTR
-    // off, no hang-up on close. Only 9600, 19200, 38400 and 115200 are accepted, and the
-    // settings are read back to confirm the line took them.
+    // Why the last open failed; Cause 0 after a successful one.
+    [[nodiscard]] virtual PortOpenError lastOpenError() const { return {}; }
+    // 8 data bits, no parity, 1 stop bit, no flow control, raw, reads never wait, no hang-up on
+    // close. Only 9600, 19200, 38400 and 115200 are accepted, and the settings are read back to
+    // confirm the line took them.
     [[nodiscard]] virtual bool configure(std::uint32_t baudRate) = 0;
+    // Raises or drops RTS and DTR. A line without modem-control lines (a pseudo-terminal, an
+    // in-memory stand-in) has nothing to set, which is no failure.
+    [[nodiscard]] virtual bool setModemLines(bool rtsOn, bool dtrOn) {
+        (void)rtsOn;
+        (void)dtrOn;
+        return true;
+    }
     // Discards unread input (never unsent output: see the implementation).
     virtual bool purge() = 0;
     // Number of received bytes waiting to be read; false when the query fails.

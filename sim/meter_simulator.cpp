@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -232,9 +234,14 @@ struct MeterSimulator::Engine {
     UniqueFd master;
     UniqueFd slave;  // kept open so the master never loses its last slave (see header)
     UniqueFd wake;   // eventfd: Trigger() and the stop request
+    // inotify on the slave: every open and last close of it by a client. A client that set the
+    // exclusive flag and died never cleared it, and the flag lives as long as the pty, so every
+    // later open would fail with EBUSY; once no client holds the slave, the flag is cleared.
+    UniqueFd clientWatch;
+    int clients = 0;  // slave descriptions that clients hold open
     UniqueFd log;
     QByteArray slaveName;
-    QByteArray linkPath;
+    VirtualPortPublication published;
 
     // Everything below is touched by the simulator thread only.
     struct OutChunk {
@@ -258,6 +265,7 @@ struct MeterSimulator::Engine {
 
     void Run();
     void Snapshot();
+    void WatchClients();
     void HandleInput(const char* data, qsizetype size);
     void HandleLine(const QByteArray& line);
     void Execute(const CommandRow& row);
@@ -279,6 +287,29 @@ void MeterSimulator::Engine::Snapshot() {
     config = sim.m_config;
 }
 
+void MeterSimulator::Engine::WatchClients() {
+    alignas(inotify_event) std::array<char, 4096> buffer{};
+    for (;;) {
+        const ssize_t got = ::read(clientWatch.Get(), buffer.data(), buffer.size());
+        if (got <= 0) return;
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            if (event->mask & IN_OPEN) {
+                ++clients;
+            } else if (event->mask & (IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)) {
+                clients = std::max(clients - 1, 0);
+                if (clients == 0) (void)::ioctl(slave.Get(), TIOCNXCL);
+            } else if (event->mask & IN_Q_OVERFLOW) {
+                // Events were lost: the count is unknown. Start again from "no client", which
+                // at worst clears the flag under a client that still holds the port.
+                clients = 0;
+                (void)::ioctl(slave.Get(), TIOCNXCL);
+            }
+        }
+    }
+}
+
 void MeterSimulator::Engine::Run() {
     const auto period = [this] { return std::chrono::milliseconds(config.triggerEveryMs); };
     for (;;) {
@@ -288,9 +319,10 @@ void MeterSimulator::Engine::Run() {
             periodMs = config.triggerEveryMs;
             nextPeriodicTrigger = now + period();
         }
-        std::array<pollfd, 2> fds{};
+        std::array<pollfd, 3> fds{};
         fds[0] = {wake.Get(), POLLIN, 0};
         fds[1] = {master.Get(), static_cast<short>(POLLIN | (outputBlocked ? POLLOUT : 0)), 0};
+        fds[2] = {clientWatch.Get(), POLLIN, 0};
         const auto wait =
             std::clamp(NextDeadline(now) - now, Clock::duration::zero(), Clock::duration(100ms));
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
@@ -304,6 +336,7 @@ void MeterSimulator::Engine::Run() {
         }
         if (sim.m_stop) break;
         for (int n = sim.m_triggerRequests.exchange(0); n > 0; --n) OnTrigger();
+        if (fds[2].revents & POLLIN) WatchClients();
 
         if (fds[1].revents & POLLOUT) outputBlocked = false;
         if (fds[1].revents & POLLIN) {
@@ -582,21 +615,20 @@ bool MeterSimulator::Start() {
     if (::fcntl(engine->master.Get(), F_SETFL, O_NONBLOCK) != 0) return false;
     engine->wake = UniqueFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (!engine->wake.Valid()) return false;
+    // Watched only after our own slave is open: every event is a client's.
+    engine->clientWatch = UniqueFd(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
+    if (!engine->clientWatch.Valid() ||
+        ::inotify_add_watch(engine->clientWatch.Get(), name.data(),
+                            IN_OPEN | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE) < 0)
+        return false;
     if (!m_config.logPath.isEmpty()) {
         engine->log = UniqueFd(::open(QFile::encodeName(m_config.logPath).constData(),
                                       O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
         if (!engine->log.Valid()) return false;
     }
 
-    if (!EnsureVirtualPortDirectory()) return false;
-    engine->linkPath = QFile::encodeName(m_portName);
-    struct stat st {};
-    if (::lstat(engine->linkPath.constData(), &st) == 0) {
-        // A link left by a simulator that died is replaced; a live one belongs to someone else.
-        if (!S_ISLNK(st.st_mode) || ::stat(engine->linkPath.constData(), &st) == 0) return false;
-        ::unlink(engine->linkPath.constData());
-    }
-    if (::symlink(engine->slaveName.constData(), engine->linkPath.constData()) != 0) return false;
+    // A link left by a simulator that died is replaced; a live one belongs to someone else.
+    if (!engine->published.Publish(m_config.linkName, engine->slaveName)) return false;
 
     m_stop = false;
     m_engine = std::move(engine);
@@ -629,11 +661,7 @@ void MeterSimulator::HangUp() {
     // our own slave goes too, or the pty would outlive its master.
     m_engine->master.Reset();
     m_engine->slave.Reset();
-    // Remove the link only while it still points at our pty (a later simulator may own it).
-    std::array<char, 128> target{};
-    const ssize_t n = ::readlink(m_engine->linkPath.constData(), target.data(), target.size() - 1);
-    if (n > 0 && QByteArray(target.data(), n) == m_engine->slaveName)
-        ::unlink(m_engine->linkPath.constData());
+    m_engine->published.Withdraw();
     m_engine->log.Reset();
     m_readPending = false;
     // m_engine stays, so Start() cannot reuse a half-torn simulator.

@@ -47,14 +47,17 @@ struct ReceivedLine {
 
 // One simulated ZORVA meter on a pseudo-terminal, served by its own thread.
 //
-// The port is published as a symbolic link in VirtualPortDirectory() pointing at the pty slave.
+// The port is published as a symbolic link in VirtualPortDirectory() pointing at the pty slave,
+// with a lock file beside it that the simulator holds while it lives: discovery lists the link
+// only while that lock is held, so a killed simulator's link never leads to a reused pty.
 // The simulator keeps a slave descriptor of its own open for its whole life, so that a client
 // closing and reopening the port never leaves the master without a slave (which would make the
 // master report hang-up and lose the line settings).
 //
 // Note for clients that set TIOCEXCL: on a pty the exclusive flag lives as long as the pty pair,
 // not as long as the client's descriptor, so a non-root client that closes and reopens the port
-// must clear it with TIOCNXCL before close() or its own reopen fails with EBUSY.
+// must clear it with TIOCNXCL before close() or its own reopen fails with EBUSY. A client that
+// dies without doing so is noticed: once no client holds the slave, the simulator clears it.
 class MeterSimulator {
   public:
     explicit MeterSimulator(SimConfig config = {});

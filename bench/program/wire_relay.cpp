@@ -46,7 +46,7 @@ WireRelay::~WireRelay() {
     m_stop = true;
     if (m_wake >= 0) (void)::eventfd_write(m_wake, 1);
     if (m_thread.joinable()) m_thread.join();
-    if (!m_linkPath.isEmpty()) QFile::remove(m_linkPath);
+    m_published.Withdraw();
     for (int* fd : {&m_meterFd, &m_master, &m_slave, &m_wake}) CloseFd(*fd);
 }
 
@@ -66,16 +66,13 @@ bool WireRelay::Start() {
     m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (m_wake < 0) return false;
 
-    if (!EnsureVirtualPortDirectory()) return false;
     std::array<char, 128> slaveName{};
     if (::ptsname_r(m_master, slaveName.data(), slaveName.size()) != 0) return false;
-    m_linkPath = VirtualPortDirectory() +
-                 QStringLiteral("/bench-relay-%1-%2").arg(::getpid()).arg(++g_relayCounter);
-    QFile::remove(m_linkPath);
-    if (::symlink(slaveName.data(), m_linkPath.toLocal8Bit().constData()) != 0) {
-        m_linkPath.clear();
+    if (!m_published.Publish(
+            QStringLiteral("bench-relay-%1-%2").arg(::getpid()).arg(++g_relayCounter),
+            QByteArray(slaveName.data())))
         return false;
-    }
+    m_linkPath = m_published.LinkPath();
     m_thread = std::thread([this] { Run(); });
     return true;
 }

@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/virtual_ports.h"
+
 namespace lyr::bench {
 
 // A length of serial cable between a client and a simulated meter, made of a pseudo-terminal of
@@ -49,6 +51,7 @@ class WireRelay {
     QString m_meterPort;
     quint32 m_baudRate;
     bool m_paceQueries;
+    VirtualPortPublication m_published;  // the link discovery lists while the relay lives
     QString m_linkPath;
     int m_meterFd = -1;
     int m_master = -1;

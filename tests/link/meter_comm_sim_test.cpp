@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -187,6 +188,31 @@ TEST_F(MeterCommSimTest, PortHeldOpenByAnotherProcessFailsToOpen) {
     EXPECT_TRUE(link.DevicePath.isEmpty());
     holder.Release();
     EXPECT_TRUE(link.OpenPort(meter->PortName(), 9600));
+}
+
+// The simulator program keeps a slave descriptor of its own beside the pty's master; being the
+// pty's owner, it is not another program holding the port, and clients open it as often as
+// they like.
+TEST_F(MeterCommSimTest, SimulatorProgramIsNoHolderOfItsOwnPort) {
+    QProcess sim;
+    sim.start(QStringLiteral(LYR_ZORVA_SIM), {"--name", "zorva-program", "--baud", "19200"});
+    ASSERT_TRUE(sim.waitForStarted(10000));
+    ASSERT_TRUE(sim.waitForReadyRead(10000)) << sim.readAllStandardError().toStdString();
+    const QString port = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    ASSERT_EQ(port, VirtualPortDirectory() + QStringLiteral("/zorva-program"));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(link.OpenPort(port, 19200))
+            << link.LastOpenError.Cause << " " << link.LastOpenError.HolderName.toStdString();
+        QString maker;
+        QString model;
+        QString serial;
+        EXPECT_TRUE(link.Identify(maker, model, serial));
+        link.Close();
+        link.Connected = false;
+    }
+    sim.terminate();
+    EXPECT_TRUE(sim.waitForFinished(10000));
 }
 
 TEST_F(MeterCommSimTest, DiscoveryListsLiveSimulatorsByNameAfterTheSystemPorts) {

@@ -2,7 +2,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <functional>
+#include <mutex>
 #include <map>
 #include <memory>
 #include <thread>
@@ -230,6 +234,20 @@ TEST_F(MeterCommTest, SendCommandPurgesStaleInputBeforeWritingTheLine) {
     EXPECT_EQ(dev->operations(), (QStringList{"purge", "write \r\n"}));
 }
 
+// A reply that misses its time-out arrives while the next command is already out; the purge
+// before that command comes too early to catch it.
+TEST_F(MeterCommTest, AfterATimedOutReceiveTheNextCommandWaitsForTheLateReplyAndDropsIt) {
+    OpenLink(FamilyLyr);
+    ASSERT_TRUE(link->SendCommand("io:input?"));
+    EXPECT_EQ(link->ReceiveReply(50), QString());
+    dev->setArrivals({"", "0\r\n"});  // the late answer to io:input?
+    Answer({{":FETC? LIMit", "1.0012E-03,IN\r\n"}});
+    ASSERT_TRUE(link->SendCommand(":FETC? LIMit"));
+    EXPECT_EQ(dev->arrivalsLeft(), 0);
+    ASSERT_TRUE(link->PollReply());
+    EXPECT_EQ(link->ReplyBuffer, "1.0012E-03,IN");
+}
+
 TEST_F(MeterCommTest, SendLineEndKeepsReplyState) {
     OpenLink();
     ASSERT_TRUE(link->SendCommand(":FETC?"));
@@ -316,6 +334,103 @@ TEST_F(MeterCommTest, FailedOpenOrRefusedRateLeavesThePortClosed) {
     EXPECT_FALSE(link->OpenPort(QStringLiteral("ttyUSB0"), 9600));
     EXPECT_FALSE(link->Connected);
     EXPECT_TRUE(link->DevicePath.isEmpty());
+}
+
+// The window's thread may close or reopen the port while a run's thread still sits in a
+// blocking receive; the port must change only once that exchange has let go of PortLock.
+TEST_F(MeterCommTest, CloseAndOpenWaitForTheExchangeThatHoldsThePortLock) {
+    struct Case {
+        const char* name;
+        std::function<void(CMeterComm&)> change;
+        bool openAfter;
+    };
+    const Case cases[] = {
+        {"close", [](CMeterComm& l) { l.Close(); }, false},
+        {"close and reopen",
+         [](CMeterComm& l) {
+             l.Close();
+             (void)l.OpenPort(QStringLiteral("ttyUSB1"), 9600);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(link->OpenPort(QStringLiteral("ttyUSB0"), 9600));
+        std::unique_lock exchange(link->PortLock);  // as ReceiveReply holds it for its wait
+        std::atomic<bool> changed{false};
+        std::thread window([&] {
+            c.change(*link);
+            changed = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(changed);
+        EXPECT_EQ(dev->openedPath(), "/dev/ttyUSB0") << "the port changed under the exchange";
+        exchange.unlock();
+        window.join();
+        EXPECT_EQ(link->HandleValid(), c.openAfter);
+        link->Close();
+    }
+}
+
+TEST_F(MeterCommTest, OpenRaisesRtsAndDropsDtrAfterTheLineSettings) {
+    ASSERT_TRUE(link->OpenPort(QStringLiteral("ttyUSB0"), 19200));
+    const QStringList ops = dev->operations();
+    const qsizetype configure = ops.indexOf(QStringLiteral("configure 19200"));
+    const qsizetype modem = ops.indexOf(QStringLiteral("modem rts on dtr off"));
+    ASSERT_GE(configure, 0) << ops.join(u'|').toStdString();
+    EXPECT_GT(modem, configure) << ops.join(u'|').toStdString();
+    EXPECT_EQ(ops.filter(QStringLiteral("modem")).size(), 1);
+    EXPECT_TRUE(link->LineSettings.RtsOn);
+    EXPECT_FALSE(link->LineSettings.DtrOn);
+    link->Close();
+
+    // A line that refuses its modem lines (not a pseudo-terminal's refusal: the device reports
+    // that one as success) fails to open, and is left closed.
+    dev->injectError(MemorySerialDevice::Fault::ModemLines);
+    EXPECT_FALSE(link->OpenPort(QStringLiteral("ttyUSB0"), 19200));
+    EXPECT_FALSE(link->HandleValid());
+    EXPECT_TRUE(link->DevicePath.isEmpty());
+}
+
+// What the meter was still saying when the port opened is no answer to the first query.
+TEST_F(MeterCommTest, OpenDrainsInputThatKeepsArrivingUntilTheLineFallsQuiet) {
+    dev->setArrivals({"1.0012E-03,IN\r\n", "1.0013E-", "03,HI\r\n"});
+    ASSERT_TRUE(link->OpenPort(QStringLiteral("ttyUSB0"), 9600));
+    EXPECT_EQ(dev->arrivalsLeft(), 0);
+    std::uint32_t waiting = 99;
+    ASSERT_TRUE(dev->bytesWaiting(waiting));
+    EXPECT_EQ(waiting, 0u);
+
+    Answer({{":FETC?", "2.0,LO\r\n"}});
+    dev->clearWritten();
+    ASSERT_TRUE(link->SendCommand(":FETC?"));
+    ASSERT_TRUE(link->PollReply());
+    EXPECT_EQ(link->ReplyBuffer, "2.0,LO");
+}
+
+TEST_F(MeterCommTest, OpenStopsDrainingAMeterThatNeverPauses) {
+    dev->setArrivals({"7777777777"}, true);
+    const auto start = Clock::now();
+    ASSERT_TRUE(link->OpenPort(QStringLiteral("ttyUSB0"), 9600));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(500)) << "drained nothing";
+}
+
+TEST_F(MeterCommTest, FailedOpenKeepsWhyAndWhoHoldsThePortUntilAnOpenSucceeds) {
+    dev->setOpenResult(false);
+    dev->setOpenError({EBUSY, QStringLiteral("minicom"), 4242});
+    EXPECT_FALSE(link->OpenPort(QStringLiteral("ttyUSB0"), 9600));
+    EXPECT_EQ(link->LastOpenError.Cause, EBUSY);
+    EXPECT_EQ(link->LastOpenError.HolderName, "minicom");
+    EXPECT_EQ(link->LastOpenError.HolderPid, 4242);
+
+    EXPECT_FALSE(link->OpenPort(QStringLiteral("../ttyUSB0"), 9600));
+    EXPECT_EQ(link->LastOpenError.Cause, ENOENT);
+    EXPECT_TRUE(link->LastOpenError.HolderName.isEmpty());
+
+    dev->setOpenResult(true);
+    EXPECT_TRUE(link->OpenPort(QStringLiteral("ttyUSB0"), 9600));
+    EXPECT_EQ(link->LastOpenError.Cause, 0);
 }
 
 TEST_F(MeterCommTest, OpenConfiguredWithEmptyPortListTouchesNoDevice) {

@@ -1,19 +1,27 @@
 // The termios serial device on real pseudo-terminals.
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <array>
+#include <cerrno>
+#include <optional>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "platform/port_holders.h"
 #include "platform/serial_device.h"
 #include "support/port_holder_process.h"
 
@@ -59,6 +67,8 @@ TEST_F(PtyTest, ConfigureSetsARawEightNoneOneLineAtEachMeterRate) {
         SCOPED_TRACE(c.rate);
         ASSERT_TRUE(device->open(slavePath_));
         ASSERT_TRUE(device->configure(c.rate));
+        // A pty has no modem lines; its refusal is not a failure.
+        EXPECT_TRUE(device->setModemLines(true, false));
         termios tio{};
         ASSERT_EQ(::tcgetattr(master_.get(), &tio), 0);
         EXPECT_EQ(::cfgetospeed(&tio), c.speed);
@@ -116,6 +126,34 @@ TEST_F(PtyTest, PurgeDiscardsWaitingInput) {
     EXPECT_EQ(count, 0u);
 }
 
+// A port that turns out to be someone's terminal must not stay raw at the meter's rate.
+TEST_F(PtyTest, CloseRestoresTheTerminalSettingsFoundAtOpen) {
+    termios cooked{};
+    ASSERT_EQ(::tcgetattr(slaveKeeper_.get(), &cooked), 0);
+    cooked.c_lflag |= ICANON | ECHO | ISIG;
+    cooked.c_iflag |= ICRNL | IXON;
+    cooked.c_oflag |= OPOST | ONLCR;
+    cooked.c_cflag |= HUPCL;
+    ASSERT_EQ(::cfsetispeed(&cooked, B38400), 0);
+    ASSERT_EQ(::cfsetospeed(&cooked, B38400), 0);
+    ASSERT_EQ(::tcsetattr(slaveKeeper_.get(), TCSANOW, &cooked), 0);
+    ASSERT_EQ(::tcgetattr(slaveKeeper_.get(), &cooked), 0);
+
+    auto device = MakeTermiosSerialDevice();
+    ASSERT_TRUE(device->open(slavePath_));
+    ASSERT_TRUE(device->configure(115200));
+    device->close();
+
+    termios after{};
+    ASSERT_EQ(::tcgetattr(slaveKeeper_.get(), &after), 0);
+    EXPECT_EQ(after.c_lflag, cooked.c_lflag);
+    EXPECT_EQ(after.c_iflag, cooked.c_iflag);
+    EXPECT_EQ(after.c_oflag, cooked.c_oflag);
+    EXPECT_EQ(after.c_cflag, cooked.c_cflag);
+    EXPECT_EQ(::cfgetospeed(&after), static_cast<speed_t>(B38400));
+    EXPECT_EQ(0, std::memcmp(after.c_cc, cooked.c_cc, sizeof after.c_cc));
+}
+
 TEST_F(PtyTest, PortHeldOpenByAnotherProcessFailsToOpen) {
     test::PortHolderProcess holder(slavePath_);
     ASSERT_TRUE(holder.Opened());
@@ -128,6 +166,101 @@ TEST_F(PtyTest, PortHeldOpenByAnotherProcessFailsToOpen) {
     holder.Release();
     EXPECT_TRUE(device->open(slavePath_));
     device->close();
+    EXPECT_TRUE(device->open(slavePath_));
+}
+
+// A terminal program, a getty or a plain open() takes neither flock nor TIOCEXCL (and TIOCEXCL
+// never stops root); both programs would then read the meter's replies.
+TEST_F(PtyTest, PortThatAnotherProgramHoldsWithoutAnyLockIsRefusedAndItsHolderNamed) {
+    std::array<int, 2> ready{};
+    std::array<int, 2> release{};
+    ASSERT_EQ(::pipe(ready.data()), 0);
+    ASSERT_EQ(::pipe(release.data()), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Not the pty's owner: a terminal program has only the slave.
+        ::close(master_.get());
+        ::close(slaveKeeper_.get());
+        ::prctl(PR_SET_NAME, "plain-opener");
+        const int fd = ::open(slavePath_.toLatin1().constData(), O_RDWR | O_NOCTTY);
+        const char ok = fd >= 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &ok, 1);
+        char dummy = 0;
+        (void)!::read(release[0], &dummy, 1);
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+
+    auto device = MakeTermiosSerialDevice();
+    EXPECT_FALSE(device->open(slavePath_));
+    EXPECT_FALSE(device->isOpen());
+    const PortOpenError error = device->lastOpenError();
+    EXPECT_EQ(error.Cause, EBUSY);
+    EXPECT_EQ(error.HolderPid, child);
+    EXPECT_EQ(error.HolderName, "plain-opener");
+
+    (void)!::write(release[1], "x", 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
+    EXPECT_TRUE(device->open(slavePath_));
+    EXPECT_EQ(device->lastOpenError().Cause, 0);
+}
+
+// Terminal programs such as minicom mark a port they use with a UUCP lock file holding their pid.
+TEST_F(PtyTest, UucpLockOfALiveProcessRefusesThePortAndAStaleOneIsIgnored) {
+    QTemporaryDir locks;
+    ASSERT_TRUE(locks.isValid());
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    const QString base = QFileInfo(slavePath_).fileName();
+    const QString belowDev = slavePath_.mid(5).replace(u'/', u'_');
+    struct Case {
+        const char* name;
+        QString file;
+        QByteArray content;
+        qint64 holder;  // 0: none
+    } const cases[] = {
+        {"live, minicom style", "LCK.." + base,
+         QByteArray::number(::getppid()).rightJustified(10) + "\n", ::getppid()},
+        {"live, path style", "LCK.." + belowDev, QByteArray::number(::getppid()) + "\n",
+         ::getppid()},
+        {"dead pid", "LCK.." + base, QByteArray::number(dead).rightJustified(10) + "\n", 0},
+        {"our own pid", "LCK.." + base, QByteArray::number(::getpid()) + "\n", 0},
+        {"not a pid", "LCK.." + base, "garbage", 0},
+    };
+    PortHolderSearch where;
+    where.LockDirs = {locks.path()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile lock(locks.filePath(c.file));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lock.write(c.content);
+        lock.close();
+        const std::optional<PortHolder> holder = FindPortHolder(slavePath_, where);
+        EXPECT_EQ(holder.has_value(), c.holder != 0);
+        if (holder) {
+            EXPECT_EQ(holder->Pid, c.holder);
+        }
+        ASSERT_TRUE(QFile::remove(lock.fileName()));
+    }
+
+    // The device honours the system's lock folder.
+    const QString system = QStringLiteral("/run/lock/LCK..") + base;
+    QFile lock(system);
+    if (!lock.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        GTEST_SKIP() << "cannot write " << system.toStdString();
+    lock.write(QByteArray::number(::getppid()).rightJustified(10) + "\n");
+    lock.close();
+    auto device = MakeTermiosSerialDevice();
+    EXPECT_FALSE(device->open(slavePath_));
+    EXPECT_EQ(device->lastOpenError().Cause, EBUSY);
+    EXPECT_EQ(device->lastOpenError().HolderPid, ::getppid());
+    QFile::remove(system);
     EXPECT_TRUE(device->open(slavePath_));
 }
 

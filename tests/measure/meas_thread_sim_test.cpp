@@ -1,6 +1,7 @@
 // The measurement thread against the meter simulator on a real pseudo-terminal.
 #include <QByteArray>
 #include <QList>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <condition_variable>
@@ -315,6 +316,31 @@ TEST_F(MeasThreadSim, TriggerInputMakesOneTriggeredCaptureAndOtherReadingsCarryT
     }
     EXPECT_EQ(captures, 1u);
     EXPECT_EQ(run->thread->ReadingCount, 1u);
+}
+
+// A meter that answers later than the 5000 ms time-out: its late answer to "io:input?" must
+// not be taken as the reading fetched next (nor a late reading as the trigger input, whose
+// "1.0012E-03" reads as hexadecimal 1, a trigger). Every reading stays a value and judgement,
+// and none is a capture, as no trigger was given.
+TEST_F(MeasThreadSim, ReplyLaterThanItsTimeOutIsNeverTakenAsTheAnswerToTheNextQuery) {
+    StartSim();
+    run->Prepare(CaptureExtTrigger);
+    run->acknowledge = false;
+    ASSERT_EQ(run->Begin(), 0);
+    ASSERT_TRUE(run->window.WaitForCount(WM_MEAS_READING, 1, WaitMs));
+    sim::SimConfig slow = meter->Config();
+    slow.replyDelayMs = 5150;
+    meter->SetConfig(slow);
+    run->acknowledge = true;
+    run->thread->ReadyEvent->Set();
+    ASSERT_TRUE(run->window.WaitForCount(WM_MEAS_READING, 2, 30000));
+    (void)run->Stop();
+
+    static const QRegularExpression reading(QStringLiteral("^[0-9.]+E[+-][0-9]+,(IN|HI|LO)$"));
+    for (const Message& m : run->Readings()) {
+        EXPECT_TRUE(reading.match(m.text).hasMatch()) << m.text.toStdString();
+        EXPECT_EQ(m.record.Captured, 0u) << m.text.toStdString();
+    }
 }
 
 TEST_F(MeasThreadSim, FilterDeadTimePassesBeforeTheFirstPollAndAfterEachCaptureOnly) {

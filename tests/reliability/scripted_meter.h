@@ -30,7 +30,7 @@ class ScriptedMeter {
     ~ScriptedMeter() {
         m_stop = true;
         if (m_thread.joinable()) m_thread.join();
-        if (!m_link.isEmpty()) ::unlink(QFile::encodeName(m_link).constData());
+        m_published.Withdraw();
     }
     ScriptedMeter(const ScriptedMeter&) = delete;
     ScriptedMeter& operator=(const ScriptedMeter&) = delete;
@@ -50,11 +50,11 @@ class ScriptedMeter {
         ::cfmakeraw(&tio);
         if (::tcsetattr(m_slave.get(), TCSANOW, &tio) != 0) return false;
         if (::fcntl(m_master.get(), F_SETFL, O_NONBLOCK) != 0) return false;
-        if (!EnsureVirtualPortDirectory()) return false;
         static std::atomic<int> counter{0};
-        m_link = VirtualPortDirectory() +
-                 QStringLiteral("/scripted-%1-%2").arg(::getpid()).arg(++counter);
-        if (::symlink(name, QFile::encodeName(m_link).constData()) != 0) return false;
+        if (!m_published.Publish(QStringLiteral("scripted-%1-%2").arg(::getpid()).arg(++counter),
+                                 QByteArray(name)))
+            return false;
+        m_link = m_published.LinkPath();
         m_thread = std::thread([this] { Run(); });
         return true;
     }
@@ -149,6 +149,7 @@ class ScriptedMeter {
 
     FileDescriptor m_master;
     FileDescriptor m_slave;
+    VirtualPortPublication m_published;
     QString m_link;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};

@@ -1,12 +1,16 @@
 #include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include <QByteArray>
 #include <QFile>
@@ -320,6 +324,44 @@ TEST(MeterSimulator, ClientMayCloseAndReopenThePort) {
         ASSERT_TRUE(client.Send("*idn?"));
         EXPECT_EQ(client.ReadLine(), "ZORVA,LYR102,A1234567,1.00\r\n") << "open " << i;
     }
+}
+
+// A client that set the exclusive flag and crashed never cleared it; on a pty the flag outlives
+// the process, and every later open (but root's) would fail with EBUSY until a restart.
+TEST(MeterSimulator, ExclusiveFlagOfAClientThatDiedIsCleared) {
+    MeterSimulator sim;
+    ASSERT_TRUE(sim.Start());
+    const QByteArray slave = sim.SlaveName().toLatin1();
+    const pid_t client = ::fork();
+    if (client == 0) {
+        auto device = MakeTermiosSerialDevice();
+        // Dies holding the port: no close(), so no TIOCNXCL.
+        ::_exit(device->open(sim.PortName()) && device->configure(9600) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(client, &status, 0), client);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    // Looked at through a descriptor of the test's own (root opens an exclusive tty anyway;
+    // anyone else is refused with EBUSY until the flag is cleared).
+    int exclusive = 1;
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (exclusive != 0 && Clock::now() < deadline) {
+        const int fd = ::open(slave.constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0) {
+            ASSERT_EQ(::ioctl(fd, TIOCGEXCL, &exclusive), 0);
+            ::close(fd);
+        } else {
+            ASSERT_EQ(errno, EBUSY);
+        }
+        if (exclusive != 0) std::this_thread::sleep_for(milliseconds(20));
+    }
+    EXPECT_EQ(exclusive, 0);
+
+    Client next(sim.PortName(), 9600);
+    ASSERT_TRUE(next.Ok());
+    ASSERT_TRUE(next.Send("*idn?"));
+    EXPECT_EQ(next.ReadLine(), "ZORVA,LYR102,A1234567,1.00\r\n");
 }
 
 TEST(MeterSimulator, HangUpReachesTheClientAndLinkGoesAway) {

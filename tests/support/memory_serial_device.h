@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -21,7 +22,7 @@ namespace lyr::test {
 // while the link waits in ReceiveReply.
 class MemorySerialDevice final : public lyr::ISerialDevice {
   public:
-    enum class Fault { None, BytesWaiting, Read, ShortRead, Write, ShortWrite };
+    enum class Fault { None, BytesWaiting, Read, ShortRead, Write, ShortWrite, ModemLines };
 
     // Called with every complete line written (without CR LF) and the line's rate; what it
     // returns is queued as received, as if the meter answered at once. It runs under the
@@ -31,6 +32,11 @@ class MemorySerialDevice final : public lyr::ISerialDevice {
     void setOpenResult(bool ok) {
         std::lock_guard lock(mutex_);
         openResult_ = ok;
+    }
+    // Why a refused open fails (with setOpenResult(false)).
+    void setOpenError(lyr::PortOpenError error) {
+        std::lock_guard lock(mutex_);
+        openError_ = std::move(error);
     }
     void setAcceptedRates(std::set<std::uint32_t> rates) {
         std::lock_guard lock(mutex_);
@@ -43,6 +49,18 @@ class MemorySerialDevice final : public lyr::ISerialDevice {
     void feedReceived(const QByteArray& bytes) {
         std::lock_guard lock(mutex_);
         input_.append(bytes);
+    }
+    // Bytes that keep coming after the open, as from a meter that was still talking: each status
+    // query of the input queue lets the next chunk arrive. With `endless`, the last chunk comes
+    // again and again, as from a meter that never pauses.
+    void setArrivals(QList<QByteArray> chunks, bool endless = false) {
+        std::lock_guard lock(mutex_);
+        arrivals_ = std::move(chunks);
+        endlessArrivals_ = endless;
+    }
+    [[nodiscard]] qsizetype arrivalsLeft() const {
+        std::lock_guard lock(mutex_);
+        return arrivals_.size();
     }
     void injectError(Fault fault) {
         std::lock_guard lock(mutex_);
@@ -86,7 +104,11 @@ class MemorySerialDevice final : public lyr::ISerialDevice {
         std::lock_guard lock(mutex_);
         ++openCount_;
         operations_ << QStringLiteral("open ") + path;
-        if (!openResult_ || open_) return false;
+        lastOpenError_ = {};
+        if (!openResult_ || open_) {
+            lastOpenError_ = open_ ? lyr::PortOpenError{EBUSY, {}, 0} : openError_;
+            return false;
+        }
         open_ = true;
         path_ = path;
         return true;
@@ -98,6 +120,13 @@ class MemorySerialDevice final : public lyr::ISerialDevice {
         rate_ = baudRate;
         return true;
     }
+    bool setModemLines(bool rtsOn, bool dtrOn) override {
+        std::lock_guard lock(mutex_);
+        operations_ << QStringLiteral("modem rts %1 dtr %2")
+                           .arg(rtsOn ? QStringLiteral("on") : QStringLiteral("off"),
+                                dtrOn ? QStringLiteral("on") : QStringLiteral("off"));
+        return open_ && fault_ != Fault::ModemLines;
+    }
     bool purge() override {
         std::lock_guard lock(mutex_);
         operations_ << QStringLiteral("purge");
@@ -108,6 +137,10 @@ class MemorySerialDevice final : public lyr::ISerialDevice {
         std::lock_guard lock(mutex_);
         count = 0;
         if (!open_ || fault_ == Fault::BytesWaiting) return false;
+        if (!arrivals_.isEmpty()) {
+            input_.append(arrivals_.first());
+            if (!endlessArrivals_ || arrivals_.size() > 1) arrivals_.removeFirst();
+        }
         count = static_cast<std::uint32_t>(input_.size());
         return true;
     }
@@ -148,6 +181,10 @@ class MemorySerialDevice final : public lyr::ISerialDevice {
         path_.clear();
         input_.clear();
     }
+    lyr::PortOpenError lastOpenError() const override {
+        std::lock_guard lock(mutex_);
+        return lastOpenError_;
+    }
     bool isOpen() const override {
         std::lock_guard lock(mutex_);
         return open_;
@@ -156,6 +193,8 @@ class MemorySerialDevice final : public lyr::ISerialDevice {
   private:
     mutable std::mutex mutex_;  // protects every member below
     bool openResult_ = true;
+    lyr::PortOpenError openError_{ENOENT, {}, 0};
+    lyr::PortOpenError lastOpenError_;
     std::set<std::uint32_t> acceptedRates_{9600, 19200, 38400, 115200};
     Responder responder_;
     Fault fault_ = Fault::None;
@@ -164,6 +203,8 @@ class MemorySerialDevice final : public lyr::ISerialDevice {
     int openCount_ = 0;
     std::uint32_t rate_ = 0;
     QByteArray input_;
+    QList<QByteArray> arrivals_;
+    bool endlessArrivals_ = false;
     QByteArray written_;
     QByteArray pending_;
     QStringList operations_;
