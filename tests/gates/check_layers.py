@@ -15,12 +15,15 @@ ALLOWED = {
     "platform": {"platform"},
     "link": {"platform", "link"},
     "measure": {"platform", "link", "measure"},
-    "record": {"platform", "record"},
+    # The settings record and the spreadsheet link show the operator's messages, whose texts
+    # live in the string table.
+    "record": {"platform", "res", "record"},
     "sim": {"platform", "sim"},
+    # The string table, dialog templates and version: data for every layer, QtCore only.
     "res": {"res"},
 }
 # The libraries that must build without a display: QtCore at most.
-GUI_FREE = {"platform", "link", "measure", "record", "sim"}
+GUI_FREE = {"platform", "link", "measure", "record", "sim", "res"}
 QT_GUI_MODULES = ("QtGui", "QtWidgets", "QtCharts", "QtOpenGL", "QtOpenGLWidgets",
                   "QtPrintSupport", "QtSvg", "QtQuick", "QtQml")
 

@@ -11,6 +11,7 @@
 #include "record/calc/dispatch.h"
 #include "record/profile.h"
 #include "record/text_log.h"
+#include "tests/reliability/small_disk.h"
 
 namespace lyr::test {
 namespace {
@@ -344,12 +345,14 @@ TEST_F(MainWindow, WriteFailureMidRunIsReportedOnceAndLaterReadingsAreDropped) {
     ASSERT_TRUE(StartSimulator());
     WriteSettings({{"LOG_TYPE", "LogType", "2"},
                    {"LOG_TYPE", "LogInterval", "0"},
-                   {"LOG_TYPE", "LogLimit", "50"}});
+                   {"LOG_TYPE", "LogLimit", "100000"}});
+    SmallDisk disk;
+    if (!disk.mounted) GTEST_SKIP() << "cannot mount a tmpfs: " << disk.error;
     OpenWindow();
-    // /dev/full opens for appending and refuses every write.
-    UseLogFile(QStringLiteral("/dev/full"));
+    // The log fills the small disk after a few hundred readings.
+    UseLogFile(disk.FilePath(QStringLiteral("run.csv")));
     ClickStart();
-    ASSERT_TRUE(WaitIdle());
+    ASSERT_TRUE(WaitIdle(60000));
     EXPECT_EQ(m_box.Texts(), QStringList{"Failed to save data."});
     ExpectIdleControls();
     const QString shown = Dlg().m_strValue;
