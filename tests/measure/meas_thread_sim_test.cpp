@@ -156,8 +156,8 @@ TEST_P(IntervalRun, TakesCountLimitCapturesThenPostsOneLimitAndQueriesNoMore) {
 INSTANTIATE_TEST_SUITE_P(CountLimits, IntervalRun,
                          ::testing::Values(IntervalCase{0, 1}, IntervalCase{2, 2},
                                            IntervalCase{3, 3}),
-                         [](const auto& info) {
-                             return "CountLimit" + std::to_string(info.param.countLimit);
+                         [](const auto& c) {
+                             return "CountLimit" + std::to_string(c.param.countLimit);
                          });
 
 TEST_F(MeasThreadSim, IntervalStartIsPostedOnTheFirstPassAfterArmedOnly) {
@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, DisplayRun,
                                                        "SYST:COMM:DATA 0", ":FETC?;:CALC:LIM:RES?"},
                                            DisplayCase{"OtherModeValueUnsupportedModel", 7,
                                                        "XYZ900", "", ":FETC?"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(MeasThreadSim, NoQueryIsSentUntilTheWindowHasHandledTheReading) {
     StartSim();
@@ -281,7 +281,7 @@ TEST_P(TemperatureRun, EachReadingFollowsExactlyOneTemperatureWhenSaveTempIsOn) 
 }
 
 INSTANTIATE_TEST_SUITE_P(SaveTemp, TemperatureRun, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "On" : "Off"; });
+                         [](const auto& c) { return c.param ? "On" : "Off"; });
 
 // --- external trigger, source IMM ---
 
@@ -470,7 +470,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AbortCase{"ImmSourceNothingPending", CaptureExtTrigger, "IMM", false, false},
                       AbortCase{"Interval", CaptureInterval, "IMM", true, false},
                       AbortCase{"Monitor", CaptureMonitor, "IMM", true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // --- stop ---
 
@@ -534,7 +534,7 @@ INSTANTIATE_TEST_SUITE_P(Sleeps, StopDuringSleep,
                                                          0xFFFFFFFFu, "SYST:DATA 0", true},
                                            LongSleepCase{"SetUpPause", CaptureMonitor, 0,
                                                          ":trig:sour imm", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 // --- ConnectInstrument ---
 
@@ -600,7 +600,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   ("LYR102-" + QString(100, 'X')).left(63)},
                       ConnectCase{"PortMissing", true, false, "A1234567", "LYR102", 1, "", ""},
                       ConnectCase{"NoAnswer", false, true, "A1234567", "LYR102", 2, "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace
 }  // namespace lyr::test

@@ -20,13 +20,13 @@ constexpr int WaitMs = 10000;
 class MemoryMeter {
   public:
     explicit MemoryMeter(std::map<QByteArray, QByteArray> replies) {
-        auto device = std::make_unique<MemorySerialDevice>();
-        this->device = device.get();
-        device->setResponder([replies = std::move(replies)](const QByteArray& line, std::uint32_t) {
+        auto memory = std::make_unique<MemorySerialDevice>();
+        device = memory.get();
+        memory->setResponder([replies = std::move(replies)](const QByteArray& line, std::uint32_t) {
             const auto it = replies.find(line);
             return it == replies.end() ? QByteArray() : it->second + "\r\n";
         });
-        run = std::make_unique<MeasRun>(std::move(device), "ttyMEM0", 9600);
+        run = std::make_unique<MeasRun>(std::move(memory), "ttyMEM0", 9600);
     }
 
     MemorySerialDevice* device;  // owned by the link
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InputCase{"Two", "2", false}, InputCase{"EvenHexDigit", "A", false},
                       InputCase{"HexPrefixEven", "0x10", false}, InputCase{"NoDigits", "ON", false},
                       InputCase{"EmptyLine", "", false}, InputCase{"NoReply", nullptr, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(MeasThreadTexts, LongReadingAndTemperatureAreCutToTheirBuffers) {
     std::map<QByteArray, QByteArray> replies = LyrReplies();

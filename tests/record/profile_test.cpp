@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"Utf8ValueWrittenAsUtf8", "[FILE_TYPE]\n", "FILE_TYPE", "FileDir",
                  "/home/j\xC3\xB6rg/Messwerte",
                  "[FILE_TYPE]\nFileDir=/home/j\xC3\xB6rg/Messwerte\n"}),
-    [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<EditCase>& c) { return std::string(c.param.name); });
 
 TEST_F(ProfileTest, NamesAndValuesStartingWithByteOrderMarkCharacterReadBack) {
     const QString mark(QChar(0xFEFF));

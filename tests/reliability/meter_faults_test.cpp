@@ -115,7 +115,7 @@ TEST_P(MeterLostMidRun, ThreadIdlesStopEndsRunAndEveryEarlierCaptureIsInFileOnce
 }
 
 INSTANTIATE_TEST_SUITE_P(Reliability, MeterLostMidRun, ::testing::ValuesIn(kLossCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 // ---- The meter sends what no meter should --------------------------------------------------
 
@@ -172,7 +172,7 @@ TEST_P(GarbledReplies, AreShownAsFarAsTheyFitAndLoggedWithoutCrash) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reliability, GarbledReplies, ::testing::ValuesIn(kGarbleCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST(EndlessLine, KeepsMemoryBoundedAndTheRunRecoversWhenTheLineEnds) {
     QTemporaryDir dir;

@@ -104,9 +104,9 @@ TEST_P(OfficeLostDuringRun, ReportsOnceStopsTheRunAndTheNextTextRunWorks) {
 
 INSTANTIATE_TEST_SUITE_P(Reliability, OfficeLostDuringRun,
                          ::testing::Values(OfficeLoss::Killed, OfficeLoss::DocumentClosed),
-                         [](const auto& info) {
+                         [](const auto& c) {
                              return std::string(
-                                 info.param == OfficeLoss::Killed ? "Killed" : "DocumentClosed");
+                                 c.param == OfficeLoss::Killed ? "Killed" : "DocumentClosed");
                          });
 
 }  // namespace

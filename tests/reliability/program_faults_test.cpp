@@ -87,8 +87,8 @@ TEST_P(MeterLostDuringRun, WindowStaysResponsiveThreadIdlesAndStopKeepsEveryCapt
 
 INSTANTIATE_TEST_SUITE_P(Reliability, MeterLostDuringRun,
                          ::testing::Values(MeterLoss::Silent, MeterLoss::HangUp),
-                         [](const auto& info) {
-                             return std::string(info.param == MeterLoss::Silent ? "Silent"
+                         [](const auto& c) {
+                             return std::string(c.param == MeterLoss::Silent ? "Silent"
                                                                                 : "HangUp");
                          });
 
@@ -239,7 +239,7 @@ TEST_P(GarbledDisplay, ShowsWhatFitsAndLogsEveryCapture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reliability, GarbledDisplay, ::testing::ValuesIn(kDisplayCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 // ---- Bad settings files --------------------------------------------------------------------
 
@@ -374,7 +374,7 @@ TEST_P(BadSettings, WindowStartsShowsOnlyItsOwnMessagesAndEveryRunStops) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reliability, BadSettings, ::testing::ValuesIn(BadSettingsCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 // The program itself, with each bad file beside it where it looks for its settings: it comes
 // up and stays up.
@@ -534,7 +534,7 @@ INSTANTIATE_TEST_SUITE_P(
         TerminationCase{"NoResponseBox", {"--start"}, "MODAL No response.", SIGTERM, true},
         TerminationCase{"ContextMenu", {"--open", "menu"}, "POPUP", SIGTERM, false},
         TerminationCase{"Run", {"--start"}, "STATE running", SIGINT, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // lyrlogger itself, with its settings file beside it: a termination signal ends it with its
 // settings saved.

@@ -46,8 +46,8 @@ class RecordingWindow final : public INotifyWindow {
     // thread that posted or sent it. Never called with the window's lock held.
     using Handler = std::function<void(const Message&)>;
 
-    explicit RecordingWindow(bool autoHandle = false)
-        : windowThread(std::this_thread::get_id()), autoHandle(autoHandle) {}
+    explicit RecordingWindow(bool handleOnPostingThread = false)
+        : windowThread(std::this_thread::get_id()), autoHandle(handleOnPostingThread) {}
     RecordingWindow(const RecordingWindow&) = delete;
     RecordingWindow& operator=(const RecordingWindow&) = delete;
 

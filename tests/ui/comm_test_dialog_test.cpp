@@ -302,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CommTestDialogOpenFailureTest,
     ::testing::Values(OpenFailureCase{"NoPorts", {}},
                       OpenFailureCase{"VanishedPort", {{"ttyLyrGone9", "Gone (ttyLyrGone9)"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 enum class Focus { PortList, BaudList, OkButton, RefreshButton, SearchButton };
 
