@@ -13,7 +13,7 @@ if(TARGET lyrlogger)
     if(LYR_BUILD_CALC)
         # The UNO libraries live in the office's program folder, where the loader does not look
         # by itself; the installed program keeps that folder as its run path.
-        set_property(TARGET lyrlogger PROPERTY INSTALL_RPATH /usr/lib/libreoffice/program)
+        set_property(TARGET lyrlogger PROPERTY INSTALL_RPATH ${LYR_LIBREOFFICE_DIR}/program)
     endif()
     install(FILES ${LYR_LINUX_RES}/lyrlogger.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
