@@ -6,7 +6,6 @@
 include(GNUInstallDirs)
 
 set(LYR_LINUX_RES ${PROJECT_SOURCE_DIR}/res/linux)
-set(LYR_ICON_SIZES 16 32 48 64 128 256)
 
 if(TARGET lyrlogger)
     install(TARGETS lyrlogger RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

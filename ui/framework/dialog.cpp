@@ -1,4 +1,4 @@
-#include "ui/dialog.h"
+#include "ui/framework/dialog.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -123,9 +124,13 @@ void SetEndingSession() { g_bEndingSession = true; }
 bool IsEndingSession() { return g_bEndingSession; }
 
 QIcon ProgramIcon() {
+    // Every size the build compiled in (res/CMakeLists.txt), each file named after its size.
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/lyrlogger/lyrlogger-%1.png").arg(size), QSize(size, size));
+    const QDir icons(QStringLiteral(":/lyrlogger"));
+    for (const QString& name : icons.entryList({QStringLiteral("lyrlogger-*.png")}, QDir::Files)) {
+        const int size = name.section(u'-', 1).section(u'.', 0, 0).toInt();
+        icon.addFile(icons.filePath(name), QSize(size, size));
+    }
     return icon;
 }
 
