@@ -130,7 +130,8 @@ class TestOffice {
     // only, so the link has to ask it to accept on the link's pipe.
     [[nodiscard]] css::uno::Reference<css::uno::XComponentContext> StartUserOffice() {
         QProcess office;
-        office.setProgram(QString::fromLatin1(kLibreOfficeDirectory) + QStringLiteral("/program/soffice"));
+        office.setProgram(QString::fromLatin1(kLibreOfficeDirectory) +
+                          QStringLiteral("/program/soffice"));
         office.setArguments(
             QStringList{QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext")
                             .arg(userPipe),
