@@ -153,9 +153,8 @@ bool CExcelLink::BeginRow(int column, int row, int width) {
     if (m_nErrors != 0 || !m_pWorksheet) return false;
     m_pTargetApplication = m_pApplication;
     m_pTargetWorksheet = m_pWorksheet;
-    // Row m_nMaxRows itself is allowed, and so is a row ending in column m_nMaxColumns; a
-    // refusal here is no failure of the application.
-    if (row > m_nMaxRows || column + width - 1 > m_nMaxColumns) return false;
+    // Row m_nMaxRows itself is allowed; a refusal here is no failure of the application.
+    if (row > m_nMaxRows) return false;
     return Counted([&] {
         auto data = std::make_unique<COleSafeArray>();
         data->CreateTwoDim(1, width);

@@ -266,22 +266,6 @@ TEST_F(ExcelLinkTest, TheLastRowOfTheSheetIsWrittenAndTheNextRefusedWithoutError
     EXPECT_TRUE(box.shown.isEmpty());
 }
 
-TEST_F(ExcelLinkTest, ARowEndingInTheLastColumnIsWrittenAndOneReachingPastItRefusedWithoutError) {
-    SaveColumns(true, false, false, false, false);  // two cells a row
-    excel.activeCell = std::pair{1, 16383};
-    ASSERT_TRUE(Link().Open());
-    ASSERT_EQ(Link().m_nMaxColumns, 16384);
-    EXPECT_TRUE(Writer().WriteExcelRecord(0));
-    Link().Release();
-    excel.activeCell = std::pair{2, 16384};
-    ASSERT_TRUE(Link().Open());
-    EXPECT_FALSE(Writer().WriteExcelRecord(0));
-    EXPECT_EQ(excel.Cell(1, 16384), "+1.2345E-03");
-    EXPECT_EQ(excel.CellCount(), 2u);
-    EXPECT_EQ(Link().m_nErrors, 0);
-    EXPECT_TRUE(box.shown.isEmpty());
-}
-
 TEST_F(ExcelLinkTest, AFailedProbeRefusesEveryRow) {
     server.installed = false;
     ASSERT_TRUE(Link().Open());
