@@ -6,14 +6,13 @@
 include(GNUInstallDirs)
 
 set(LYR_LINUX_RES ${PROJECT_SOURCE_DIR}/res/linux)
-set(LYR_ICON_SIZES 16 32 48 64 128 256)
 
 if(TARGET lyrlogger)
     install(TARGETS lyrlogger RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     if(LYR_BUILD_CALC)
         # The UNO libraries live in the office's program folder, where the loader does not look
         # by itself; the installed program keeps that folder as its run path.
-        set_property(TARGET lyrlogger PROPERTY INSTALL_RPATH /usr/lib/libreoffice/program)
+        set_property(TARGET lyrlogger PROPERTY INSTALL_RPATH ${LYR_LIBREOFFICE_DIR}/program)
     endif()
     install(FILES ${LYR_LINUX_RES}/lyrlogger.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -16,7 +16,7 @@ inline constexpr unsigned IDD_COM_TEST_DIALOG = 135;
 
 // ---- Strings ----
 inline constexpr unsigned IDS_ABOUTBOX = 101;            // "Version Information LyrLogger(&A)..."
-inline constexpr unsigned IDS_VERSION = 103;             // "1.0.0.2"
+inline constexpr unsigned IDS_VERSION = 103;             // res::kVersionText, the project version
 inline constexpr unsigned IDS_COM_PORT = 104;            // "COM Port:"
 inline constexpr unsigned IDS_SAVE_DETAILS = 105;        // "Save Details"
 inline constexpr unsigned IDS_DATA_NUMBER = 106;         // "Data Number"

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "res/resource.h"
+#include "res/version.h"
 
 namespace lyr {
 
@@ -18,7 +19,7 @@ struct StringEntry {
 // Sorted by id, so a lookup is a binary search.
 constexpr StringEntry kStrings[] = {
     {IDS_ABOUTBOX, "Version Information LyrLogger(&A)..."},
-    {IDS_VERSION, "1.0.0.2"},
+    {IDS_VERSION, res::kVersionText},
     {IDS_COM_PORT, "COM Port:"},
     {IDS_SAVE_DETAILS, "Save Details"},
     {IDS_DATA_NUMBER, "Data Number"},

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "ui/dialog.h"
+#include "ui/framework/dialog.h"
 
 namespace lyr {
 

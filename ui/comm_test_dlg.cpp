@@ -17,7 +17,7 @@
 #include "res/dlg_135.h"
 #include "res/resource.h"
 #include "res/string_table.h"
-#include "ui/wait_cursor.h"
+#include "ui/framework/wait_cursor.h"
 
 namespace lyr {
 

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "link/meter_comm.h"
-#include "ui/dialog.h"
+#include "ui/framework/dialog.h"
 
 class QComboBox;
 

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "res/version.h"
-#include "ui/dialog.h"
+#include "ui/framework/dialog.h"
 #include "ui/lyr_sample_dlg.h"
 
 namespace lyr {

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-#include "ui/dialog.h"
-#include "ui/qt_message_box.h"
+#include "ui/framework/dialog.h"
+#include "ui/framework/qt_message_box.h"
 
 class QSocketNotifier;
 

@@ -22,20 +22,10 @@
 #include "res/dlg_102.h"
 #include "res/resource.h"
 #include "res/string_table.h"
-#include "ui/wait_cursor.h"
-
-#if __has_include("ui/set_dialog.h")
-#include "ui/set_dialog.h"
-#define LYR_HAVE_SET_DIALOG 1
-#endif
-#if __has_include("ui/comm_test_dlg.h")
-#include "ui/comm_test_dlg.h"
-#define LYR_HAVE_COMM_TEST_DLG 1
-#endif
-#if __has_include("ui/about_dlg.h")
 #include "ui/about_dlg.h"
-#define LYR_HAVE_ABOUT_DLG 1
-#endif
+#include "ui/comm_test_dlg.h"
+#include "ui/framework/wait_cursor.h"
+#include "ui/set_dialog.h"
 
 namespace lyr {
 
@@ -660,7 +650,6 @@ void CLyrSampleDlg::OnSysCommand(unsigned id) {
 void CLyrSampleDlg::OnMenuSettings() {
     // The dialogs that use the port open only while no run exists (their items are greyed).
     if (m_pMeasThread) return;
-#ifdef LYR_HAVE_SET_DIALOG
     CSetDialog dlg;
     dlg.SaveDataIndex = m_settings.SaveDataIndex;
     dlg.SaveDate = m_settings.SaveDate;
@@ -689,25 +678,20 @@ void CLyrSampleDlg::OnMenuSettings() {
         m_settings.ComNo = link.SelectedPort;
         m_settings.BaudRate = static_cast<int>(link.SelectedBaudRate);
     }
-#endif
 }
 
 void CLyrSampleDlg::OnMenuCommTest() {
     if (m_pMeasThread) return;
-#ifdef LYR_HAVE_COMM_TEST_DLG
     CComTestDlg dlg;
     dlg.DoModal();
     const CMeterComm& link = TheMeterComm();
     m_settings.ComNo = link.SelectedPort;
     m_settings.BaudRate = static_cast<int>(link.SelectedBaudRate);
-#endif
 }
 
 void CLyrSampleDlg::OnMenuAbout() {
-#ifdef LYR_HAVE_ABOUT_DLG
     CAboutDlg dlg;
     dlg.DoModal();
-#endif
 }
 
 }  // namespace lyr

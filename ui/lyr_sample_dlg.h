@@ -12,7 +12,7 @@
 #include "platform/notify_window.h"
 #include "record/calc/excel_record.h"
 #include "record/text_log.h"
-#include "ui/dialog.h"
+#include "ui/framework/dialog.h"
 
 class QContextMenuEvent;
 

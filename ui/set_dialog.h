@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "link/meter_comm.h"
-#include "ui/dialog.h"
+#include "ui/framework/dialog.h"
 
 namespace lyr {
 

@@ -57,7 +57,9 @@ class CExcelLink {
   public:
     double m_dVersion = -1.0;  // version number of the application; -1.0 until read
     int m_nMaxRows = 0;        // highest row a row may be written to; 0 until a probe succeeds
-    int m_nMaxColumns = 0;     // columns of a worksheet; recorded only
+    // Columns of a worksheet; 0 until a probe succeeds. Recorded only: a row reaching past the
+    // last column is refused by the application itself, whose message the operator then sees.
+    int m_nMaxColumns = 0;
     std::shared_ptr<COleDispatchDriver> m_pApplication;  // between Open and Release
     std::shared_ptr<COleDispatchDriver> m_pWorksheet;    // the worksheet receiving the rows
     COleSafeArray* m_pTargetData = nullptr;              // borrowed: m_pRowData of the open row

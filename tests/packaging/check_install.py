@@ -27,7 +27,6 @@ import tempfile
 import time
 import xml.etree.ElementTree as ET
 
-ICON_SIZES = (16, 32, 48, 64, 128, 256)
 RULE_NAME = "70-lyrlogger.rules"
 # How long the program must keep running after its start; its window comes after a 1 s wait.
 START_HOLD_S = 3.0
@@ -139,9 +138,9 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
-def check_icons(usr):
+def check_icons(usr, sizes):
     hicolor = os.path.join(usr, "share/icons/hicolor")
-    for size in ICON_SIZES:
+    for size in sizes:
         path = os.path.join(hicolor, "%dx%d/apps/lyrlogger.png" % (size, size))
         if not os.path.isfile(path):
             fail("missing icon " + path)
@@ -278,7 +277,7 @@ def check_tree(usr, args, base):
     if args.ui:
         check_program(usr, "lyrlogger")
         words = check_desktop_entry(usr)
-        check_icons(usr)
+        check_icons(usr, args.icon_sizes)
         if words:
             check_starts(usr, words, base)
 
@@ -346,6 +345,7 @@ def main():
     parser.add_argument("--cpack", required=True)
     parser.add_argument("--probe", required=True)
     parser.add_argument("--version", required=True)
+    parser.add_argument("--icon-sizes", type=int, nargs="+", required=True)
     parser.add_argument("--ui", type=int, default=1)
     parser.add_argument("--calc", type=int, default=1)
     args = parser.parse_args()

@@ -11,13 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
 
 #include "res/resource.h"
 #include "support/recording_message_box.h"
-#include "ui/dialog.h"
+#include "ui/framework/dialog.h"
 
 namespace lyr::test {
 namespace {
@@ -150,6 +151,18 @@ TEST_F(DialogFramework, BuildsControlsAtTheirDialogUnitRectanglesInTemplateTabOr
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), dlg.GetDlgItem(id)) << id;
     }
+}
+
+// The icon comes in every size the build compiles in (LYR_ICON_SIZES), so that no size is drawn
+// by scaling another.
+TEST(ProgramIconTest, HoldsEverySizeTheBuildCompilesIn) {
+    QList<QSize> expected;
+    for (int size : {LYR_ICON_SIZES}) expected.append(QSize(size, size));
+    QList<QSize> sizes = ProgramIcon().availableSizes();
+    const auto byWidth = [](const QSize& a, const QSize& b) { return a.width() < b.width(); };
+    std::sort(expected.begin(), expected.end(), byWidth);
+    std::sort(sizes.begin(), sizes.end(), byWidth);
+    EXPECT_EQ(sizes, expected);
 }
 
 TEST_F(DialogFramework, ExchangeOfNumbersReadsTheirTextOrStopsAtTheFieldWithItsPrompt) {

@@ -132,9 +132,7 @@ TEST(DialogLayoutTest, CommTestDialogTextsFitAndControlsDoNotOverlap) {
 
 TEST(DialogLayoutTest, VersionDialogShowsTheIconAndItsTextsFitWithoutOverlap) {
     // The program icon, as the application object sets it.
-    QIcon icon;
-    for (int size : {32, 64, 256})
-        icon.addFile(QStringLiteral(":/lyrlogger/lyrlogger-%1.png").arg(size));
+    const QIcon icon = ProgramIcon();
     ASSERT_FALSE(icon.isNull());
     QApplication::setWindowIcon(icon);
 
@@ -145,7 +143,7 @@ TEST(DialogLayoutTest, VersionDialogShowsTheIconAndItsTextsFitWithoutOverlap) {
         iconShown = iconShown || (label->isVisible() && !label->pixmap().isNull());
     EXPECT_TRUE(iconShown);
     EXPECT_EQ(dlg.windowTitle(), "Version Information");
-    EXPECT_EQ(dlg.GetDlgItemText(IDC_ABOUT_VERSION), "1.0.0.2");
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_ABOUT_VERSION), LYR_PROJECT_VERSION);
     ExpectTidyLayout(dlg, "about_dialog.png");
     dlg.DestroyWindow();
 }

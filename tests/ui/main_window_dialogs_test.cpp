@@ -94,7 +94,7 @@ TEST_F(MainWindowDialogsTest, VersionDialogFromTheMenuAndTheContextMenuShowsTitl
     ASSERT_EQ(shown.size(), 2);
     for (const Shown& s : shown) {
         EXPECT_EQ(s.title, "Version Information");
-        EXPECT_EQ(s.version, "1.0.0.2");
+        EXPECT_EQ(s.version, LYR_PROJECT_VERSION);
     }
 }
 

@@ -178,7 +178,7 @@ class CalcOfficeTest : public ::testing::Test {
 
 TEST_F(CalcOfficeTest, ProbeReadsTheInstalledVersionWithoutStartingAnOffice) {
     CExcelLink link;
-    const QString installed = InstalledCalcVersion(QStringLiteral("/usr/lib/libreoffice"));
+    const QString installed = InstalledCalcVersion(QString::fromLatin1(kLibreOfficeDirectory));
     ASSERT_FALSE(installed.isEmpty());
     EXPECT_DOUBLE_EQ(link.m_dVersion, installed.section(u'.', 0, 1).toDouble());
     EXPECT_EQ(link.m_nMaxRows, 1048576);
@@ -192,7 +192,7 @@ TEST_F(CalcOfficeTest, OpenWithNoOfficeRunningStartsOneAndAddsAVisibleWorkbook) 
     ASSERT_TRUE(Link().Open());
     EXPECT_FALSE(office.OfficePids().isEmpty());
     EXPECT_EQ(GetVersionText(*Link().m_pApplication),
-              InstalledCalcVersion(QStringLiteral("/usr/lib/libreoffice")));
+              InstalledCalcVersion(QString::fromLatin1(kLibreOfficeDirectory)));
 
     auto context = test::TestOffice::Connect(office.linkPipe);
     ASSERT_TRUE(context.is());

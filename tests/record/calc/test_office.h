@@ -130,7 +130,8 @@ class TestOffice {
     // only, so the link has to ask it to accept on the link's pipe.
     [[nodiscard]] css::uno::Reference<css::uno::XComponentContext> StartUserOffice() {
         QProcess office;
-        office.setProgram(QStringLiteral("/usr/lib/libreoffice/program/soffice"));
+        office.setProgram(QString::fromLatin1(kLibreOfficeDirectory) +
+                          QStringLiteral("/program/soffice"));
         office.setArguments(
             QStringList{QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext")
                             .arg(userPipe),
@@ -146,7 +147,7 @@ class TestOffice {
     // The office's context on `pipe`, waiting up to two minutes for it to accept.
     [[nodiscard]] static css::uno::Reference<css::uno::XComponentContext> Connect(
         const QString& pipe) {
-        auto local = LocalUnoContext(QStringLiteral("/usr/lib/libreoffice"));
+        auto local = LocalUnoContext(QString::fromLatin1(kLibreOfficeDirectory));
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
         while (std::chrono::steady_clock::now() < deadline) {
             if (auto remote = ConnectUnoPipe(local, ToOUString(pipe)); remote.is()) return remote;
@@ -209,7 +210,7 @@ class TestOffice {
     // when no office accepts there.
     static void Terminate(const QString& pipe) {
         try {
-            auto local = LocalUnoContext(QStringLiteral("/usr/lib/libreoffice"));
+            auto local = LocalUnoContext(QString::fromLatin1(kLibreOfficeDirectory));
             auto context = ConnectUnoPipe(local, ToOUString(pipe));
             if (!context.is()) return;
             auto desktop = css::frame::Desktop::create(context);

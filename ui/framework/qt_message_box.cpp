@@ -1,10 +1,10 @@
-#include "ui/qt_message_box.h"
+#include "ui/framework/qt_message_box.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
 #include "res/version.h"
-#include "ui/dialog.h"
+#include "ui/framework/dialog.h"
 
 namespace lyr {
 

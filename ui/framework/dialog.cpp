@@ -1,4 +1,4 @@
-#include "ui/dialog.h"
+#include "ui/framework/dialog.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -27,6 +28,7 @@
 #include <cstdlib>
 #include <future>
 #include <limits>
+#include <type_traits>
 
 #include "res/resource.h"
 #include "res/string_table.h"
@@ -123,9 +125,13 @@ void SetEndingSession() { g_bEndingSession = true; }
 bool IsEndingSession() { return g_bEndingSession; }
 
 QIcon ProgramIcon() {
+    // Every size the build compiled in (res/CMakeLists.txt), each file named after its size.
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/lyrlogger/lyrlogger-%1.png").arg(size), QSize(size, size));
+    const QDir icons(QStringLiteral(":/lyrlogger"));
+    for (const QString& name : icons.entryList({QStringLiteral("lyrlogger-*.png")}, QDir::Files)) {
+        const int size = name.section(u'-', 1).section(u'.', 0, 0).toInt();
+        icon.addFile(icons.filePath(name), QSize(size, size));
+    }
     return icon;
 }
 
@@ -279,6 +285,13 @@ QWidget* CDialog::MakeControl(const res::DialogControl& c) {
     const QString text = QString::fromUtf8(c.text);
     const bool tabStop = (c.style & res::CS_TABSTOP) != 0;
     const Qt::FocusPolicy interactive = tabStop ? Qt::StrongFocus : Qt::ClickFocus;
+    // Push buttons, radio buttons and check boxes alike report a click as BN_CLICKED.
+    const auto clickable = [&](QAbstractButton* button) {
+        button->setFocusPolicy(interactive);
+        connect(button, &QAbstractButton::clicked, this,
+                [this, id = c.id] { SendCommand(id, BN_CLICKED); });
+        return button;
+    };
     QWidget* w = nullptr;
     switch (c.kind) {
         case ControlKind::Static: {
@@ -324,28 +337,15 @@ QWidget* CDialog::MakeControl(const res::DialogControl& c) {
             auto* button = new QPushButton(text, this);
             button->setAutoDefault(true);  // ENTER presses the push button that has the focus
             button->setDefault(c.kind == ControlKind::DefPushButton);
-            button->setFocusPolicy(interactive);
-            connect(button, &QPushButton::clicked, this,
-                    [this, id = c.id] { SendCommand(id, BN_CLICKED); });
-            w = button;
+            w = clickable(button);
             break;
         }
-        case ControlKind::RadioButton: {
-            auto* radio = new QRadioButton(text, this);
-            radio->setFocusPolicy(interactive);
-            connect(radio, &QRadioButton::clicked, this,
-                    [this, id = c.id] { SendCommand(id, BN_CLICKED); });
-            w = radio;
+        case ControlKind::RadioButton:
+            w = clickable(new QRadioButton(text, this));
             break;
-        }
-        case ControlKind::CheckBox: {
-            auto* check = new QCheckBox(text, this);
-            check->setFocusPolicy(interactive);
-            connect(check, &QCheckBox::clicked, this,
-                    [this, id = c.id] { SendCommand(id, BN_CLICKED); });
-            w = check;
+        case ControlKind::CheckBox:
+            w = clickable(new QCheckBox(text, this));
             break;
-        }
         case ControlKind::Edit: {
             auto* edit = new QLineEdit(text, this);
             edit->setReadOnly((c.style & res::CS_READONLY) != 0);
@@ -809,36 +809,32 @@ bool ParseInteger(const QString& text, bool allowSign, long long minValue, long 
     return true;
 }
 
-}  // namespace
-
-void DDX_Text(CDataExchange* pDX, int id, int& value) {
+// DDX_Text of an integer type; `prompt` is shown when the text holds none in its range. An
+// unsigned member refuses a minus sign rather than wrapping it around to a huge count.
+template <typename Integer>
+void ExchangeInteger(CDataExchange* pDX, int id, Integer& value, unsigned prompt) {
     QWidget* w = pDX->PrepareEditCtrl(id);
     if (pDX->m_bSaveAndValidate) {
         long long v = 0;
-        if (!ParseInteger(TextOf(w), true, std::numeric_limits<int>::min(),
-                          std::numeric_limits<int>::max(), v)) {
-            ShowPrompt(IDP_PARSE_INT);
+        if (!ParseInteger(TextOf(w), std::is_signed_v<Integer>, std::numeric_limits<Integer>::min(),
+                          std::numeric_limits<Integer>::max(), v)) {
+            ShowPrompt(prompt);
             pDX->Fail();
         }
-        value = static_cast<int>(v);
+        value = static_cast<Integer>(v);
     } else {
         SetTextOf(w, QString::number(value));
     }
 }
 
+}  // namespace
+
+void DDX_Text(CDataExchange* pDX, int id, int& value) {
+    ExchangeInteger(pDX, id, value, IDP_PARSE_INT);
+}
+
 void DDX_Text(CDataExchange* pDX, int id, unsigned& value) {
-    QWidget* w = pDX->PrepareEditCtrl(id);
-    if (pDX->m_bSaveAndValidate) {
-        long long v = 0;
-        // A minus sign is refused rather than wrapped around to a huge count.
-        if (!ParseInteger(TextOf(w), false, 0, std::numeric_limits<unsigned>::max(), v)) {
-            ShowPrompt(IDP_PARSE_UINT);
-            pDX->Fail();
-        }
-        value = static_cast<unsigned>(v);
-    } else {
-        SetTextOf(w, QString::number(value));
-    }
+    ExchangeInteger(pDX, id, value, IDP_PARSE_UINT);
 }
 
 void DDX_Text(CDataExchange* pDX, int id, double& value) {
