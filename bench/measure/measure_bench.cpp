@@ -18,19 +18,17 @@
 
 #include "link/meter_comm.h"
 #include "measure/meas_messages.h"
+#include "measure/meas_run.h"
 #include "measure/meas_thread.h"
 #include "platform/serial_device.h"
 #include "sim/meter_simulator.h"
+#include "support/fake_port_enumerator.h"
+#include "support/selected_port.h"
 
 namespace {
 
 using namespace lyr;
 using Clock = std::chrono::steady_clock;
-
-class NoPorts final : public IPortEnumerator {
-  public:
-    QList<PortInfo> enumerate() override { return {}; }
-};
 
 // A window that handles every message at once on the thread that posts it: sets IntervalEvent
 // on WM_MEAS_INTERVAL_START and ReadyEvent on each reading.
@@ -46,26 +44,22 @@ class AckWindow final : public INotifyWindow {
     }
     LRESULT Send(unsigned, WPARAM, LPARAM) override { return 0; }
 
-    CMeasThread* thread = nullptr;  // set before the thread is resumed
+    CMeasThread* thread = nullptr;  // set before StartEvent lets the thread post
     std::atomic<unsigned> readings{0};
 };
 
 struct Run {
     explicit Run(const sim::SimConfig& config)
-        : meter(config), link(MakeTermiosSerialDevice(), std::make_unique<NoPorts>()) {}
+        : meter(config), link(MakeTermiosSerialDevice(), std::make_unique<test::FakePortEnumerator>()) {}
 
     bool Start(int captureMode) {
         if (!meter.Start()) return false;
-        link.PortNames = {meter.PortName()};
-        link.SelectedPort = meter.PortName();
-        link.SelectedBaudRate = meter.Config().baudRate;
-        thread = std::make_unique<CMeasThread>(&window, link);
+        test::SelectOnlyPort(link, meter.PortName(), meter.Config().baudRate);
+        MeasRunFields fields;
+        fields.CaptureMode = captureMode;
+        fields.CountLimit = 0xFFFFFFFFu;
+        thread = CreateMeasThread(&window, fields, link);
         window.thread = thread.get();
-        if (!thread->CreateThread()) return false;
-        thread->CaptureMode = captureMode;
-        thread->CountLimit = 0xFFFFFFFFu;
-        thread->CreateEvents();
-        thread->ResumeThread();
         const int connected = thread->ConnectInstrument();
         thread->StartEvent->Set();
         if (connected != 0) return false;

@@ -18,9 +18,9 @@
 #include <string>
 
 #include "platform/message_box.h"
-#include "record/profile.h"
 #include "res/resource.h"
 #include "sim/meter_simulator.h"
+#include "support/simulator_settings.h"
 #include "ui/lyr_sample_dlg.h"
 
 namespace {
@@ -62,29 +62,17 @@ int main(int argc, char** argv) {
     lyr::sim::MeterSimulator meter(config);
     if (!dir.isValid() || !meter.Start()) return 3;
     const QString settings = dir.filePath("LyrSample.ini");
-    {
-        lyr::CIniProfile ini(settings);
-        const struct {
-            const char* section;
-            const char* key;
-            QString value;
-        } keys[] = {
-            {"COMM", "ComNo", meter.PortName()},
-            {"COMM", "BaudRate", "115200"},
-            {"SAVE", "SaveDataIndex", "1"},
-            {"SAVE", "SaveDate", "1"},
-            {"SAVE", "SaveTime", "1"},
-            {"SAVE", "SaveJudge", "1"},
-            {"SAVE", "SaveTemp", "0"},
-            {"FILE_TYPE", "CsvEnable", "0"},
-            {"FILE_TYPE", "FileDir", dir.path()},
-            {"LOG_TYPE", "LogType", "2"},
-            {"LOG_TYPE", "LogInterval", "0"},
-            {"LOG_TYPE", "LogLimit", QString::number(captures)},
-        };
-        for (const auto& k : keys)
-            if (!ini.WriteProfileString(k.section, k.key, k.value)) return 4;
-    }
+    // The operator's usual columns: number, date, time and judgement.
+    if (!lyr::test::SettingsFile(settings)
+             .Meter(meter.PortName(), config.baudRate, dir.path())
+             .Set("SAVE", "SaveDataIndex", "1")
+             .Set("SAVE", "SaveDate", "1")
+             .Set("SAVE", "SaveTime", "1")
+             .Set("SAVE", "SaveJudge", "1")
+             .Set("SAVE", "SaveTemp", "0")
+             .IntervalRun(static_cast<unsigned>(captures))
+             .Written())
+        return 4;
 
     int result = 0;
     {

@@ -19,9 +19,9 @@
 
 #include "link/meter_comm.h"
 #include "platform/message_box.h"
-#include "record/profile.h"
 #include "res/resource.h"
 #include "sim/meter_simulator.h"
+#include "support/simulator_settings.h"
 #include "ui/lyr_sample_dlg.h"
 
 namespace {
@@ -107,24 +107,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "simulator did not start\n");
         return 1;
     }
-    {
-        CIniProfile ini(settingsPath);
-        QFile::remove(settingsPath);
-        const struct {
-            const char* section;
-            const char* key;
-            QString value;
-        } settings[] = {
-            {"COMM", "ComNo", meter.PortName()},
-            {"COMM", "BaudRate", QStringLiteral("115200")},
-            {"FILE_TYPE", "CsvEnable", QStringLiteral("0")},
-            {"FILE_TYPE", "FileDir", dir.path()},
-            {"LOG_TYPE", "LogType", QStringLiteral("2")},
-            {"LOG_TYPE", "LogInterval", QStringLiteral("0")},
-            {"LOG_TYPE", "LogLimit", QString::number(captures)},
-        };
-        for (const auto& s : settings) (void)ini.WriteProfileString(s.section, s.key, s.value);
-    }
+    QFile::remove(settingsPath);
+    (void)test::SettingsFile(settingsPath)
+        .Meter(meter.PortName(), config.baudRate, dir.path())
+        .IntervalRun(captures);
     CLyrSampleDlg dlg(settingsPath);
     dlg.Create();
     if (!QTest::qWaitForWindowExposed(&dlg)) return 1;

@@ -17,9 +17,9 @@
 
 #include <gtest/gtest.h>
 
-#include "bench_run.h"
+#include "support/logging_run.h"
 #include "scripted_meter.h"
-#include "small_disk.h"
+#include "support/small_disk.h"
 #include "sim/meter_simulator.h"
 
 namespace lyr::test {
@@ -69,7 +69,7 @@ TEST_P(MeterLostMidRun, ThreadIdlesStopEndsRunAndEveryEarlierCaptureIsInFileOnce
     auto meter = std::make_unique<sim::MeterSimulator>(config);
     ASSERT_TRUE(meter->Start());
 
-    BenchRun run(meter->PortName(), config.baudRate);
+    LoggingRun run(meter->PortName(), config.baudRate);
     const QString logPath = dir.filePath("run.csv");
     ASSERT_EQ(run.Start(c.mode, logPath), 0);
     if (c.captures)
@@ -153,7 +153,7 @@ TEST_P(GarbledReplies, AreShownAsFarAsTheyFitAndLoggedWithoutCrash) {
     meter.SetReadingReply(c.reply);
     ASSERT_TRUE(meter.Start());
 
-    BenchRun run(meter.PortName(), 115200);
+    LoggingRun run(meter.PortName(), 115200);
     const QString logPath = dir.filePath("run.csv");
     ASSERT_EQ(run.Start(CaptureInterval, logPath), 0);
     ASSERT_TRUE(run.PumpUntil([&] { return run.savedCaptures >= 3; }, WaitMs));
@@ -179,7 +179,7 @@ TEST(EndlessLine, KeepsMemoryBoundedAndTheRunRecoversWhenTheLineEnds) {
     ASSERT_TRUE(dir.isValid());
     ScriptedMeter meter;
     ASSERT_TRUE(meter.Start());
-    BenchRun run(meter.PortName(), 115200);
+    LoggingRun run(meter.PortName(), 115200);
     const QString logPath = dir.filePath("run.csv");
     ASSERT_EQ(run.Start(CaptureInterval, logPath), 0);
     ASSERT_TRUE(run.PumpUntil([&] { return run.savedCaptures >= 2; }, WaitMs));
@@ -218,7 +218,7 @@ TEST(EndlessLine, NextStartStillReturnsWhileTheMeterChatters) {
     sim::MeterSimulator meter(config);
     ASSERT_TRUE(meter.Start());
     {
-        BenchRun first(meter.PortName(), config.baudRate);
+        LoggingRun first(meter.PortName(), config.baudRate);
         ASSERT_EQ(first.Start(CaptureInterval, dir.filePath("first.csv")), 0);
         ASSERT_TRUE(first.PumpUntil([&] { return first.savedCaptures >= 2; }, WaitMs));
         meter.SetEndlessLine(true);  // from the next fetch on, the meter never ends its line
@@ -226,7 +226,7 @@ TEST(EndlessLine, NextStartStillReturnsWhileTheMeterChatters) {
         first.Stop();
     }
 
-    BenchRun second(meter.PortName(), config.baudRate);
+    LoggingRun second(meter.PortName(), config.baudRate);
     auto connect = std::async(std::launch::async, [&] {
         return second.Start(CaptureInterval, dir.filePath("second.csv"));
     });
@@ -255,7 +255,7 @@ TEST(PortInUse, SecondProcessIsRefusedAndTheFirstKeepsLogging) {
     config.baudRate = 115200;
     sim::MeterSimulator meter(config);
     ASSERT_TRUE(meter.Start());
-    BenchRun run(meter.PortName(), config.baudRate);
+    LoggingRun run(meter.PortName(), config.baudRate);
     const QString logPath = dir.filePath("run.csv");
     ASSERT_EQ(run.Start(CaptureInterval, logPath), 0);
     ASSERT_TRUE(run.PumpUntil([&] { return run.savedCaptures >= 3; }, WaitMs));
@@ -291,7 +291,7 @@ TEST(PortInUse, SecondProcessIsRefusedAndTheFirstKeepsLogging) {
 TEST(AdapterVanished, StartFailsToOpenThePortAndTheRunStops) {
     auto meter = std::make_unique<sim::MeterSimulator>();
     ASSERT_TRUE(meter->Start());
-    BenchRun run(meter->PortName(), 9600);
+    LoggingRun run(meter->PortName(), 9600);
     meter.reset();  // the link and the pty are gone
     ASSERT_EQ(run.Start(CaptureInterval, QString()), 1);
     EXPECT_FALSE(run.link.Connected);
@@ -309,7 +309,7 @@ TEST(DiskFull, SaveFailsOnceAndEveryEarlierLineStaysWhole) {
     config.baudRate = 115200;
     sim::MeterSimulator meter(config);
     ASSERT_TRUE(meter.Start());
-    BenchRun run(meter.PortName(), config.baudRate);
+    LoggingRun run(meter.PortName(), config.baudRate);
     run.view.m_settings.SaveDate = true;  // longer lines, so one page fills sooner
     run.view.m_settings.SaveTime = true;
     const QString logPath = disk.FilePath("run.csv");

@@ -1,8 +1,8 @@
 #pragma once
 
-// What a bench does to a logging run, at the level of the libraries: the measurement thread on
-// a real pty, the text log writer, and the test thread standing in for the main window (it shows,
-// saves and acknowledges each reading as the window does).
+// A logging run at the level of the libraries: the measurement thread on a real pty, the text
+// log writer, and the test thread standing in for the main window (it shows, saves and
+// acknowledges each reading as the window does).
 
 #include <pthread.h>
 #include <time.h>
@@ -22,15 +22,15 @@
 #include <gtest/gtest.h>
 
 #include "link/meter_comm.h"
+#include "measure/meas_run.h"
 #include "measure/meas_thread.h"
 #include "platform/serial_device.h"
 #include "record/text_log.h"
 #include "support/fake_port_enumerator.h"
+#include "support/meas_run_driver.h"
 #include "support/recording_window.h"
 
 namespace lyr::test {
-
-using Clock = std::chrono::steady_clock;
 
 inline long long MsSince(Clock::time_point from) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - from).count();
@@ -88,30 +88,26 @@ inline ::testing::AssertionResult NumberedOnceInOrder(const QStringList& lines) 
     return ::testing::AssertionSuccess();
 }
 
-class BenchRun {
+class LoggingRun {
   public:
-    BenchRun(const QString& portName, quint32 baudRate)
+    LoggingRun(const QString& portName, quint32 baudRate)
         : link(MakeTermiosSerialDevice(), std::make_unique<FakePortEnumerator>()) {
-        link.PortNames = {portName};
-        link.SelectedPort = portName;
-        link.SelectedBaudRate = baudRate;
+        SelectOnlyPort(link, portName, baudRate);
         // Index, value and judgement, comma separated: one capture per line, easy to check.
         view.m_settings.SaveDataIndex = true;
         view.m_settings.SaveJudge = true;
         window.SetHandler([this](const RecordingWindow::Message& m) { Handle(m); });
     }
-    ~BenchRun() { thread.reset(); }  // the thread uses link and window
+    ~LoggingRun() { thread.reset(); }  // the thread uses link and window
 
     // The window's StartLogging: thread made suspended, fields, events, resume, connect,
     // StartEvent, then the log file and Armed. The ConnectInstrument result, or -1 when the
     // log file did not open.
     int Start(int mode, const QString& logPath, unsigned countLimit = 1000000) {
-        thread = std::make_unique<CMeasThread>(&window, link);
-        EXPECT_TRUE(thread->CreateThread());
-        thread->CaptureMode = mode;
-        thread->CountLimit = countLimit;
-        thread->CreateEvents();
-        thread->ResumeThread();
+        MeasRunFields fields;
+        fields.CaptureMode = mode;
+        fields.CountLimit = countLimit;
+        thread = CreateMeasThread(&window, fields, link);
         const int result = thread->ConnectInstrument();
         thread->StartEvent->Set();
         if (result != 0) return result;
@@ -126,14 +122,7 @@ class BenchRun {
     long long Stop() {
         const auto start = Clock::now();
         if (!thread) return 0;
-        std::size_t retries = window.Count(WM_MEAS_STOP_RETRY);
-        while (thread->StopMeasurement() == 0) {
-            ++retries;
-            if (!window.WaitForCount(WM_MEAS_STOP_RETRY, retries, 30000)) {
-                ADD_FAILURE() << "no WM_MEAS_STOP_RETRY";
-                break;
-            }
-        }
+        (void)StopAsTheWindowDoes(*thread, window, 30000);
         thread.reset();
         view.CloseLogFile();
         return MsSince(start);

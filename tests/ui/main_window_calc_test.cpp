@@ -12,10 +12,10 @@
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 
-#include "main_window_fixture.h"
+#include "support/main_window_fixture.h"
 #include "record/calc/calc_server.h"
 #include "record/calc/calc_uno.h"
-#include "tests/record/calc/test_office.h"
+#include "support/test_office.h"
 
 namespace lyr::test {
 namespace {

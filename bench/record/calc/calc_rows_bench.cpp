@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "record/calc/excel_record.h"
-#include "tests/record/calc/test_office.h"
+#include "support/test_office.h"
 #include "support/recording_message_box.h"
 
 namespace {

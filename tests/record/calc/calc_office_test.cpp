@@ -38,7 +38,7 @@
 #include "record/calc/automation.h"
 #include "record/calc/excel_record.h"
 #include "support/recording_message_box.h"
-#include "tests/record/calc/test_office.h"
+#include "support/test_office.h"
 
 namespace lyr {
 namespace {
