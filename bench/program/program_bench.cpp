@@ -468,9 +468,8 @@ int CalcRun(unsigned rows, bool dateTime, quint32 baud) {
     }
     test::TestOffice office;
     office.Kill();
-    auto server = CreateCalcAutomationServer(office.LinkOptions());
-    if (!server) return 1;
-    SetAutomationServer(server.get());
+    test::TestOfficeServer server(office);
+    if (!server.Installed()) return 1;
 
     QTemporaryDir dir;
     const QString settingsPath = dir.filePath(QStringLiteral("LyrSample.ini"));

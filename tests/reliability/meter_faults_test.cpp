@@ -30,6 +30,15 @@ constexpr int WaitMs = 20000;
 constexpr double MaxIdleCpuShare = 0.05;
 constexpr int CpuWindowMs = 3000;
 
+// The simulated meter at 115200 baud, started; empty when it did not start.
+std::unique_ptr<sim::MeterSimulator> StartFastMeter() {
+    sim::SimConfig config;
+    config.baudRate = 115200;
+    auto meter = std::make_unique<sim::MeterSimulator>(config);
+    if (!meter->Start()) meter.reset();
+    return meter;
+}
+
 // ---- The meter goes silent or hangs up mid-run -------------------------------------------
 
 enum class MeterLoss { Silent, HangUp };
@@ -213,20 +222,18 @@ TEST(EndlessLine, KeepsMemoryBoundedAndTheRunRecoversWhenTheLineEnds) {
 TEST(EndlessLine, NextStartStillReturnsWhileTheMeterChatters) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    sim::SimConfig config;
-    config.baudRate = 115200;
-    sim::MeterSimulator meter(config);
-    ASSERT_TRUE(meter.Start());
+    const auto meter = StartFastMeter();
+    ASSERT_TRUE(meter);
     {
-        LoggingRun first(meter.PortName(), config.baudRate);
+        LoggingRun first(meter->PortName(), meter->Config().baudRate);
         ASSERT_EQ(first.Start(CaptureInterval, dir.filePath("first.csv")), 0);
         ASSERT_TRUE(first.PumpUntil([&] { return first.savedCaptures >= 2; }, WaitMs));
-        meter.SetEndlessLine(true);  // from the next fetch on, the meter never ends its line
+        meter->SetEndlessLine(true);  // from the next fetch on, the meter never ends its line
         first.PumpFor(500);
         first.Stop();
     }
 
-    LoggingRun second(meter.PortName(), config.baudRate);
+    LoggingRun second(meter->PortName(), meter->Config().baudRate);
     auto connect = std::async(std::launch::async, [&] {
         return second.Start(CaptureInterval, dir.filePath("second.csv"));
     });
@@ -237,7 +244,7 @@ TEST(EndlessLine, NextStartStillReturnsWhileTheMeterChatters) {
     const auto waitStart = Clock::now();
     while (!ready() && MsSince(waitStart) < 15000) second.PumpFor(50);
     const bool returned = ready();
-    if (!returned) meter.HangUp();  // ends the drain, so the test can end
+    if (!returned) meter->HangUp();  // ends the drain, so the test can end
     ASSERT_TRUE(returned) << "the open never finished draining a chattering meter";
     const int result = connect.get();
     std::printf("  start while the meter chatters: result %d after %lld ms\n", result,
@@ -251,18 +258,16 @@ TEST(EndlessLine, NextStartStillReturnsWhileTheMeterChatters) {
 TEST(PortInUse, SecondProcessIsRefusedAndTheFirstKeepsLogging) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    sim::SimConfig config;
-    config.baudRate = 115200;
-    sim::MeterSimulator meter(config);
-    ASSERT_TRUE(meter.Start());
-    LoggingRun run(meter.PortName(), config.baudRate);
+    const auto meter = StartFastMeter();
+    ASSERT_TRUE(meter);
+    LoggingRun run(meter->PortName(), meter->Config().baudRate);
     const QString logPath = dir.filePath("run.csv");
     ASSERT_EQ(run.Start(CaptureInterval, logPath), 0);
     ASSERT_TRUE(run.PumpUntil([&] { return run.savedCaptures >= 3; }, WaitMs));
 
     QProcess other;
     other.start(QStringLiteral(LYR_PORT_OPENER),
-                {meter.PortName(), QString::number(config.baudRate)});
+                {meter->PortName(), QString::number(meter->Config().baudRate)});
     ASSERT_TRUE(other.waitForStarted(WaitMs));
     // Pumped meanwhile, so the run goes on while the other process tries.
     ASSERT_TRUE(run.PumpUntil(
@@ -282,7 +287,7 @@ TEST(PortInUse, SecondProcessIsRefusedAndTheFirstKeepsLogging) {
     // Once the run has let go, the other process gets the port.
     QProcess later;
     later.start(QStringLiteral(LYR_PORT_OPENER),
-                {meter.PortName(), QString::number(config.baudRate)});
+                {meter->PortName(), QString::number(meter->Config().baudRate)});
     ASSERT_TRUE(later.waitForFinished(WaitMs));
     EXPECT_EQ(later.exitCode(), 0);
 }
@@ -305,11 +310,9 @@ TEST(DiskFull, SaveFailsOnceAndEveryEarlierLineStaysWhole) {
     SmallDisk disk;
     if (!disk.mounted) GTEST_SKIP() << "cannot mount a tmpfs: " << disk.error;
     ASSERT_TRUE(disk.error.empty()) << disk.error;
-    sim::SimConfig config;
-    config.baudRate = 115200;
-    sim::MeterSimulator meter(config);
-    ASSERT_TRUE(meter.Start());
-    LoggingRun run(meter.PortName(), config.baudRate);
+    const auto meter = StartFastMeter();
+    ASSERT_TRUE(meter);
+    LoggingRun run(meter->PortName(), meter->Config().baudRate);
     run.view.m_settings.SaveDate = true;  // longer lines, so one page fills sooner
     run.view.m_settings.SaveTime = true;
     const QString logPath = disk.FilePath("run.csv");

@@ -51,9 +51,8 @@ TEST_P(OfficeLostDuringRun, ReportsOnceStopsTheRunAndTheNextTextRunWorks) {
     ASSERT_FALSE(xserver.display.isEmpty()) << "Xvfb did not start";
     TestOffice office;
     office.Stop();
-    auto server = CreateCalcAutomationServer(office.LinkOptions());
-    ASSERT_NE(server, nullptr);
-    SetAutomationServer(server.get());
+    TestOfficeServer server(office);
+    ASSERT_TRUE(server.Installed());
 
     sim::SimConfig config;
     config.baudRate = 115200;

@@ -52,9 +52,8 @@ TEST_F(MainWindowTest, SpreadsheetRunWritesOneRowPerCaptureFromTheActiveCell) {
     ASSERT_FALSE(xserver.display.isEmpty()) << "Xvfb did not start";
     TestOffice office;
     office.Kill();
-    auto server = CreateCalcAutomationServer(office.LinkOptions());
-    ASSERT_NE(server, nullptr);
-    SetAutomationServer(server.get());
+    TestOfficeServer server(office);
+    ASSERT_TRUE(server.Installed());
 
     ASSERT_TRUE(StartSimulator());
     WriteSettings({{"FILE_TYPE", "CsvEnable", "1"},

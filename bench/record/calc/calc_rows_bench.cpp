@@ -26,12 +26,11 @@ int main() {
         return 1;
     }
     test::TestOffice office;
-    auto server = CreateCalcAutomationServer(office.LinkOptions());
-    if (!server) {
+    test::TestOfficeServer server(office);
+    if (!server.Installed()) {
         std::fprintf(stderr, "this build has no Calc connection\n");
         return 1;
     }
-    SetAutomationServer(server.get());
     test::RecordingMessageBox box;
     int status = 0;
     {

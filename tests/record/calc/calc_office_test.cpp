@@ -4,6 +4,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -125,9 +126,8 @@ class CalcOfficeTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_FALSE(xserver->display.isEmpty()) << "Xvfb did not start";
         office.Kill();
-        server = CreateCalcAutomationServer(office.LinkOptions());
-        ASSERT_NE(server, nullptr);
-        SetAutomationServer(server.get());
+        server.emplace(office);
+        ASSERT_TRUE(server->Installed());
         view.m_clock = [] { return kNow; };
         view.m_strValue = QStringLiteral("1.2345E-03");
         view.m_strJudge = QStringLiteral("IN");
@@ -168,7 +168,7 @@ class CalcOfficeTest : public ::testing::Test {
 
     static inline std::unique_ptr<test::XServer> xserver;
     test::TestOffice office;
-    std::unique_ptr<IAutomationServer> server;
+    std::optional<test::TestOfficeServer> server;
     test::RecordingMessageBox box;
     CRecordView view;
     std::unique_ptr<CExcelRecordView> writer;
