@@ -326,13 +326,7 @@ TEST(DiskFull, SaveFailsOnceAndEveryEarlierLineStaysWhole) {
     EXPECT_GT(run.savedCaptures, 10);
     EXPECT_FALSE(log.torn);
     EXPECT_EQ(log.lines.size(), run.savedCaptures);
-    static const QRegularExpression layout(
-        QStringLiteral("^(\\d+),\\d{4}-\\d\\d-\\d\\d,\\d\\d:\\d\\d:\\d\\d,[0-9.E+-]+,(IN|HI|LO)$"));
-    for (qsizetype i = 0; i < log.lines.size(); ++i) {
-        const QRegularExpressionMatch m = layout.match(log.lines[i]);
-        ASSERT_TRUE(m.hasMatch()) << log.lines[i].toStdString();
-        EXPECT_EQ(m.captured(1).toLongLong(), i + 1);
-    }
+    EXPECT_TRUE(NumberedOnceInOrder(log.lines, NumberedLineWithDateAndTime()));
 }
 
 }  // namespace

@@ -163,13 +163,7 @@ TEST_F(MainWindowTest, FullDiskReportsFailedSaveOnceStopsTheRunAndKeepsEarlierLi
     const LogContent content = ReadLog(RunLogPath(Dlg()));
     EXPECT_FALSE(content.torn);
     EXPECT_GT(content.lines.size(), 10);
-    static const QRegularExpression layout(
-        QStringLiteral("^(\\d+),\\d{4}-\\d\\d-\\d\\d,\\d\\d:\\d\\d:\\d\\d,[0-9.E+-]+,(IN|HI|LO)$"));
-    for (qsizetype i = 0; i < content.lines.size(); ++i) {
-        const QRegularExpressionMatch m = layout.match(content.lines[i]);
-        ASSERT_TRUE(m.hasMatch()) << content.lines[i].toStdString();
-        EXPECT_EQ(m.captured(1).toLongLong(), i + 1);
-    }
+    EXPECT_TRUE(NumberedOnceInOrder(content.lines, NumberedLineWithDateAndTime()));
 }
 
 // ---- The adapter is unplugged between start-up and Start -----------------------------------

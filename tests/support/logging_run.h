@@ -75,10 +75,23 @@ inline LogContent ReadLog(const QString& path) {
     return out;
 }
 
-// True when `lines` are the captures 1..lines.size(), each once and in order, with the number
-// first and a value after it (the layout with SaveDataIndex on). Reports the first bad line.
-inline ::testing::AssertionResult NumberedOnceInOrder(const QStringList& lines) {
+// A line with the number first and a value after it (the layout with SaveDataIndex on).
+inline const QRegularExpression& NumberedLine() {
     static const QRegularExpression layout(QStringLiteral("^(\\d+),[^,]*(,.*)?$"));
+    return layout;
+}
+
+// A line with number, date, time, value and judgement (SaveDate and SaveTime on as well).
+inline const QRegularExpression& NumberedLineWithDateAndTime() {
+    static const QRegularExpression layout(
+        QStringLiteral("^(\\d+),\\d{4}-\\d\\d-\\d\\d,\\d\\d:\\d\\d:\\d\\d,[0-9.E+-]+,(IN|HI|LO)$"));
+    return layout;
+}
+
+// True when `lines` are the captures 1..lines.size(), each once and in order, each in `layout`
+// (whose first group is the number). Reports the first bad line.
+inline ::testing::AssertionResult NumberedOnceInOrder(
+    const QStringList& lines, const QRegularExpression& layout = NumberedLine()) {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QRegularExpressionMatch m = layout.match(lines[i]);
         if (!m.hasMatch() || m.captured(1).toLongLong() != i + 1)
