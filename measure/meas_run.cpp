@@ -2,8 +2,8 @@
 
 namespace lyr {
 
-std::unique_ptr<CMeasThread> CreateMeasThread(INotifyWindow* notifyWnd,
-                                              const MeasRunFields& fields, CMeterComm& link) {
+std::unique_ptr<CMeasThread> CreateMeasThread(INotifyWindow* notifyWnd, const MeasRunFields& fields,
+                                              CMeterComm& link) {
     auto thread = std::make_unique<CMeasThread>(notifyWnd, link);
     (void)thread->CreateThread();  // a new object always makes its thread
     thread->CaptureMode = fields.CaptureMode;

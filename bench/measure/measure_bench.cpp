@@ -7,7 +7,6 @@
 //     never comes.
 // Usage: measure_bench [interval-run seconds, default 5] [trigger-wait seconds, default 10]
 #include <pthread.h>
-#include <time.h>
 
 #include <atomic>
 #include <chrono>
@@ -23,6 +22,7 @@
 #include "platform/serial_device.h"
 #include "sim/meter_simulator.h"
 #include "support/fake_port_enumerator.h"
+#include "support/process_figures.h"
 #include "support/selected_port.h"
 
 namespace {
@@ -50,7 +50,8 @@ class AckWindow final : public INotifyWindow {
 
 struct Run {
     explicit Run(const sim::SimConfig& config)
-        : meter(config), link(MakeTermiosSerialDevice(), std::make_unique<test::FakePortEnumerator>()) {}
+        : meter(config),
+          link(MakeTermiosSerialDevice(), std::make_unique<test::FakePortEnumerator>()) {}
 
     bool Start(int captureMode) {
         if (!meter.Start()) return false;
@@ -136,21 +137,16 @@ void TriggerWait(double seconds) {
         return;
     }
     while (!run.meter.ReadPending()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    clockid_t cpuClock;
-    if (pthread_getcpuclockid(run.thread->NativeHandle(), &cpuClock) != 0) {
+    const pthread_t worker = run.thread->NativeHandle();
+    const double cpuStart = test::ThreadCpuSeconds(worker);
+    if (cpuStart < 0) {
         std::printf("trigger wait: no CPU clock for the thread\n");
         run.Stop();
         return;
     }
-    auto cpuNow = [&] {
-        timespec ts{};
-        clock_gettime(cpuClock, &ts);
-        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-    };
-    const double cpuStart = cpuNow();
     const auto start = Clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    const double cpu = cpuNow() - cpuStart;
+    const double cpu = test::ThreadCpuSeconds(worker) - cpuStart;
     const double elapsed = Seconds(Clock::now() - start);
     run.Stop();
     std::printf(

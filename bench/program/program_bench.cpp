@@ -57,6 +57,7 @@
 #include "platform/message_box.h"
 #include "res/resource.h"
 #include "sim/meter_simulator.h"
+#include "support/recording_message_box.h"
 #include "support/simulator_settings.h"
 #include "ui/lyr_sample_dlg.h"
 
@@ -77,16 +78,6 @@ namespace {
 
 using namespace lyr;
 using Clock = std::chrono::steady_clock;
-
-class QuietBox final : public IMessageBox {
-  public:
-    int Show(const QString& text, unsigned) override {
-        std::fprintf(stderr, "message box: %s\n", qPrintable(text));
-        ++shown;
-        return IDOK;
-    }
-    int shown = 0;
-};
 
 // Runs the event loop, as the program's own loop does, until `done` holds or the time is up.
 // The condition is looked at every 50 ms; nothing else is added to the window's thread.
@@ -589,8 +580,8 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
-    QuietBox box;
-    SetMessageBox(&box);
+    test::RecordingMessageBox box;
+    box.echo = stderr;
     int status = 2;
     if (mode == QLatin1String("interval")) {
         status = IntervalRun(args.value(2, QStringLiteral("115200")).toUInt(),

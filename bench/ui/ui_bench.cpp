@@ -18,9 +18,9 @@
 #include <cstdlib>
 
 #include "link/meter_comm.h"
-#include "platform/message_box.h"
 #include "res/resource.h"
 #include "sim/meter_simulator.h"
+#include "support/recording_message_box.h"
 #include "support/simulator_settings.h"
 #include "ui/lyr_sample_dlg.h"
 
@@ -42,14 +42,6 @@ int StartupChild(const QString& settingsPath) {
     return 0;
 }
 
-class QuietBox final : public IMessageBox {
-  public:
-    int Show(const QString& text, unsigned) override {
-        std::fprintf(stderr, "message: %s\n", text.toLocal8Bit().constData());
-        return IDOK;
-    }
-};
-
 double StartupMs(const QString& program, const QString& settingsPath) {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -70,8 +62,8 @@ double StartupMs(const QString& program, const QString& settingsPath) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QuietBox box;
-    SetMessageBox(&box);
+    test::RecordingMessageBox box;
+    box.echo = stderr;
     const QStringList args = app.arguments();
     if (args.size() >= 3 && args[1] == QLatin1String("--startup-child"))
         return StartupChild(args[2]);
@@ -143,6 +135,5 @@ int main(int argc, char** argv) {
         static_cast<long long>(lines), seconds, static_cast<double>(lines) / seconds,
         static_cast<double>(lines - 1) / steadySeconds);
     dlg.DestroyWindow();
-    SetMessageBox(nullptr);
     return lines == static_cast<qsizetype>(captures) ? 0 : 1;
 }

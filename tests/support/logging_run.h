@@ -4,9 +4,6 @@
 // log writer, and the test thread standing in for the main window (it shows, saves and
 // acknowledges each reading as the window does).
 
-#include <pthread.h>
-#include <time.h>
-
 #include <QFile>
 #include <QRegularExpression>
 #include <QString>
@@ -14,10 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <string>
 
 #include <gtest/gtest.h>
 
@@ -28,31 +23,13 @@
 #include "record/text_log.h"
 #include "support/fake_port_enumerator.h"
 #include "support/meas_run_driver.h"
+#include "support/process_figures.h"
 #include "support/recording_window.h"
 
 namespace lyr::test {
 
 inline long long MsSince(Clock::time_point from) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - from).count();
-}
-
-// Resident memory of this process in KiB (VmRSS of /proc/self/status); 0 when unreadable.
-inline long ResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    }
-    return 0;
-}
-
-// CPU time a running thread has used so far, in seconds.
-inline double ThreadCpuSeconds(pthread_t thread) {
-    clockid_t clock{};
-    if (::pthread_getcpuclockid(thread, &clock) != 0) return -1.0;
-    timespec ts{};
-    if (::clock_gettime(clock, &ts) != 0) return -1.0;
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
 // The lines of a text log (CR LF ends each); `torn` is set when the file does not end with a

@@ -86,12 +86,16 @@ class MeasRun {
         const auto start = Clock::now();
         out.shortestRetryMs = 1 << 30;
         auto callStart = Clock::now();
-        out.retries = StopAsTheWindowDoes(*thread, window, 10000, [&] {
-            out.shortestRetryMs = std::min(out.shortestRetryMs, MsBetween(callStart, Clock::now()));
-            if (!thread->StartEvent || !thread->IntervalEvent || !thread->ReadyEvent ||
-                link.DevicePath.isEmpty())
-                out.closedEarly = true;
-        }, [&] { callStart = Clock::now(); });
+        out.retries = StopAsTheWindowDoes(
+            *thread, window, 10000,
+            [&] {
+                out.shortestRetryMs =
+                    std::min(out.shortestRetryMs, MsBetween(callStart, Clock::now()));
+                if (!thread->StartEvent || !thread->IntervalEvent || !thread->ReadyEvent ||
+                    link.DevicePath.isEmpty())
+                    out.closedEarly = true;
+            },
+            [&] { callStart = Clock::now(); });
         out.durationMs = MsBetween(start, Clock::now());
         return out;
     }
