@@ -396,18 +396,15 @@ bool CLyrSampleDlg::StartLogging(int mode) {
     if (m_nTimes < 1) m_nTimes = 1;
     UpdateData(false);
 
-    m_pMeasThread = std::make_unique<CMeasThread>(this);
-    CMeasThread& thread = *m_pMeasThread;
-    (void)thread.CreateThread();
-    thread.CaptureMode = mode;
-    thread.CountLimit = m_nTimes;
-    thread.FilterEnable = m_settings.FilterEnable;
-    thread.FilterTime = static_cast<unsigned>(std::max(m_settings.FilterTime, 0));
-    thread.SaveTemp = m_settings.SaveTemp;
-    thread.CreateEvents();
-    thread.ResumeThread();
+    MeasRunFields fields;
+    fields.CaptureMode = mode;
+    fields.CountLimit = m_nTimes;
+    fields.FilterEnable = m_settings.FilterEnable;
+    fields.FilterTime = static_cast<unsigned>(std::max(m_settings.FilterTime, 0));
+    fields.SaveTemp = m_settings.SaveTemp;
+    m_pMeasThread = CreateMeasThread(this, fields);
 
-    const int result = thread.ConnectInstrument();
+    const int result = m_pMeasThread->ConnectInstrument();
     if (result != 0) {
         AfxMessageBox(LoadString(result == 2 ? IDS_NO_RESPONSE : IDS_FAILED_OPEN_PORT), MB_OK);
         SetRunEvent(&CMeasThread::StartEvent);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "measure/meas_run.h"
 #include "measure/meas_thread.h"
 #include "platform/notify_window.h"
 #include "record/calc/excel_record.h"

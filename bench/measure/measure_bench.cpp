@@ -7,7 +7,6 @@
 //     never comes.
 // Usage: measure_bench [interval-run seconds, default 5] [trigger-wait seconds, default 10]
 #include <pthread.h>
-#include <time.h>
 
 #include <atomic>
 #include <chrono>
@@ -18,19 +17,18 @@
 
 #include "link/meter_comm.h"
 #include "measure/meas_messages.h"
+#include "measure/meas_run.h"
 #include "measure/meas_thread.h"
 #include "platform/serial_device.h"
 #include "sim/meter_simulator.h"
+#include "support/fake_port_enumerator.h"
+#include "support/process_figures.h"
+#include "support/selected_port.h"
 
 namespace {
 
 using namespace lyr;
 using Clock = std::chrono::steady_clock;
-
-class NoPorts final : public IPortEnumerator {
-  public:
-    QList<PortInfo> enumerate() override { return {}; }
-};
 
 // A window that handles every message at once on the thread that posts it: sets IntervalEvent
 // on WM_MEAS_INTERVAL_START and ReadyEvent on each reading.
@@ -46,26 +44,23 @@ class AckWindow final : public INotifyWindow {
     }
     LRESULT Send(unsigned, WPARAM, LPARAM) override { return 0; }
 
-    CMeasThread* thread = nullptr;  // set before the thread is resumed
+    CMeasThread* thread = nullptr;  // set before StartEvent lets the thread post
     std::atomic<unsigned> readings{0};
 };
 
 struct Run {
     explicit Run(const sim::SimConfig& config)
-        : meter(config), link(MakeTermiosSerialDevice(), std::make_unique<NoPorts>()) {}
+        : meter(config),
+          link(MakeTermiosSerialDevice(), std::make_unique<test::FakePortEnumerator>()) {}
 
     bool Start(int captureMode) {
         if (!meter.Start()) return false;
-        link.PortNames = {meter.PortName()};
-        link.SelectedPort = meter.PortName();
-        link.SelectedBaudRate = meter.Config().baudRate;
-        thread = std::make_unique<CMeasThread>(&window, link);
+        test::SelectOnlyPort(link, meter.PortName(), meter.Config().baudRate);
+        MeasRunFields fields;
+        fields.CaptureMode = captureMode;
+        fields.CountLimit = 0xFFFFFFFFu;
+        thread = CreateMeasThread(&window, fields, link);
         window.thread = thread.get();
-        if (!thread->CreateThread()) return false;
-        thread->CaptureMode = captureMode;
-        thread->CountLimit = 0xFFFFFFFFu;
-        thread->CreateEvents();
-        thread->ResumeThread();
         const int connected = thread->ConnectInstrument();
         thread->StartEvent->Set();
         if (connected != 0) return false;
@@ -142,21 +137,16 @@ void TriggerWait(double seconds) {
         return;
     }
     while (!run.meter.ReadPending()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    clockid_t cpuClock;
-    if (pthread_getcpuclockid(run.thread->NativeHandle(), &cpuClock) != 0) {
+    const pthread_t worker = run.thread->NativeHandle();
+    const double cpuStart = test::ThreadCpuSeconds(worker);
+    if (cpuStart < 0) {
         std::printf("trigger wait: no CPU clock for the thread\n");
         run.Stop();
         return;
     }
-    auto cpuNow = [&] {
-        timespec ts{};
-        clock_gettime(cpuClock, &ts);
-        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-    };
-    const double cpuStart = cpuNow();
     const auto start = Clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    const double cpu = cpuNow() - cpuStart;
+    const double cpu = test::ThreadCpuSeconds(worker) - cpuStart;
     const double elapsed = Seconds(Clock::now() - start);
     run.Stop();
     std::printf(

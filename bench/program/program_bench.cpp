@@ -55,9 +55,10 @@
 
 #include "bench/program/wire_relay.h"
 #include "platform/message_box.h"
-#include "record/profile.h"
 #include "res/resource.h"
 #include "sim/meter_simulator.h"
+#include "support/recording_message_box.h"
+#include "support/simulator_settings.h"
 #include "ui/lyr_sample_dlg.h"
 
 #ifdef LYR_BENCH_WITH_CALC
@@ -70,23 +71,13 @@
 
 #include "record/calc/calc_server.h"
 #include "record/calc/calc_uno.h"
-#include "tests/record/calc/test_office.h"
+#include "support/test_office.h"
 #endif
 
 namespace {
 
 using namespace lyr;
 using Clock = std::chrono::steady_clock;
-
-class QuietBox final : public IMessageBox {
-  public:
-    int Show(const QString& text, unsigned) override {
-        std::fprintf(stderr, "message box: %s\n", qPrintable(text));
-        ++shown;
-        return IDOK;
-    }
-    int shown = 0;
-};
 
 // Runs the event loop, as the program's own loop does, until `done` holds or the time is up.
 // The condition is looked at every 50 ms; nothing else is added to the window's thread.
@@ -112,19 +103,6 @@ void RunEventLoopFor(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-struct Setting {
-    const char* section;
-    const char* key;
-    QString value;
-};
-bool WriteSettings(const QString& path, std::initializer_list<Setting> settings) {
-    QFile::remove(path);
-    CIniProfile ini(path);
-    for (const Setting& s : settings)
-        if (!ini.WriteProfileString(s.section, s.key, s.value)) return false;
-    return true;
 }
 
 // The times at which lines appeared in one file, seen through inotify: every write() of the
@@ -234,13 +212,10 @@ int IntervalRun(quint32 baud, unsigned captures, bool paceQueries) {
         return 1;
     }
     // The operator's usual columns: number, date, time and judgement (the defaults).
-    if (!WriteSettings(settingsPath, {{"COMM", "ComNo", relay.PortName()},
-                                      {"COMM", "BaudRate", QString::number(baud)},
-                                      {"FILE_TYPE", "CsvEnable", QStringLiteral("0")},
-                                      {"FILE_TYPE", "FileDir", dir.path()},
-                                      {"LOG_TYPE", "LogType", QStringLiteral("2")},
-                                      {"LOG_TYPE", "LogInterval", QStringLiteral("0")},
-                                      {"LOG_TYPE", "LogLimit", QString::number(captures)}}))
+    if (!test::SettingsFile(settingsPath)
+             .Meter(relay.PortName(), baud, dir.path())
+             .IntervalRun(captures)
+             .Written())
         return 1;
 
     CLyrSampleDlg dlg(settingsPath);
@@ -374,11 +349,10 @@ int TriggerWait(int seconds, const QString& simProgram) {
         if (!meter.waitForReadyRead(10000)) return 1;
     const QString port = QString::fromLocal8Bit(meter.readLine()).trimmed();
 
-    if (!WriteSettings(settingsPath, {{"COMM", "ComNo", port},
-                                      {"COMM", "BaudRate", QStringLiteral("115200")},
-                                      {"FILE_TYPE", "CsvEnable", QStringLiteral("0")},
-                                      {"FILE_TYPE", "FileDir", dir.path()},
-                                      {"LOG_TYPE", "LogType", QStringLiteral("1")}}))
+    if (!test::SettingsFile(settingsPath)
+             .Meter(port, 115200, dir.path())
+             .Set("LOG_TYPE", "LogType", QStringLiteral("1"))
+             .Written())
         return 1;
     int status = 0;
     {
@@ -485,9 +459,8 @@ int CalcRun(unsigned rows, bool dateTime, quint32 baud) {
     }
     test::TestOffice office;
     office.Kill();
-    auto server = CreateCalcAutomationServer(office.LinkOptions());
-    if (!server) return 1;
-    SetAutomationServer(server.get());
+    test::TestOfficeServer server(office);
+    if (!server.Installed()) return 1;
 
     QTemporaryDir dir;
     const QString settingsPath = dir.filePath(QStringLiteral("LyrSample.ini"));
@@ -497,15 +470,13 @@ int CalcRun(unsigned rows, bool dateTime, quint32 baud) {
     sim::MeterSimulator meter(config);
     bench::WireRelay relay(meter.PortName(), baud, true);
     if (!meter.Start() || !relay.Start()) return 1;
-    if (!WriteSettings(settingsPath, {{"COMM", "ComNo", relay.PortName()},
-                                      {"COMM", "BaudRate", QString::number(baud)},
-                                      {"FILE_TYPE", "CsvEnable", QStringLiteral("1")},
-                                      {"SAVE", "SaveDate", dateTime ? "1" : "0"},
-                                      {"SAVE", "SaveTime", dateTime ? "1" : "0"},
-                                      {"FILE_TYPE", "FileDir", dir.path()},
-                                      {"LOG_TYPE", "LogType", QStringLiteral("2")},
-                                      {"LOG_TYPE", "LogInterval", QStringLiteral("0")},
-                                      {"LOG_TYPE", "LogLimit", QString::number(rows)}}))
+    if (!test::SettingsFile(settingsPath)
+             .Meter(relay.PortName(), baud, dir.path())
+             .Set("FILE_TYPE", "CsvEnable", QStringLiteral("1"))
+             .Set("SAVE", "SaveDate", dateTime ? "1" : "0")
+             .Set("SAVE", "SaveTime", dateTime ? "1" : "0")
+             .IntervalRun(rows)
+             .Written())
         return 1;
     int status = 1;
     {
@@ -609,8 +580,8 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
-    QuietBox box;
-    SetMessageBox(&box);
+    test::RecordingMessageBox box;
+    box.echo = stderr;
     int status = 2;
     if (mode == QLatin1String("interval")) {
         status = IntervalRun(args.value(2, QStringLiteral("115200")).toUInt(),

@@ -17,33 +17,12 @@
 #include <fstream>
 #include <string>
 
-#include "platform/message_box.h"
-#include "record/profile.h"
 #include "res/resource.h"
 #include "sim/meter_simulator.h"
+#include "support/process_figures.h"
+#include "support/recording_message_box.h"
+#include "support/simulator_settings.h"
 #include "ui/lyr_sample_dlg.h"
-
-namespace {
-
-long ResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    return 0;
-}
-
-class PrintingMessageBox final : public lyr::IMessageBox {
-  public:
-    int Show(const QString& text, unsigned) override {
-        std::printf("message box: %s\n", text.toUtf8().constData());
-        ++shown;
-        return lyr::IDOK;
-    }
-    int shown = 0;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -53,8 +32,8 @@ int main(int argc, char** argv) {
     const long captures = argc > 1 ? std::atol(argv[1]) : 100000;
     if (captures < 1 || captures > 2000000000) return 2;
     QApplication app(argc, argv);
-    PrintingMessageBox box;
-    lyr::SetMessageBox(&box);
+    lyr::test::RecordingMessageBox box;
+    box.echo = stdout;
 
     QTemporaryDir dir;
     lyr::sim::SimConfig config;
@@ -62,29 +41,17 @@ int main(int argc, char** argv) {
     lyr::sim::MeterSimulator meter(config);
     if (!dir.isValid() || !meter.Start()) return 3;
     const QString settings = dir.filePath("LyrSample.ini");
-    {
-        lyr::CIniProfile ini(settings);
-        const struct {
-            const char* section;
-            const char* key;
-            QString value;
-        } keys[] = {
-            {"COMM", "ComNo", meter.PortName()},
-            {"COMM", "BaudRate", "115200"},
-            {"SAVE", "SaveDataIndex", "1"},
-            {"SAVE", "SaveDate", "1"},
-            {"SAVE", "SaveTime", "1"},
-            {"SAVE", "SaveJudge", "1"},
-            {"SAVE", "SaveTemp", "0"},
-            {"FILE_TYPE", "CsvEnable", "0"},
-            {"FILE_TYPE", "FileDir", dir.path()},
-            {"LOG_TYPE", "LogType", "2"},
-            {"LOG_TYPE", "LogInterval", "0"},
-            {"LOG_TYPE", "LogLimit", QString::number(captures)},
-        };
-        for (const auto& k : keys)
-            if (!ini.WriteProfileString(k.section, k.key, k.value)) return 4;
-    }
+    // The operator's usual columns: number, date, time and judgement.
+    if (!lyr::test::SettingsFile(settings)
+             .Meter(meter.PortName(), config.baudRate, dir.path())
+             .Set("SAVE", "SaveDataIndex", "1")
+             .Set("SAVE", "SaveDate", "1")
+             .Set("SAVE", "SaveTime", "1")
+             .Set("SAVE", "SaveJudge", "1")
+             .Set("SAVE", "SaveTemp", "0")
+             .IntervalRun(static_cast<unsigned>(captures))
+             .Written())
+        return 4;
 
     int result = 0;
     {
@@ -96,7 +63,7 @@ int main(int argc, char** argv) {
         std::printf("%10s %10s %12s\n", "captures", "seconds", "VmRSS KiB");
         QElapsedTimer clock;
         clock.start();
-        std::printf("%10d %10.1f %12ld\n", 0, 0.0, ResidentKiB());
+        std::printf("%10d %10.1f %12ld\n", 0, 0.0, lyr::test::ResidentKiB());
         std::fflush(stdout);
 
         // Every 10 000 captures; a shorter soak still prints ten points.
@@ -113,7 +80,7 @@ int main(int argc, char** argv) {
             meter.ClearReceived();
             while (shown >= nextMark && nextMark < captures) {
                 std::printf("%10ld %10.1f %12ld\n", nextMark, clock.elapsed() / 1000.0,
-                            ResidentKiB());
+                            lyr::test::ResidentKiB());
                 std::fflush(stdout);
                 nextMark += step;
             }
@@ -124,7 +91,7 @@ int main(int argc, char** argv) {
         watch.start(20);
         app.exec();
         const double seconds = clock.elapsed() / 1000.0;
-        std::printf("%10ld %10.1f %12ld   (end)\n", captures, seconds, ResidentKiB());
+        std::printf("%10ld %10.1f %12ld   (end)\n", captures, seconds, lyr::test::ResidentKiB());
 
         // Every capture once, in order.
         QFile log(dlg.m_strFilePath);
@@ -142,11 +109,10 @@ int main(int argc, char** argv) {
                     captures);
         std::printf("rate: %.1f captures/s (the 10 ms interval timer bounds it near 100/s)\n",
                     captures / seconds);
-        std::printf("message boxes: %d (goal: 0)\n", box.shown);
-        if (lines != captures || wrong != 0 || box.shown != 0) result = 1;
+        std::printf("message boxes: %lld (goal: 0)\n", static_cast<long long>(box.shown.size()));
+        if (lines != captures || wrong != 0 || !box.shown.isEmpty()) result = 1;
         dlg.DestroyWindow();
     }
-    lyr::SetMessageBox(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(runtime, ignored);
     return result;

@@ -18,10 +18,10 @@
 #include <cstdlib>
 
 #include "link/meter_comm.h"
-#include "platform/message_box.h"
-#include "record/profile.h"
 #include "res/resource.h"
 #include "sim/meter_simulator.h"
+#include "support/recording_message_box.h"
+#include "support/simulator_settings.h"
 #include "ui/lyr_sample_dlg.h"
 
 namespace {
@@ -41,14 +41,6 @@ int StartupChild(const QString& settingsPath) {
     dlg.DestroyWindow();
     return 0;
 }
-
-class QuietBox final : public IMessageBox {
-  public:
-    int Show(const QString& text, unsigned) override {
-        std::fprintf(stderr, "message: %s\n", text.toLocal8Bit().constData());
-        return IDOK;
-    }
-};
 
 double StartupMs(const QString& program, const QString& settingsPath) {
     QProcess child;
@@ -70,8 +62,8 @@ double StartupMs(const QString& program, const QString& settingsPath) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QuietBox box;
-    SetMessageBox(&box);
+    test::RecordingMessageBox box;
+    box.echo = stderr;
     const QStringList args = app.arguments();
     if (args.size() >= 3 && args[1] == QLatin1String("--startup-child"))
         return StartupChild(args[2]);
@@ -107,24 +99,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "simulator did not start\n");
         return 1;
     }
-    {
-        CIniProfile ini(settingsPath);
-        QFile::remove(settingsPath);
-        const struct {
-            const char* section;
-            const char* key;
-            QString value;
-        } settings[] = {
-            {"COMM", "ComNo", meter.PortName()},
-            {"COMM", "BaudRate", QStringLiteral("115200")},
-            {"FILE_TYPE", "CsvEnable", QStringLiteral("0")},
-            {"FILE_TYPE", "FileDir", dir.path()},
-            {"LOG_TYPE", "LogType", QStringLiteral("2")},
-            {"LOG_TYPE", "LogInterval", QStringLiteral("0")},
-            {"LOG_TYPE", "LogLimit", QString::number(captures)},
-        };
-        for (const auto& s : settings) (void)ini.WriteProfileString(s.section, s.key, s.value);
-    }
+    QFile::remove(settingsPath);
+    (void)test::SettingsFile(settingsPath)
+        .Meter(meter.PortName(), config.baudRate, dir.path())
+        .IntervalRun(captures);
     CLyrSampleDlg dlg(settingsPath);
     dlg.Create();
     if (!QTest::qWaitForWindowExposed(&dlg)) return 1;
@@ -157,6 +135,5 @@ int main(int argc, char** argv) {
         static_cast<long long>(lines), seconds, static_cast<double>(lines) / seconds,
         static_cast<double>(lines - 1) / steadySeconds);
     dlg.DestroyWindow();
-    SetMessageBox(nullptr);
     return lines == static_cast<qsizetype>(captures) ? 0 : 1;
 }

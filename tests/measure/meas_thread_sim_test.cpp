@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "meas_run.h"
+#include "support/meas_run_driver.h"
 #include "platform/serial_device.h"
 #include "platform/virtual_ports.h"
 #include "sim/meter_simulator.h"
@@ -125,7 +125,7 @@ class IntervalRun : public MeasThreadSim, public ::testing::WithParamInterface<I
 TEST_P(IntervalRun, TakesCountLimitCapturesThenPostsOneLimitAndQueriesNoMore) {
     StartSim();
     run->Prepare(CaptureInterval);
-    run->thread->CountLimit = GetParam().countLimit;
+    run->fields.CountLimit = GetParam().countLimit;
     ASSERT_EQ(run->Begin(), 0);
     ASSERT_TRUE(run->window.WaitForCount(WM_MEAS_LIMIT, 1, WaitMs));
     run->PumpFor(400);  // the thread keeps running; nothing more may come
@@ -252,8 +252,8 @@ TEST_P(TemperatureRun, EachReadingFollowsExactlyOneTemperatureWhenSaveTempIsOn) 
     const bool saveTemp = GetParam();
     StartSim();
     run->Prepare(CaptureInterval);
-    run->thread->CountLimit = 3;
-    run->thread->SaveTemp = saveTemp;
+    run->fields.CountLimit = 3;
+    run->fields.SaveTemp = saveTemp;
     ASSERT_EQ(run->Begin(), 0);
     ASSERT_TRUE(run->window.WaitForCount(WM_MEAS_LIMIT, 1, WaitMs));
     (void)run->Stop();
@@ -347,8 +347,8 @@ TEST_F(MeasThreadSim, FilterDeadTimePassesBeforeTheFirstPollAndAfterEachCaptureO
     constexpr unsigned filterMs = 400;
     StartSim();
     run->Prepare(CaptureExtTrigger);
-    run->thread->FilterEnable = true;
-    run->thread->FilterTime = filterMs;
+    run->fields.FilterEnable = true;
+    run->fields.FilterTime = filterMs;
     ASSERT_EQ(run->Begin(), 0);
     ASSERT_TRUE(run->window.WaitForCount(WM_MEAS_READING, 3, WaitMs));
     meter->Trigger();
@@ -516,8 +516,8 @@ TEST_P(StopDuringSleep, StopEndsTheSleepWithinOneRetry) {
     const LongSleepCase& c = GetParam();
     StartSim();
     run->Prepare(c.captureMode);
-    run->thread->FilterEnable = c.filterTime != 0;
-    run->thread->FilterTime = c.filterTime;
+    run->fields.FilterEnable = c.filterTime != 0;
+    run->fields.FilterTime = c.filterTime;
     ASSERT_EQ(run->Begin(c.arm), 0);
     ASSERT_TRUE(WaitHeard(c.sleepsAfter, WaitMs));
     run->PumpFor(c.arm ? 150 : 0);  // armed: let the thread reach the dead time

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "meas_run.h"
+#include "support/meas_run_driver.h"
 #include "support/memory_serial_device.h"
 
 namespace lyr::test {
@@ -85,7 +85,7 @@ TEST(MeasThreadTexts, LongReadingAndTemperatureAreCutToTheirBuffers) {
     MemoryMeter meter(replies);
     MeasRun& run = *meter.run;
     run.Prepare(CaptureMonitor);
-    run.thread->SaveTemp = true;
+    run.fields.SaveTemp = true;
     ASSERT_EQ(run.Begin(), 0);
     ASSERT_TRUE(run.window.WaitForCount(WM_MEAS_READING, 1, WaitMs));
     (void)run.Stop();

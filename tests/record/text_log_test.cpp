@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/record/run_in_child.h"
-#include "tests/reliability/small_disk.h"
+#include "support/small_disk.h"
 
 namespace lyr {
 namespace {

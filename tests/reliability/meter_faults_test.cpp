@@ -17,9 +17,9 @@
 
 #include <gtest/gtest.h>
 
-#include "bench_run.h"
+#include "support/logging_run.h"
 #include "scripted_meter.h"
-#include "small_disk.h"
+#include "support/small_disk.h"
 #include "sim/meter_simulator.h"
 
 namespace lyr::test {
@@ -29,6 +29,15 @@ constexpr int WaitMs = 20000;
 // A core's share the measurement thread may take while it waits for a meter that is gone.
 constexpr double MaxIdleCpuShare = 0.05;
 constexpr int CpuWindowMs = 3000;
+
+// The simulated meter at 115200 baud, started; empty when it did not start.
+std::unique_ptr<sim::MeterSimulator> StartFastMeter() {
+    sim::SimConfig config;
+    config.baudRate = 115200;
+    auto meter = std::make_unique<sim::MeterSimulator>(config);
+    if (!meter->Start()) meter.reset();
+    return meter;
+}
 
 // ---- The meter goes silent or hangs up mid-run -------------------------------------------
 
@@ -69,7 +78,7 @@ TEST_P(MeterLostMidRun, ThreadIdlesStopEndsRunAndEveryEarlierCaptureIsInFileOnce
     auto meter = std::make_unique<sim::MeterSimulator>(config);
     ASSERT_TRUE(meter->Start());
 
-    BenchRun run(meter->PortName(), config.baudRate);
+    LoggingRun run(meter->PortName(), config.baudRate);
     const QString logPath = dir.filePath("run.csv");
     ASSERT_EQ(run.Start(c.mode, logPath), 0);
     if (c.captures)
@@ -153,7 +162,7 @@ TEST_P(GarbledReplies, AreShownAsFarAsTheyFitAndLoggedWithoutCrash) {
     meter.SetReadingReply(c.reply);
     ASSERT_TRUE(meter.Start());
 
-    BenchRun run(meter.PortName(), 115200);
+    LoggingRun run(meter.PortName(), 115200);
     const QString logPath = dir.filePath("run.csv");
     ASSERT_EQ(run.Start(CaptureInterval, logPath), 0);
     ASSERT_TRUE(run.PumpUntil([&] { return run.savedCaptures >= 3; }, WaitMs));
@@ -179,7 +188,7 @@ TEST(EndlessLine, KeepsMemoryBoundedAndTheRunRecoversWhenTheLineEnds) {
     ASSERT_TRUE(dir.isValid());
     ScriptedMeter meter;
     ASSERT_TRUE(meter.Start());
-    BenchRun run(meter.PortName(), 115200);
+    LoggingRun run(meter.PortName(), 115200);
     const QString logPath = dir.filePath("run.csv");
     ASSERT_EQ(run.Start(CaptureInterval, logPath), 0);
     ASSERT_TRUE(run.PumpUntil([&] { return run.savedCaptures >= 2; }, WaitMs));
@@ -213,20 +222,18 @@ TEST(EndlessLine, KeepsMemoryBoundedAndTheRunRecoversWhenTheLineEnds) {
 TEST(EndlessLine, NextStartStillReturnsWhileTheMeterChatters) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    sim::SimConfig config;
-    config.baudRate = 115200;
-    sim::MeterSimulator meter(config);
-    ASSERT_TRUE(meter.Start());
+    const auto meter = StartFastMeter();
+    ASSERT_TRUE(meter);
     {
-        BenchRun first(meter.PortName(), config.baudRate);
+        LoggingRun first(meter->PortName(), meter->Config().baudRate);
         ASSERT_EQ(first.Start(CaptureInterval, dir.filePath("first.csv")), 0);
         ASSERT_TRUE(first.PumpUntil([&] { return first.savedCaptures >= 2; }, WaitMs));
-        meter.SetEndlessLine(true);  // from the next fetch on, the meter never ends its line
+        meter->SetEndlessLine(true);  // from the next fetch on, the meter never ends its line
         first.PumpFor(500);
         first.Stop();
     }
 
-    BenchRun second(meter.PortName(), config.baudRate);
+    LoggingRun second(meter->PortName(), meter->Config().baudRate);
     auto connect = std::async(std::launch::async, [&] {
         return second.Start(CaptureInterval, dir.filePath("second.csv"));
     });
@@ -237,7 +244,7 @@ TEST(EndlessLine, NextStartStillReturnsWhileTheMeterChatters) {
     const auto waitStart = Clock::now();
     while (!ready() && MsSince(waitStart) < 15000) second.PumpFor(50);
     const bool returned = ready();
-    if (!returned) meter.HangUp();  // ends the drain, so the test can end
+    if (!returned) meter->HangUp();  // ends the drain, so the test can end
     ASSERT_TRUE(returned) << "the open never finished draining a chattering meter";
     const int result = connect.get();
     std::printf("  start while the meter chatters: result %d after %lld ms\n", result,
@@ -251,18 +258,16 @@ TEST(EndlessLine, NextStartStillReturnsWhileTheMeterChatters) {
 TEST(PortInUse, SecondProcessIsRefusedAndTheFirstKeepsLogging) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    sim::SimConfig config;
-    config.baudRate = 115200;
-    sim::MeterSimulator meter(config);
-    ASSERT_TRUE(meter.Start());
-    BenchRun run(meter.PortName(), config.baudRate);
+    const auto meter = StartFastMeter();
+    ASSERT_TRUE(meter);
+    LoggingRun run(meter->PortName(), meter->Config().baudRate);
     const QString logPath = dir.filePath("run.csv");
     ASSERT_EQ(run.Start(CaptureInterval, logPath), 0);
     ASSERT_TRUE(run.PumpUntil([&] { return run.savedCaptures >= 3; }, WaitMs));
 
     QProcess other;
     other.start(QStringLiteral(LYR_PORT_OPENER),
-                {meter.PortName(), QString::number(config.baudRate)});
+                {meter->PortName(), QString::number(meter->Config().baudRate)});
     ASSERT_TRUE(other.waitForStarted(WaitMs));
     // Pumped meanwhile, so the run goes on while the other process tries.
     ASSERT_TRUE(run.PumpUntil(
@@ -282,7 +287,7 @@ TEST(PortInUse, SecondProcessIsRefusedAndTheFirstKeepsLogging) {
     // Once the run has let go, the other process gets the port.
     QProcess later;
     later.start(QStringLiteral(LYR_PORT_OPENER),
-                {meter.PortName(), QString::number(config.baudRate)});
+                {meter->PortName(), QString::number(meter->Config().baudRate)});
     ASSERT_TRUE(later.waitForFinished(WaitMs));
     EXPECT_EQ(later.exitCode(), 0);
 }
@@ -291,7 +296,7 @@ TEST(PortInUse, SecondProcessIsRefusedAndTheFirstKeepsLogging) {
 TEST(AdapterVanished, StartFailsToOpenThePortAndTheRunStops) {
     auto meter = std::make_unique<sim::MeterSimulator>();
     ASSERT_TRUE(meter->Start());
-    BenchRun run(meter->PortName(), 9600);
+    LoggingRun run(meter->PortName(), 9600);
     meter.reset();  // the link and the pty are gone
     ASSERT_EQ(run.Start(CaptureInterval, QString()), 1);
     EXPECT_FALSE(run.link.Connected);
@@ -305,11 +310,9 @@ TEST(DiskFull, SaveFailsOnceAndEveryEarlierLineStaysWhole) {
     SmallDisk disk;
     if (!disk.mounted) GTEST_SKIP() << "cannot mount a tmpfs: " << disk.error;
     ASSERT_TRUE(disk.error.empty()) << disk.error;
-    sim::SimConfig config;
-    config.baudRate = 115200;
-    sim::MeterSimulator meter(config);
-    ASSERT_TRUE(meter.Start());
-    BenchRun run(meter.PortName(), config.baudRate);
+    const auto meter = StartFastMeter();
+    ASSERT_TRUE(meter);
+    LoggingRun run(meter->PortName(), meter->Config().baudRate);
     run.view.m_settings.SaveDate = true;  // longer lines, so one page fills sooner
     run.view.m_settings.SaveTime = true;
     const QString logPath = disk.FilePath("run.csv");
@@ -323,13 +326,7 @@ TEST(DiskFull, SaveFailsOnceAndEveryEarlierLineStaysWhole) {
     EXPECT_GT(run.savedCaptures, 10);
     EXPECT_FALSE(log.torn);
     EXPECT_EQ(log.lines.size(), run.savedCaptures);
-    static const QRegularExpression layout(
-        QStringLiteral("^(\\d+),\\d{4}-\\d\\d-\\d\\d,\\d\\d:\\d\\d:\\d\\d,[0-9.E+-]+,(IN|HI|LO)$"));
-    for (qsizetype i = 0; i < log.lines.size(); ++i) {
-        const QRegularExpressionMatch m = layout.match(log.lines[i]);
-        ASSERT_TRUE(m.hasMatch()) << log.lines[i].toStdString();
-        EXPECT_EQ(m.captured(1).toLongLong(), i + 1);
-    }
+    EXPECT_TRUE(NumberedOnceInOrder(log.lines, NumberedLineWithDateAndTime()));
 }
 
 }  // namespace

@@ -8,11 +8,11 @@
 
 #include <cstdio>
 
-#include "bench_run.h"
+#include "support/logging_run.h"
 #include "record/calc/calc_server.h"
 #include "record/calc/calc_uno.h"
-#include "tests/record/calc/test_office.h"
-#include "ui/main_window_fixture.h"
+#include "support/test_office.h"
+#include "support/main_window_fixture.h"
 
 namespace lyr::test {
 namespace {
@@ -51,9 +51,8 @@ TEST_P(OfficeLostDuringRun, ReportsOnceStopsTheRunAndTheNextTextRunWorks) {
     ASSERT_FALSE(xserver.display.isEmpty()) << "Xvfb did not start";
     TestOffice office;
     office.Stop();
-    auto server = CreateCalcAutomationServer(office.LinkOptions());
-    ASSERT_NE(server, nullptr);
-    SetAutomationServer(server.get());
+    TestOfficeServer server(office);
+    ASSERT_TRUE(server.Installed());
 
     sim::SimConfig config;
     config.baudRate = 115200;
@@ -89,9 +88,7 @@ TEST_P(OfficeLostDuringRun, ReportsOnceStopsTheRunAndTheNextTextRunWorks) {
     ASSERT_TRUE(Running()) << m_box.Texts().join('|').toStdString();
     const QString log = Dlg().m_strFilePath;
     EXPECT_TRUE(WaitUntil([&] { return ReadLog(log).lines.size() >= 5; }, 60000));
-    ClickStop();
-    EXPECT_TRUE(WaitIdle());
-    EXPECT_TRUE(m_box.shown.isEmpty()) << m_box.Texts().join('|').toStdString();
+    StopWithoutMessage();
     const LogContent content = ReadLog(log);
     EXPECT_FALSE(content.torn);
     EXPECT_TRUE(NumberedOnceInOrder(content.lines));

@@ -15,11 +15,11 @@
 #include <random>
 #include <vector>
 
-#include "bench_run.h"
+#include "support/logging_run.h"
 #include "scripted_meter.h"
-#include "small_disk.h"
+#include "support/small_disk.h"
 #include "record/profile.h"
-#include "ui/main_window_fixture.h"
+#include "support/main_window_fixture.h"
 
 namespace lyr::test {
 namespace {
@@ -33,9 +33,22 @@ int LogLineCount(const QString& path) { return static_cast<int>(ReadLog(path).li
 
 // Settings of an interval run at full speed (interval 0.0), for as long as the test wants.
 void WriteIntervalRun(MainWindowTest& test) {
-    test.WriteSettings({{"LOG_TYPE", "LogType", "2"},
-                        {"LOG_TYPE", "LogInterval", "0"},
-                        {"LOG_TYPE", "LogLimit", "1000000"}});
+    test.WriteSettings();
+    ASSERT_TRUE(SettingsFile(test.m_settingsPath).IntervalRun(1000000).Written());
+}
+
+// Starts such a run against the simulator at 115200 baud and waits until the log, at `log`,
+// holds `lines` lines.
+void StartFastIntervalRun(MainWindowTest& test, int lines, QString& log) {
+    sim::SimConfig config;
+    config.baudRate = 115200;
+    ASSERT_TRUE(test.StartSimulator(config));
+    WriteIntervalRun(test);
+    test.OpenWindow();
+    test.ClickStart();
+    ASSERT_TRUE(test.Running());
+    log = RunLogPath(test.Dlg());
+    ASSERT_TRUE(WaitUntil([&] { return LogLineCount(log) >= lines; }, WaitMs));
 }
 
 // ---- The meter goes silent or hangs up -----------------------------------------------------
@@ -46,15 +59,8 @@ class MeterLostDuringRun : public MainWindowTest,
                            public ::testing::WithParamInterface<MeterLoss> {};
 
 TEST_P(MeterLostDuringRun, WindowStaysResponsiveThreadIdlesAndStopKeepsEveryCaptureOnce) {
-    sim::SimConfig config;
-    config.baudRate = 115200;
-    ASSERT_TRUE(StartSimulator(config));
-    WriteIntervalRun(*this);
-    OpenWindow();
-    ClickStart();
-    ASSERT_TRUE(Running());
-    const QString log = RunLogPath(Dlg());
-    ASSERT_TRUE(WaitUntil([&] { return LogLineCount(log) >= 10; }, WaitMs));
+    QString log;
+    ASSERT_NO_FATAL_FAILURE(StartFastIntervalRun(*this, 10, log));
 
     if (GetParam() == MeterLoss::Silent)
         m_sim->SetSilent(true);
@@ -157,13 +163,7 @@ TEST_F(MainWindowTest, FullDiskReportsFailedSaveOnceStopsTheRunAndKeepsEarlierLi
     const LogContent content = ReadLog(RunLogPath(Dlg()));
     EXPECT_FALSE(content.torn);
     EXPECT_GT(content.lines.size(), 10);
-    static const QRegularExpression layout(
-        QStringLiteral("^(\\d+),\\d{4}-\\d\\d-\\d\\d,\\d\\d:\\d\\d:\\d\\d,[0-9.E+-]+,(IN|HI|LO)$"));
-    for (qsizetype i = 0; i < content.lines.size(); ++i) {
-        const QRegularExpressionMatch m = layout.match(content.lines[i]);
-        ASSERT_TRUE(m.hasMatch()) << content.lines[i].toStdString();
-        EXPECT_EQ(m.captured(1).toLongLong(), i + 1);
-    }
+    EXPECT_TRUE(NumberedOnceInOrder(content.lines, NumberedLineWithDateAndTime()));
 }
 
 // ---- The adapter is unplugged between start-up and Start -----------------------------------
@@ -186,9 +186,7 @@ TEST_F(MainWindowTest, AdapterGoneBeforeStartFailsToOpenPortAndWorksAgainWhenPlu
     ASSERT_TRUE(Running());
     const QString log = RunLogPath(Dlg());
     EXPECT_TRUE(WaitUntil([&] { return LogLineCount(log) >= 3; }, WaitMs));
-    ClickStop();
-    EXPECT_TRUE(WaitIdle());
-    EXPECT_TRUE(m_box.shown.isEmpty()) << m_box.Texts().join('|').toStdString();
+    StopWithoutMessage();
 }
 
 // ---- Garbled replies on display -------------------------------------------------------------
@@ -229,9 +227,7 @@ TEST_P(GarbledDisplay, ShowsWhatFitsAndLogsEveryCapture) {
     EXPECT_EQ(Dlg().m_strValue, c.value);
     EXPECT_EQ(Dlg().m_strJudge, c.judge);
     EXPECT_EQ(Dlg().GetDlgItemText(IDC_STATIC_VALUE), c.value);
-    ClickStop();
-    EXPECT_TRUE(WaitIdle());
-    EXPECT_TRUE(m_box.shown.isEmpty()) << m_box.Texts().join('|').toStdString();
+    StopWithoutMessage();
     const LogContent content = ReadLog(log);
     EXPECT_FALSE(content.torn);
     ASSERT_FALSE(content.lines.isEmpty());
@@ -439,15 +435,8 @@ QString OnlyLogIn(const QString& dir) {
 }
 
 TEST_F(MainWindowTest, SecondProgramOnTheSamePortFailsToOpenItAndTheFirstKeepsLogging) {
-    sim::SimConfig config;
-    config.baudRate = 115200;
-    ASSERT_TRUE(StartSimulator(config));
-    WriteIntervalRun(*this);
-    OpenWindow();
-    ClickStart();
-    ASSERT_TRUE(Running());
-    const QString log = RunLogPath(Dlg());
-    ASSERT_TRUE(WaitUntil([&] { return LogLineCount(log) >= 5; }, WaitMs));
+    QString log;
+    ASSERT_NO_FATAL_FAILURE(StartFastIntervalRun(*this, 5, log));
 
     // The second program: the same settings, its own log folder.
     const QString secondDir = m_dir.filePath("second");
@@ -466,9 +455,7 @@ TEST_F(MainWindowTest, SecondProgramOnTheSamePortFailsToOpenItAndTheFirstKeepsLo
     const int atRefusal = LogLineCount(log);
     EXPECT_TRUE(WaitUntil([&] { return LogLineCount(log) >= atRefusal + 10; }, WaitMs));
     EXPECT_TRUE(Running());
-    ClickStop();
-    EXPECT_TRUE(WaitIdle());
-    EXPECT_TRUE(m_box.shown.isEmpty()) << m_box.Texts().join('|').toStdString();
+    StopWithoutMessage();
     const LogContent content = ReadLog(log);
     EXPECT_FALSE(content.torn);
     EXPECT_TRUE(NumberedOnceInOrder(content.lines));

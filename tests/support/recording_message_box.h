@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <cstdio>
+
 #include "platform/message_box.h"
 
 namespace lyr::test {
@@ -22,6 +24,7 @@ public:
 
     int Show(const QString& text, unsigned type) override {
         shown.append({text, type});
+        if (echo != nullptr) std::fprintf(echo, "message box: %s\n", text.toUtf8().constData());
         return answer;
     }
 
@@ -33,6 +36,7 @@ public:
 
     QList<Shown> shown;
     int answer = IDOK;
+    std::FILE* echo = nullptr;  // where a program without a test framework prints each box
 };
 
 }  // namespace lyr::test

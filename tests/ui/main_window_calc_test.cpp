@@ -12,10 +12,10 @@
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 
-#include "main_window_fixture.h"
+#include "support/main_window_fixture.h"
 #include "record/calc/calc_server.h"
 #include "record/calc/calc_uno.h"
-#include "tests/record/calc/test_office.h"
+#include "support/test_office.h"
 
 namespace lyr::test {
 namespace {
@@ -52,9 +52,8 @@ TEST_F(MainWindowTest, SpreadsheetRunWritesOneRowPerCaptureFromTheActiveCell) {
     ASSERT_FALSE(xserver.display.isEmpty()) << "Xvfb did not start";
     TestOffice office;
     office.Kill();
-    auto server = CreateCalcAutomationServer(office.LinkOptions());
-    ASSERT_NE(server, nullptr);
-    SetAutomationServer(server.get());
+    TestOfficeServer server(office);
+    ASSERT_TRUE(server.Installed());
 
     ASSERT_TRUE(StartSimulator());
     WriteSettings({{"FILE_TYPE", "CsvEnable", "1"},

@@ -11,7 +11,7 @@
 #include <ostream>
 
 #include "link/meter_comm.h"
-#include "main_window_fixture.h"
+#include "support/main_window_fixture.h"
 #include "ui/about_dlg.h"
 #include "ui/comm_test_dlg.h"
 #include "ui/set_dialog.h"

@@ -6,12 +6,12 @@
 #include <QRegularExpression>
 
 #include "link/meter_comm.h"
-#include "main_window_fixture.h"
+#include "support/main_window_fixture.h"
 #include "record/calc/calc_server.h"
 #include "record/calc/dispatch.h"
 #include "record/profile.h"
 #include "record/text_log.h"
-#include "tests/reliability/small_disk.h"
+#include "support/small_disk.h"
 
 namespace lyr::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "record/calc/excel_record.h"
-#include "tests/record/calc/test_office.h"
+#include "support/test_office.h"
 #include "support/recording_message_box.h"
 
 namespace {
@@ -26,12 +26,11 @@ int main() {
         return 1;
     }
     test::TestOffice office;
-    auto server = CreateCalcAutomationServer(office.LinkOptions());
-    if (!server) {
+    test::TestOfficeServer server(office);
+    if (!server.Installed()) {
         std::fprintf(stderr, "this build has no Calc connection\n");
         return 1;
     }
-    SetAutomationServer(server.get());
     test::RecordingMessageBox box;
     int status = 0;
     {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -38,7 +39,7 @@
 #include "record/calc/automation.h"
 #include "record/calc/excel_record.h"
 #include "support/recording_message_box.h"
-#include "tests/record/calc/test_office.h"
+#include "support/test_office.h"
 
 namespace lyr {
 namespace {
@@ -125,9 +126,8 @@ class CalcOfficeTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_FALSE(xserver->display.isEmpty()) << "Xvfb did not start";
         office.Kill();
-        server = CreateCalcAutomationServer(office.LinkOptions());
-        ASSERT_NE(server, nullptr);
-        SetAutomationServer(server.get());
+        server.emplace(office);
+        ASSERT_TRUE(server->Installed());
         view.m_clock = [] { return kNow; };
         view.m_strValue = QStringLiteral("1.2345E-03");
         view.m_strJudge = QStringLiteral("IN");
@@ -166,9 +166,19 @@ class CalcOfficeTest : public ::testing::Test {
         return OfficeView::View(document)->getActiveSheet();
     }
 
+    // `document`: the one Calc document of the office the link started, in the test's view.
+    void FindTheLinksDocument() {
+        auto context = test::TestOffice::Connect(office.linkPipe);
+        ASSERT_TRUE(context.is());
+        officeView = std::make_unique<OfficeView>(context);
+        const auto documents = officeView->CalcDocuments();
+        ASSERT_EQ(documents.size(), 1u);
+        document = documents[0];
+    }
+
     static inline std::unique_ptr<test::XServer> xserver;
     test::TestOffice office;
-    std::unique_ptr<IAutomationServer> server;
+    std::optional<test::TestOfficeServer> server;
     test::RecordingMessageBox box;
     CRecordView view;
     std::unique_ptr<CExcelRecordView> writer;
@@ -194,15 +204,11 @@ TEST_F(CalcOfficeTest, OpenWithNoOfficeRunningStartsOneAndAddsAVisibleWorkbook) 
     EXPECT_EQ(GetVersionText(*Link().m_pApplication),
               InstalledCalcVersion(QString::fromLatin1(kLibreOfficeDirectory)));
 
-    auto context = test::TestOffice::Connect(office.linkPipe);
-    ASSERT_TRUE(context.is());
-    OfficeView user(context);
-    const auto documents = user.CalcDocuments();
-    ASSERT_EQ(documents.size(), 1u);
-    EXPECT_TRUE(OfficeView::IsVisible(documents[0]));
+    ASSERT_NO_FATAL_FAILURE(FindTheLinksDocument());
+    EXPECT_TRUE(OfficeView::IsVisible(document));
 
     for (int index = 0; index < 3; ++index) ASSERT_TRUE(Writer().WriteExcelRecord(index));
-    auto sheet = OfficeView::View(documents[0])->getActiveSheet();
+    auto sheet = OfficeView::View(document)->getActiveSheet();
     EXPECT_DOUBLE_EQ(OfficeView::Cell(sheet, "A3")->getValue(), 3.0);
     EXPECT_EQ(OfficeView::Text(OfficeView::Cell(sheet, "E3")), "IN");
     EXPECT_TRUE(box.shown.isEmpty());
@@ -276,14 +282,10 @@ TEST_F(CalcOfficeTest, WithAnOfficeRunningOpenAttachesAndWritesFromTheActiveCell
 TEST_F(CalcOfficeTest, ValueOnlyRowsHaveOneCellFromTheCursorOfARangeSelection) {
     SaveColumns(false, false, false, false);
     ASSERT_TRUE(Link().Open());
-    auto context = test::TestOffice::Connect(office.linkPipe);
-    ASSERT_TRUE(context.is());
-    OfficeView user(context);
-    const auto documents = user.CalcDocuments();
-    ASSERT_EQ(documents.size(), 1u);
-    OfficeView::Select(documents[0], "B2:D4");
+    ASSERT_NO_FATAL_FAILURE(FindTheLinksDocument());
+    OfficeView::Select(document, "B2:D4");
     for (int index = 0; index < 2; ++index) ASSERT_TRUE(Writer().WriteExcelRecord(index));
-    auto sheet = OfficeView::View(documents[0])->getActiveSheet();
+    auto sheet = OfficeView::View(document)->getActiveSheet();
     EXPECT_DOUBLE_EQ(OfficeView::Cell(sheet, "B2")->getValue(), 1.2345E-03);
     EXPECT_DOUBLE_EQ(OfficeView::Cell(sheet, "B3")->getValue(), 1.2345E-03);
     EXPECT_EQ(OfficeView::Text(OfficeView::Cell(sheet, "C2")), "");
@@ -353,13 +355,9 @@ TEST_F(CalcOfficeTest, ARenamedTargetSheetGoesOnReceivingTheRows) {
 TEST_F(CalcOfficeTest, ARowPastTheLastColumnIsRefusedWithAPlainSentence) {
     SaveColumns(true, false, false, false);
     ASSERT_TRUE(Link().Open());
-    auto context = test::TestOffice::Connect(office.linkPipe);
-    ASSERT_TRUE(context.is());
-    OfficeView user(context);
-    const auto documents = user.CalcDocuments();
-    ASSERT_EQ(documents.size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(FindTheLinksDocument());
     // The number and the value: two cells from the last column on.
-    OfficeView::Select(documents[0], "XFD1");
+    OfficeView::Select(document, "XFD1");
     EXPECT_FALSE(Writer().WriteExcelRecord(0));
     EXPECT_EQ(box.Texts(), QStringList{"LibreOffice Calc - The row does not fit on the sheet: it "
                                        "runs past its last column or row."});

@@ -1,11 +1,8 @@
 #pragma once
 
-// What a bench does to a logging run, at the level of the libraries: the measurement thread on
-// a real pty, the text log writer, and the test thread standing in for the main window (it shows,
-// saves and acknowledges each reading as the window does).
-
-#include <pthread.h>
-#include <time.h>
+// A logging run at the level of the libraries: the measurement thread on a real pty, the text
+// log writer, and the test thread standing in for the main window (it shows, saves and
+// acknowledges each reading as the window does).
 
 #include <QFile>
 #include <QRegularExpression>
@@ -14,45 +11,25 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <string>
 
 #include <gtest/gtest.h>
 
 #include "link/meter_comm.h"
+#include "measure/meas_run.h"
 #include "measure/meas_thread.h"
 #include "platform/serial_device.h"
 #include "record/text_log.h"
 #include "support/fake_port_enumerator.h"
+#include "support/meas_run_driver.h"
+#include "support/process_figures.h"
 #include "support/recording_window.h"
 
 namespace lyr::test {
 
-using Clock = std::chrono::steady_clock;
-
 inline long long MsSince(Clock::time_point from) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - from).count();
-}
-
-// Resident memory of this process in KiB (VmRSS of /proc/self/status); 0 when unreadable.
-inline long ResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    }
-    return 0;
-}
-
-// CPU time a running thread has used so far, in seconds.
-inline double ThreadCpuSeconds(pthread_t thread) {
-    clockid_t clock{};
-    if (::pthread_getcpuclockid(thread, &clock) != 0) return -1.0;
-    timespec ts{};
-    if (::clock_gettime(clock, &ts) != 0) return -1.0;
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
 // The lines of a text log (CR LF ends each); `torn` is set when the file does not end with a
@@ -75,10 +52,23 @@ inline LogContent ReadLog(const QString& path) {
     return out;
 }
 
-// True when `lines` are the captures 1..lines.size(), each once and in order, with the number
-// first and a value after it (the layout with SaveDataIndex on). Reports the first bad line.
-inline ::testing::AssertionResult NumberedOnceInOrder(const QStringList& lines) {
+// A line with the number first and a value after it (the layout with SaveDataIndex on).
+inline const QRegularExpression& NumberedLine() {
     static const QRegularExpression layout(QStringLiteral("^(\\d+),[^,]*(,.*)?$"));
+    return layout;
+}
+
+// A line with number, date, time, value and judgement (SaveDate and SaveTime on as well).
+inline const QRegularExpression& NumberedLineWithDateAndTime() {
+    static const QRegularExpression layout(
+        QStringLiteral("^(\\d+),\\d{4}-\\d\\d-\\d\\d,\\d\\d:\\d\\d:\\d\\d,[0-9.E+-]+,(IN|HI|LO)$"));
+    return layout;
+}
+
+// True when `lines` are the captures 1..lines.size(), each once and in order, each in `layout`
+// (whose first group is the number). Reports the first bad line.
+inline ::testing::AssertionResult NumberedOnceInOrder(
+    const QStringList& lines, const QRegularExpression& layout = NumberedLine()) {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QRegularExpressionMatch m = layout.match(lines[i]);
         if (!m.hasMatch() || m.captured(1).toLongLong() != i + 1)
@@ -88,30 +78,26 @@ inline ::testing::AssertionResult NumberedOnceInOrder(const QStringList& lines) 
     return ::testing::AssertionSuccess();
 }
 
-class BenchRun {
+class LoggingRun {
   public:
-    BenchRun(const QString& portName, quint32 baudRate)
+    LoggingRun(const QString& portName, quint32 baudRate)
         : link(MakeTermiosSerialDevice(), std::make_unique<FakePortEnumerator>()) {
-        link.PortNames = {portName};
-        link.SelectedPort = portName;
-        link.SelectedBaudRate = baudRate;
+        SelectOnlyPort(link, portName, baudRate);
         // Index, value and judgement, comma separated: one capture per line, easy to check.
         view.m_settings.SaveDataIndex = true;
         view.m_settings.SaveJudge = true;
         window.SetHandler([this](const RecordingWindow::Message& m) { Handle(m); });
     }
-    ~BenchRun() { thread.reset(); }  // the thread uses link and window
+    ~LoggingRun() { thread.reset(); }  // the thread uses link and window
 
     // The window's StartLogging: thread made suspended, fields, events, resume, connect,
     // StartEvent, then the log file and Armed. The ConnectInstrument result, or -1 when the
     // log file did not open.
     int Start(int mode, const QString& logPath, unsigned countLimit = 1000000) {
-        thread = std::make_unique<CMeasThread>(&window, link);
-        EXPECT_TRUE(thread->CreateThread());
-        thread->CaptureMode = mode;
-        thread->CountLimit = countLimit;
-        thread->CreateEvents();
-        thread->ResumeThread();
+        MeasRunFields fields;
+        fields.CaptureMode = mode;
+        fields.CountLimit = countLimit;
+        thread = CreateMeasThread(&window, fields, link);
         const int result = thread->ConnectInstrument();
         thread->StartEvent->Set();
         if (result != 0) return result;
@@ -126,14 +112,7 @@ class BenchRun {
     long long Stop() {
         const auto start = Clock::now();
         if (!thread) return 0;
-        std::size_t retries = window.Count(WM_MEAS_STOP_RETRY);
-        while (thread->StopMeasurement() == 0) {
-            ++retries;
-            if (!window.WaitForCount(WM_MEAS_STOP_RETRY, retries, 30000)) {
-                ADD_FAILURE() << "no WM_MEAS_STOP_RETRY";
-                break;
-            }
-        }
+        (void)StopAsTheWindowDoes(*thread, window, 30000);
         thread.reset();
         view.CloseLogFile();
         return MsSince(start);

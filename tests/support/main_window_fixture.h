@@ -23,6 +23,7 @@
 #include "res/string_table.h"
 #include "sim/meter_simulator.h"
 #include "support/recording_message_box.h"
+#include "support/simulator_settings.h"
 #include "ui/lyr_sample_dlg.h"
 
 namespace lyr::test {
@@ -62,24 +63,16 @@ class MainWindowTest : public ::testing::Test {
     // Settings with the simulator's port, the text target, the log folder in the test's own
     // directory and no optional column but the number and the judgement; `overrides` after.
     void WriteSettings(std::initializer_list<Setting> overrides = {}) {
-        CIniProfile ini(m_settingsPath);
         const QString port = m_sim ? m_sim->PortName() : m_dir.filePath("no-such-port");
-        const QString rate = QString::number(m_sim ? m_sim->Config().baudRate : 9600);
-        const Setting defaults[] = {
-            {"COMM", "ComNo", port},
-            {"COMM", "BaudRate", rate},
-            {"SAVE", "SaveDataIndex", "1"},
-            {"SAVE", "SaveDate", "0"},
-            {"SAVE", "SaveTime", "0"},
-            {"SAVE", "SaveJudge", "1"},
-            {"SAVE", "SaveTemp", "0"},
-            {"FILE_TYPE", "CsvEnable", "0"},
-            {"FILE_TYPE", "FileDir", m_dir.path()},
-        };
-        for (const Setting& s : defaults)
-            ASSERT_TRUE(ini.WriteProfileString(s.section, s.key, s.value));
-        for (const Setting& s : overrides)
-            ASSERT_TRUE(ini.WriteProfileString(s.section, s.key, s.value));
+        SettingsFile file(m_settingsPath);
+        file.Meter(port, m_sim ? m_sim->Config().baudRate : 9600, m_dir.path())
+            .Set("SAVE", "SaveDataIndex", "1")
+            .Set("SAVE", "SaveDate", "0")
+            .Set("SAVE", "SaveTime", "0")
+            .Set("SAVE", "SaveJudge", "1")
+            .Set("SAVE", "SaveTemp", "0");
+        for (const Setting& s : overrides) file.Set(s.section, s.key, s.value);
+        ASSERT_TRUE(file.Written());
     }
 
     // Makes and shows the window (its initialisation includes the one-second pause).
@@ -112,6 +105,13 @@ class MainWindowTest : public ::testing::Test {
     void ClickStart() { QTest::mouseClick(Button(IDC_BUTTON_START), Qt::LeftButton); }
     void ClickStop() { QTest::mouseClick(Button(IDC_BUTTON_STOP), Qt::LeftButton); }
     void ClickCapture() { QTest::mouseClick(Button(IDC_BUTTON_CAPTURE), Qt::LeftButton); }
+
+    // Stop: the run ends, within the thread's time-outs, and no message box came.
+    void StopWithoutMessage() {
+        ClickStop();
+        EXPECT_TRUE(WaitIdle());
+        EXPECT_TRUE(m_box.shown.isEmpty()) << m_box.Texts().join('|').toStdString();
+    }
 
     [[nodiscard]] bool Running() const { return m_dlg && m_dlg->m_pMeasThread != nullptr; }
     bool WaitIdle(int timeoutMs = 15000) {

@@ -3,15 +3,19 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
 
 #include "link/meter_comm.h"
+#include "measure/meas_run.h"
 #include "measure/meas_thread.h"
 #include "support/fake_port_enumerator.h"
 #include "support/recording_window.h"
+#include "support/selected_port.h"
 
 namespace lyr::test {
 
@@ -22,6 +26,29 @@ inline long long MsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
 }
 
+// The window's stop of a run, with the test thread as the window's thread: StopMeasurement, and
+// again each time WM_MEAS_STOP_RETRY arrives, until the thread has ended. `beforeCall` runs
+// before each call, `afterUnsuccessfulCall` after each call that did not end the run. Returns
+// the number of unsuccessful calls.
+inline int StopAsTheWindowDoes(CMeasThread& thread, RecordingWindow& window, int retryTimeoutMs,
+                               const std::function<void()>& afterUnsuccessfulCall = {},
+                               const std::function<void()>& beforeCall = {}) {
+    const std::size_t retriesBefore = window.Count(WM_MEAS_STOP_RETRY);
+    int retries = 0;
+    for (;;) {
+        if (beforeCall) beforeCall();
+        if (thread.StopMeasurement() == 1) return retries;
+        ++retries;
+        if (afterUnsuccessfulCall) afterUnsuccessfulCall();
+        if (!window.WaitForCount(WM_MEAS_STOP_RETRY,
+                                 retriesBefore + static_cast<std::size_t>(retries),
+                                 retryTimeoutMs)) {
+            ADD_FAILURE() << "WM_MEAS_STOP_RETRY not posted";
+            return retries;
+        }
+    }
+}
+
 // One run of the measurement thread as the main window drives it, with the test thread as the
 // window's thread: the recording window answers like the real one (sets IntervalEvent on
 // WM_MEAS_INTERVAL_START, sets IntervalEvent and ReadyEvent once it has handled a reading) while
@@ -30,23 +57,16 @@ class MeasRun {
   public:
     MeasRun(std::unique_ptr<ISerialDevice> device, const QString& portName, quint32 baudRate)
         : link(std::move(device), std::make_unique<FakePortEnumerator>()) {
-        link.PortNames = {portName};
-        link.SelectedPort = portName;
-        link.SelectedBaudRate = baudRate;
+        SelectOnlyPort(link, portName, baudRate);
         window.SetHandler([this](const Message& m) { Handle(m); });
     }
 
-    // Creates the thread suspended and sets its mode; the test sets further fields after this.
-    void Prepare(int captureMode) {
-        thread = std::make_unique<CMeasThread>(&window, link);
-        ASSERT_TRUE(thread->CreateThread());
-        thread->CaptureMode = captureMode;
-    }
+    // Chooses the capture mode; the test sets further `fields` after this, before Begin.
+    void Prepare(int captureMode) { fields.CaptureMode = captureMode; }
 
-    // The window's start of a run: events, resume, connect, StartEvent, then Armed.
+    // The window's start of a run: the thread, connect, StartEvent, then Armed.
     int Begin(bool arm = true) {
-        thread->CreateEvents();
-        thread->ResumeThread();
+        thread = CreateMeasThread(&window, fields, link);
         const int result = thread->ConnectInstrument();
         thread->StartEvent->Set();
         if (arm && result == 0) thread->Armed = true;
@@ -65,20 +85,17 @@ class MeasRun {
         StopOutcome out;
         const auto start = Clock::now();
         out.shortestRetryMs = 1 << 30;
-        for (;;) {
-            const auto callStart = Clock::now();
-            if (thread->StopMeasurement() == 1) break;
-            out.shortestRetryMs = std::min(out.shortestRetryMs, MsBetween(callStart, Clock::now()));
-            ++out.retries;
-            if (!thread->StartEvent || !thread->IntervalEvent || !thread->ReadyEvent ||
-                link.DevicePath.isEmpty())
-                out.closedEarly = true;
-            if (!window.WaitForCount(WM_MEAS_STOP_RETRY, static_cast<std::size_t>(out.retries),
-                                     10000)) {
-                ADD_FAILURE() << "WM_MEAS_STOP_RETRY not posted";
-                break;
-            }
-        }
+        auto callStart = Clock::now();
+        out.retries = StopAsTheWindowDoes(
+            *thread, window, 10000,
+            [&] {
+                out.shortestRetryMs =
+                    std::min(out.shortestRetryMs, MsBetween(callStart, Clock::now()));
+                if (!thread->StartEvent || !thread->IntervalEvent || !thread->ReadyEvent ||
+                    link.DevicePath.isEmpty())
+                    out.closedEarly = true;
+            },
+            [&] { callStart = Clock::now(); });
         out.durationMs = MsBetween(start, Clock::now());
         return out;
     }
@@ -92,6 +109,7 @@ class MeasRun {
 
     CMeterComm link;
     RecordingWindow window;
+    MeasRunFields fields;
     std::unique_ptr<CMeasThread> thread;  // destroyed first: it uses link and window
     bool acknowledge = true;              // the window sets ReadyEvent after each reading
     bool identityHandled = false;

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include <QDir>
@@ -250,6 +251,27 @@ class TestOffice {
     QTemporaryDir m_tmp{QDir::tempPath() + QStringLiteral("/lyr-office-tmp-XXXXXX")};
     QByteArray m_savedTmpDir;
     bool m_hadTmpDir = false;
+};
+
+// The link's automation server for the office of a TestOffice, installed as the one the windows
+// and the links use until this object goes.
+class TestOfficeServer {
+  public:
+    explicit TestOfficeServer(const TestOffice& office)
+        : m_server(CreateCalcAutomationServer(office.LinkOptions())) {
+        if (m_server) SetAutomationServer(m_server.get());
+    }
+    ~TestOfficeServer() {
+        if (m_server) SetAutomationServer(nullptr);
+    }
+    TestOfficeServer(const TestOfficeServer&) = delete;
+    TestOfficeServer& operator=(const TestOfficeServer&) = delete;
+
+    // False when this build has no Calc connection.
+    [[nodiscard]] bool Installed() const { return m_server != nullptr; }
+
+  private:
+    std::unique_ptr<IAutomationServer> m_server;
 };
 
 }  // namespace lyr::test
