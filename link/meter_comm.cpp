@@ -14,12 +14,13 @@ namespace {
 
 constexpr std::array<FamilyCommands, 3> FamilyCommandTable{{
     // FamilyLyr
-    {":READ? LIMit", ":FETC? LIMit", ":FETC:TEMP?", "SYST:DATA 0", ""},
-    // FamilyKtv: value and judgement come as two answers of one combined query, joined by ';'.
+    {":READ? LIMit", ":FETC? LIMit", ":FETC:TEMP?", "SYST:DATA 0", "", false, false},
+    // FamilyKtv: value and judgement come as two answers of one combined query, joined by ';';
+    // the temperature query answers the reading first: value ',' temperature.
     {":READ?;:CALC:LIM:RES?", ":FETC?;:CALC:LIM:RES?", ":FETC? TEMP", "SYST:COMM:DATA 0",
-     ":SYST:COMM:FORM FIX"},
+     ":SYST:COMM:FORM FIX", true, true},
     // FamilyNone: the plain queries every SCPI meter knows; nothing else is sent.
-    {":READ?", ":FETC?", "", "", ""},
+    {":READ?", ":FETC?", "", "", "", false, false},
 }};
 
 constexpr quint32 IdentifyTimeoutMs = 300;
@@ -93,9 +94,7 @@ bool CMeterComm::OpenConfigured() {
 
 bool CMeterComm::SendCommand(std::string_view text) {
     if (!Connected) return false;
-    CrSeen = false;
-    LfSeen = false;
-    ReplyBuffer.clear();
+    ResetReply();
 
     std::string line;
     line.reserve(text.size() + 4);
@@ -151,7 +150,7 @@ bool CMeterComm::PollReply() {
         complete = true;
         // Fixed up once, when the line ends: bytes that trail the line end are appended as they
         // come, and fixing the text up again would stack a no-value marker onto it per byte.
-        if (lineEnded && ModelFamily == FamilyKtv) FixUpReply(ReplyBuffer);
+        if (lineEnded && CommandsOfFamily(ModelFamily).ReplyNeedsFixUp) FixUpReply(ReplyBuffer);
     });
     return complete;
 }
@@ -180,6 +179,19 @@ QString CMeterComm::ReceiveReply(quint32 timeoutMs) {
     }
     return reply;
 }
+
+void CMeterComm::ResetReply() {
+    CrSeen = false;
+    LfSeen = false;
+    ReplyBuffer.clear();
+}
+
+void CMeterComm::ClosePort() {
+    Close();
+    Connected = false;
+}
+
+void CMeterComm::Disconnect() { Connected = false; }
 
 void CMeterComm::LetLineFallQuiet() {
     LineOutOfStep = false;
@@ -228,7 +240,7 @@ bool CMeterComm::Identify(QString& maker, QString& model, QString& serial) {
     // A bare line end first, so that a partial command left in the meter's input is ended and
     // cannot swallow the query.
     (void)SendLineEnd();
-    (void)SendCommand("*idn?");
+    (void)SendCommand(MeterCommand::Identify);
     QString rest = ReceiveReply(IdentifyTimeoutMs);
     if (rest.isEmpty()) return false;
 
@@ -268,12 +280,10 @@ bool CMeterComm::ProbePort(const QString& portName, QString& model, QString& ser
             QString maker;
             if (Identify(maker, model, serial)) {
                 baudRate = rate;
-                Close();
-                Connected = false;
+                ClosePort();
                 return true;
             }
-            Close();
-            Connected = false;
+            ClosePort();
         }
         Sleep(1);
     }
@@ -300,12 +310,11 @@ void CMeterComm::SendReadQuery() { (void)SendCommand(CommandsOfFamily(ModelFamil
 void CMeterComm::SendFetchQuery() { (void)SendCommand(CommandsOfFamily(ModelFamily).FetchQuery); }
 
 QString CMeterComm::QueryTemperature() {
-    const int family = ModelFamily;
-    if (family != FamilyLyr && family != FamilyKtv) return {};
-    (void)SendCommand(CommandsOfFamily(family).TemperatureQuery);
+    const FamilyCommands& commands = CommandsOfFamily(ModelFamily);
+    if (commands.TemperatureQuery.empty()) return {};
+    (void)SendCommand(commands.TemperatureQuery);
     QString result = ReceiveReply(TemperatureTimeoutMs);
-    // The KTV meters answer ":FETC? TEMP" with the reading first: value ',' temperature.
-    if (family == FamilyKtv && !result.isEmpty()) {
+    if (commands.TemperatureAfterValue && !result.isEmpty()) {
         const qsizetype comma = result.indexOf(u',');
         if (comma >= 0) result.remove(0, comma + 1);
     }

@@ -53,7 +53,7 @@ int CMeasThread::ConnectInstrument() {
     QString serial;
     if (!Link.Identify(maker, model, serial)) {
         // The port stays open but unusable: every later send and receive does nothing.
-        Link.Connected = false;
+        Link.Disconnect();
         return 2;
     }
     char16_t serialText[IdentityTextSize];
@@ -83,19 +83,19 @@ void CMeasThread::ThreadMain() {
     (void)StartEvent->Wait(INFINITE);
 
     if (CaptureMode == CaptureExtTrigger) {
-        Link.SendCommand(":trig:sour?");
+        Link.SendCommand(MeterCommand::TriggerSourceQuery);
         const QString reply = Link.ReceiveReply(QueryTimeoutMs);
         // No reply is taken as an external source: read queries then wait for the trigger.
-        if (reply.left(3) == QLatin1String("IMM")) {
+        if (reply.left(3) == QLatin1String(TriggerSourceImmediateReply)) {
             triggerSourceExternal = false;
-            Link.SendCommand(":init:cont on");
+            Link.SendCommand(MeterCommand::ContinuousOn);
         } else {
             triggerSourceExternal = true;
-            Link.SendCommand(":init:cont off");
+            Link.SendCommand(MeterCommand::ContinuousOff);
         }
     } else {
-        Link.SendCommand(":init:cont on");
-        Link.SendCommand(":trig:sour imm");
+        Link.SendCommand(MeterCommand::ContinuousOn);
+        Link.SendCommand(MeterCommand::TriggerSourceImmediate);
         SleepUnlessStopped(SetUpPauseMs);
     }
 
@@ -106,9 +106,7 @@ void CMeasThread::ThreadMain() {
     AwaitingReply = false;
     CaptureReading = true;
     TriggerSeen = false;
-    Link.CrSeen = false;
-    Link.LfSeen = false;
-    Link.ReplyBuffer.clear();
+    Link.ResetReply();
 
     while (Running) {
         if (!Armed) {
@@ -178,13 +176,13 @@ void CMeasThread::StepExtTrigger(bool triggerSourceExternal, bool& filterDone) {
         // Woken by a stop: the run is over, and a meter gone quiet would hold the stop for two
         // more 5000 ms receives.
         if (!Running) return;
-        Link.SendCommand("io:input?");
+        Link.SendCommand(MeterCommand::TriggerInputQuery);
         (void)Link.ReceiveReply(QueryTimeoutMs);
         filterDone = true;
     }
     CaptureReading = false;
     TriggerSeen = false;
-    Link.SendCommand("io:input?");
+    Link.SendCommand(MeterCommand::TriggerInputQuery);
     const QString reply = Link.ReceiveReply(QueryTimeoutMs);
     // No reply parses as 0: no trigger, and the reading fetched below is a non-capture.
     if ((ParseTriggerInput(reply) & 1) != 0) {
@@ -270,9 +268,8 @@ int CMeasThread::StopMeasurement() {
         }
     }
     // A read query waiting for a trigger would otherwise stay pending in the meter.
-    if (CaptureMode == CaptureExtTrigger && AwaitingReply) Link.SendCommand(":ABORt");
-    Link.Close();
-    Link.Connected = false;
+    if (CaptureMode == CaptureExtTrigger && AwaitingReply) Link.SendCommand(MeterCommand::Abort);
+    Link.ClosePort();
     return 1;
 }
 
