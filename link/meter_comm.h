@@ -4,7 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -26,6 +28,13 @@ enum ModelFamilyValue : int {
 
 // Rates the meters run at; dialogs index this table and the all-ports search tries it in order.
 inline constexpr std::array<quint32, 4> BaudRateTable{9600, 19200, 38400, 115200};
+
+// Position of `rate` in BaudRateTable, or 0 (9600) when it is none of the rates offered.
+[[nodiscard]] constexpr int BaudRatePosition(quint32 rate) {
+    const auto* it = std::find(BaudRateTable.begin(), BaudRateTable.end(), rate);
+    return it == BaudRateTable.end() ? 0
+                                     : static_cast<int>(std::distance(BaudRateTable.begin(), it));
+}
 
 // Commands of one family, without line end, and the quirks of its replies. An empty command is
 // not sent. A new family is a new row of the table in meter_comm.cpp.

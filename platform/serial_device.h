@@ -1,7 +1,5 @@
 #pragma once
 
-#include <termios.h>
-
 #include <QString>
 
 #include <cstdint>
@@ -11,34 +9,6 @@
 #include <span>
 
 namespace lyr {
-
-// A file descriptor that closes itself; -1 while it holds none.
-class FileDescriptor {
-  public:
-    FileDescriptor() = default;
-    explicit FileDescriptor(int fd) noexcept : fd_(fd) {}
-    ~FileDescriptor() { reset(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.release()) {}
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-        if (this != &other) reset(other.release());
-        return *this;
-    }
-
-    [[nodiscard]] int get() const noexcept { return fd_; }
-    [[nodiscard]] bool valid() const noexcept { return fd_ >= 0; }
-    explicit operator bool() const noexcept { return valid(); }
-    [[nodiscard]] int release() noexcept {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-    void reset(int fd = -1) noexcept;
-
-  private:
-    int fd_ = -1;
-};
 
 // Why the last open of a port failed, kept so that the window can tell the operator. Cause is
 // an errno value (0: the open succeeded); when another process holds the port (EBUSY), its
@@ -92,10 +62,6 @@ class ISerialDevice {
         return bytesWaiting(count) && count > 0;
     }
 };
-
-// The termios speed code of one of the meters' rates (9600, 19200, 38400, 115200); B0 for any
-// other rate, which the line refuses.
-[[nodiscard]] speed_t TermiosSpeed(std::uint32_t baudRate);
 
 // The termios implementation.
 [[nodiscard]] std::unique_ptr<ISerialDevice> MakeTermiosSerialDevice();

@@ -1,4 +1,4 @@
-#include "platform/serial_device.h"
+#include "platform/termios_serial_device.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,14 +14,10 @@
 #include <QByteArray>
 #include <QFile>
 
+#include "platform/file_descriptor.h"
 #include "platform/port_holders.h"
 
 namespace lyr {
-
-void FileDescriptor::reset(int fd) noexcept {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-}
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "platform/serial_device.h"
+#include "platform/file_descriptor.h"
 
 namespace lyr {
 

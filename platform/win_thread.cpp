@@ -1,4 +1,4 @@
-#include "platform/thread_object.h"
+#include "platform/win_thread.h"
 
 namespace lyr {
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file_descriptor.h"
 #include "platform/serial_device.h"
 
 namespace lyr {

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file_descriptor.h"
 #include "platform/port_holders.h"
 #include "platform/serial_device.h"
 #include "support/port_holder_process.h"

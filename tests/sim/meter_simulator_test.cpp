@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/serial_device.h"
+#include "platform/termios_serial_device.h"
 #include "sim/meter_simulator.h"
 
 namespace lyr::sim {
