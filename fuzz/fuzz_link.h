@@ -26,7 +26,7 @@ class ChunkFeeder final : public ISerialDevice {
     std::deque<QByteArray> Chunks;
 
     bool open(const QString& path) override { return Line.open(path); }
-    bool configure(std::uint32_t baudRate) override { return Line.configure(baudRate); }
+    bool configure(const SerialLineSettings& settings) override { return Line.configure(settings); }
     bool purge() override { return Line.purge(); }
     bool bytesWaiting(std::uint32_t& count) override {
         if (!Line.bytesWaiting(count)) return false;

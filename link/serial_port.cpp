@@ -15,14 +15,14 @@ CSerialPort::~CSerialPort() { Close(); }
 bool CSerialPort::Open(const QString& devicePath, quint32 baudRate) {
     std::lock_guard lock(PortLock);
     if (HandleValid()) return false;
-    CommLineSettings settings;
+    SerialLineSettings settings;
     settings.BaudRate = baudRate;
     if (!Handle->open(devicePath)) {
         LastOpenError = Handle->lastOpenError();
         Close();
         return false;
     }
-    if (!Handle->configure(settings.BaudRate) ||
+    if (!Handle->configure(settings) ||
         !Handle->setModemLines(settings.RtsOn, settings.DtrOn)) {
         LastOpenError = PortOpenError{EINVAL, {}, 0};  // the line refused the settings
         Close();
@@ -46,7 +46,6 @@ void CSerialPort::Close() {
 quint32 CSerialPort::QueryBytesWaiting() {
     std::uint32_t count = 0;
     if (!HandleValid() || !Handle->bytesWaiting(count)) count = 0;
-    CommStatus.cbInQue = count;
     return count;
 }
 

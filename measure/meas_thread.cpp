@@ -241,14 +241,13 @@ void CMeasThread::PostReading() {
     if (CaptureReading) ++ReadingCount;
 }
 
-bool CMeasThread::SendTemperature() {
+void CMeasThread::SendTemperature() {
     const QString text = Link.QueryTemperature();
     char16_t temperature[TemperatureTextSize];
     CopyText(temperature, text);
     // Sent, not posted: the window has taken the temperature before the reading it belongs to
     // is posted, and the buffer may be a local.
     NotifyWnd->Send(WM_MEAS_TEMPERATURE, reinterpret_cast<WPARAM>(temperature), 0);
-    return true;
 }
 
 int CMeasThread::StopMeasurement() {

@@ -89,7 +89,8 @@ class CMeasThread final : public CThreadObject {
 
   private:
     void PostReading();
-    bool SendTemperature();
+    // Queries the temperature and hands it to the window before the reading it belongs to.
+    void SendTemperature();
 
     void StepEnterKeyOrMonitor();
     void StepExtTrigger(bool triggerSourceExternal, bool& filterDone);

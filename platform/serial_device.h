@@ -19,6 +19,21 @@ struct PortOpenError {
     qint64 HolderPid = 0;
 };
 
+enum class Parity { None, Odd, Even };
+
+// The settings of a serial line. The defaults are the line every ZORVA meter runs: 8 data bits,
+// no parity, one stop bit, no flow control, RTS raised and DTR dropped; only the rate varies.
+struct SerialLineSettings {
+    std::uint32_t BaudRate = 0;
+    std::uint8_t ByteSize = 8;  // data bits, 5 to 8
+    ::lyr::Parity Parity = Parity::None;
+    std::uint8_t StopBits = 1;  // 1 or 2
+    bool RtsCtsFlowControl = false;
+    bool XonXoffFlowControl = false;
+    bool RtsOn = true;
+    bool DtrOn = false;
+};
+
 // One serial line to a meter. The real implementation drives a tty with termios; tests put an
 // in-memory stand-in in its place. Nothing here blocks on the device: reads take only the bytes
 // already waiting.
@@ -31,10 +46,10 @@ class ISerialDevice {
     [[nodiscard]] virtual bool open(const QString& path) = 0;
     // Why the last open failed; Cause 0 after a successful one.
     [[nodiscard]] virtual PortOpenError lastOpenError() const { return {}; }
-    // 8 data bits, no parity, 1 stop bit, no flow control, raw, reads never wait, no hang-up on
-    // close. Only 9600, 19200, 38400 and 115200 are accepted, and the settings are read back to
-    // confirm the line took them.
-    [[nodiscard]] virtual bool configure(std::uint32_t baudRate) = 0;
+    // The rate, data bits, parity, stop bits and flow control of `settings` (its modem lines are
+    // setModemLines' part); always raw, reads never wait, no hang-up on close. Only 9600, 19200,
+    // 38400 and 115200 are accepted, and the settings are read back to confirm the line took them.
+    [[nodiscard]] virtual bool configure(const SerialLineSettings& settings) = 0;
     // Raises or drops RTS and DTR. A line without modem-control lines (a pseudo-terminal, an
     // in-memory stand-in) has nothing to set, which is no failure.
     [[nodiscard]] virtual bool setModemLines(bool rtsOn, bool dtrOn) {

@@ -71,15 +71,18 @@ class TermiosSerialDevice final : public ISerialDevice {
 
     PortOpenError lastOpenError() const override { return openError_; }
 
-    bool configure(std::uint32_t baudRate) override {
-        const speed_t speed = TermiosSpeed(baudRate);
-        if (!fd_ || speed == B0) return false;
+    bool configure(const SerialLineSettings& settings) override {
+        const speed_t speed = TermiosSpeed(settings.BaudRate);
+        const std::optional<tcflag_t> cflag = TermiosControlFlags(settings);
+        if (!fd_ || speed == B0 || !cflag) return false;
+        const tcflag_t iflag = settings.XonXoffFlowControl ? (IXON | IXOFF) : 0;
         termios tio{};
         if (::tcgetattr(fd_.get(), &tio) != 0) return false;
         ::cfmakeraw(&tio);
-        tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS | HUPCL);
-        tio.c_cflag |= CS8 | CLOCAL | CREAD;
+        tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS | HUPCL);
+        tio.c_cflag |= *cflag;
         tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+        tio.c_iflag |= iflag;
         tio.c_cc[VMIN] = 0;
         tio.c_cc[VTIME] = 0;
         if (::cfsetispeed(&tio, speed) != 0 || ::cfsetospeed(&tio, speed) != 0) return false;
@@ -90,9 +93,10 @@ class TermiosSerialDevice final : public ISerialDevice {
         termios back{};
         if (::tcgetattr(fd_.get(), &back) != 0) return false;
         if (::cfgetispeed(&back) != speed || ::cfgetospeed(&back) != speed) return false;
-        const tcflag_t cflagMask = CSIZE | PARENB | CSTOPB | CRTSCTS | HUPCL | CLOCAL | CREAD;
-        if ((back.c_cflag & cflagMask) != (CS8 | CLOCAL | CREAD)) return false;
-        if ((back.c_iflag & (IXON | IXOFF)) != 0) return false;
+        const tcflag_t cflagMask =
+            CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS | HUPCL | CLOCAL | CREAD;
+        if ((back.c_cflag & cflagMask) != *cflag) return false;
+        if ((back.c_iflag & (IXON | IXOFF)) != iflag) return false;
         return back.c_cc[VMIN] == 0 && back.c_cc[VTIME] == 0;
     }
 
@@ -201,6 +205,35 @@ speed_t TermiosSpeed(std::uint32_t baudRate) {
         default:
             return B0;
     }
+}
+
+std::optional<tcflag_t> TermiosControlFlags(const SerialLineSettings& settings) {
+    tcflag_t flags = CLOCAL | CREAD;
+    switch (settings.ByteSize) {
+        case 5:
+            flags |= CS5;
+            break;
+        case 6:
+            flags |= CS6;
+            break;
+        case 7:
+            flags |= CS7;
+            break;
+        case 8:
+            flags |= CS8;
+            break;
+        default:
+            return std::nullopt;
+    }
+    if (settings.Parity == Parity::Odd) flags |= PARENB | PARODD;
+    if (settings.Parity == Parity::Even) flags |= PARENB;
+    if (settings.StopBits == 2) {
+        flags |= CSTOPB;
+    } else if (settings.StopBits != 1) {
+        return std::nullopt;
+    }
+    if (settings.RtsCtsFlowControl) flags |= CRTSCTS;
+    return flags;
 }
 
 std::unique_ptr<ISerialDevice> MakeTermiosSerialDevice() {

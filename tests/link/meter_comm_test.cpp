@@ -372,6 +372,19 @@ TEST_F(MeterCommTest, CloseAndOpenWaitForTheExchangeThatHoldsThePortLock) {
     }
 }
 
+TEST_F(MeterCommTest, OpenConfiguresTheDeviceWithTheMetersLine) {
+    ASSERT_TRUE(link->OpenPort(QStringLiteral("ttyUSB0"), 38400));
+    const SerialLineSettings line = dev->lineSettings();
+    EXPECT_EQ(line.BaudRate, 38400u);
+    EXPECT_EQ(line.ByteSize, 8);
+    EXPECT_EQ(line.Parity, Parity::None);
+    EXPECT_EQ(line.StopBits, 1);
+    EXPECT_FALSE(line.RtsCtsFlowControl);
+    EXPECT_FALSE(line.XonXoffFlowControl);
+    EXPECT_EQ(link->LineSettings.ByteSize, line.ByteSize);
+    link->Close();
+}
+
 TEST_F(MeterCommTest, OpenRaisesRtsAndDropsDtrAfterTheLineSettings) {
     ASSERT_TRUE(link->OpenPort(QStringLiteral("ttyUSB0"), 19200));
     const QStringList ops = dev->operations();

@@ -23,7 +23,7 @@
 
 #include "platform/file_descriptor.h"
 #include "platform/port_holders.h"
-#include "platform/serial_device.h"
+#include "platform/termios_serial_device.h"
 #include "support/port_holder_process.h"
 
 namespace lyr {
@@ -67,7 +67,7 @@ TEST_F(PtyTest, ConfigureSetsARawEightNoneOneLineAtEachMeterRate) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rate);
         ASSERT_TRUE(device->open(slavePath_));
-        ASSERT_TRUE(device->configure(c.rate));
+        ASSERT_TRUE(device->configure({c.rate}));
         // A pty has no modem lines; its refusal is not a failure.
         EXPECT_TRUE(device->setModemLines(true, false));
         termios tio{};
@@ -90,13 +90,66 @@ TEST_F(PtyTest, ConfigureRefusesRatesTheMetersDoNotRun) {
     auto device = MakeTermiosSerialDevice();
     ASSERT_TRUE(device->open(slavePath_));
     for (const std::uint32_t rate : {0u, 1200u, 4800u, 57600u, 12345u, 230400u})
-        EXPECT_FALSE(device->configure(rate)) << rate;
+        EXPECT_FALSE(device->configure({rate})) << rate;
+}
+
+TEST(TermiosControlFlags, FollowTheDataBitsParityStopBitsAndFlowControlOfTheSettings) {
+    struct Case {
+        SerialLineSettings settings;
+        std::optional<tcflag_t> flags;
+    } const cases[] = {
+        {{.BaudRate = 9600}, CS8 | CLOCAL | CREAD},
+        {{.ByteSize = 7, .Parity = Parity::Even, .StopBits = 2},
+         CS7 | PARENB | CSTOPB | CLOCAL | CREAD},
+        {{.ByteSize = 5, .Parity = Parity::Odd}, CS5 | PARENB | PARODD | CLOCAL | CREAD},
+        {{.ByteSize = 6, .RtsCtsFlowControl = true}, CS6 | CRTSCTS | CLOCAL | CREAD},
+        {{.ByteSize = 9}, std::nullopt},
+        {{.StopBits = 3}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int{c.settings.ByteSize} << " data bits, "
+                                        << int{c.settings.StopBits} << " stop bits");
+        EXPECT_EQ(TermiosControlFlags(c.settings), c.flags);
+    }
+}
+
+TEST_F(PtyTest, ConfigureAppliesTheStopBitsAndFlowControlOfTheSettings) {
+    struct Case {
+        SerialLineSettings settings;
+        tcflag_t cflag;  // of CSIZE, PARENB, CSTOPB and CRTSCTS
+        tcflag_t iflag;  // of IXON and IXOFF
+    } const cases[] = {
+        {{.BaudRate = 9600}, CS8, 0},
+        {{.BaudRate = 19200, .StopBits = 2}, CS8 | CSTOPB, 0},
+        {{.BaudRate = 38400, .RtsCtsFlowControl = true}, CS8 | CRTSCTS, 0},
+        {{.BaudRate = 115200, .XonXoffFlowControl = true}, CS8, IXON | IXOFF},
+    };
+    auto device = MakeTermiosSerialDevice();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings.BaudRate);
+        ASSERT_TRUE(device->open(slavePath_));
+        ASSERT_TRUE(device->configure(c.settings));
+        termios tio{};
+        ASSERT_EQ(::tcgetattr(master_.get(), &tio), 0);
+        EXPECT_EQ(tio.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS), c.cflag);
+        EXPECT_EQ(tio.c_iflag & (IXON | IXOFF), c.iflag);
+        device->close();
+    }
+}
+
+// A pseudo-terminal always runs 8 data bits without parity; the read-back finds that out.
+TEST_F(PtyTest, ConfigureFailsWhenTheLineDoesNotTakeTheSettings) {
+    auto device = MakeTermiosSerialDevice();
+    ASSERT_TRUE(device->open(slavePath_));
+    EXPECT_FALSE(device->configure({.BaudRate = 9600, .ByteSize = 7}));
+    EXPECT_FALSE(device->configure({.BaudRate = 9600, .Parity = Parity::Even}));
+    EXPECT_FALSE(device->configure({.BaudRate = 9600, .ByteSize = 9}));
 }
 
 TEST_F(PtyTest, BytesPassBothWaysAndReadsNeverWait) {
     auto device = MakeTermiosSerialDevice();
     ASSERT_TRUE(device->open(slavePath_));
-    ASSERT_TRUE(device->configure(9600));
+    ASSERT_TRUE(device->configure({9600}));
 
     std::array<char, 16> buffer{};
     const auto start = std::chrono::steady_clock::now();
@@ -118,7 +171,7 @@ TEST_F(PtyTest, BytesPassBothWaysAndReadsNeverWait) {
 TEST_F(PtyTest, PurgeDiscardsWaitingInput) {
     auto device = MakeTermiosSerialDevice();
     ASSERT_TRUE(device->open(slavePath_));
-    ASSERT_TRUE(device->configure(9600));
+    ASSERT_TRUE(device->configure({9600}));
     ASSERT_EQ(::write(master_.get(), "stale\r\n", 7), 7);
     ASSERT_EQ(WaitForBytes(*device, 7), 7u);
     EXPECT_TRUE(device->purge());
@@ -142,7 +195,7 @@ TEST_F(PtyTest, CloseRestoresTheTerminalSettingsFoundAtOpen) {
 
     auto device = MakeTermiosSerialDevice();
     ASSERT_TRUE(device->open(slavePath_));
-    ASSERT_TRUE(device->configure(115200));
+    ASSERT_TRUE(device->configure({115200}));
     device->close();
 
     termios after{};
@@ -279,7 +332,7 @@ TEST(SerialDeviceTest, OnlyTerminalsOpen) {
         EXPECT_FALSE(device->isOpen());
         std::uint32_t count = 0;
         EXPECT_FALSE(device->bytesWaiting(count));
-        EXPECT_FALSE(device->configure(9600));
+        EXPECT_FALSE(device->configure({9600}));
     }
 }
 
@@ -293,7 +346,7 @@ TEST_F(PtyTest, WaitForInputWakesOnBytesTimesOutOnSilenceAndPacesAHungUpLine) {
     using Clock = std::chrono::steady_clock;
     auto device = MakeTermiosSerialDevice();
     ASSERT_TRUE(device->open(slavePath_));
-    ASSERT_TRUE(device->configure(9600));
+    ASSERT_TRUE(device->configure({9600}));
 
     Clock::time_point start = Clock::now();
     EXPECT_FALSE(device->waitForInput(50));

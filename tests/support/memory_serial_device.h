@@ -99,6 +99,11 @@ class MemorySerialDevice final : public lyr::ISerialDevice {
         std::lock_guard lock(mutex_);
         return rate_;
     }
+    // The settings of the last accepted configure.
+    [[nodiscard]] lyr::SerialLineSettings lineSettings() const {
+        std::lock_guard lock(mutex_);
+        return settings_;
+    }
 
     bool open(const QString& path) override {
         std::lock_guard lock(mutex_);
@@ -113,11 +118,12 @@ class MemorySerialDevice final : public lyr::ISerialDevice {
         path_ = path;
         return true;
     }
-    bool configure(std::uint32_t baudRate) override {
+    bool configure(const lyr::SerialLineSettings& settings) override {
         std::lock_guard lock(mutex_);
-        operations_ << QStringLiteral("configure %1").arg(baudRate);
-        if (!open_ || !acceptedRates_.contains(baudRate)) return false;
-        rate_ = baudRate;
+        operations_ << QStringLiteral("configure %1").arg(settings.BaudRate);
+        if (!open_ || !acceptedRates_.contains(settings.BaudRate)) return false;
+        rate_ = settings.BaudRate;
+        settings_ = settings;
         return true;
     }
     bool setModemLines(bool rtsOn, bool dtrOn) override {
@@ -202,6 +208,7 @@ class MemorySerialDevice final : public lyr::ISerialDevice {
     QString path_;
     int openCount_ = 0;
     std::uint32_t rate_ = 0;
+    lyr::SerialLineSettings settings_;
     QByteArray input_;
     QList<QByteArray> arrivals_;
     bool endlessArrivals_ = false;
