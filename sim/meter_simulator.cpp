@@ -642,18 +642,19 @@ void MeterSimulator::HangUp() {
     // m_engine stays, so Start() cannot reuse a half-torn simulator.
 }
 
-void MeterSimulator::SetSilent(bool on) {
+void MeterSimulator::Change(const std::function<void(SimConfig&)>& edit) {
     std::lock_guard lock(m_mutex);
-    m_config.silent = on;
+    edit(m_config);
 }
 
 void MeterSimulator::SetConfig(const SimConfig& config) {
-    std::lock_guard lock(m_mutex);
-    const QString linkName = m_config.linkName;
-    const QString logPath = m_config.logPath;
-    m_config = config;
-    m_config.linkName = linkName;
-    m_config.logPath = logPath;
+    Change([&](SimConfig& c) {
+        const QString linkName = c.linkName;
+        const QString logPath = c.logPath;
+        c = config;
+        c.linkName = linkName;
+        c.logPath = logPath;
+    });
 }
 
 SimConfig MeterSimulator::Config() const {
@@ -661,69 +662,9 @@ SimConfig MeterSimulator::Config() const {
     return m_config;
 }
 
-void MeterSimulator::SetModel(const QString& model) {
-    std::lock_guard lock(m_mutex);
-    m_config.model = model;
-}
-
-void MeterSimulator::SetBaudRate(quint32 rate) {
-    std::lock_guard lock(m_mutex);
-    m_config.baudRate = rate;
-}
-
-void MeterSimulator::SetValueRange(double valueMin, double valueMax) {
-    std::lock_guard lock(m_mutex);
-    m_config.valueMin = valueMin;
-    m_config.valueMax = valueMax;
-}
-
-void MeterSimulator::SetLimits(double limitLow, double limitHigh) {
-    std::lock_guard lock(m_mutex);
-    m_config.limitLow = limitLow;
-    m_config.limitHigh = limitHigh;
-}
-
-void MeterSimulator::SetTemperature(const QString& temperature) {
-    std::lock_guard lock(m_mutex);
-    m_config.temperature = temperature;
-}
-
-void MeterSimulator::SetTriggerSource(const QString& source) {
-    std::lock_guard lock(m_mutex);
-    m_config.triggerSource = source;
-}
-
 void MeterSimulator::SetTriggerEveryMs(int ms) {
-    {
-        std::lock_guard lock(m_mutex);
-        m_config.triggerEveryMs = ms;
-    }
+    Change([ms](SimConfig& c) { c.triggerEveryMs = ms; });
     if (m_engine && m_thread.joinable()) (void)::eventfd_write(m_engine->wake.get(), 1);
-}
-
-void MeterSimulator::SetPace(bool on) {
-    std::lock_guard lock(m_mutex);
-    m_config.pace = on;
-}
-
-void MeterSimulator::SetChunkSize(int bytes) {
-    std::lock_guard lock(m_mutex);
-    m_config.chunkSize = bytes;
-}
-
-void MeterSimulator::SetLfBeforeCr(bool on) {
-    std::lock_guard lock(m_mutex);
-    m_config.lfBeforeCr = on;
-}
-
-void MeterSimulator::SetGarbage(bool on) {
-    std::lock_guard lock(m_mutex);
-    m_config.garbage = on;
-}
-
-void MeterSimulator::SetEndlessLine(bool on) {
-    std::lock_guard lock(m_mutex);
-    m_config.endlessLine = on;
 }
 
 QList<ReceivedLine> MeterSimulator::Received() const {
