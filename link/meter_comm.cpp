@@ -105,8 +105,8 @@ bool CMeterComm::SendCommand(std::string_view text) {
     if (!HandleValid()) return false;
     if (LineOutOfStep) LetLineFallQuiet();
     // Whatever is still waiting is a stale or late reply; it must never mix with the next one.
-    (void)Handle->purge();
-    return Handle->write(std::span<const char>(line.data(), line.size()));
+    (void)Handle->Purge();
+    return Handle->Write(std::span<const char>(line.data(), line.size()));
 }
 
 bool CMeterComm::SendLineEnd() {
@@ -115,8 +115,8 @@ bool CMeterComm::SendLineEnd() {
     std::lock_guard lock(PortLock);
     if (!HandleValid()) return false;
     if (LineOutOfStep) LetLineFallQuiet();
-    (void)Handle->purge();
-    return Handle->write(lineEnd);
+    (void)Handle->Purge();
+    return Handle->Write(lineEnd);
 }
 
 template <typename OnComplete>
@@ -125,7 +125,7 @@ void CMeterComm::ReceiveChunk(bool& crSeen, bool& lfSeen, QString& text, OnCompl
     if (waiting == 0) return;
     std::vector<char> chunk(static_cast<std::size_t>(waiting) + 4);
     // A failed or short read loses the whole chunk rather than half a line.
-    if (Handle->read(std::span<char>(chunk.data(), waiting)) != static_cast<std::int64_t>(waiting))
+    if (Handle->Read(std::span<char>(chunk.data(), waiting)) != static_cast<std::int64_t>(waiting))
         return;
     for (quint32 i = 0; i < waiting; ++i) {
         const auto byte = static_cast<unsigned char>(chunk[i]);
@@ -207,7 +207,7 @@ void CMeterComm::LetLineFallQuiet() {
         const quint32 waiting = QueryBytesWaiting();
         if (waiting == 0) continue;
         const std::size_t take = std::min<std::size_t>(waiting, scratch.size());
-        if (Handle->read(std::span<char>(scratch.data(), take)) < 0) return;
+        if (Handle->Read(std::span<char>(scratch.data(), take)) < 0) return;
         lastHeard = GetTickCount();
     }
 }
@@ -220,19 +220,19 @@ void CMeterComm::EnumeratePorts(QString preferred) {
     FoundDescriptors.clear();
 
     bool first = true;
-    for (const PortInfo& port : Enumerator->enumerate()) {
+    for (const PortInfo& port : Enumerator->Enumerate()) {
         // The enumerator lists serial ports only; an entry without a name cannot be opened.
-        if (port.portName.isEmpty()) continue;
+        if (port.PortName.isEmpty()) continue;
         if (first) {
-            SelectedPort = port.portName;
+            SelectedPort = port.PortName;
             first = false;
         }
-        FriendlyNames.append(port.description);
-        PortNames.append(port.portName);
+        FriendlyNames.append(port.Description);
+        PortNames.append(port.PortName);
         FoundSerials.append(QStringLiteral(" "));
         FoundDescriptors.append(QStringLiteral(" "));
         PortBaudRates.append(9600);
-        if (port.portName == preferred) SelectedPort = port.portName;
+        if (port.PortName == preferred) SelectedPort = port.PortName;
     }
 }
 

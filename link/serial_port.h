@@ -30,7 +30,7 @@ class CSerialPort {
     void DrainInput();
 
     // The counterpart of a valid handle.
-    [[nodiscard]] bool HandleValid() const { return Handle->isOpen(); }
+    [[nodiscard]] bool HandleValid() const { return Handle->IsOpen(); }
 
     // The path that was opened; empty while closed. A non-empty path means "a port is open".
     QString DevicePath;

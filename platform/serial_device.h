@@ -43,38 +43,38 @@ class ISerialDevice {
 
     // Opens the tty exclusively: a port that another process holds open fails to open, and a
     // port opened here cannot be opened by anyone else until it is closed.
-    [[nodiscard]] virtual bool open(const QString& path) = 0;
+    [[nodiscard]] virtual bool Open(const QString& path) = 0;
     // Why the last open failed; Cause 0 after a successful one.
-    [[nodiscard]] virtual PortOpenError lastOpenError() const { return {}; }
+    [[nodiscard]] virtual PortOpenError LastOpenError() const { return {}; }
     // The rate, data bits, parity, stop bits and flow control of `settings` (its modem lines are
-    // setModemLines' part); always raw, reads never wait, no hang-up on close. Only 9600, 19200,
+    // SetModemLines' part); always raw, reads never wait, no hang-up on close. Only 9600, 19200,
     // 38400 and 115200 are accepted, and the settings are read back to confirm the line took them.
-    [[nodiscard]] virtual bool configure(const SerialLineSettings& settings) = 0;
+    [[nodiscard]] virtual bool Configure(const SerialLineSettings& settings) = 0;
     // Raises or drops RTS and DTR. A line without modem-control lines (a pseudo-terminal, an
     // in-memory stand-in) has nothing to set, which is no failure.
-    [[nodiscard]] virtual bool setModemLines(bool rtsOn, bool dtrOn) {
+    [[nodiscard]] virtual bool SetModemLines(bool rtsOn, bool dtrOn) {
         (void)rtsOn;
         (void)dtrOn;
         return true;
     }
     // Discards unread input (never unsent output: see the implementation).
-    virtual bool purge() = 0;
+    virtual bool Purge() = 0;
     // Number of received bytes waiting to be read; false when the query fails.
-    [[nodiscard]] virtual bool bytesWaiting(std::uint32_t& count) = 0;
+    [[nodiscard]] virtual bool BytesWaiting(std::uint32_t& count) = 0;
     // Reads at most buffer.size() bytes that are waiting; the count read, or -1 on an error.
-    [[nodiscard]] virtual std::int64_t read(std::span<char> buffer) = 0;
+    [[nodiscard]] virtual std::int64_t Read(std::span<char> buffer) = 0;
     // Writes every byte; false on an error or when the line took fewer bytes.
-    [[nodiscard]] virtual bool write(std::span<const char> data) = 0;
-    virtual void close() = 0;
-    [[nodiscard]] virtual bool isOpen() const = 0;
+    [[nodiscard]] virtual bool Write(std::span<const char> data) = 0;
+    virtual void Close() = 0;
+    [[nodiscard]] virtual bool IsOpen() const = 0;
     // Waits until input is waiting or `timeoutMs` has passed; true when input is waiting. A
     // line that has hung up, or a device that cannot wait, paces the caller with a 1 ms sleep
     // instead of returning at once for ever.
-    virtual bool waitForInput(std::uint32_t timeoutMs) {
+    virtual bool WaitForInput(std::uint32_t timeoutMs) {
         (void)timeoutMs;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::uint32_t count = 0;
-        return bytesWaiting(count) && count > 0;
+        return BytesWaiting(count) && count > 0;
     }
 };
 

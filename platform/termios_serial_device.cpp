@@ -34,8 +34,8 @@ bool SetModemLine(int fd, unsigned long request, int line) {
 
 class TermiosSerialDevice final : public ISerialDevice {
   public:
-    bool open(const QString& path) override {
-        close();
+    bool Open(const QString& path) override {
+        Close();
         openError_ = {};
         const QByteArray native = QFile::encodeName(path);
         // O_NONBLOCK only for the open itself: without CLOCAL yet, a real UART's open would
@@ -63,15 +63,15 @@ class TermiosSerialDevice final : public ISerialDevice {
         const int flags = ::fcntl(fd_.get(), F_GETFL);
         if (flags < 0 || ::fcntl(fd_.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
             const int error = errno;
-            close();
+            Close();
             return Refuse(error);
         }
         return true;
     }
 
-    PortOpenError lastOpenError() const override { return openError_; }
+    PortOpenError LastOpenError() const override { return openError_; }
 
-    bool configure(const SerialLineSettings& settings) override {
+    bool Configure(const SerialLineSettings& settings) override {
         const speed_t speed = TermiosSpeed(settings.BaudRate);
         const std::optional<tcflag_t> cflag = TermiosControlFlags(settings);
         if (!fd_ || speed == B0 || !cflag) return false;
@@ -100,7 +100,7 @@ class TermiosSerialDevice final : public ISerialDevice {
         return back.c_cc[VMIN] == 0 && back.c_cc[VTIME] == 0;
     }
 
-    bool setModemLines(bool rtsOn, bool dtrOn) override {
+    bool SetModemLines(bool rtsOn, bool dtrOn) override {
         if (!fd_) return false;
         return SetModemLine(fd_.get(), rtsOn ? TIOCMBIS : TIOCMBIC, TIOCM_RTS) &&
                SetModemLine(fd_.get(), dtrOn ? TIOCMBIS : TIOCMBIC, TIOCM_DTR);
@@ -110,9 +110,9 @@ class TermiosSerialDevice final : public ISerialDevice {
     // harmless because a synchronous write returns once the driver has sent the line; here
     // write() returns as soon as the line is queued, so dropping output would cut off the tail
     // of the previous command (two commands sent back to back arrive as one, or not at all).
-    bool purge() override { return fd_ && ::tcflush(fd_.get(), TCIFLUSH) == 0; }
+    bool Purge() override { return fd_ && ::tcflush(fd_.get(), TCIFLUSH) == 0; }
 
-    bool bytesWaiting(std::uint32_t& count) override {
+    bool BytesWaiting(std::uint32_t& count) override {
         count = 0;
         int waiting = 0;
         if (!fd_ || ::ioctl(fd_.get(), FIONREAD, &waiting) != 0 || waiting < 0) return false;
@@ -120,7 +120,7 @@ class TermiosSerialDevice final : public ISerialDevice {
         return true;
     }
 
-    std::int64_t read(std::span<char> buffer) override {
+    std::int64_t Read(std::span<char> buffer) override {
         if (!fd_) return -1;
         for (;;) {
             const ssize_t n = ::read(fd_.get(), buffer.data(), buffer.size());
@@ -129,7 +129,7 @@ class TermiosSerialDevice final : public ISerialDevice {
         }
     }
 
-    bool write(std::span<const char> data) override {
+    bool Write(std::span<const char> data) override {
         if (!fd_) return false;
         while (!data.empty()) {
             const ssize_t n = ::write(fd_.get(), data.data(), data.size());
@@ -140,7 +140,7 @@ class TermiosSerialDevice final : public ISerialDevice {
         return true;
     }
 
-    void close() override {
+    void Close() override {
         if (!fd_) return;
         // The tty is left as it was found: a port that turns out to be someone's terminal (or a
         // console a search probed) must not stay raw at the meter's rate. TCSANOW, because
@@ -153,10 +153,10 @@ class TermiosSerialDevice final : public ISerialDevice {
         fd_.reset();
     }
 
-    bool isOpen() const override { return fd_.valid(); }
+    bool IsOpen() const override { return fd_.valid(); }
 
-    bool waitForInput(std::uint32_t timeoutMs) override {
-        if (!fd_) return ISerialDevice::waitForInput(timeoutMs);
+    bool WaitForInput(std::uint32_t timeoutMs) override {
+        if (!fd_) return ISerialDevice::WaitForInput(timeoutMs);
         pollfd p{fd_.get(), POLLIN, 0};
         int ready = 0;
         do {
@@ -164,10 +164,10 @@ class TermiosSerialDevice final : public ISerialDevice {
         } while (ready < 0 && errno == EINTR);
         if (ready == 0) return false;
         std::uint32_t count = 0;
-        if (ready > 0 && (p.revents & POLLIN) != 0 && bytesWaiting(count) && count > 0) return true;
+        if (ready > 0 && (p.revents & POLLIN) != 0 && BytesWaiting(count) && count > 0) return true;
         // Hung up (an unplugged adapter, a simulator that closed its side) or failed: poll would
         // answer at once from now on.
-        return ISerialDevice::waitForInput(timeoutMs);
+        return ISerialDevice::WaitForInput(timeoutMs);
     }
 
   private:

@@ -29,7 +29,7 @@ using Clock = std::chrono::steady_clock;
 
 class NoPorts final : public IPortEnumerator {
   public:
-    QList<PortInfo> enumerate() override { return {}; }
+    QList<PortInfo> Enumerate() override { return {}; }
 };
 
 // A window that handles every message at once on the thread that posts it: sets IntervalEvent

@@ -411,7 +411,7 @@ TEST_F(MeterCommTest, OpenDrainsInputThatKeepsArrivingUntilTheLineFallsQuiet) {
     ASSERT_TRUE(link->OpenPort(QStringLiteral("ttyUSB0"), 9600));
     EXPECT_EQ(dev->arrivalsLeft(), 0);
     std::uint32_t waiting = 99;
-    ASSERT_TRUE(dev->bytesWaiting(waiting));
+    ASSERT_TRUE(dev->BytesWaiting(waiting));
     EXPECT_EQ(waiting, 0u);
 
     Answer({{":FETC?", "2.0,LO\r\n"}});
@@ -516,8 +516,8 @@ TEST_F(MeterCommTest, EnumeratePortsFillsListsInOrderAndSelectsThePreferredPort)
         EXPECT_EQ(link->SelectedPort, c.selected);
         ASSERT_EQ(link->PortNames.size(), c.present.size());
         for (qsizetype i = 0; i < c.present.size(); ++i) {
-            EXPECT_EQ(link->PortNames[i], c.present[i].portName);
-            EXPECT_EQ(link->FriendlyNames[i], c.present[i].description);
+            EXPECT_EQ(link->PortNames[i], c.present[i].PortName);
+            EXPECT_EQ(link->FriendlyNames[i], c.present[i].Description);
         }
         EXPECT_EQ(link->FoundSerials, QStringList(c.present.size(), " "));
         EXPECT_EQ(link->FoundDescriptors, QStringList(c.present.size(), " "));
