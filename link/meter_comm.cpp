@@ -53,7 +53,7 @@ const FamilyCommands& CommandsOfFamily(int family) {
 
 CMeterComm::CMeterComm(std::unique_ptr<ISerialDevice> device,
                        std::unique_ptr<IPortEnumerator> enumerator)
-    : CSerialPort(std::move(device)), Enumerator(std::move(enumerator)) {}
+    : CSerialPort(std::move(device)), m_enumerator(std::move(enumerator)) {}
 
 // The base class closes the port after the lists and strings are gone.
 CMeterComm::~CMeterComm() = default;
@@ -75,7 +75,7 @@ bool CMeterComm::OpenPort(const QString& portName, quint32 baudRate) {
     const QString path = DevicePathFor(portName);
     if (path.isEmpty()) LastOpenError = PortOpenError{ENOENT, {}, 0};
     if (!path.isEmpty() && Open(path, baudRate)) {
-        LineOutOfStep = false;
+        m_lineOutOfStep = false;
         Connected = true;
         DrainInput();
     }
@@ -103,7 +103,7 @@ bool CMeterComm::SendCommand(std::string_view text) {
 
     std::lock_guard lock(PortLock);
     if (!HandleValid()) return false;
-    if (LineOutOfStep) LetLineFallQuiet();
+    if (m_lineOutOfStep) LetLineFallQuiet();
     // Whatever is still waiting is a stale or late reply; it must never mix with the next one.
     (void)Handle->Purge();
     return Handle->Write(std::span<const char>(line.data(), line.size()));
@@ -114,7 +114,7 @@ bool CMeterComm::SendLineEnd() {
     static constexpr char lineEnd[] = {'\r', '\n'};
     std::lock_guard lock(PortLock);
     if (!HandleValid()) return false;
-    if (LineOutOfStep) LetLineFallQuiet();
+    if (m_lineOutOfStep) LetLineFallQuiet();
     (void)Handle->Purge();
     return Handle->Write(lineEnd);
 }
@@ -172,7 +172,7 @@ QString CMeterComm::ReceiveReply(quint32 timeoutMs) {
         if (done) break;
         if (static_cast<quint32>(GetTickCount() - start) > timeoutMs) {
             reply.clear();  // half a line is no reply
-            LineOutOfStep = true;
+            m_lineOutOfStep = true;
             break;
         }
         Sleep(1);
@@ -194,7 +194,7 @@ void CMeterComm::ClosePort() {
 void CMeterComm::Disconnect() { Connected = false; }
 
 void CMeterComm::LetLineFallQuiet() {
-    LineOutOfStep = false;
+    m_lineOutOfStep = false;
     const quint32 start = GetTickCount();
     quint32 lastHeard = start;
     std::array<char, 1024> scratch{};
@@ -220,7 +220,7 @@ void CMeterComm::EnumeratePorts(QString preferred) {
     FoundDescriptors.clear();
 
     bool first = true;
-    for (const PortInfo& port : Enumerator->Enumerate()) {
+    for (const PortInfo& port : m_enumerator->Enumerate()) {
         // The enumerator lists serial ports only; an entry without a name cannot be opened.
         if (port.PortName.isEmpty()) continue;
         if (first) {

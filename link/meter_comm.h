@@ -177,9 +177,9 @@ class CMeterComm : public CSerialPort {
     template <typename OnComplete>
     void ReceiveChunk(bool& crSeen, bool& lfSeen, QString& text, OnComplete&& onComplete);
 
-    std::unique_ptr<IPortEnumerator> Enumerator;
+    std::unique_ptr<IPortEnumerator> m_enumerator;
     // A receive timed out since the last command: the line may be out of step. Under PortLock.
-    bool LineOutOfStep = false;
+    bool m_lineOutOfStep = false;
 };
 
 // The one global link, constructed during static initialisation (before main) with the termios

@@ -99,9 +99,9 @@ class CMeasThread final : public CThreadObject {
     // Waits like a sleep of `milliseconds` that a stop request ends at once.
     void SleepUnlessStopped(std::uint32_t milliseconds);
 
-    CMeterComm& Link;
+    CMeterComm& m_link;
     // Set by the stop request; ends the long sleeps (set-up pause, filter dead time) at once.
-    Event StopRequested;
+    Event m_stopRequested;
 };
 
 }  // namespace lyr

@@ -5,8 +5,8 @@
 namespace lyr {
 
 void FileDescriptor::reset(int fd) noexcept {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = fd;
 }
 
 }  // namespace lyr

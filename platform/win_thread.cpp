@@ -2,37 +2,38 @@
 
 namespace lyr {
 
-CWinThread::CWinThread(ThreadProc proc, void* param) : Proc(proc), Param(param) {}
+CWinThread::CWinThread(ThreadProc proc, void* param) : m_proc(proc), m_param(param) {}
 
 CWinThread::~CWinThread() { Join(); }
 
 bool CWinThread::CreateThread() {
-    if (Created) return false;
+    if (m_created) return false;
     // The std::thread is made at resume: a made-but-suspended thread has nothing to run yet,
     // and one that is never resumed then leaves nothing to join.
-    Created = true;
+    m_created = true;
     return true;
 }
 
 bool CWinThread::ResumeThread() {
-    if (!Created || Thread.joinable() || Completed.IsSet()) return false;
-    Thread = std::thread([this] {
-        exitCode.store(Proc(Param));
-        Completed.Set();
+    if (!m_created || m_thread.joinable() || m_completed.IsSet()) return false;
+    m_thread = std::thread([this] {
+        m_exitCode.store(m_proc(m_param));
+        m_completed.Set();
     });
     return true;
 }
 
 WaitResult CWinThread::WaitForEnd(std::uint32_t milliseconds) {
-    if (!Thread.joinable()) return Completed.IsSet() ? WaitResult::Signalled : WaitResult::Failed;
-    if (Completed.Wait(milliseconds) == WaitResult::Timeout) return WaitResult::Timeout;
+    if (!m_thread.joinable())
+        return m_completed.IsSet() ? WaitResult::Signalled : WaitResult::Failed;
+    if (m_completed.Wait(milliseconds) == WaitResult::Timeout) return WaitResult::Timeout;
     // The procedure has returned; the join only collects the thread as it exits.
-    Thread.join();
+    m_thread.join();
     return WaitResult::Signalled;
 }
 
 void CWinThread::Join() {
-    if (Thread.joinable()) Thread.join();
+    if (m_thread.joinable()) m_thread.join();
 }
 
 }  // namespace lyr
