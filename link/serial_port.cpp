@@ -22,8 +22,7 @@ bool CSerialPort::Open(const QString& devicePath, quint32 baudRate) {
         Close();
         return false;
     }
-    if (!Handle->Configure(settings) ||
-        !Handle->SetModemLines(settings.RtsOn, settings.DtrOn)) {
+    if (!Handle->Configure(settings) || !Handle->SetModemLines(settings.RtsOn, settings.DtrOn)) {
         LastOpenError = PortOpenError{EINVAL, {}, 0};  // the line refused the settings
         Close();
         return false;

@@ -598,7 +598,7 @@ bool MeterSimulator::Start() {
         return false;
     if (!m_config.logPath.isEmpty()) {
         engine->log = FileDescriptor(::open(QFile::encodeName(m_config.logPath).constData(),
-                                      O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+                                            O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
         if (!engine->log.valid()) return false;
     }
 
