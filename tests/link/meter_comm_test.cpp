@@ -279,7 +279,7 @@ TEST_F(MeterCommTest, NothingHappensWhileNotConnected) {
         if (portOpen) {
             // Open but not connected, as after a failed identification.
             ASSERT_TRUE(link->OpenPort(QStringLiteral("ttyUSB0"), 9600));
-            link->Connected = false;
+            link->Disconnect();
             dev->feedReceived("2.0,HI\r\n");
         }
         EXPECT_FALSE(link->SendCommand(":FETC?"));
@@ -642,6 +642,31 @@ TEST_F(MeterCommTest, FailedIdentifyKeepsAnEarlierIdentification) {
     EXPECT_EQ(link->ModelFamily, FamilyKtv);
     EXPECT_EQ(link->SerialNumber, "K1");
     EXPECT_EQ(model, "KTV201");
+}
+
+TEST_F(MeterCommTest, DisconnectKeepsThePortOpenAndClosePortClosesIt) {
+    ASSERT_TRUE(link->OpenPort(QStringLiteral("ttyUSB0"), 9600));
+    link->Disconnect();
+    EXPECT_FALSE(link->Connected);
+    EXPECT_TRUE(link->HandleValid());
+    EXPECT_EQ(link->DevicePath, "/dev/ttyUSB0");
+
+    link->Close();
+    ASSERT_TRUE(link->OpenPort(QStringLiteral("ttyUSB0"), 9600));
+    link->ClosePort();
+    EXPECT_FALSE(link->Connected);
+    EXPECT_FALSE(link->HandleValid());
+    EXPECT_TRUE(link->DevicePath.isEmpty());
+}
+
+TEST_F(MeterCommTest, ResetReplyEmptiesThePollState) {
+    ASSERT_TRUE(link->OpenPort(QStringLiteral("ttyUSB0"), 9600));
+    dev->feedReceived("1.0,IN\r\n");
+    ASSERT_TRUE(link->PollReply());
+    link->ResetReply();
+    EXPECT_FALSE(link->CrSeen);
+    EXPECT_FALSE(link->LfSeen);
+    EXPECT_TRUE(link->ReplyBuffer.isEmpty());
 }
 
 TEST_F(MeterCommTest, ProbePortTriesEveryRateInOrderAndLeavesThePortClosed) {
