@@ -25,22 +25,22 @@ class ChunkFeeder final : public ISerialDevice {
     test::MemorySerialDevice Line;
     std::deque<QByteArray> Chunks;
 
-    bool open(const QString& path) override { return Line.open(path); }
-    bool configure(std::uint32_t baudRate) override { return Line.configure(baudRate); }
-    bool purge() override { return Line.purge(); }
-    bool bytesWaiting(std::uint32_t& count) override {
-        if (!Line.bytesWaiting(count)) return false;
+    bool Open(const QString& path) override { return Line.Open(path); }
+    bool Configure(const SerialLineSettings& settings) override { return Line.Configure(settings); }
+    bool Purge() override { return Line.Purge(); }
+    bool BytesWaiting(std::uint32_t& count) override {
+        if (!Line.BytesWaiting(count)) return false;
         if (count == 0 && !Chunks.empty()) {
             Line.feedReceived(Chunks.front());
             Chunks.pop_front();
-            return Line.bytesWaiting(count);
+            return Line.BytesWaiting(count);
         }
         return true;
     }
-    std::int64_t read(std::span<char> buffer) override { return Line.read(buffer); }
-    bool write(std::span<const char> data) override { return Line.write(data); }
-    void close() override { Line.close(); }
-    bool isOpen() const override { return Line.isOpen(); }
+    std::int64_t Read(std::span<char> buffer) override { return Line.Read(buffer); }
+    bool Write(std::span<const char> data) override { return Line.Write(data); }
+    void Close() override { Line.Close(); }
+    bool IsOpen() const override { return Line.IsOpen(); }
 };
 
 struct FuzzLink {

@@ -14,12 +14,13 @@ namespace {
 
 constexpr std::array<FamilyCommands, 3> FamilyCommandTable{{
     // FamilyLyr
-    {":READ? LIMit", ":FETC? LIMit", ":FETC:TEMP?", "SYST:DATA 0", ""},
-    // FamilyKtv: value and judgement come as two answers of one combined query, joined by ';'.
+    {":READ? LIMit", ":FETC? LIMit", ":FETC:TEMP?", "SYST:DATA 0", "", false, false},
+    // FamilyKtv: value and judgement come as two answers of one combined query, joined by ';';
+    // the temperature query answers the reading first: value ',' temperature.
     {":READ?;:CALC:LIM:RES?", ":FETC?;:CALC:LIM:RES?", ":FETC? TEMP", "SYST:COMM:DATA 0",
-     ":SYST:COMM:FORM FIX"},
+     ":SYST:COMM:FORM FIX", true, true},
     // FamilyNone: the plain queries every SCPI meter knows; nothing else is sent.
-    {":READ?", ":FETC?", "", "", ""},
+    {":READ?", ":FETC?", "", "", "", false, false},
 }};
 
 constexpr quint32 IdentifyTimeoutMs = 300;
@@ -52,7 +53,7 @@ const FamilyCommands& CommandsOfFamily(int family) {
 
 CMeterComm::CMeterComm(std::unique_ptr<ISerialDevice> device,
                        std::unique_ptr<IPortEnumerator> enumerator)
-    : CSerialPort(std::move(device)), Enumerator(std::move(enumerator)) {}
+    : CSerialPort(std::move(device)), m_enumerator(std::move(enumerator)) {}
 
 // The base class closes the port after the lists and strings are gone.
 CMeterComm::~CMeterComm() = default;
@@ -74,7 +75,7 @@ bool CMeterComm::OpenPort(const QString& portName, quint32 baudRate) {
     const QString path = DevicePathFor(portName);
     if (path.isEmpty()) LastOpenError = PortOpenError{ENOENT, {}, 0};
     if (!path.isEmpty() && Open(path, baudRate)) {
-        LineOutOfStep = false;
+        m_lineOutOfStep = false;
         Connected = true;
         DrainInput();
     }
@@ -93,9 +94,7 @@ bool CMeterComm::OpenConfigured() {
 
 bool CMeterComm::SendCommand(std::string_view text) {
     if (!Connected) return false;
-    CrSeen = false;
-    LfSeen = false;
-    ReplyBuffer.clear();
+    ResetReply();
 
     std::string line;
     line.reserve(text.size() + 4);
@@ -104,10 +103,10 @@ bool CMeterComm::SendCommand(std::string_view text) {
 
     std::lock_guard lock(PortLock);
     if (!HandleValid()) return false;
-    if (LineOutOfStep) LetLineFallQuiet();
+    if (m_lineOutOfStep) LetLineFallQuiet();
     // Whatever is still waiting is a stale or late reply; it must never mix with the next one.
-    (void)Handle->purge();
-    return Handle->write(std::span<const char>(line.data(), line.size()));
+    (void)Handle->Purge();
+    return Handle->Write(std::span<const char>(line.data(), line.size()));
 }
 
 bool CMeterComm::SendLineEnd() {
@@ -115,9 +114,9 @@ bool CMeterComm::SendLineEnd() {
     static constexpr char lineEnd[] = {'\r', '\n'};
     std::lock_guard lock(PortLock);
     if (!HandleValid()) return false;
-    if (LineOutOfStep) LetLineFallQuiet();
-    (void)Handle->purge();
-    return Handle->write(lineEnd);
+    if (m_lineOutOfStep) LetLineFallQuiet();
+    (void)Handle->Purge();
+    return Handle->Write(lineEnd);
 }
 
 template <typename OnComplete>
@@ -126,7 +125,7 @@ void CMeterComm::ReceiveChunk(bool& crSeen, bool& lfSeen, QString& text, OnCompl
     if (waiting == 0) return;
     std::vector<char> chunk(static_cast<std::size_t>(waiting) + 4);
     // A failed or short read loses the whole chunk rather than half a line.
-    if (Handle->read(std::span<char>(chunk.data(), waiting)) != static_cast<std::int64_t>(waiting))
+    if (Handle->Read(std::span<char>(chunk.data(), waiting)) != static_cast<std::int64_t>(waiting))
         return;
     for (quint32 i = 0; i < waiting; ++i) {
         const auto byte = static_cast<unsigned char>(chunk[i]);
@@ -151,7 +150,7 @@ bool CMeterComm::PollReply() {
         complete = true;
         // Fixed up once, when the line ends: bytes that trail the line end are appended as they
         // come, and fixing the text up again would stack a no-value marker onto it per byte.
-        if (lineEnded && ModelFamily == FamilyKtv) FixUpReply(ReplyBuffer);
+        if (lineEnded && CommandsOfFamily(ModelFamily).ReplyNeedsFixUp) FixUpReply(ReplyBuffer);
     });
     return complete;
 }
@@ -173,7 +172,7 @@ QString CMeterComm::ReceiveReply(quint32 timeoutMs) {
         if (done) break;
         if (static_cast<quint32>(GetTickCount() - start) > timeoutMs) {
             reply.clear();  // half a line is no reply
-            LineOutOfStep = true;
+            m_lineOutOfStep = true;
             break;
         }
         Sleep(1);
@@ -181,8 +180,21 @@ QString CMeterComm::ReceiveReply(quint32 timeoutMs) {
     return reply;
 }
 
+void CMeterComm::ResetReply() {
+    CrSeen = false;
+    LfSeen = false;
+    ReplyBuffer.clear();
+}
+
+void CMeterComm::ClosePort() {
+    Close();
+    Connected = false;
+}
+
+void CMeterComm::Disconnect() { Connected = false; }
+
 void CMeterComm::LetLineFallQuiet() {
-    LineOutOfStep = false;
+    m_lineOutOfStep = false;
     const quint32 start = GetTickCount();
     quint32 lastHeard = start;
     std::array<char, 1024> scratch{};
@@ -195,7 +207,7 @@ void CMeterComm::LetLineFallQuiet() {
         const quint32 waiting = QueryBytesWaiting();
         if (waiting == 0) continue;
         const std::size_t take = std::min<std::size_t>(waiting, scratch.size());
-        if (Handle->read(std::span<char>(scratch.data(), take)) < 0) return;
+        if (Handle->Read(std::span<char>(scratch.data(), take)) < 0) return;
         lastHeard = GetTickCount();
     }
 }
@@ -208,19 +220,19 @@ void CMeterComm::EnumeratePorts(QString preferred) {
     FoundDescriptors.clear();
 
     bool first = true;
-    for (const PortInfo& port : Enumerator->enumerate()) {
+    for (const PortInfo& port : m_enumerator->Enumerate()) {
         // The enumerator lists serial ports only; an entry without a name cannot be opened.
-        if (port.portName.isEmpty()) continue;
+        if (port.PortName.isEmpty()) continue;
         if (first) {
-            SelectedPort = port.portName;
+            SelectedPort = port.PortName;
             first = false;
         }
-        FriendlyNames.append(port.description);
-        PortNames.append(port.portName);
+        FriendlyNames.append(port.Description);
+        PortNames.append(port.PortName);
         FoundSerials.append(QStringLiteral(" "));
         FoundDescriptors.append(QStringLiteral(" "));
         PortBaudRates.append(9600);
-        if (port.portName == preferred) SelectedPort = port.portName;
+        if (port.PortName == preferred) SelectedPort = port.PortName;
     }
 }
 
@@ -228,7 +240,7 @@ bool CMeterComm::Identify(QString& maker, QString& model, QString& serial) {
     // A bare line end first, so that a partial command left in the meter's input is ended and
     // cannot swallow the query.
     (void)SendLineEnd();
-    (void)SendCommand("*idn?");
+    (void)SendCommand(MeterCommand::Identify);
     QString rest = ReceiveReply(IdentifyTimeoutMs);
     if (rest.isEmpty()) return false;
 
@@ -268,12 +280,10 @@ bool CMeterComm::ProbePort(const QString& portName, QString& model, QString& ser
             QString maker;
             if (Identify(maker, model, serial)) {
                 baudRate = rate;
-                Close();
-                Connected = false;
+                ClosePort();
                 return true;
             }
-            Close();
-            Connected = false;
+            ClosePort();
         }
         Sleep(1);
     }
@@ -300,12 +310,11 @@ void CMeterComm::SendReadQuery() { (void)SendCommand(CommandsOfFamily(ModelFamil
 void CMeterComm::SendFetchQuery() { (void)SendCommand(CommandsOfFamily(ModelFamily).FetchQuery); }
 
 QString CMeterComm::QueryTemperature() {
-    const int family = ModelFamily;
-    if (family != FamilyLyr && family != FamilyKtv) return {};
-    (void)SendCommand(CommandsOfFamily(family).TemperatureQuery);
+    const FamilyCommands& commands = CommandsOfFamily(ModelFamily);
+    if (commands.TemperatureQuery.empty()) return {};
+    (void)SendCommand(commands.TemperatureQuery);
     QString result = ReceiveReply(TemperatureTimeoutMs);
-    // The KTV meters answer ":FETC? TEMP" with the reading first: value ',' temperature.
-    if (family == FamilyKtv && !result.isEmpty()) {
+    if (commands.TemperatureAfterValue && !result.isEmpty()) {
         const qsizetype comma = result.indexOf(u',');
         if (comma >= 0) result.remove(0, comma + 1);
     }

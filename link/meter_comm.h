@@ -4,7 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -27,14 +29,43 @@ enum ModelFamilyValue : int {
 // Rates the meters run at; dialogs index this table and the all-ports search tries it in order.
 inline constexpr std::array<quint32, 4> BaudRateTable{9600, 19200, 38400, 115200};
 
-// Commands of one family, without line end. An empty command is not sent.
+// Position of `rate` in BaudRateTable, or 0 (9600) when it is none of the rates offered.
+[[nodiscard]] constexpr int BaudRatePosition(quint32 rate) {
+    const auto* it = std::find(BaudRateTable.begin(), BaudRateTable.end(), rate);
+    return it == BaudRateTable.end() ? 0
+                                     : static_cast<int>(std::distance(BaudRateTable.begin(), it));
+}
+
+// Commands of one family, without line end, and the quirks of its replies. An empty command is
+// not sent. A new family is a new row of the table in meter_comm.cpp.
 struct FamilyCommands {
     std::string_view ReadQuery;         // trigger a measurement, answer value and judgement
     std::string_view FetchQuery;        // answer the latest value and judgement
     std::string_view TemperatureQuery;  // answer the temperature
     std::string_view DataOutputOff;     // stop the meter's own data output (start of a run)
     std::string_view FormatCommand;     // sent right after identification
+    // A reading reply comes as value ';' judgement, or the value alone: PollReply applies
+    // FixUpReply to it.
+    bool ReplyNeedsFixUp;
+    // The temperature reply is value ',' temperature: the text up to the first ',' is dropped.
+    bool TemperatureAfterValue;
 };
+
+// Commands every family takes alike, without line end: the run's set-up and stop, and the
+// trigger input of the external-trigger mode.
+namespace MeterCommand {
+inline constexpr std::string_view Identify = "*idn?";
+inline constexpr std::string_view TriggerSourceQuery = ":trig:sour?";
+inline constexpr std::string_view ContinuousOn = ":init:cont on";
+inline constexpr std::string_view ContinuousOff = ":init:cont off";
+inline constexpr std::string_view TriggerSourceImmediate = ":trig:sour imm";
+inline constexpr std::string_view TriggerInputQuery = "io:input?";
+inline constexpr std::string_view Abort = ":ABORt";
+}  // namespace MeterCommand
+
+// How a meter names the immediate trigger source in its answer to TriggerSourceQuery (the
+// reply's first three characters).
+inline constexpr char TriggerSourceImmediateReply[] = "IMM";
 
 // Indexed by family; any value other than FamilyLyr and FamilyKtv selects the FamilyNone row.
 [[nodiscard]] const FamilyCommands& CommandsOfFamily(int family);
@@ -75,6 +106,13 @@ class CMeterComm : public CSerialPort {
     // Blocking (holds PortLock while it waits): the reply line with ';' turned into ',', or an
     // empty text on time-out.
     [[nodiscard]] QString ReceiveReply(quint32 timeoutMs);
+    // Empties the reply state of PollReply (CrSeen, LfSeen, ReplyBuffer), as SendCommand does.
+    void ResetReply();
+    // Closes the port and clears Connected: every caller that closes is done with the meter.
+    void ClosePort();
+    // Clears Connected and leaves the port open: every later send and receive does nothing
+    // until the next open (a meter that gave no valid identification).
+    void Disconnect();
 
     // --- port discovery ---
     // Rebuilds the five port lists; SelectedPort becomes `preferred` when present, else the
@@ -139,9 +177,9 @@ class CMeterComm : public CSerialPort {
     template <typename OnComplete>
     void ReceiveChunk(bool& crSeen, bool& lfSeen, QString& text, OnComplete&& onComplete);
 
-    std::unique_ptr<IPortEnumerator> Enumerator;
+    std::unique_ptr<IPortEnumerator> m_enumerator;
     // A receive timed out since the last command: the line may be out of step. Under PortLock.
-    bool LineOutOfStep = false;
+    bool m_lineOutOfStep = false;
 };
 
 // The one global link, constructed during static initialisation (before main) with the termios

@@ -15,22 +15,21 @@ CSerialPort::~CSerialPort() { Close(); }
 bool CSerialPort::Open(const QString& devicePath, quint32 baudRate) {
     std::lock_guard lock(PortLock);
     if (HandleValid()) return false;
-    CommLineSettings settings;
+    SerialLineSettings settings;
     settings.BaudRate = baudRate;
-    if (!Handle->open(devicePath)) {
-        LastOpenError = Handle->lastOpenError();
+    if (!Handle->Open(devicePath)) {
+        LastOpenError = Handle->LastOpenError();
         Close();
         return false;
     }
-    if (!Handle->configure(settings.BaudRate) ||
-        !Handle->setModemLines(settings.RtsOn, settings.DtrOn)) {
+    if (!Handle->Configure(settings) || !Handle->SetModemLines(settings.RtsOn, settings.DtrOn)) {
         LastOpenError = PortOpenError{EINVAL, {}, 0};  // the line refused the settings
         Close();
         return false;
     }
     LastOpenError = {};
     LineSettings = settings;
-    (void)Handle->purge();
+    (void)Handle->Purge();
     // Windows' comm event mask has no counterpart: nothing ever waits on line events.
     DevicePath = devicePath;
     return true;
@@ -39,14 +38,13 @@ bool CSerialPort::Open(const QString& devicePath, quint32 baudRate) {
 void CSerialPort::Close() {
     std::lock_guard lock(PortLock);
     if (!HandleValid()) return;
-    Handle->close();
+    Handle->Close();
     DevicePath.clear();
 }
 
 quint32 CSerialPort::QueryBytesWaiting() {
     std::uint32_t count = 0;
-    if (!HandleValid() || !Handle->bytesWaiting(count)) count = 0;
-    CommStatus.cbInQue = count;
+    if (!HandleValid() || !Handle->BytesWaiting(count)) count = 0;
     return count;
 }
 
@@ -55,7 +53,7 @@ bool CSerialPort::WaitForInput(quint32 timeoutMs) {
         Sleep(1);
         return false;
     }
-    return Handle->waitForInput(timeoutMs);
+    return Handle->WaitForInput(timeoutMs);
 }
 
 void CSerialPort::DrainInput() {
@@ -72,7 +70,7 @@ void CSerialPort::DrainInput() {
         const quint32 waiting = QueryBytesWaiting();
         if (waiting == 0) return;
         const std::size_t take = std::min<std::size_t>(waiting, 1000);
-        if (Handle->read(std::span<char>(scratch.data(), take)) < 0) return;
+        if (Handle->Read(std::span<char>(scratch.data(), take)) < 0) return;
     }
 }
 

@@ -10,21 +10,6 @@
 
 namespace lyr {
 
-// What the last status query of the input queue reported.
-struct CommStatusInfo {
-    quint32 cbInQue = 0;  // bytes waiting to be read
-};
-
-// The line settings applied at open. Everything but the rate is fixed by the meters' protocol.
-struct CommLineSettings {
-    quint32 BaudRate = 0;
-    quint8 ByteSize = 8;
-    bool ParityEnabled = false;
-    quint8 StopBits = 1;
-    bool RtsOn = true;
-    bool DtrOn = false;
-};
-
 // The low-level channel: owns one serial device and its line settings. Open, Close and
 // DrainInput take PortLock too, so that no caller can close or reopen the port under an exchange
 // of the other thread (a run's thread may still sit in a blocking receive while the window
@@ -45,12 +30,13 @@ class CSerialPort {
     void DrainInput();
 
     // The counterpart of a valid handle.
-    [[nodiscard]] bool HandleValid() const { return Handle->isOpen(); }
+    [[nodiscard]] bool HandleValid() const { return Handle->IsOpen(); }
 
     // The path that was opened; empty while closed. A non-empty path means "a port is open".
     QString DevicePath;
-    CommStatusInfo CommStatus;
-    CommLineSettings LineSettings;
+    // The line settings applied at open: the meters' line (the defaults of SerialLineSettings)
+    // at the rate asked for.
+    SerialLineSettings LineSettings;
     // Why the last open failed (Cause 0 after a successful one), with the program and pid of
     // another process that holds the port, for the window to show.
     PortOpenError LastOpenError;
@@ -65,7 +51,7 @@ class CSerialPort {
     bool WaitForInput(quint32 timeoutMs);
 
   protected:
-    // The waiting byte count into CommStatus; 0 when closed or when the query fails.
+    // The waiting byte count; 0 when closed or when the query fails.
     quint32 QueryBytesWaiting();
 
     // Stands where the Windows handle stood; it is open exactly while the handle would be valid.

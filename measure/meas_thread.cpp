@@ -29,13 +29,13 @@ long ParseTriggerInput(const QString& reply) {
 }
 
 CMeasThread::CMeasThread(INotifyWindow* notifyWnd, CMeterComm& link)
-    : NotifyWnd(notifyWnd), RunId(NextRunId()), Link(link) {}
+    : NotifyWnd(notifyWnd), RunId(NextRunId()), m_link(link) {}
 
 CMeasThread::~CMeasThread() {
     // ThreadMain uses this object's members, so the thread must end before they go. A thread
     // still waiting for StartEvent is let through; one in a 5000 ms receive is waited for.
     Running = false;
-    StopRequested.Set();
+    m_stopRequested.Set();
     if (StartEvent) StartEvent->Set();
     Join();
 }
@@ -47,18 +47,18 @@ void CMeasThread::CreateEvents() {
 }
 
 int CMeasThread::ConnectInstrument() {
-    if (!Link.OpenConfigured()) return 1;
+    if (!m_link.OpenConfigured()) return 1;
     QString maker;
     QString model;
     QString serial;
-    if (!Link.Identify(maker, model, serial)) {
+    if (!m_link.Identify(maker, model, serial)) {
         // The port stays open but unusable: every later send and receive does nothing.
-        Link.Connected = false;
+        m_link.Disconnect();
         return 2;
     }
     char16_t serialText[IdentityTextSize];
     char16_t modelText[IdentityTextSize];
-    CopyText(serialText, Link.SerialNumber);
+    CopyText(serialText, m_link.SerialNumber);
     CopyText(modelText, model);
     NotifyWnd->Send(WM_MEAS_IDENTITY, reinterpret_cast<WPARAM>(serialText),
                     reinterpret_cast<LPARAM>(modelText));
@@ -66,7 +66,7 @@ int CMeasThread::ConnectInstrument() {
 }
 
 void CMeasThread::SleepUnlessStopped(std::uint32_t milliseconds) {
-    (void)StopRequested.Wait(milliseconds);
+    (void)m_stopRequested.Wait(milliseconds);
 }
 
 void CMeasThread::ThreadMain() {
@@ -83,32 +83,30 @@ void CMeasThread::ThreadMain() {
     (void)StartEvent->Wait(INFINITE);
 
     if (CaptureMode == CaptureExtTrigger) {
-        Link.SendCommand(":trig:sour?");
-        const QString reply = Link.ReceiveReply(QueryTimeoutMs);
+        m_link.SendCommand(MeterCommand::TriggerSourceQuery);
+        const QString reply = m_link.ReceiveReply(QueryTimeoutMs);
         // No reply is taken as an external source: read queries then wait for the trigger.
-        if (reply.left(3) == QLatin1String("IMM")) {
+        if (reply.left(3) == QLatin1String(TriggerSourceImmediateReply)) {
             triggerSourceExternal = false;
-            Link.SendCommand(":init:cont on");
+            m_link.SendCommand(MeterCommand::ContinuousOn);
         } else {
             triggerSourceExternal = true;
-            Link.SendCommand(":init:cont off");
+            m_link.SendCommand(MeterCommand::ContinuousOff);
         }
     } else {
-        Link.SendCommand(":init:cont on");
-        Link.SendCommand(":trig:sour imm");
+        m_link.SendCommand(MeterCommand::ContinuousOn);
+        m_link.SendCommand(MeterCommand::TriggerSourceImmediate);
         SleepUnlessStopped(SetUpPauseMs);
     }
 
     // The meter's own periodic output would mix with the replies to our queries.
-    const std::string_view dataOutputOff = CommandsOfFamily(Link.ModelFamily).DataOutputOff;
-    if (!dataOutputOff.empty()) Link.SendCommand(dataOutputOff);
+    const std::string_view dataOutputOff = CommandsOfFamily(m_link.ModelFamily).DataOutputOff;
+    if (!dataOutputOff.empty()) m_link.SendCommand(dataOutputOff);
 
     AwaitingReply = false;
     CaptureReading = true;
     TriggerSeen = false;
-    Link.CrSeen = false;
-    Link.LfSeen = false;
-    Link.ReplyBuffer.clear();
+    m_link.ResetReply();
 
     while (Running) {
         if (!Armed) {
@@ -133,7 +131,7 @@ void CMeasThread::ThreadMain() {
         // begins by waiting for the window's events, which paces the loop by itself; only an
         // interval run past its count has nothing to wait for.
         if (AwaitingReply) {
-            Link.WaitForInput(ReplyWaitMs);
+            m_link.WaitForInput(ReplyWaitMs);
         } else if (LimitReached) {
             Sleep(1);
         }
@@ -143,12 +141,12 @@ void CMeasThread::ThreadMain() {
 void CMeasThread::StepEnterKeyOrMonitor() {
     if (AwaitingReply) {
         CaptureReading = false;
-        if (Link.PollReply()) {
+        if (m_link.PollReply()) {
             PostReading();
             Sleep(50);
         }
     } else if (ReadyEvent->Wait(EventSliceMs) == WaitResult::Signalled) {
-        Link.SendFetchQuery();
+        m_link.SendFetchQuery();
         AwaitingReply = true;
         ReadyEvent->Reset();
     }
@@ -156,7 +154,7 @@ void CMeasThread::StepEnterKeyOrMonitor() {
 
 void CMeasThread::StepExtTrigger(bool triggerSourceExternal, bool& filterDone) {
     if (AwaitingReply) {
-        if (Link.PollReply()) PostReading();
+        if (m_link.PollReply()) PostReading();
         return;
     }
     if (ReadyEvent->Wait(EventSliceMs) != WaitResult::Signalled) return;
@@ -165,7 +163,7 @@ void CMeasThread::StepExtTrigger(bool triggerSourceExternal, bool& filterDone) {
         // The meter answers a read query only after its next external trigger, which may take
         // any time; the reply is polled every pass. Every such reading is a capture.
         AwaitingReply = true;
-        Link.SendReadQuery();
+        m_link.SendReadQuery();
         ReadyEvent->Reset();
         return;
     }
@@ -178,21 +176,21 @@ void CMeasThread::StepExtTrigger(bool triggerSourceExternal, bool& filterDone) {
         // Woken by a stop: the run is over, and a meter gone quiet would hold the stop for two
         // more 5000 ms receives.
         if (!Running) return;
-        Link.SendCommand("io:input?");
-        (void)Link.ReceiveReply(QueryTimeoutMs);
+        m_link.SendCommand(MeterCommand::TriggerInputQuery);
+        (void)m_link.ReceiveReply(QueryTimeoutMs);
         filterDone = true;
     }
     CaptureReading = false;
     TriggerSeen = false;
-    Link.SendCommand("io:input?");
-    const QString reply = Link.ReceiveReply(QueryTimeoutMs);
+    m_link.SendCommand(MeterCommand::TriggerInputQuery);
+    const QString reply = m_link.ReceiveReply(QueryTimeoutMs);
     // No reply parses as 0: no trigger, and the reading fetched below is a non-capture.
     if ((ParseTriggerInput(reply) & 1) != 0) {
         filterDone = false;
         CaptureReading = true;
         TriggerSeen = true;
     }
-    Link.SendFetchQuery();
+    m_link.SendFetchQuery();
     AwaitingReply = true;
     ReadyEvent->Reset();
 }
@@ -204,7 +202,7 @@ void CMeasThread::StepInterval(bool& firstPass) {
     }
     if (LimitReached) return;
     if (AwaitingReply) {
-        if (Link.PollReply()) {
+        if (m_link.PollReply()) {
             PostReading();
             if (ReadingCount >= CountLimit) {
                 LimitReached = true;
@@ -215,7 +213,7 @@ void CMeasThread::StepInterval(bool& firstPass) {
     }
     // Ticks that came while the window was still busy with the last reading merge into one.
     if (WaitForAll(*IntervalEvent, *ReadyEvent, EventSliceMs) == WaitResult::Signalled) {
-        Link.SendFetchQuery();
+        m_link.SendFetchQuery();
         AwaitingReply = true;
         IntervalEvent->Reset();
         ReadyEvent->Reset();
@@ -224,7 +222,7 @@ void CMeasThread::StepInterval(bool& firstPass) {
 
 void CMeasThread::PostReading() {
     // Copied first: the temperature query empties ReplyBuffer.
-    const QString reply = Link.ReplyBuffer;
+    const QString reply = m_link.ReplyBuffer;
     if (SaveTemp) SendTemperature();
     CopyText(ReadingText, reply);
     ReadingRecord.Index = ReadingCount;
@@ -243,19 +241,18 @@ void CMeasThread::PostReading() {
     if (CaptureReading) ++ReadingCount;
 }
 
-bool CMeasThread::SendTemperature() {
-    const QString text = Link.QueryTemperature();
+void CMeasThread::SendTemperature() {
+    const QString text = m_link.QueryTemperature();
     char16_t temperature[TemperatureTextSize];
     CopyText(temperature, text);
     // Sent, not posted: the window has taken the temperature before the reading it belongs to
     // is posted, and the buffer may be a local.
     NotifyWnd->Send(WM_MEAS_TEMPERATURE, reinterpret_cast<WPARAM>(temperature), 0);
-    return true;
 }
 
 int CMeasThread::StopMeasurement() {
     Running = false;
-    StopRequested.Set();
+    m_stopRequested.Set();
     // A thread in a 5000 ms receive, or blocked in a temperature send that this thread must
     // deliver, is waited for in 100 ms steps from the window's message loop.
     if (WaitForEnd(StopWaitMs) == WaitResult::Timeout) {
@@ -270,9 +267,8 @@ int CMeasThread::StopMeasurement() {
         }
     }
     // A read query waiting for a trigger would otherwise stay pending in the meter.
-    if (CaptureMode == CaptureExtTrigger && AwaitingReply) Link.SendCommand(":ABORt");
-    Link.Close();
-    Link.Connected = false;
+    if (CaptureMode == CaptureExtTrigger && AwaitingReply) m_link.SendCommand(MeterCommand::Abort);
+    m_link.ClosePort();
     return 1;
 }
 

@@ -89,7 +89,8 @@ class CMeasThread final : public CThreadObject {
 
   private:
     void PostReading();
-    bool SendTemperature();
+    // Queries the temperature and hands it to the window before the reading it belongs to.
+    void SendTemperature();
 
     void StepEnterKeyOrMonitor();
     void StepExtTrigger(bool triggerSourceExternal, bool& filterDone);
@@ -98,9 +99,9 @@ class CMeasThread final : public CThreadObject {
     // Waits like a sleep of `milliseconds` that a stop request ends at once.
     void SleepUnlessStopped(std::uint32_t milliseconds);
 
-    CMeterComm& Link;
+    CMeterComm& m_link;
     // Set by the stop request; ends the long sleeps (set-up pause, filter dead time) at once.
-    Event StopRequested;
+    Event m_stopRequested;
 };
 
 }  // namespace lyr

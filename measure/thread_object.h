@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/thread_object.h"
+#include "platform/win_thread.h"
 
 namespace lyr {
 

@@ -8,7 +8,7 @@ namespace {
 // Made on first use, so events made during static initialisation of another file find it
 // built, and never destroyed, so a wait still running while the process exits finds it intact.
 struct SharedState {
-    // Protects `signalled` of every Event.
+    // Protects `m_signalled` of every Event.
     std::mutex Lock;
     // Notified on every Set; each waiter re-checks its own events.
     std::condition_variable Changed;
@@ -21,24 +21,24 @@ SharedState& Shared() {
 
 }  // namespace
 
-Event::Event(bool initiallySignalled) : signalled(initiallySignalled) {}
+Event::Event(bool initiallySignalled) : m_signalled(initiallySignalled) {}
 
 void Event::Set() {
     {
         std::lock_guard guard(Shared().Lock);
-        signalled = true;
+        m_signalled = true;
     }
     Shared().Changed.notify_all();
 }
 
 void Event::Reset() {
     std::lock_guard guard(Shared().Lock);
-    signalled = false;
+    m_signalled = false;
 }
 
 bool Event::IsSet() const {
     std::lock_guard guard(Shared().Lock);
-    return signalled;
+    return m_signalled;
 }
 
 template <typename Predicate>
@@ -58,13 +58,13 @@ WaitResult Event::WaitUntil(std::unique_lock<std::mutex>& lock, std::uint32_t mi
 
 WaitResult Event::Wait(std::uint32_t milliseconds) {
     std::unique_lock lock(Shared().Lock);
-    return WaitUntil(lock, milliseconds, [this] { return signalled; });
+    return WaitUntil(lock, milliseconds, [this] { return m_signalled; });
 }
 
 WaitResult WaitForAll(Event& first, Event& second, std::uint32_t milliseconds) {
     std::unique_lock lock(Shared().Lock);
     return Event::WaitUntil(lock, milliseconds,
-                            [&] { return first.signalled && second.signalled; });
+                            [&] { return first.m_signalled && second.m_signalled; });
 }
 
 }  // namespace lyr

@@ -43,7 +43,7 @@ class Event {
                                 Predicate ready);
 
     // Protected by the lock shared by every event (event.cpp).
-    bool signalled;
+    bool m_signalled;
 };
 
 WaitResult WaitForAll(Event& first, Event& second, std::uint32_t milliseconds);

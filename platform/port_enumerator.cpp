@@ -124,7 +124,7 @@ void AppendVirtualPorts(QList<PortInfo>& ports) {
 
 class UdevPortEnumerator final : public IPortEnumerator {
   public:
-    QList<PortInfo> enumerate() override {
+    QList<PortInfo> Enumerate() override {
         QList<PortInfo> ports;
         AppendUdevPorts(ports);
         AppendVirtualPorts(ports);

@@ -9,16 +9,16 @@ namespace lyr {
 
 struct PortInfo {
     // Kernel name of a tty ("ttyUSB0"), or the full path of a virtual port's link.
-    QString portName;
+    QString PortName;
     // What the operator sees, e.g. "FT232R USB UART (ttyUSB0)" or "ZORVA simulator (zorva-1)".
-    QString description;
+    QString Description;
 };
 
 // The serial ports present now, in a stable order.
 class IPortEnumerator {
   public:
     virtual ~IPortEnumerator() = default;
-    [[nodiscard]] virtual QList<PortInfo> enumerate() = 0;
+    [[nodiscard]] virtual QList<PortInfo> Enumerate() = 0;
 };
 
 // udev's tty devices that are real serial ports (never the console), in udev's order, then the

@@ -101,22 +101,22 @@ bool VirtualPortPublication::Publish(const QString& linkName, const QByteArray& 
         ::unlink(lockPath.constData());
         return false;
     }
-    lock_ = std::move(lock);
-    linkPath_ = linkPath;
-    target_ = target;
+    m_lock = std::move(lock);
+    m_linkPath = linkPath;
+    m_target = target;
     return true;
 }
 
 void VirtualPortPublication::Withdraw() {
-    if (!lock_) return;
-    const QByteArray link = QFile::encodeName(linkPath_);
+    if (!m_lock) return;
+    const QByteArray link = QFile::encodeName(m_linkPath);
     std::array<char, 256> pointed{};
     const ssize_t n = ::readlink(link.constData(), pointed.data(), pointed.size() - 1);
-    if (n > 0 && QByteArray(pointed.data(), n) == target_) ::unlink(link.constData());
-    ::unlink(QFile::encodeName(VirtualPortLockPath(linkPath_)).constData());
-    lock_.reset();
-    linkPath_.clear();
-    target_.clear();
+    if (n > 0 && QByteArray(pointed.data(), n) == m_target) ::unlink(link.constData());
+    ::unlink(QFile::encodeName(VirtualPortLockPath(m_linkPath)).constData());
+    m_lock.reset();
+    m_linkPath.clear();
+    m_target.clear();
 }
 
 }  // namespace lyr

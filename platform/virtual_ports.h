@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "platform/serial_device.h"
+#include "platform/file_descriptor.h"
 
 namespace lyr {
 
@@ -46,12 +46,12 @@ class VirtualPortPublication {
     [[nodiscard]] bool Publish(const QString& linkName, const QByteArray& target);
     // Removes the link (only while it still points at our target) and the lock file.
     void Withdraw();
-    [[nodiscard]] QString LinkPath() const { return linkPath_; }
+    [[nodiscard]] QString LinkPath() const { return m_linkPath; }
 
   private:
-    FileDescriptor lock_;
-    QString linkPath_;
-    QByteArray target_;
+    FileDescriptor m_lock;
+    QString m_linkPath;
+    QByteArray m_target;
 };
 
 }  // namespace lyr

@@ -56,14 +56,14 @@ bool CStdioFile::Open(const QString& path) {
         errno = error;
         return false;
     }
-    m_fd = fd;
+    m_fd.reset(fd);
     return true;
 }
 
-bool CStdioFile::SeekToEnd() { return m_fd >= 0 && ::lseek(m_fd, 0, SEEK_END) >= 0; }
+bool CStdioFile::SeekToEnd() { return m_fd.valid() && ::lseek(m_fd.get(), 0, SEEK_END) >= 0; }
 
 bool CStdioFile::WriteString(const QString& text) {
-    if (m_fd < 0) {
+    if (!m_fd.valid()) {
         errno = EBADF;
         return false;
     }
@@ -81,18 +81,18 @@ bool CStdioFile::WriteString(const QString& text) {
     }
 
     struct stat st {};
-    const bool regular = ::fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode);
+    const bool regular = ::fstat(m_fd.get(), &st) == 0 && S_ISREG(st.st_mode);
     const char* p = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
-        const ssize_t n = ::write(m_fd, p, static_cast<size_t>(left));
+        const ssize_t n = ::write(m_fd.get(), p, static_cast<size_t>(left));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             const int error = n < 0 ? errno : EIO;
             // A line cut short by a full disk would leave a fragment that the next run's first
             // line is glued to; take it back so the file holds whole lines only.
             if (regular && left < bytes.size()) {
-                [[maybe_unused]] const int ignored = ::ftruncate(m_fd, st.st_size);
+                [[maybe_unused]] const int ignored = ::ftruncate(m_fd.get(), st.st_size);
             }
             errno = error;
             return false;
@@ -104,11 +104,11 @@ bool CStdioFile::WriteString(const QString& text) {
 }
 
 bool CStdioFile::Close() {
-    if (m_fd < 0) return true;
+    if (!m_fd.valid()) return true;
     // Devices and pipes cannot be synced; only a failed sync of a real file is an error.
-    const bool synced = ::fsync(m_fd) == 0 || errno == EINVAL || errno == EROFS;
-    const bool closed = ::close(m_fd) == 0;
-    m_fd = -1;
+    const bool synced = ::fsync(m_fd.get()) == 0 || errno == EINVAL || errno == EROFS;
+    // Released rather than reset: the result of close() counts here.
+    const bool closed = ::close(m_fd.release()) == 0;
     return synced && closed;
 }
 

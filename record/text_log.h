@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "platform/file_descriptor.h"
 #include "record/setting_data.h"
 
 namespace lyr {
@@ -26,7 +27,7 @@ class CStdioFile {
     // folder is missing, writing is not allowed, another process holds the file, or the path is
     // no regular file (a FIFO, a device: refused without waiting for a reader); errno tells.
     [[nodiscard]] bool Open(const QString& path);
-    [[nodiscard]] bool IsOpen() const { return m_fd >= 0; }
+    [[nodiscard]] bool IsOpen() const { return m_fd.valid(); }
 
     // Moves the file position to the end of the file.
     [[nodiscard]] bool SeekToEnd();
@@ -39,7 +40,7 @@ class CStdioFile {
     bool Close();
 
   private:
-    int m_fd = -1;
+    FileDescriptor m_fd;
 };
 
 // Local date and time to the second, as the log lines show it.

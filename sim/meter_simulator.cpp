@@ -22,6 +22,7 @@
 #include <QDateTime>
 #include <QFile>
 
+#include "platform/file_descriptor.h"
 #include "platform/virtual_ports.h"
 
 namespace lyr::sim {
@@ -30,32 +31,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-class UniqueFd {
-  public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : m_fd(fd) {}
-    ~UniqueFd() { Reset(); }
-    UniqueFd(UniqueFd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept {
-        if (this != &other) {
-            Reset();
-            m_fd = std::exchange(other.m_fd, -1);
-        }
-        return *this;
-    }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    [[nodiscard]] int Get() const { return m_fd; }
-    [[nodiscard]] bool Valid() const { return m_fd >= 0; }
-    void Reset() {
-        if (m_fd >= 0) ::close(m_fd);
-        m_fd = -1;
-    }
-
-  private:
-    int m_fd = -1;
-};
 
 // ---- Model families and their commands -------------------------------------------------------
 
@@ -231,15 +206,15 @@ struct MeterSimulator::Engine {
     explicit Engine(MeterSimulator& owner) : sim(owner) {}
 
     MeterSimulator& sim;
-    UniqueFd master;
-    UniqueFd slave;  // kept open so the master never loses its last slave (see header)
-    UniqueFd wake;   // eventfd: Trigger() and the stop request
+    FileDescriptor master;
+    FileDescriptor slave;  // kept open so the master never loses its last slave (see header)
+    FileDescriptor wake;   // eventfd: Trigger() and the stop request
     // inotify on the slave: every open and last close of it by a client. A client that set the
     // exclusive flag and died never cleared it, and the flag lives as long as the pty, so every
     // later open would fail with EBUSY; once no client holds the slave, the flag is cleared.
-    UniqueFd clientWatch;
+    FileDescriptor clientWatch;
     int clients = 0;  // slave descriptions that clients hold open
-    UniqueFd log;
+    FileDescriptor log;
     QByteArray slaveName;
     VirtualPortPublication published;
 
@@ -290,7 +265,7 @@ void MeterSimulator::Engine::Snapshot() {
 void MeterSimulator::Engine::WatchClients() {
     alignas(inotify_event) std::array<char, 4096> buffer{};
     for (;;) {
-        const ssize_t got = ::read(clientWatch.Get(), buffer.data(), buffer.size());
+        const ssize_t got = ::read(clientWatch.get(), buffer.data(), buffer.size());
         if (got <= 0) return;
         for (ssize_t at = 0; at < got;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
@@ -299,12 +274,12 @@ void MeterSimulator::Engine::WatchClients() {
                 ++clients;
             } else if (event->mask & (IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)) {
                 clients = std::max(clients - 1, 0);
-                if (clients == 0) (void)::ioctl(slave.Get(), TIOCNXCL);
+                if (clients == 0) (void)::ioctl(slave.get(), TIOCNXCL);
             } else if (event->mask & IN_Q_OVERFLOW) {
                 // Events were lost: the count is unknown. Start again from "no client", which
                 // at worst clears the flag under a client that still holds the port.
                 clients = 0;
-                (void)::ioctl(slave.Get(), TIOCNXCL);
+                (void)::ioctl(slave.get(), TIOCNXCL);
             }
         }
     }
@@ -320,9 +295,9 @@ void MeterSimulator::Engine::Run() {
             nextPeriodicTrigger = now + period();
         }
         std::array<pollfd, 3> fds{};
-        fds[0] = {wake.Get(), POLLIN, 0};
-        fds[1] = {master.Get(), static_cast<short>(POLLIN | (outputBlocked ? POLLOUT : 0)), 0};
-        fds[2] = {clientWatch.Get(), POLLIN, 0};
+        fds[0] = {wake.get(), POLLIN, 0};
+        fds[1] = {master.get(), static_cast<short>(POLLIN | (outputBlocked ? POLLOUT : 0)), 0};
+        fds[2] = {clientWatch.get(), POLLIN, 0};
         const auto wait =
             std::clamp(NextDeadline(now) - now, Clock::duration::zero(), Clock::duration(100ms));
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
@@ -332,7 +307,7 @@ void MeterSimulator::Engine::Run() {
         // Wake-ups first, so a trigger given before a client's query is seen before that query.
         if (fds[0].revents & POLLIN) {
             eventfd_t ignored = 0;
-            (void)::eventfd_read(wake.Get(), &ignored);
+            (void)::eventfd_read(wake.get(), &ignored);
         }
         if (sim.m_stop) break;
         for (int n = sim.m_triggerRequests.exchange(0); n > 0; --n) OnTrigger();
@@ -341,7 +316,7 @@ void MeterSimulator::Engine::Run() {
         if (fds[1].revents & POLLOUT) outputBlocked = false;
         if (fds[1].revents & POLLIN) {
             std::array<char, 4096> buffer{};
-            const ssize_t got = ::read(master.Get(), buffer.data(), buffer.size());
+            const ssize_t got = ::read(master.get(), buffer.data(), buffer.size());
             if (got > 0) HandleInput(buffer.data(), got);
         } else if (fds[1].revents & (POLLHUP | POLLERR)) {
             // Cannot happen while our own slave is open; never spin on it if it does.
@@ -393,7 +368,7 @@ void MeterSimulator::Engine::PumpOutput(Clock::time_point now) {
             count = std::min<qsizetype>(count, (now - start) / byteTime);
             if (count <= 0) return;
         }
-        const ssize_t written = ::write(master.Get(), chunk.data.constData(), count);
+        const ssize_t written = ::write(master.get(), chunk.data.constData(), count);
         if (written < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK)
                 outputBlocked = true;
@@ -437,7 +412,7 @@ void MeterSimulator::Engine::HandleInput(const char* data, qsizetype size) {
 }
 
 void MeterSimulator::Engine::HandleLine(const QByteArray& line) {
-    const ReceivedLine received{line, LineSpeed(slave.Get())};
+    const ReceivedLine received{line, LineSpeed(slave.get())};
     std::function<void(const ReceivedLine&)> callback;
     {
         std::lock_guard lock(sim.m_mutex);
@@ -446,11 +421,11 @@ void MeterSimulator::Engine::HandleLine(const QByteArray& line) {
         config = sim.m_config;  // a setter called just before this line applies to it
     }
     sim.m_receivedChanged.notify_all();
-    if (log.Valid()) {
+    if (log.valid()) {
         const QByteArray text =
             QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toLatin1() + ' ' +
             QByteArray::number(received.baudRate) + ' ' + Printable(line) + '\n';
-        (void)!::write(log.Get(), text.constData(), text.size());
+        (void)!::write(log.get(), text.constData(), text.size());
     }
     if (callback) callback(received);
 
@@ -594,37 +569,37 @@ MeterSimulator::~MeterSimulator() { HangUp(); }
 bool MeterSimulator::Start() {
     if (m_engine || m_config.linkName.contains('/')) return false;
     auto engine = std::make_unique<Engine>(*this);
-    engine->master = UniqueFd(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
-    if (!engine->master.Valid() || ::grantpt(engine->master.Get()) != 0 ||
-        ::unlockpt(engine->master.Get()) != 0)
+    engine->master = FileDescriptor(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!engine->master.valid() || ::grantpt(engine->master.get()) != 0 ||
+        ::unlockpt(engine->master.get()) != 0)
         return false;
     std::array<char, 128> name{};
-    if (::ptsname_r(engine->master.Get(), name.data(), name.size()) != 0) return false;
+    if (::ptsname_r(engine->master.get(), name.data(), name.size()) != 0) return false;
     engine->slaveName = name.data();
     // Our slave is opened before anyone else can know the path, so a client's TIOCEXCL never
     // locks the simulator out.
-    engine->slave = UniqueFd(::open(name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC));
-    if (!engine->slave.Valid()) return false;
+    engine->slave = FileDescriptor(::open(name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!engine->slave.valid()) return false;
     termios tio{};
-    if (::tcgetattr(engine->slave.Get(), &tio) != 0) return false;
+    if (::tcgetattr(engine->slave.get(), &tio) != 0) return false;
     ::cfmakeraw(&tio);  // no echo, no line editing, no CR/LF translation until a client sets up
     tio.c_cflag |= CLOCAL | CREAD;
     ::cfsetispeed(&tio, B9600);
     ::cfsetospeed(&tio, B9600);
-    if (::tcsetattr(engine->slave.Get(), TCSANOW, &tio) != 0) return false;
-    if (::fcntl(engine->master.Get(), F_SETFL, O_NONBLOCK) != 0) return false;
-    engine->wake = UniqueFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-    if (!engine->wake.Valid()) return false;
+    if (::tcsetattr(engine->slave.get(), TCSANOW, &tio) != 0) return false;
+    if (::fcntl(engine->master.get(), F_SETFL, O_NONBLOCK) != 0) return false;
+    engine->wake = FileDescriptor(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!engine->wake.valid()) return false;
     // Watched only after our own slave is open: every event is a client's.
-    engine->clientWatch = UniqueFd(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
-    if (!engine->clientWatch.Valid() ||
-        ::inotify_add_watch(engine->clientWatch.Get(), name.data(),
+    engine->clientWatch = FileDescriptor(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
+    if (!engine->clientWatch.valid() ||
+        ::inotify_add_watch(engine->clientWatch.get(), name.data(),
                             IN_OPEN | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE) < 0)
         return false;
     if (!m_config.logPath.isEmpty()) {
-        engine->log = UniqueFd(::open(QFile::encodeName(m_config.logPath).constData(),
-                                      O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
-        if (!engine->log.Valid()) return false;
+        engine->log = FileDescriptor(::open(QFile::encodeName(m_config.logPath).constData(),
+                                            O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+        if (!engine->log.valid()) return false;
     }
 
     // A link left by a simulator that died is replaced; a live one belongs to someone else.
@@ -644,13 +619,13 @@ QString MeterSimulator::SlaveName() const {
 
 void MeterSimulator::Trigger() {
     ++m_triggerRequests;
-    if (m_engine) (void)::eventfd_write(m_engine->wake.Get(), 1);
+    if (m_engine) (void)::eventfd_write(m_engine->wake.get(), 1);
 }
 
 void MeterSimulator::StopThread() {
     if (!m_thread.joinable()) return;
     m_stop = true;
-    (void)::eventfd_write(m_engine->wake.Get(), 1);
+    (void)::eventfd_write(m_engine->wake.get(), 1);
     m_thread.join();
 }
 
@@ -659,26 +634,27 @@ void MeterSimulator::HangUp() {
     StopThread();
     // Closing the master while a client holds the slave is what the client sees as hang-up;
     // our own slave goes too, or the pty would outlive its master.
-    m_engine->master.Reset();
-    m_engine->slave.Reset();
+    m_engine->master.reset();
+    m_engine->slave.reset();
     m_engine->published.Withdraw();
-    m_engine->log.Reset();
+    m_engine->log.reset();
     m_readPending = false;
     // m_engine stays, so Start() cannot reuse a half-torn simulator.
 }
 
-void MeterSimulator::SetSilent(bool on) {
+void MeterSimulator::Change(const std::function<void(SimConfig&)>& edit) {
     std::lock_guard lock(m_mutex);
-    m_config.silent = on;
+    edit(m_config);
 }
 
 void MeterSimulator::SetConfig(const SimConfig& config) {
-    std::lock_guard lock(m_mutex);
-    const QString linkName = m_config.linkName;
-    const QString logPath = m_config.logPath;
-    m_config = config;
-    m_config.linkName = linkName;
-    m_config.logPath = logPath;
+    Change([&](SimConfig& c) {
+        const QString linkName = c.linkName;
+        const QString logPath = c.logPath;
+        c = config;
+        c.linkName = linkName;
+        c.logPath = logPath;
+    });
 }
 
 SimConfig MeterSimulator::Config() const {
@@ -686,69 +662,9 @@ SimConfig MeterSimulator::Config() const {
     return m_config;
 }
 
-void MeterSimulator::SetModel(const QString& model) {
-    std::lock_guard lock(m_mutex);
-    m_config.model = model;
-}
-
-void MeterSimulator::SetBaudRate(quint32 rate) {
-    std::lock_guard lock(m_mutex);
-    m_config.baudRate = rate;
-}
-
-void MeterSimulator::SetValueRange(double valueMin, double valueMax) {
-    std::lock_guard lock(m_mutex);
-    m_config.valueMin = valueMin;
-    m_config.valueMax = valueMax;
-}
-
-void MeterSimulator::SetLimits(double limitLow, double limitHigh) {
-    std::lock_guard lock(m_mutex);
-    m_config.limitLow = limitLow;
-    m_config.limitHigh = limitHigh;
-}
-
-void MeterSimulator::SetTemperature(const QString& temperature) {
-    std::lock_guard lock(m_mutex);
-    m_config.temperature = temperature;
-}
-
-void MeterSimulator::SetTriggerSource(const QString& source) {
-    std::lock_guard lock(m_mutex);
-    m_config.triggerSource = source;
-}
-
 void MeterSimulator::SetTriggerEveryMs(int ms) {
-    {
-        std::lock_guard lock(m_mutex);
-        m_config.triggerEveryMs = ms;
-    }
-    if (m_engine && m_thread.joinable()) (void)::eventfd_write(m_engine->wake.Get(), 1);
-}
-
-void MeterSimulator::SetPace(bool on) {
-    std::lock_guard lock(m_mutex);
-    m_config.pace = on;
-}
-
-void MeterSimulator::SetChunkSize(int bytes) {
-    std::lock_guard lock(m_mutex);
-    m_config.chunkSize = bytes;
-}
-
-void MeterSimulator::SetLfBeforeCr(bool on) {
-    std::lock_guard lock(m_mutex);
-    m_config.lfBeforeCr = on;
-}
-
-void MeterSimulator::SetGarbage(bool on) {
-    std::lock_guard lock(m_mutex);
-    m_config.garbage = on;
-}
-
-void MeterSimulator::SetEndlessLine(bool on) {
-    std::lock_guard lock(m_mutex);
-    m_config.endlessLine = on;
+    Change([ms](SimConfig& c) { c.triggerEveryMs = ms; });
+    if (m_engine && m_thread.joinable()) (void)::eventfd_write(m_engine->wake.get(), 1);
 }
 
 QList<ReceivedLine> MeterSimulator::Received() const {

@@ -77,23 +77,55 @@ class MeterSimulator {
     // of an unplugged adapter disappears too). The simulator cannot be started again.
     void HangUp();
 
-    // Thread-safe setters; they take effect from the next line received.
-    void SetSilent(bool);
+    // Thread-safe changes of the configuration; they take effect from the next line received.
+    // Change runs `edit` on the configuration under the lock; the setters name its common uses.
+    void Change(const std::function<void(SimConfig&)>& edit);
     void SetConfig(const SimConfig&);  // everything except linkName and logPath
     [[nodiscard]] SimConfig Config() const;
-    void SetModel(const QString&);
-    void SetBaudRate(quint32);
-    void SetValueRange(double valueMin, double valueMax);
-    void SetLimits(double limitLow, double limitHigh);
-    void SetTemperature(const QString&);
-    void SetTriggerSource(const QString&);
-    void SetTriggerEveryMs(int);
-    void SetPace(bool);
-    void SetChunkSize(int);
-    void SetLfBeforeCr(bool);
-    void SetGarbage(bool);
-    void SetEndlessLine(bool);
-
+    void SetSilent(bool on) {
+        Change([on](SimConfig& c) { c.silent = on; });
+    }
+    void SetModel(const QString& model) {
+        Change([&](SimConfig& c) { c.model = model; });
+    }
+    void SetBaudRate(quint32 rate) {
+        Change([rate](SimConfig& c) { c.baudRate = rate; });
+    }
+    void SetValueRange(double valueMin, double valueMax) {
+        Change([=](SimConfig& c) {
+            c.valueMin = valueMin;
+            c.valueMax = valueMax;
+        });
+    }
+    void SetLimits(double limitLow, double limitHigh) {
+        Change([=](SimConfig& c) {
+            c.limitLow = limitLow;
+            c.limitHigh = limitHigh;
+        });
+    }
+    void SetTemperature(const QString& temperature) {
+        Change([&](SimConfig& c) { c.temperature = temperature; });
+    }
+    void SetTriggerSource(const QString& source) {
+        Change([&](SimConfig& c) { c.triggerSource = source; });
+    }
+    // Wakes the thread too, so that a new period starts at once.
+    void SetTriggerEveryMs(int ms);
+    void SetPace(bool on) {
+        Change([on](SimConfig& c) { c.pace = on; });
+    }
+    void SetChunkSize(int bytes) {
+        Change([bytes](SimConfig& c) { c.chunkSize = bytes; });
+    }
+    void SetLfBeforeCr(bool on) {
+        Change([on](SimConfig& c) { c.lfBeforeCr = on; });
+    }
+    void SetGarbage(bool on) {
+        Change([on](SimConfig& c) { c.garbage = on; });
+    }
+    void SetEndlessLine(bool on) {
+        Change([on](SimConfig& c) { c.endlessLine = on; });
+    }
     [[nodiscard]] QList<ReceivedLine> Received() const;
     void ClearReceived();
     // True once that line was received (also when it was received before the call).

@@ -45,13 +45,6 @@ constexpr ControlCaption kCaptions[] = {
     {IDC_COM_GROUP_SETTINGS, IDS_COMM_SETTINGS},
 };
 
-// Position of `rate` in BaudRateTable, or 0 (9600) when it is none of the rates offered.
-int BaudRatePosition(quint32 rate) {
-    const auto* it = std::find(BaudRateTable.begin(), BaudRateTable.end(), rate);
-    return it == BaudRateTable.end() ? 0
-                                     : static_cast<int>(std::distance(BaudRateTable.begin(), it));
-}
-
 // Command lines are ASCII. A character the 8-bit code cannot carry is sent as '?', as the
 // Windows conversion to the ANSI code page does.
 QByteArray ToAnsi(const QString& text) { return text.toLatin1(); }

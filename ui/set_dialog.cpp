@@ -51,13 +51,6 @@ void FillFixedList(QComboBox* list, const unsigned (&entries)[N], int selection)
     SelectPosition(list, selection);
 }
 
-// Position of `rate` in BaudRateTable, or 0 (9600) when it is none of the rates offered.
-int BaudRatePosition(quint32 rate) {
-    const auto* it = std::find(BaudRateTable.begin(), BaudRateTable.end(), rate);
-    return it == BaudRateTable.end() ? 0
-                                     : static_cast<int>(std::distance(BaudRateTable.begin(), it));
-}
-
 }  // namespace
 
 CSetDialog::CSetDialog(QWidget* parent, CMeterComm& link)

@@ -13,7 +13,7 @@
 
 #include <QFile>
 
-#include "platform/serial_device.h"
+#include "platform/termios_serial_device.h"
 #include "platform/virtual_ports.h"
 
 namespace lyr::bench {

@@ -52,7 +52,7 @@
 #include <com/sun/star/util/XProtectable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
-#include "platform/serial_device.h"
+#include "platform/file_descriptor.h"
 #include "record/calc/automation.h"
 #include "record/calc/calc_uno.h"
 #include "res/resource.h"

@@ -208,8 +208,7 @@ TEST_F(MeterCommSimTest, SimulatorProgramIsNoHolderOfItsOwnPort) {
         QString model;
         QString serial;
         EXPECT_TRUE(link.Identify(maker, model, serial));
-        link.Close();
-        link.Connected = false;
+        link.ClosePort();
     }
     sim.terminate();
     EXPECT_TRUE(sim.waitForFinished(10000));

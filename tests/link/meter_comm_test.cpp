@@ -279,7 +279,7 @@ TEST_F(MeterCommTest, NothingHappensWhileNotConnected) {
         if (portOpen) {
             // Open but not connected, as after a failed identification.
             ASSERT_TRUE(link->OpenPort(QStringLiteral("ttyUSB0"), 9600));
-            link->Connected = false;
+            link->Disconnect();
             dev->feedReceived("2.0,HI\r\n");
         }
         EXPECT_FALSE(link->SendCommand(":FETC?"));
@@ -372,6 +372,19 @@ TEST_F(MeterCommTest, CloseAndOpenWaitForTheExchangeThatHoldsThePortLock) {
     }
 }
 
+TEST_F(MeterCommTest, OpenConfiguresTheDeviceWithTheMetersLine) {
+    ASSERT_TRUE(link->OpenPort(QStringLiteral("ttyUSB0"), 38400));
+    const SerialLineSettings line = dev->lineSettings();
+    EXPECT_EQ(line.BaudRate, 38400u);
+    EXPECT_EQ(line.ByteSize, 8);
+    EXPECT_EQ(line.Parity, Parity::None);
+    EXPECT_EQ(line.StopBits, 1);
+    EXPECT_FALSE(line.RtsCtsFlowControl);
+    EXPECT_FALSE(line.XonXoffFlowControl);
+    EXPECT_EQ(link->LineSettings.ByteSize, line.ByteSize);
+    link->Close();
+}
+
 TEST_F(MeterCommTest, OpenRaisesRtsAndDropsDtrAfterTheLineSettings) {
     ASSERT_TRUE(link->OpenPort(QStringLiteral("ttyUSB0"), 19200));
     const QStringList ops = dev->operations();
@@ -398,7 +411,7 @@ TEST_F(MeterCommTest, OpenDrainsInputThatKeepsArrivingUntilTheLineFallsQuiet) {
     ASSERT_TRUE(link->OpenPort(QStringLiteral("ttyUSB0"), 9600));
     EXPECT_EQ(dev->arrivalsLeft(), 0);
     std::uint32_t waiting = 99;
-    ASSERT_TRUE(dev->bytesWaiting(waiting));
+    ASSERT_TRUE(dev->BytesWaiting(waiting));
     EXPECT_EQ(waiting, 0u);
 
     Answer({{":FETC?", "2.0,LO\r\n"}});
@@ -503,8 +516,8 @@ TEST_F(MeterCommTest, EnumeratePortsFillsListsInOrderAndSelectsThePreferredPort)
         EXPECT_EQ(link->SelectedPort, c.selected);
         ASSERT_EQ(link->PortNames.size(), c.present.size());
         for (qsizetype i = 0; i < c.present.size(); ++i) {
-            EXPECT_EQ(link->PortNames[i], c.present[i].portName);
-            EXPECT_EQ(link->FriendlyNames[i], c.present[i].description);
+            EXPECT_EQ(link->PortNames[i], c.present[i].PortName);
+            EXPECT_EQ(link->FriendlyNames[i], c.present[i].Description);
         }
         EXPECT_EQ(link->FoundSerials, QStringList(c.present.size(), " "));
         EXPECT_EQ(link->FoundDescriptors, QStringList(c.present.size(), " "));
@@ -629,6 +642,31 @@ TEST_F(MeterCommTest, FailedIdentifyKeepsAnEarlierIdentification) {
     EXPECT_EQ(link->ModelFamily, FamilyKtv);
     EXPECT_EQ(link->SerialNumber, "K1");
     EXPECT_EQ(model, "KTV201");
+}
+
+TEST_F(MeterCommTest, DisconnectKeepsThePortOpenAndClosePortClosesIt) {
+    ASSERT_TRUE(link->OpenPort(QStringLiteral("ttyUSB0"), 9600));
+    link->Disconnect();
+    EXPECT_FALSE(link->Connected);
+    EXPECT_TRUE(link->HandleValid());
+    EXPECT_EQ(link->DevicePath, "/dev/ttyUSB0");
+
+    link->Close();
+    ASSERT_TRUE(link->OpenPort(QStringLiteral("ttyUSB0"), 9600));
+    link->ClosePort();
+    EXPECT_FALSE(link->Connected);
+    EXPECT_FALSE(link->HandleValid());
+    EXPECT_TRUE(link->DevicePath.isEmpty());
+}
+
+TEST_F(MeterCommTest, ResetReplyEmptiesThePollState) {
+    ASSERT_TRUE(link->OpenPort(QStringLiteral("ttyUSB0"), 9600));
+    dev->feedReceived("1.0,IN\r\n");
+    ASSERT_TRUE(link->PollReply());
+    link->ResetReply();
+    EXPECT_FALSE(link->CrSeen);
+    EXPECT_FALSE(link->LfSeen);
+    EXPECT_TRUE(link->ReplyBuffer.isEmpty());
 }
 
 TEST_F(MeterCommTest, ProbePortTriesEveryRateInOrderAndLeavesThePortClosed) {

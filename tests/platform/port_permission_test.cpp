@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file_descriptor.h"
 #include "platform/serial_device.h"
 
 namespace lyr {
@@ -38,7 +39,7 @@ class UnprivilegedPortTest : public ::testing::Test {
 
 TEST_F(UnprivilegedPortTest, OpenPortRefusesEveryOtherOpener) {
     auto device = MakeTermiosSerialDevice();
-    ASSERT_TRUE(device->open(QString::fromLocal8Bit(slavePath_)));
+    ASSERT_TRUE(device->Open(QString::fromLocal8Bit(slavePath_)));
     // A program that takes no lock (a terminal program, a plain open) is kept out by the
     // exclusive flag alone.
     const FileDescriptor other(::open(slavePath_.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK));
@@ -46,7 +47,7 @@ TEST_F(UnprivilegedPortTest, OpenPortRefusesEveryOtherOpener) {
     EXPECT_EQ(errno, EBUSY);
 
     // Closing gives the port back to everyone.
-    device->close();
+    device->Close();
     const FileDescriptor after(::open(slavePath_.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK));
     EXPECT_TRUE(after.valid());
 }
@@ -54,8 +55,8 @@ TEST_F(UnprivilegedPortTest, OpenPortRefusesEveryOtherOpener) {
 TEST_F(UnprivilegedPortTest, PortWithoutPermissionFailsToOpen) {
     ASSERT_EQ(::chmod(slavePath_.constData(), 0), 0);
     auto device = MakeTermiosSerialDevice();
-    EXPECT_FALSE(device->open(QString::fromLocal8Bit(slavePath_)));
-    EXPECT_FALSE(device->isOpen());
+    EXPECT_FALSE(device->Open(QString::fromLocal8Bit(slavePath_)));
+    EXPECT_FALSE(device->IsOpen());
 }
 
 }  // namespace

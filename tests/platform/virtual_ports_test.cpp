@@ -57,8 +57,8 @@ class VirtualPortListing : public ::testing::Test {
 
     [[nodiscard]] static QStringList VirtualPortsListed() {
         QStringList names;
-        for (const PortInfo& port : MakeUdevPortEnumerator()->enumerate())
-            if (port.portName.startsWith(VirtualPortDirectory())) names << port.portName;
+        for (const PortInfo& port : MakeUdevPortEnumerator()->Enumerate())
+            if (port.PortName.startsWith(VirtualPortDirectory())) names << port.PortName;
         return names;
     }
     [[nodiscard]] static QString LinkOf(const char* name) {

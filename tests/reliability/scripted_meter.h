@@ -19,7 +19,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/serial_device.h"
+#include "platform/file_descriptor.h"
 #include "platform/virtual_ports.h"
 
 namespace lyr::test {

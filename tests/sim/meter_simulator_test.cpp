@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/serial_device.h"
+#include "platform/termios_serial_device.h"
 #include "sim/meter_simulator.h"
 
 namespace lyr::sim {
@@ -336,7 +336,7 @@ TEST(MeterSimulator, ExclusiveFlagOfAClientThatDiedIsCleared) {
     if (client == 0) {
         auto device = MakeTermiosSerialDevice();
         // Dies holding the port: no close(), so no TIOCNXCL.
-        ::_exit(device->open(sim.PortName()) && device->configure(9600) ? 0 : 1);
+        ::_exit(device->Open(sim.PortName()) && device->Configure({9600}) ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(client, &status, 0), client);

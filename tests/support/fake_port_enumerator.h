@@ -18,7 +18,7 @@ class FakePortEnumerator final : public lyr::IPortEnumerator {
         std::lock_guard lock(mutex_);
         ports_ = std::move(ports);
     }
-    QList<lyr::PortInfo> enumerate() override {
+    QList<lyr::PortInfo> Enumerate() override {
         std::lock_guard lock(mutex_);
         return ports_;
     }

@@ -99,8 +99,13 @@ class MemorySerialDevice final : public lyr::ISerialDevice {
         std::lock_guard lock(mutex_);
         return rate_;
     }
+    // The settings of the last accepted configure.
+    [[nodiscard]] lyr::SerialLineSettings lineSettings() const {
+        std::lock_guard lock(mutex_);
+        return settings_;
+    }
 
-    bool open(const QString& path) override {
+    bool Open(const QString& path) override {
         std::lock_guard lock(mutex_);
         ++openCount_;
         operations_ << QStringLiteral("open ") + path;
@@ -113,27 +118,28 @@ class MemorySerialDevice final : public lyr::ISerialDevice {
         path_ = path;
         return true;
     }
-    bool configure(std::uint32_t baudRate) override {
+    bool Configure(const lyr::SerialLineSettings& settings) override {
         std::lock_guard lock(mutex_);
-        operations_ << QStringLiteral("configure %1").arg(baudRate);
-        if (!open_ || !acceptedRates_.contains(baudRate)) return false;
-        rate_ = baudRate;
+        operations_ << QStringLiteral("configure %1").arg(settings.BaudRate);
+        if (!open_ || !acceptedRates_.contains(settings.BaudRate)) return false;
+        rate_ = settings.BaudRate;
+        settings_ = settings;
         return true;
     }
-    bool setModemLines(bool rtsOn, bool dtrOn) override {
+    bool SetModemLines(bool rtsOn, bool dtrOn) override {
         std::lock_guard lock(mutex_);
         operations_ << QStringLiteral("modem rts %1 dtr %2")
                            .arg(rtsOn ? QStringLiteral("on") : QStringLiteral("off"),
                                 dtrOn ? QStringLiteral("on") : QStringLiteral("off"));
         return open_ && fault_ != Fault::ModemLines;
     }
-    bool purge() override {
+    bool Purge() override {
         std::lock_guard lock(mutex_);
         operations_ << QStringLiteral("purge");
         input_.clear();
         return open_;
     }
-    bool bytesWaiting(std::uint32_t& count) override {
+    bool BytesWaiting(std::uint32_t& count) override {
         std::lock_guard lock(mutex_);
         count = 0;
         if (!open_ || fault_ == Fault::BytesWaiting) return false;
@@ -144,7 +150,7 @@ class MemorySerialDevice final : public lyr::ISerialDevice {
         count = static_cast<std::uint32_t>(input_.size());
         return true;
     }
-    std::int64_t read(std::span<char> buffer) override {
+    std::int64_t Read(std::span<char> buffer) override {
         std::lock_guard lock(mutex_);
         if (!open_ || fault_ == Fault::Read) {
             input_.clear();
@@ -156,7 +162,7 @@ class MemorySerialDevice final : public lyr::ISerialDevice {
         input_.remove(0, n);
         return n;
     }
-    bool write(std::span<const char> data) override {
+    bool Write(std::span<const char> data) override {
         std::lock_guard lock(mutex_);
         const QByteArray bytes(data.data(), static_cast<qsizetype>(data.size()));
         operations_ << QStringLiteral("write ") + QString::fromLatin1(bytes);
@@ -174,18 +180,18 @@ class MemorySerialDevice final : public lyr::ISerialDevice {
         }
         return true;
     }
-    void close() override {
+    void Close() override {
         std::lock_guard lock(mutex_);
         operations_ << QStringLiteral("close");
         open_ = false;
         path_.clear();
         input_.clear();
     }
-    lyr::PortOpenError lastOpenError() const override {
+    lyr::PortOpenError LastOpenError() const override {
         std::lock_guard lock(mutex_);
         return lastOpenError_;
     }
-    bool isOpen() const override {
+    bool IsOpen() const override {
         std::lock_guard lock(mutex_);
         return open_;
     }
@@ -202,6 +208,7 @@ class MemorySerialDevice final : public lyr::ISerialDevice {
     QString path_;
     int openCount_ = 0;
     std::uint32_t rate_ = 0;
+    lyr::SerialLineSettings settings_;
     QByteArray input_;
     QList<QByteArray> arrivals_;
     bool endlessArrivals_ = false;

@@ -21,13 +21,13 @@ class PortHolderProcess {
         m_child = ::fork();
         if (m_child == 0) {
             auto holder = MakeTermiosSerialDevice();
-            const char ok = holder->open(path) ? 'y' : 'n';
+            const char ok = holder->Open(path) ? 'y' : 'n';
             (void)!::write(m_ready[1], &ok, 1);
             char dummy = 0;
             (void)!::read(m_release[0], &dummy, 1);
             // Closed explicitly: on a pty whose other end stays open the exclusive flag
             // outlives a descriptor that is merely dropped, and only close() clears it.
-            holder->close();
+            holder->Close();
             ::_exit(0);
         }
         char ok = 0;

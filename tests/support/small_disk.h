@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/serial_device.h"
+#include "platform/file_descriptor.h"
 
 namespace lyr::test {
 

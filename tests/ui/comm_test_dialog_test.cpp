@@ -70,7 +70,7 @@ class CommTestDialogTest : public ::testing::Test {
     }
 
     void Open() {
-        if (!link) MakeLink(ports.isEmpty() ? QString("ttyS3") : ports[0].portName, 9600);
+        if (!link) MakeLink(ports.isEmpty() ? QString("ttyS3") : ports[0].PortName, 9600);
         dlg = std::make_unique<CComTestDlg>(nullptr, *link);
         ASSERT_TRUE(dlg->Create());
         QApplication::setActiveWindow(dlg.get());
@@ -135,10 +135,10 @@ TEST_F(CommTestDialogTest, SendShowsTheReplyAfterATimerTickAndKeepsTheCommandInT
 TEST_F(CommTestDialogTest, OpeningSelectsTheLinksPortAndRateEvenWhenNotTheFirst) {
     AddSim(Meter(9600, "AAAA"));
     AddSim(Meter(38400, "BBBB"));
-    MakeLink(ports[1].portName, 38400);
+    MakeLink(ports[1].PortName, 38400);
     Open();
 
-    EXPECT_EQ(link->SelectedPort, ports[1].portName);
+    EXPECT_EQ(link->SelectedPort, ports[1].PortName);
     EXPECT_EQ(PortList()->currentIndex(), 1);
     EXPECT_EQ(BaudList()->currentText(), "38400");
 }
@@ -242,7 +242,7 @@ TEST_F(CommTestDialogTest, SearchNamesTheMeterOfEachPortAndChoosingItsPortChoose
 
 TEST_F(CommTestDialogTest, RefreshAfterASearchShowsThePlainDescriptionsAndTheLinkRate) {
     AddSim(Meter(19200, "B19200"));
-    MakeLink(ports[0].portName, 115200);
+    MakeLink(ports[0].PortName, 115200);
     Open();
     Button(IDC_COM_SEARCH)->click();
     ASSERT_EQ(PortList()->itemText(0), "ZORVA simulator (1)-ZORVA-LYR102-B19200");
@@ -363,8 +363,8 @@ TEST_F(CommTestDialogTest, EnterInTheSendBoxSends) {
 
 TEST_F(CommTestDialogTest, OpeningClosesAPortLeftOpenAndEndingClosesTheDialogsPort) {
     AddSim(Meter(9600, "A1"));
-    MakeLink(ports[0].portName, 9600);
-    ASSERT_TRUE(link->OpenPort(ports[0].portName, 9600));
+    MakeLink(ports[0].PortName, 9600);
+    ASSERT_TRUE(link->OpenPort(ports[0].PortName, 9600));
     Open();
     EXPECT_EQ(link->DevicePath, "");
     EXPECT_FALSE(link->HandleValid());
@@ -390,7 +390,7 @@ class CommTestDialogEndTest : public CommTestDialogTest,
 TEST_P(CommTestDialogEndTest, OnlyOkConfirmsTheChosenPortAndRate) {
     AddSim(Meter(9600, "A1"));
     AddSim(Meter(9600, "B1"));
-    MakeLink(ports[0].portName, 9600);
+    MakeLink(ports[0].PortName, 9600);
     Open();
     Choose(PortList(), 1);
     Choose(BaudList(), 3);
@@ -398,7 +398,7 @@ TEST_P(CommTestDialogEndTest, OnlyOkConfirmsTheChosenPortAndRate) {
     Button(GetParam().button)->click();
 
     EXPECT_EQ(dlg->ModalResult(), GetParam().confirms ? IDOK : IDCANCEL);
-    EXPECT_EQ(link->SelectedPort, ports[GetParam().confirms ? 1 : 0].portName);
+    EXPECT_EQ(link->SelectedPort, ports[GetParam().confirms ? 1 : 0].PortName);
     EXPECT_EQ(link->SelectedBaudRate, GetParam().confirms ? 115200u : 9600u);
 }
 

@@ -1,4 +1,4 @@
-#include "platform/serial_device.h"
+#include "platform/termios_serial_device.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,14 +14,10 @@
 #include <QByteArray>
 #include <QFile>
 
+#include "platform/file_descriptor.h"
 #include "platform/port_holders.h"
 
 namespace lyr {
-
-void FileDescriptor::reset(int fd) noexcept {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-}
 
 namespace {
 
@@ -38,9 +34,9 @@ bool SetModemLine(int fd, unsigned long request, int line) {
 
 class TermiosSerialDevice final : public ISerialDevice {
   public:
-    bool open(const QString& path) override {
-        close();
-        openError_ = {};
+    bool Open(const QString& path) override {
+        Close();
+        m_openError = {};
         const QByteArray native = QFile::encodeName(path);
         // O_NONBLOCK only for the open itself: without CLOCAL yet, a real UART's open would
         // otherwise wait for carrier detect, which a meter never raises.
@@ -62,77 +58,81 @@ class TermiosSerialDevice final : public ISerialDevice {
         // port that someone else may have marked exclusive itself.
         if (NameHolder(path)) return Refuse(EBUSY);
         if (::ioctl(fd.get(), TIOCEXCL) != 0) return Refuse(errno);
-        fd_ = std::move(fd);
-        settingsAtOpen_ = before;
-        const int flags = ::fcntl(fd_.get(), F_GETFL);
-        if (flags < 0 || ::fcntl(fd_.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        m_fd = std::move(fd);
+        m_settingsAtOpen = before;
+        const int flags = ::fcntl(m_fd.get(), F_GETFL);
+        if (flags < 0 || ::fcntl(m_fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
             const int error = errno;
-            close();
+            Close();
             return Refuse(error);
         }
         return true;
     }
 
-    PortOpenError lastOpenError() const override { return openError_; }
+    PortOpenError LastOpenError() const override { return m_openError; }
 
-    bool configure(std::uint32_t baudRate) override {
-        const speed_t speed = TermiosSpeed(baudRate);
-        if (!fd_ || speed == B0) return false;
+    bool Configure(const SerialLineSettings& settings) override {
+        const speed_t speed = TermiosSpeed(settings.BaudRate);
+        const std::optional<tcflag_t> cflag = TermiosControlFlags(settings);
+        if (!m_fd || speed == B0 || !cflag) return false;
+        const tcflag_t iflag = settings.XonXoffFlowControl ? (IXON | IXOFF) : 0;
         termios tio{};
-        if (::tcgetattr(fd_.get(), &tio) != 0) return false;
+        if (::tcgetattr(m_fd.get(), &tio) != 0) return false;
         ::cfmakeraw(&tio);
-        tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS | HUPCL);
-        tio.c_cflag |= CS8 | CLOCAL | CREAD;
+        tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS | HUPCL);
+        tio.c_cflag |= *cflag;
         tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+        tio.c_iflag |= iflag;
         tio.c_cc[VMIN] = 0;
         tio.c_cc[VTIME] = 0;
         if (::cfsetispeed(&tio, speed) != 0 || ::cfsetospeed(&tio, speed) != 0) return false;
-        if (::tcsetattr(fd_.get(), TCSANOW, &tio) != 0) return false;
+        if (::tcsetattr(m_fd.get(), TCSANOW, &tio) != 0) return false;
 
         // tcsetattr succeeds when any one of the changes was taken; only reading back shows
         // whether the line runs as asked.
         termios back{};
-        if (::tcgetattr(fd_.get(), &back) != 0) return false;
+        if (::tcgetattr(m_fd.get(), &back) != 0) return false;
         if (::cfgetispeed(&back) != speed || ::cfgetospeed(&back) != speed) return false;
-        const tcflag_t cflagMask = CSIZE | PARENB | CSTOPB | CRTSCTS | HUPCL | CLOCAL | CREAD;
-        if ((back.c_cflag & cflagMask) != (CS8 | CLOCAL | CREAD)) return false;
-        if ((back.c_iflag & (IXON | IXOFF)) != 0) return false;
+        const tcflag_t cflagMask =
+            CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS | HUPCL | CLOCAL | CREAD;
+        if ((back.c_cflag & cflagMask) != *cflag) return false;
+        if ((back.c_iflag & (IXON | IXOFF)) != iflag) return false;
         return back.c_cc[VMIN] == 0 && back.c_cc[VTIME] == 0;
     }
 
-    bool setModemLines(bool rtsOn, bool dtrOn) override {
-        if (!fd_) return false;
-        return SetModemLine(fd_.get(), rtsOn ? TIOCMBIS : TIOCMBIC, TIOCM_RTS) &&
-               SetModemLine(fd_.get(), dtrOn ? TIOCMBIS : TIOCMBIC, TIOCM_DTR);
+    bool SetModemLines(bool rtsOn, bool dtrOn) override {
+        if (!m_fd) return false;
+        return SetModemLine(m_fd.get(), rtsOn ? TIOCMBIS : TIOCMBIC, TIOCM_RTS) &&
+               SetModemLine(m_fd.get(), dtrOn ? TIOCMBIS : TIOCMBIC, TIOCM_DTR);
     }
 
     // Only the input is discarded. Windows' purge also drops unsent output, which there is
     // harmless because a synchronous write returns once the driver has sent the line; here
     // write() returns as soon as the line is queued, so dropping output would cut off the tail
     // of the previous command (two commands sent back to back arrive as one, or not at all).
-    bool purge() override { return fd_ && ::tcflush(fd_.get(), TCIFLUSH) == 0; }
+    bool Purge() override { return m_fd && ::tcflush(m_fd.get(), TCIFLUSH) == 0; }
 
-    bool bytesWaiting(std::uint32_t& count) override {
+    bool BytesWaiting(std::uint32_t& count) override {
         count = 0;
         int waiting = 0;
-        if (!fd_ || ::ioctl(fd_.get(), FIONREAD, &waiting) != 0 || waiting < 0) return false;
+        if (!m_fd || ::ioctl(m_fd.get(), FIONREAD, &waiting) != 0 || waiting < 0) return false;
         count = static_cast<std::uint32_t>(waiting);
         return true;
     }
 
-    std::int64_t read(std::span<char> buffer) override {
-        if (!fd_) return -1;
+    std::int64_t Read(std::span<char> buffer) override {
+        if (!m_fd) return -1;
         for (;;) {
-            const ssize_t n = ::read(fd_.get(), buffer.data(), buffer.size());
+            const ssize_t n = ::read(m_fd.get(), buffer.data(), buffer.size());
             if (n >= 0) return n;
             if (errno != EINTR) return -1;
         }
     }
 
-    bool write(std::span<const char> data) override {
-        if (!fd_) return false;
+    bool Write(std::span<const char> data) override {
+        if (!m_fd) return false;
         while (!data.empty()) {
-            const ssize_t n = ::write(fd_.get(), data.data(), data.size());
+            const ssize_t n = ::write(m_fd.get(), data.data(), data.size());
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) return false;
             data = data.subspan(static_cast<std::size_t>(n));
@@ -140,34 +140,34 @@ class TermiosSerialDevice final : public ISerialDevice {
         return true;
     }
 
-    void close() override {
-        if (!fd_) return;
+    void Close() override {
+        if (!m_fd) return;
         // The tty is left as it was found: a port that turns out to be someone's terminal (or a
         // console a search probed) must not stay raw at the meter's rate. TCSANOW, because
         // waiting for output to drain could hang on a line that nobody reads.
-        (void)::tcsetattr(fd_.get(), TCSANOW, &settingsAtOpen_);
+        (void)::tcsetattr(m_fd.get(), TCSANOW, &m_settingsAtOpen);
         // The exclusive flag belongs to the tty, not to this descriptor: a pty stays alive while
         // its other end holds a descriptor (the simulator does), and the flag would then lock out
         // every later open, ours included.
-        (void)::ioctl(fd_.get(), TIOCNXCL);
-        fd_.reset();
+        (void)::ioctl(m_fd.get(), TIOCNXCL);
+        m_fd.reset();
     }
 
-    bool isOpen() const override { return fd_.valid(); }
+    bool IsOpen() const override { return m_fd.valid(); }
 
-    bool waitForInput(std::uint32_t timeoutMs) override {
-        if (!fd_) return ISerialDevice::waitForInput(timeoutMs);
-        pollfd p{fd_.get(), POLLIN, 0};
+    bool WaitForInput(std::uint32_t timeoutMs) override {
+        if (!m_fd) return ISerialDevice::WaitForInput(timeoutMs);
+        pollfd p{m_fd.get(), POLLIN, 0};
         int ready = 0;
         do {
             ready = ::poll(&p, 1, static_cast<int>(std::min<std::uint32_t>(timeoutMs, 60000)));
         } while (ready < 0 && errno == EINTR);
         if (ready == 0) return false;
         std::uint32_t count = 0;
-        if (ready > 0 && (p.revents & POLLIN) != 0 && bytesWaiting(count) && count > 0) return true;
+        if (ready > 0 && (p.revents & POLLIN) != 0 && BytesWaiting(count) && count > 0) return true;
         // Hung up (an unplugged adapter, a simulator that closed its side) or failed: poll would
         // answer at once from now on.
-        return ISerialDevice::waitForInput(timeoutMs);
+        return ISerialDevice::WaitForInput(timeoutMs);
     }
 
   private:
@@ -175,19 +175,19 @@ class TermiosSerialDevice final : public ISerialDevice {
     bool NameHolder(const QString& path) {
         const std::optional<PortHolder> holder = FindPortHolder(path);
         if (!holder) return false;
-        openError_.HolderName = holder->Program;
-        openError_.HolderPid = holder->Pid;
+        m_openError.HolderName = holder->Program;
+        m_openError.HolderPid = holder->Pid;
         return true;
     }
 
     bool Refuse(int error) {
-        openError_.Cause = error != 0 ? error : EIO;
+        m_openError.Cause = error != 0 ? error : EIO;
         return false;
     }
 
-    FileDescriptor fd_;
-    termios settingsAtOpen_{};  // restored at close
-    PortOpenError openError_;
+    FileDescriptor m_fd;
+    termios m_settingsAtOpen{};  // restored at close
+    PortOpenError m_openError;
 };
 
 }  // namespace
@@ -205,6 +205,35 @@ speed_t TermiosSpeed(std::uint32_t baudRate) {
         default:
             return B0;
     }
+}
+
+std::optional<tcflag_t> TermiosControlFlags(const SerialLineSettings& settings) {
+    tcflag_t flags = CLOCAL | CREAD;
+    switch (settings.ByteSize) {
+        case 5:
+            flags |= CS5;
+            break;
+        case 6:
+            flags |= CS6;
+            break;
+        case 7:
+            flags |= CS7;
+            break;
+        case 8:
+            flags |= CS8;
+            break;
+        default:
+            return std::nullopt;
+    }
+    if (settings.Parity == Parity::Odd) flags |= PARENB | PARODD;
+    if (settings.Parity == Parity::Even) flags |= PARENB;
+    if (settings.StopBits == 2) {
+        flags |= CSTOPB;
+    } else if (settings.StopBits != 1) {
+        return std::nullopt;
+    }
+    if (settings.RtsCtsFlowControl) flags |= CRTSCTS;
+    return flags;
 }
 
 std::unique_ptr<ISerialDevice> MakeTermiosSerialDevice() {

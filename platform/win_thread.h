@@ -34,23 +34,25 @@ class CWinThread {
     [[nodiscard]] WaitResult WaitForEnd(std::uint32_t milliseconds);
 
     // Exit code of the thread procedure; meaningful once WaitForEnd reported its end.
-    [[nodiscard]] unsigned ExitCode() const { return exitCode.load(); }
+    [[nodiscard]] unsigned ExitCode() const { return m_exitCode.load(); }
 
     // The running thread's pthread handle (e.g. for its CPU clock); only while it runs.
-    [[nodiscard]] std::thread::native_handle_type NativeHandle() { return Thread.native_handle(); }
+    [[nodiscard]] std::thread::native_handle_type NativeHandle() {
+        return m_thread.native_handle();
+    }
 
   protected:
     // Blocks until the thread procedure has returned; nothing happens when no thread runs.
     void Join();
 
   private:
-    ThreadProc Proc;
-    void* Param;
-    bool Created = false;
+    ThreadProc m_proc;
+    void* m_param;
+    bool m_created = false;
     // Set by the thread as its last act, after the procedure has returned.
-    Event Completed;
-    std::atomic<unsigned> exitCode{0};
-    std::thread Thread;
+    Event m_completed;
+    std::atomic<unsigned> m_exitCode{0};
+    std::thread m_thread;
 };
 
 }  // namespace lyr

@@ -21,8 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file_descriptor.h"
 #include "platform/port_holders.h"
-#include "platform/serial_device.h"
+#include "platform/termios_serial_device.h"
 #include "support/port_holder_process.h"
 
 namespace lyr {
@@ -46,7 +47,7 @@ class PtyTest : public ::testing::Test {
     [[nodiscard]] std::uint32_t WaitForBytes(ISerialDevice& device, std::uint32_t expected) {
         std::uint32_t count = 0;
         for (int i = 0; i < 2000 && count < expected; ++i) {
-            EXPECT_TRUE(device.bytesWaiting(count));
+            EXPECT_TRUE(device.BytesWaiting(count));
             if (count < expected) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return count;
@@ -65,10 +66,10 @@ TEST_F(PtyTest, ConfigureSetsARawEightNoneOneLineAtEachMeterRate) {
     auto device = MakeTermiosSerialDevice();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rate);
-        ASSERT_TRUE(device->open(slavePath_));
-        ASSERT_TRUE(device->configure(c.rate));
+        ASSERT_TRUE(device->Open(slavePath_));
+        ASSERT_TRUE(device->Configure({c.rate}));
         // A pty has no modem lines; its refusal is not a failure.
-        EXPECT_TRUE(device->setModemLines(true, false));
+        EXPECT_TRUE(device->SetModemLines(true, false));
         termios tio{};
         ASSERT_EQ(::tcgetattr(master_.get(), &tio), 0);
         EXPECT_EQ(::cfgetospeed(&tio), c.speed);
@@ -81,34 +82,87 @@ TEST_F(PtyTest, ConfigureSetsARawEightNoneOneLineAtEachMeterRate) {
         EXPECT_EQ(tio.c_oflag & OPOST, 0u);
         EXPECT_EQ(tio.c_cc[VMIN], 0);
         EXPECT_EQ(tio.c_cc[VTIME], 0);
-        device->close();
+        device->Close();
     }
 }
 
 TEST_F(PtyTest, ConfigureRefusesRatesTheMetersDoNotRun) {
     auto device = MakeTermiosSerialDevice();
-    ASSERT_TRUE(device->open(slavePath_));
+    ASSERT_TRUE(device->Open(slavePath_));
     for (const std::uint32_t rate : {0u, 1200u, 4800u, 57600u, 12345u, 230400u})
-        EXPECT_FALSE(device->configure(rate)) << rate;
+        EXPECT_FALSE(device->Configure({rate})) << rate;
+}
+
+TEST(TermiosControlFlags, FollowTheDataBitsParityStopBitsAndFlowControlOfTheSettings) {
+    struct Case {
+        SerialLineSettings settings;
+        std::optional<tcflag_t> flags;
+    } const cases[] = {
+        {{.BaudRate = 9600}, CS8 | CLOCAL | CREAD},
+        {{.ByteSize = 7, .Parity = Parity::Even, .StopBits = 2},
+         CS7 | PARENB | CSTOPB | CLOCAL | CREAD},
+        {{.ByteSize = 5, .Parity = Parity::Odd}, CS5 | PARENB | PARODD | CLOCAL | CREAD},
+        {{.ByteSize = 6, .RtsCtsFlowControl = true}, CS6 | CRTSCTS | CLOCAL | CREAD},
+        {{.ByteSize = 9}, std::nullopt},
+        {{.StopBits = 3}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int{c.settings.ByteSize} << " data bits, "
+                                        << int{c.settings.StopBits} << " stop bits");
+        EXPECT_EQ(TermiosControlFlags(c.settings), c.flags);
+    }
+}
+
+TEST_F(PtyTest, ConfigureAppliesTheStopBitsAndFlowControlOfTheSettings) {
+    struct Case {
+        SerialLineSettings settings;
+        tcflag_t cflag;  // of CSIZE, PARENB, CSTOPB and CRTSCTS
+        tcflag_t iflag;  // of IXON and IXOFF
+    } const cases[] = {
+        {{.BaudRate = 9600}, CS8, 0},
+        {{.BaudRate = 19200, .StopBits = 2}, CS8 | CSTOPB, 0},
+        {{.BaudRate = 38400, .RtsCtsFlowControl = true}, CS8 | CRTSCTS, 0},
+        {{.BaudRate = 115200, .XonXoffFlowControl = true}, CS8, IXON | IXOFF},
+    };
+    auto device = MakeTermiosSerialDevice();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings.BaudRate);
+        ASSERT_TRUE(device->Open(slavePath_));
+        ASSERT_TRUE(device->Configure(c.settings));
+        termios tio{};
+        ASSERT_EQ(::tcgetattr(master_.get(), &tio), 0);
+        EXPECT_EQ(tio.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS), c.cflag);
+        EXPECT_EQ(tio.c_iflag & (IXON | IXOFF), c.iflag);
+        device->Close();
+    }
+}
+
+// A pseudo-terminal always runs 8 data bits without parity; the read-back finds that out.
+TEST_F(PtyTest, ConfigureFailsWhenTheLineDoesNotTakeTheSettings) {
+    auto device = MakeTermiosSerialDevice();
+    ASSERT_TRUE(device->Open(slavePath_));
+    EXPECT_FALSE(device->Configure({.BaudRate = 9600, .ByteSize = 7}));
+    EXPECT_FALSE(device->Configure({.BaudRate = 9600, .Parity = Parity::Even}));
+    EXPECT_FALSE(device->Configure({.BaudRate = 9600, .ByteSize = 9}));
 }
 
 TEST_F(PtyTest, BytesPassBothWaysAndReadsNeverWait) {
     auto device = MakeTermiosSerialDevice();
-    ASSERT_TRUE(device->open(slavePath_));
-    ASSERT_TRUE(device->configure(9600));
+    ASSERT_TRUE(device->Open(slavePath_));
+    ASSERT_TRUE(device->Configure({9600}));
 
     std::array<char, 16> buffer{};
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(device->read(buffer), 0);
+    EXPECT_EQ(device->Read(buffer), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 
     ASSERT_EQ(::write(master_.get(), "1.0,IN\r\n", 8), 8);
     ASSERT_EQ(WaitForBytes(*device, 8), 8u);
-    ASSERT_EQ(device->read(std::span<char>(buffer.data(), 8)), 8);
+    ASSERT_EQ(device->Read(std::span<char>(buffer.data(), 8)), 8);
     EXPECT_EQ(QByteArray(buffer.data(), 8), "1.0,IN\r\n");
 
     const QByteArray line("*idn?\r\n");
-    ASSERT_TRUE(device->write(std::span<const char>(line.constData(), line.size())));
+    ASSERT_TRUE(device->Write(std::span<const char>(line.constData(), line.size())));
     std::array<char, 16> got{};
     ASSERT_EQ(::read(master_.get(), got.data(), got.size()), line.size());
     EXPECT_EQ(QByteArray(got.data(), line.size()), line);
@@ -116,13 +170,13 @@ TEST_F(PtyTest, BytesPassBothWaysAndReadsNeverWait) {
 
 TEST_F(PtyTest, PurgeDiscardsWaitingInput) {
     auto device = MakeTermiosSerialDevice();
-    ASSERT_TRUE(device->open(slavePath_));
-    ASSERT_TRUE(device->configure(9600));
+    ASSERT_TRUE(device->Open(slavePath_));
+    ASSERT_TRUE(device->Configure({9600}));
     ASSERT_EQ(::write(master_.get(), "stale\r\n", 7), 7);
     ASSERT_EQ(WaitForBytes(*device, 7), 7u);
-    EXPECT_TRUE(device->purge());
+    EXPECT_TRUE(device->Purge());
     std::uint32_t count = 99;
-    EXPECT_TRUE(device->bytesWaiting(count));
+    EXPECT_TRUE(device->BytesWaiting(count));
     EXPECT_EQ(count, 0u);
 }
 
@@ -140,9 +194,9 @@ TEST_F(PtyTest, CloseRestoresTheTerminalSettingsFoundAtOpen) {
     ASSERT_EQ(::tcgetattr(slaveKeeper_.get(), &cooked), 0);
 
     auto device = MakeTermiosSerialDevice();
-    ASSERT_TRUE(device->open(slavePath_));
-    ASSERT_TRUE(device->configure(115200));
-    device->close();
+    ASSERT_TRUE(device->Open(slavePath_));
+    ASSERT_TRUE(device->Configure({115200}));
+    device->Close();
 
     termios after{};
     ASSERT_EQ(::tcgetattr(slaveKeeper_.get(), &after), 0);
@@ -159,14 +213,14 @@ TEST_F(PtyTest, PortHeldOpenByAnotherProcessFailsToOpen) {
     ASSERT_TRUE(holder.Opened());
 
     auto device = MakeTermiosSerialDevice();
-    EXPECT_FALSE(device->open(slavePath_));
-    EXPECT_FALSE(device->isOpen());
+    EXPECT_FALSE(device->Open(slavePath_));
+    EXPECT_FALSE(device->IsOpen());
 
     // Once the holder is gone the port opens, and closing clears the exclusive flag again.
     holder.Release();
-    EXPECT_TRUE(device->open(slavePath_));
-    device->close();
-    EXPECT_TRUE(device->open(slavePath_));
+    EXPECT_TRUE(device->Open(slavePath_));
+    device->Close();
+    EXPECT_TRUE(device->Open(slavePath_));
 }
 
 // A terminal program, a getty or a plain open() takes neither flock nor TIOCEXCL (and TIOCEXCL
@@ -195,9 +249,9 @@ TEST_F(PtyTest, PortThatAnotherProgramHoldsWithoutAnyLockIsRefusedAndItsHolderNa
     ASSERT_EQ(ok, 'y');
 
     auto device = MakeTermiosSerialDevice();
-    EXPECT_FALSE(device->open(slavePath_));
-    EXPECT_FALSE(device->isOpen());
-    const PortOpenError error = device->lastOpenError();
+    EXPECT_FALSE(device->Open(slavePath_));
+    EXPECT_FALSE(device->IsOpen());
+    const PortOpenError error = device->LastOpenError();
     EXPECT_EQ(error.Cause, EBUSY);
     EXPECT_EQ(error.HolderPid, child);
     EXPECT_EQ(error.HolderName, "plain-opener");
@@ -206,8 +260,8 @@ TEST_F(PtyTest, PortThatAnotherProgramHoldsWithoutAnyLockIsRefusedAndItsHolderNa
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
-    EXPECT_TRUE(device->open(slavePath_));
-    EXPECT_EQ(device->lastOpenError().Cause, 0);
+    EXPECT_TRUE(device->Open(slavePath_));
+    EXPECT_EQ(device->LastOpenError().Cause, 0);
 }
 
 // Terminal programs such as minicom mark a port they use with a UUCP lock file holding their pid.
@@ -257,28 +311,28 @@ TEST_F(PtyTest, UucpLockOfALiveProcessRefusesThePortAndAStaleOneIsIgnored) {
     lock.write(QByteArray::number(::getppid()).rightJustified(10) + "\n");
     lock.close();
     auto device = MakeTermiosSerialDevice();
-    EXPECT_FALSE(device->open(slavePath_));
-    EXPECT_EQ(device->lastOpenError().Cause, EBUSY);
-    EXPECT_EQ(device->lastOpenError().HolderPid, ::getppid());
+    EXPECT_FALSE(device->Open(slavePath_));
+    EXPECT_EQ(device->LastOpenError().Cause, EBUSY);
+    EXPECT_EQ(device->LastOpenError().HolderPid, ::getppid());
     QFile::remove(system);
-    EXPECT_TRUE(device->open(slavePath_));
+    EXPECT_TRUE(device->Open(slavePath_));
 }
 
 TEST_F(PtyTest, SecondOpenInTheSameProcessFails) {
     auto first = MakeTermiosSerialDevice();
     auto second = MakeTermiosSerialDevice();
-    ASSERT_TRUE(first->open(slavePath_));
-    EXPECT_FALSE(second->open(slavePath_));
+    ASSERT_TRUE(first->Open(slavePath_));
+    EXPECT_FALSE(second->Open(slavePath_));
 }
 
 TEST(SerialDeviceTest, OnlyTerminalsOpen) {
     auto device = MakeTermiosSerialDevice();
     for (const char* path : {"/dev/null", "/nonexistent/ttyUSB0", ""}) {
-        EXPECT_FALSE(device->open(QString::fromLatin1(path))) << path;
-        EXPECT_FALSE(device->isOpen());
+        EXPECT_FALSE(device->Open(QString::fromLatin1(path))) << path;
+        EXPECT_FALSE(device->IsOpen());
         std::uint32_t count = 0;
-        EXPECT_FALSE(device->bytesWaiting(count));
-        EXPECT_FALSE(device->configure(9600));
+        EXPECT_FALSE(device->BytesWaiting(count));
+        EXPECT_FALSE(device->Configure({9600}));
     }
 }
 
@@ -291,11 +345,11 @@ namespace {
 TEST_F(PtyTest, WaitForInputWakesOnBytesTimesOutOnSilenceAndPacesAHungUpLine) {
     using Clock = std::chrono::steady_clock;
     auto device = MakeTermiosSerialDevice();
-    ASSERT_TRUE(device->open(slavePath_));
-    ASSERT_TRUE(device->configure(9600));
+    ASSERT_TRUE(device->Open(slavePath_));
+    ASSERT_TRUE(device->Configure({9600}));
 
     Clock::time_point start = Clock::now();
-    EXPECT_FALSE(device->waitForInput(50));
+    EXPECT_FALSE(device->WaitForInput(50));
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(40));
 
     std::thread meter([this] {
@@ -303,17 +357,17 @@ TEST_F(PtyTest, WaitForInputWakesOnBytesTimesOutOnSilenceAndPacesAHungUpLine) {
         (void)!::write(master_.get(), "1.0,IN\r\n", 8);
     });
     start = Clock::now();
-    EXPECT_TRUE(device->waitForInput(10000));
+    EXPECT_TRUE(device->WaitForInput(10000));
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
     meter.join();
     std::array<char, 16> scratch{};
-    EXPECT_EQ(device->read(scratch), 8);
+    EXPECT_EQ(device->Read(scratch), 8);
 
     // The meter's side goes away: poll would answer at once for ever, so every wait still
     // takes at least a millisecond instead of letting the caller spin.
     master_.reset();
     start = Clock::now();
-    for (int i = 0; i < 50; ++i) EXPECT_FALSE(device->waitForInput(10000));
+    for (int i = 0; i < 50; ++i) EXPECT_FALSE(device->WaitForInput(10000));
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(50));
 }
 
