@@ -212,7 +212,8 @@ void CMeterComm::LetLineFallQuiet() {
     }
 }
 
-void CMeterComm::EnumeratePorts(QString preferred) {
+// By value on purpose: callers pass SelectedPort itself, which the enumeration clears.
+void CMeterComm::EnumeratePorts(QString preferred) {  // NOLINT(performance-unnecessary-value-param)
     FriendlyNames.clear();
     PortNames.clear();
     PortBaudRates.clear();

@@ -1,17 +1,17 @@
 #pragma once
 
-#include <QList>
-#include <QString>
-#include <QStringList>
-
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <atomic>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string_view>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
 
 #include "link/serial_port.h"
 #include "platform/port_enumerator.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QString>
-
 #include <cstdint>
 #include <memory>
 #include <mutex>
+
+#include <QString>
 
 #include "platform/serial_device.h"
 

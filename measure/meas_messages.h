@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QString>
-#include <QtGlobal>
-
 #include <algorithm>
 #include <cstddef>
+
+#include <QString>
+#include <QtGlobal>
 
 #include "platform/notify_window.h"
 
@@ -48,8 +48,10 @@ void CopyText(char16_t (&buffer)[N], const QString& text) {
 
 // The text of a zero-terminated buffer that wParam or lParam points to.
 [[nodiscard]] inline QString TextAt(quintptr address) {
-    return address == 0 ? QString()
-                        : QString::fromUtf16(reinterpret_cast<const char16_t*>(address));
+    if (address == 0) return QString();
+    // The message's integer argument carries a pointer, as window messages do.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(address));
 }
 
 // What WM_MEAS_READING owns: wParam points to ReadingText, lParam to Record, both in here, so

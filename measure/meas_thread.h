@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QString>
-#include <QtGlobal>
-
 #include <atomic>
 #include <memory>
+
+#include <QString>
+#include <QtGlobal>
 
 #include "link/meter_comm.h"
 #include "measure/meas_messages.h"

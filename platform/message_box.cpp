@@ -7,7 +7,7 @@ namespace lyr {
 
 namespace {
 class StderrMessageBox final : public IMessageBox {
-public:
+  public:
     int Show(const QString& text, unsigned /*type*/) override {
         std::fprintf(stderr, "LyrLogger: %s\n", text.toLocal8Bit().constData());
         return IDOK;

@@ -21,7 +21,7 @@ enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 // Shows a modal message to the operator. The GUI implements it with QMessageBox (which runs a
 // nested event loop, so posted messages keep arriving); tests put a recording stand-in in place.
 class IMessageBox {
-public:
+  public:
     virtual ~IMessageBox() = default;
     virtual int Show(const QString& text, unsigned type) = 0;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QtGlobal>
-
 #include <cstdint>
 #include <memory>
+
+#include <QtGlobal>
 
 namespace lyr {
 
@@ -18,14 +18,14 @@ inline constexpr unsigned WM_USER = 0x400;
 // it, and the payload lives as long as the message, so a message handled after its sender is
 // gone never reads freed memory.
 class MessagePayload {
-public:
+  public:
     virtual ~MessagePayload() = default;
 };
 
 // The window a worker thread reports to. The main window implements it; tests use a recording
 // stand-in.
 class INotifyWindow {
-public:
+  public:
     virtual ~INotifyWindow() = default;
 
     // Queues the message to the window's thread and returns at once.

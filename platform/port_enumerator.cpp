@@ -61,11 +61,11 @@ QString DescriptionOf(udev_device* tty, udev_device* parent) {
             udev_device_get_parent_with_subsystem_devtype(tty, "usb", "usb_device")) {
         const QString maker = Text(udev_device_get_sysattr_value(usb, "manufacturer"));
         const QString product = Text(udev_device_get_sysattr_value(usb, "product"));
-        const QString both = JoinKnown(maker, product);
+        QString both = JoinKnown(maker, product);
         if (!both.isEmpty()) return both;
     }
     for (udev_device* d = parent; d != nullptr; d = udev_device_get_parent(d)) {
-        const QString driver = Text(udev_device_get_driver(d));
+        QString driver = Text(udev_device_get_driver(d));
         if (!driver.isEmpty()) return driver;
     }
     return QStringLiteral("Serial port");

@@ -7,12 +7,12 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <memory>
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-
-#include <cerrno>
-#include <memory>
 
 namespace lyr {
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QString>
-
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <memory>
-#include <thread>
 #include <span>
+#include <thread>
+
+#include <QString>
 
 namespace lyr {
 

@@ -286,9 +286,7 @@ bool WriteValue(const QString& profileName, const QString& section, const QStrin
             return false;
         }
         old = FileIdentity{st.st_mode & 07777, st.st_uid, st.st_gid};
-    } else if (errno != ENOENT) {
-        return false;
-    } else if (!QDir().mkpath(QFileInfo(fileName).absolutePath())) {
+    } else if (errno != ENOENT || !QDir().mkpath(QFileInfo(fileName).absolutePath())) {
         return false;
     }
 

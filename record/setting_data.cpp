@@ -62,7 +62,8 @@ bool IsUsableProgramDirectory(const QString& directory) {
 }
 
 QString HomeDirectory() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+    // qgetenv, not getenv: it reads the environment under Qt's lock, safe beside other threads.
+    if (const QByteArray home = qgetenv("HOME"); home.startsWith('/')) {
         return QFile::decodeName(home);
     }
     struct passwd pw {};
@@ -77,8 +78,7 @@ QString HomeDirectory() {
 
 QString ConfigDirectory() {
     // A relative XDG_CONFIG_HOME is invalid and ignored, as the base-directory rules say.
-    if (const char* config = std::getenv("XDG_CONFIG_HOME");
-        config != nullptr && config[0] == '/') {
+    if (const QByteArray config = qgetenv("XDG_CONFIG_HOME"); config.startsWith('/')) {
         return QFile::decodeName(config) + QStringLiteral("/LyrLogger");
     }
     const QString home = HomeDirectory();
@@ -190,7 +190,7 @@ QString GetPathExtension(const QString& path) {
 
 QString SettingsFilePath(const QString& programDirectory) {
     const QString dir = RemoveTrailingSlashes(programDirectory);
-    const QString inProgramDirectory = dir + QLatin1Char('/') + kSettingsFileName;
+    QString inProgramDirectory = dir + QLatin1Char('/') + kSettingsFileName;
     if (QFileInfo::exists(inProgramDirectory) || IsUsableProgramDirectory(dir)) {
         return inProgramDirectory;
     }
@@ -203,7 +203,7 @@ QString SettingsFilePath() {
 }
 
 QString DefaultLogDirectory(const QString& programDirectory) {
-    const QString dir = RemoveTrailingSlashes(programDirectory);
+    QString dir = RemoveTrailingSlashes(programDirectory);
     if (IsUsableProgramDirectory(dir)) return dir;
     const QString home = RemoveTrailingSlashes(HomeDirectory());
     return home.isEmpty() ? dir : home;

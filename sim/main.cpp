@@ -68,7 +68,8 @@ bool ParseOptions(const QStringList& arguments, Options& out, QString& error) {
     }
     if (parser.isSet("help")) {
         std::fputs(qPrintable(parser.helpText()), stdout);
-        std::exit(0);
+        // Only the main thread runs while the options are read.
+        std::exit(0);  // NOLINT(concurrency-mt-unsafe)
     }
     if (!parser.positionalArguments().isEmpty()) {
         error = "Unexpected argument: " + parser.positionalArguments().first();

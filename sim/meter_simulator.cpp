@@ -447,7 +447,7 @@ double MeterSimulator::Engine::TakeReading() {
 QByteArray MeterSimulator::Engine::FormatReply(Reply reply, double value) const {
     std::array<char, 64> buffer{};
     std::snprintf(buffer.data(), buffer.size(), "%.4E", value);
-    const QByteArray number(buffer.data());
+    QByteArray number(buffer.data());
     const QByteArray judgement = value < config.limitLow    ? "LO"
                                  : value > config.limitHigh ? "HI"
                                                             : "IN";

@@ -1,16 +1,16 @@
 #include "ui/comm_test_dlg.h"
 
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <iterator>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
-
-#include <algorithm>
-#include <chrono>
-#include <future>
-#include <iterator>
 
 #include "platform/message_box.h"
 #include "platform/tick.h"

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 #include <QWidget>
-
-#include <functional>
 
 #include "link/meter_comm.h"
 #include "ui/framework/dialog.h"

@@ -1,12 +1,12 @@
 #include "ui/lyr_sample_app.h"
 
-#include <QDialog>
-#include <QIcon>
-#include <QSocketNotifier>
-
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+
+#include <QDialog>
+#include <QIcon>
+#include <QSocketNotifier>
 
 #include "res/version.h"
 #include "ui/framework/dialog.h"

@@ -1,5 +1,9 @@
 #include "ui/lyr_sample_dlg.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -10,10 +14,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-
-#include <algorithm>
-#include <climits>
-#include <cmath>
 
 #include "link/meter_comm.h"
 #include "platform/message_box.h"

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <memory>
+#include <optional>
+
 #include <QColor>
 #include <QFont>
 #include <QIcon>
 #include <QString>
-
-#include <memory>
-#include <optional>
 
 #include "measure/meas_run.h"
 #include "measure/meas_thread.h"

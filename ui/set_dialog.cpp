@@ -1,9 +1,9 @@
 #include "ui/set_dialog.h"
 
-#include <QComboBox>
-
 #include <algorithm>
 #include <iterator>
+
+#include <QComboBox>
 
 #include "res/dlg_131.h"
 #include "res/resource.h"

@@ -4,16 +4,16 @@
 //   link_bench [poll-seconds (default 10)] [round trips per rate (default 200)]
 #include <sys/resource.h>
 
-#include <QByteArray>
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "link/meter_comm.h"
 #include "platform/tick.h"

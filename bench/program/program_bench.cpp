@@ -25,10 +25,10 @@
 // the meter sees it, which the simulator alone does not (it paces only its own bytes).
 
 #include <fcntl.h>
-#include <sys/inotify.h>
-#include <sys/eventfd.h>
-#include <sys/resource.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,10 +36,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <thread>
-#include <ctime>
 #include <vector>
 
 #include <QApplication>

@@ -4,18 +4,18 @@
 // at the end; the goal is a flat line. At the end the log is checked: every capture once.
 //
 //   soak_bench [captures]
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QTimer>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include "res/resource.h"
 #include "sim/meter_simulator.h"

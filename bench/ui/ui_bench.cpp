@@ -6,6 +6,9 @@
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -13,9 +16,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <cstdio>
-#include <cstdlib>
 
 #include "link/meter_comm.h"
 #include "res/resource.h"

@@ -291,13 +291,14 @@ using FormatKeys = std::shared_ptr<std::map<std::string, sal_Int32>>;
 
 class CalcRange final : public CalcObject {
   public:
-    CalcRange(SessionPtr session, Reference<css::frame::XModel> model,
-              Reference<css::sheet::XSpreadsheet> sheet, Reference<css::table::XCellRange> range,
+    CalcRange(SessionPtr session, const Reference<css::frame::XModel>& model,
+              const Reference<css::sheet::XSpreadsheet>& sheet,
+              const Reference<css::table::XCellRange>& range,
               FormatKeys formatKeys = std::make_shared<std::map<std::string, sal_Int32>>())
         : CalcObject(std::move(session)),
-          m_model(std::move(model)),
-          m_sheet(std::move(sheet)),
-          m_range(std::move(range)),
+          m_model(model),
+          m_sheet(sheet),
+          m_range(range),
           m_formatKeys(std::move(formatKeys)) {}
 
   protected:
@@ -409,9 +410,9 @@ class CalcRange final : public CalcObject {
 // before while the old name is gone (a rename).
 class CalcWorksheet final : public CalcObject {
   public:
-    CalcWorksheet(SessionPtr session, Reference<css::frame::XModel> model,
-                  Reference<css::sheet::XSpreadsheet> sheet)
-        : CalcObject(std::move(session)), m_model(std::move(model)), m_sheet(std::move(sheet)) {
+    CalcWorksheet(SessionPtr session, const Reference<css::frame::XModel>& model,
+                  const Reference<css::sheet::XSpreadsheet>& sheet)
+        : CalcObject(std::move(session)), m_model(model), m_sheet(sheet) {
         m_codeName = CodeName();
         m_name = Reference<css::container::XNamed>(m_sheet, UNO_QUERY_THROW)->getName();
         if (m_codeName.isEmpty()) m_names = SheetNames();
@@ -507,8 +508,8 @@ class CalcWorksheet final : public CalcObject {
 
 class CalcSheets final : public CalcObject {
   public:
-    CalcSheets(SessionPtr session, Reference<css::frame::XModel> model)
-        : CalcObject(std::move(session)), m_model(std::move(model)) {}
+    CalcSheets(SessionPtr session, const Reference<css::frame::XModel>& model)
+        : CalcObject(std::move(session)), m_model(model) {}
 
   protected:
     COleVariant Call(DISPID id, unsigned kind, std::span<const COleVariant> args) override {
@@ -556,8 +557,8 @@ class CalcSheets final : public CalcObject {
 
 class CalcWorkbook final : public CalcObject {
   public:
-    CalcWorkbook(SessionPtr session, Reference<css::frame::XModel> model)
-        : CalcObject(std::move(session)), m_model(std::move(model)) {}
+    CalcWorkbook(SessionPtr session, const Reference<css::frame::XModel>& model)
+        : CalcObject(std::move(session)), m_model(model) {}
 
   protected:
     COleVariant Call(DISPID id, unsigned kind, std::span<const COleVariant> args) override {
@@ -796,6 +797,7 @@ class CalcAutomationServer final : public IAutomationServer {
         for (const QString& extra : m_options.extraArguments)
             arguments.push_back(extra.toLocal8Bit());
         std::vector<char*> argv;
+        argv.reserve(arguments.size() + 1);
         for (QByteArray& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
 

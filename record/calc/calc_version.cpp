@@ -1,11 +1,11 @@
 #include "record/calc/calc_version.h"
 
-#include "record/calc/calc_server.h"
-
 #include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
+
+#include "record/calc/calc_server.h"
 
 namespace lyr {
 
@@ -27,7 +27,7 @@ QString InstalledCalcVersion(const QString& installDirectory) {
         const qsizetype from = value + kValue.size();
         const qsizetype to = data.indexOf('<', from);
         if (to < 0 || to > propEnd) continue;
-        const QString text = QString::fromUtf8(data.mid(from, to - from)).trimmed();
+        QString text = QString::fromUtf8(data.mid(from, to - from)).trimmed();
         if (!text.isEmpty()) return text;
     }
     return {};

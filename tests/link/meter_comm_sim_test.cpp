@@ -3,18 +3,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
-
-#include <array>
-#include <chrono>
-#include <cstdlib>
-#include <memory>
-#include <thread>
 
 #include <gtest/gtest.h>
 

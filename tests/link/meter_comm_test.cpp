@@ -1,20 +1,21 @@
 // CMeterComm against the in-memory serial line and a stand-in port list.
-#include <QByteArray>
-#include <QString>
+#include "link/meter_comm.h"
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <functional>
-#include <mutex>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
+#include <QByteArray>
+#include <QString>
+
 #include <gtest/gtest.h>
 
-#include "link/meter_comm.h"
 #include "platform/virtual_ports.h"
 #include "support/fake_port_enumerator.h"
 #include "support/memory_serial_device.h"

@@ -1,20 +1,20 @@
 // The measurement thread against the meter simulator on a real pseudo-terminal.
-#include <QByteArray>
-#include <QList>
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include <QByteArray>
+#include <QList>
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
-#include "support/meas_run_driver.h"
 #include "platform/serial_device.h"
 #include "platform/virtual_ports.h"
 #include "sim/meter_simulator.h"
+#include "support/meas_run_driver.h"
 
 namespace lyr::test {
 namespace {

@@ -1,10 +1,10 @@
 // The measurement thread against an in-memory meter whose replies each test writes.
-#include <QByteArray>
-#include <QString>
-
 #include <map>
 #include <memory>
 #include <string>
+
+#include <QByteArray>
+#include <QString>
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,9 @@ TEST(MessageBox, InstalledBoxReceivesTextAndTypeAndAnswers) {
     EXPECT_EQ(box.shown[0].type, MB_OKCANCEL | MB_ICONQUESTION);
 }
 
-TEST(MessageBox, WithoutInstalledBoxAnswersOk) { EXPECT_EQ(AfxMessageBox(QStringLiteral("x")), IDOK); }
+TEST(MessageBox, WithoutInstalledBoxAnswersOk) {
+    EXPECT_EQ(AfxMessageBox(QStringLiteral("x")), IDOK);
+}
 
 }  // namespace
 }  // namespace lyr

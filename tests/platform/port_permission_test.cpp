@@ -5,11 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QByteArray>
-#include <QString>
-
 #include <cerrno>
 #include <cstdlib>
+
+#include <QByteArray>
+#include <QString>
 
 #include <gtest/gtest.h>
 

@@ -6,18 +6,18 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <thread>
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
-
-#include <array>
-#include <cerrno>
-#include <optional>
-#include <chrono>
-#include <cstring>
-#include <thread>
 
 #include <gtest/gtest.h>
 

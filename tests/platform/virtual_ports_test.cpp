@@ -5,12 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <array>
-#include <functional>
 
 #include <gtest/gtest.h>
 

@@ -10,11 +10,11 @@
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
-#include "support/settings_file_fixture.h"
-
 #include "support/recording_message_box.h"
+#include "support/settings_file_fixture.h"
 
 namespace lyr {
 namespace {

@@ -14,10 +14,11 @@
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
-#include "tests/record/run_in_child.h"
 #include "support/small_disk.h"
+#include "tests/record/run_in_child.h"
 
 namespace lyr {
 namespace {

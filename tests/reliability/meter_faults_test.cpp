@@ -4,10 +4,6 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <QDir>
-#include <QProcess>
-#include <QTemporaryDir>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,12 +11,16 @@
 #include <memory>
 #include <string>
 
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
-#include "support/logging_run.h"
 #include "scripted_meter.h"
-#include "support/small_disk.h"
 #include "sim/meter_simulator.h"
+#include "support/logging_run.h"
+#include "support/small_disk.h"
 
 namespace lyr::test {
 namespace {

@@ -1,18 +1,18 @@
 // LibreOffice lost in the middle of a spreadsheet run: the office killed, or its document
 // closed. The failure is reported once, the run stops, and the program goes on working: a new
 // run to a text file logs every capture.
+#include <cstdio>
+
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
-#include <cstdio>
-
-#include "support/logging_run.h"
 #include "record/calc/calc_server.h"
 #include "record/calc/calc_uno.h"
-#include "support/test_office.h"
+#include "support/logging_run.h"
 #include "support/main_window_fixture.h"
+#include "support/test_office.h"
 
 namespace lyr::test {
 namespace {
@@ -102,8 +102,8 @@ TEST_P(OfficeLostDuringRun, ReportsOnceStopsTheRunAndTheNextTextRunWorks) {
 INSTANTIATE_TEST_SUITE_P(Reliability, OfficeLostDuringRun,
                          ::testing::Values(OfficeLoss::Killed, OfficeLoss::DocumentClosed),
                          [](const auto& c) {
-                             return std::string(
-                                 c.param == OfficeLoss::Killed ? "Killed" : "DocumentClosed");
+                             return std::string(c.param == OfficeLoss::Killed ? "Killed"
+                                                                              : "DocumentClosed");
                          });
 
 }  // namespace

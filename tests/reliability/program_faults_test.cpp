@@ -3,6 +3,11 @@
 // second LyrLogger on the same port and a kill in the middle of a run.
 #include <signal.h>
 
+#include <atomic>
+#include <cstdio>
+#include <random>
+#include <vector>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,16 +15,11 @@
 #include <QProcess>
 #include <QSet>
 
-#include <atomic>
-#include <cstdio>
-#include <random>
-#include <vector>
-
-#include "support/logging_run.h"
-#include "scripted_meter.h"
-#include "support/small_disk.h"
 #include "record/profile.h"
+#include "scripted_meter.h"
+#include "support/logging_run.h"
 #include "support/main_window_fixture.h"
+#include "support/small_disk.h"
 
 namespace lyr::test {
 namespace {
@@ -94,8 +94,7 @@ TEST_P(MeterLostDuringRun, WindowStaysResponsiveThreadIdlesAndStopKeepsEveryCapt
 INSTANTIATE_TEST_SUITE_P(Reliability, MeterLostDuringRun,
                          ::testing::Values(MeterLoss::Silent, MeterLoss::HangUp),
                          [](const auto& c) {
-                             return std::string(c.param == MeterLoss::Silent ? "Silent"
-                                                                                : "HangUp");
+                             return std::string(c.param == MeterLoss::Silent ? "Silent" : "HangUp");
                          });
 
 // ---- Stop while the meter keeps the thread waiting ------------------------------------------

@@ -11,13 +11,13 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <QByteArray>
-#include <QFile>
-#include <QString>
-
 #include <atomic>
 #include <mutex>
 #include <thread>
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
 
 #include "platform/file_descriptor.h"
 #include "platform/virtual_ports.h"

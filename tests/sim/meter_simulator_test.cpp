@@ -1,8 +1,10 @@
+#include "sim/meter_simulator.h"
+
 #include <fcntl.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <sys/stat.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/termios_serial_device.h"
-#include "sim/meter_simulator.h"
 
 namespace lyr::sim {
 namespace {

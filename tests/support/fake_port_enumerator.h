@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QList>
-
 #include <mutex>
+
+#include <QList>
 
 #include "platform/port_enumerator.h"
 

@@ -4,15 +4,15 @@
 // log writer, and the test thread standing in for the main window (it shows, saves and
 // acknowledges each reading as the window does).
 
-#include <QFile>
-#include <QRegularExpression>
-#include <QString>
-#include <QStringList>
-
 #include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -13,9 +16,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
 
 #include "link/meter_comm.h"
 #include "record/profile.h"

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
-
 #include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
+
+#include <QByteArray>
+#include <QString>
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QString>
-
 #include <array>
 #include <functional>
+
+#include <QString>
 
 #include "platform/serial_device.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <cstdio>
+
 #include <QList>
 #include <QString>
-
-#include <cstdio>
 
 #include "platform/message_box.h"
 
@@ -11,7 +11,7 @@ namespace lyr::test {
 
 // Installs itself for its lifetime, records every box shown and answers with `answer`.
 class RecordingMessageBox final : public IMessageBox {
-public:
+  public:
     struct Shown {
         QString text;
         unsigned type;

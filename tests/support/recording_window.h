@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -10,6 +8,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <QString>
 
 #include "measure/meas_messages.h"
 #include "platform/notify_window.h"

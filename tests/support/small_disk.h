@@ -4,13 +4,13 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "platform/file_descriptor.h"
 

@@ -2,6 +2,10 @@
 // without a modal loop under the offscreen platform. Each test builds a link of its own whose port
 // list names exactly its simulators, so nothing else on the machine is ever probed.
 
+#include <memory>
+#include <ostream>
+#include <vector>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -12,10 +16,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <memory>
-#include <ostream>
-#include <vector>
 
 #include "link/meter_comm.h"
 #include "platform/serial_device.h"

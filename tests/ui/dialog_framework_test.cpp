@@ -1,3 +1,8 @@
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,11 +15,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <atomic>
-#include <thread>
-#include <vector>
 
 #include "res/resource.h"
 #include "support/recording_message_box.h"

@@ -3,12 +3,15 @@
 // beneath, as frames). With LYR_SCREENSHOT_DIR set, each window is also written there as a PNG
 // for a look by eye.
 
+#include <functional>
+#include <memory>
+
 #include <QAbstractButton>
 #include <QApplication>
-#include <QIcon>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,9 +20,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
 
 #include "link/meter_comm.h"
 #include "platform/serial_device.h"

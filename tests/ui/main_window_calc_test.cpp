@@ -12,9 +12,9 @@
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 
-#include "support/main_window_fixture.h"
 #include "record/calc/calc_server.h"
 #include "record/calc/calc_uno.h"
+#include "support/main_window_fixture.h"
 #include "support/test_office.h"
 
 namespace lyr::test {

@@ -1,14 +1,14 @@
 // The three secondary dialogs as the main window opens them: from its menu bar and its context
 // menu, modally, with the settings copied in and out.
 
+#include <functional>
+#include <ostream>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTimer>
-
-#include <functional>
-#include <ostream>
 
 #include "link/meter_comm.h"
 #include "support/main_window_fixture.h"

@@ -1,16 +1,16 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QTimer>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include "link/meter_comm.h"
-#include "support/main_window_fixture.h"
 #include "record/calc/calc_server.h"
 #include "record/calc/dispatch.h"
 #include "record/profile.h"
 #include "record/text_log.h"
+#include "support/main_window_fixture.h"
 #include "support/small_disk.h"
 
 namespace lyr::test {

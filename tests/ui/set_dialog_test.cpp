@@ -2,6 +2,12 @@
 // reads the link's port lists and writes its choice, so a link with a fake port list stands in
 // for the meter: nothing is ever opened.
 
+#include "ui/set_dialog.h"
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -9,16 +15,11 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
-#include <ostream>
-
 #include "link/meter_comm.h"
 #include "platform/serial_device.h"
 #include "res/resource.h"
 #include "support/fake_port_enumerator.h"
 #include "support/recording_message_box.h"
-#include "ui/set_dialog.h"
 
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& text, std::ostream* os) {

@@ -1,5 +1,12 @@
 #include "ui/framework/dialog.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <future>
+#include <limits>
+#include <type_traits>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -22,13 +29,6 @@
 #include <QResizeEvent>
 #include <QThread>
 #include <QTimerEvent>
-
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <future>
-#include <limits>
-#include <type_traits>
 
 #include "res/resource.h"
 #include "res/string_table.h"

@@ -1,18 +1,18 @@
 #pragma once
 
-#include <QColor>
-#include <QDialog>
-#include <QFont>
-#include <QIcon>
-#include <QList>
-#include <QString>
-
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <unordered_map>
+
+#include <QColor>
+#include <QDialog>
+#include <QFont>
+#include <QIcon>
+#include <QList>
+#include <QString>
 
 #include "platform/message_box.h"
 #include "platform/notify_window.h"

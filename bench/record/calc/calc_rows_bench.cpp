@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "record/calc/excel_record.h"
-#include "support/test_office.h"
 #include "support/recording_message_box.h"
+#include "support/test_office.h"
 
 namespace {
 

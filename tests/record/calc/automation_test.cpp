@@ -1,6 +1,7 @@
+#include "record/calc/automation.h"
+
 #include <gtest/gtest.h>
 
-#include "record/calc/automation.h"
 #include "support/recording_message_box.h"
 
 namespace lyr {

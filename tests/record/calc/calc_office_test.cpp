@@ -2,13 +2,11 @@
 // Every office a test starts, or makes the link start, is ended at its end.
 
 #include <chrono>
-#include <stdexcept>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,10 +14,10 @@
 #include <QTemporaryDir>
 
 #include <com/sun/star/awt/XWindow2.hpp>
-#include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
@@ -35,6 +33,8 @@
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XProtectable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
+
+#include <gtest/gtest.h>
 
 #include "record/calc/automation.h"
 #include "record/calc/excel_record.h"

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include "record/calc/calc_version.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "record/calc/calc_version.h"
+#include <gtest/gtest.h>
 
 namespace lyr {
 namespace {
