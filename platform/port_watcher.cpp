@@ -184,7 +184,7 @@ QString PortWatcher::WaitForPort(const PortIdentity& identity) {
 
     for (;;) {
         if (m_cancelled) return {};
-        const QString name = FindPortWithIdentity(identity);
+        QString name = FindPortWithIdentity(identity);
         if (!name.isEmpty()) return name;
         std::array<pollfd, 2> fds{{{m_wake.get(), POLLIN, 0}, {source, POLLIN, 0}}};
         if (::poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR) {

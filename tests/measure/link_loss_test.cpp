@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include <QByteArray>
@@ -44,6 +45,12 @@ class LinkLoss : public ::testing::Test {
 
     void StartMeter(const sim::SimConfig& config) {
         meter = std::make_unique<sim::MeterSimulator>(config);
+        // Lines are kept here rather than read back with Received(): a copy of the simulator's
+        // list shares its buffer, which the simulator's thread goes on appending to.
+        meter->SetReceivedCallback([this](const sim::ReceivedLine& r) {
+            std::lock_guard guard(heardLock);
+            m_heard.append(r.line);
+        });
         ASSERT_TRUE(meter->Start());
         run = std::make_unique<LoggingRun>(meter->PortName(), config.baudRate);
     }
@@ -59,11 +66,15 @@ class LinkLoss : public ::testing::Test {
         return run->window.WaitForCount(message, count, timeoutMs);
     }
 
-    // The lines the meter received since `from` (an index into its list).
+    // How many lines the meter has received, and those it received after the first `from`.
+    [[nodiscard]] qsizetype HeardCount() const {
+        std::lock_guard guard(heardLock);
+        return m_heard.size();
+    }
     [[nodiscard]] QList<QByteArray> ReceivedSince(qsizetype from) const {
-        QList<QByteArray> lines;
-        const QList<sim::ReceivedLine> all = meter->Received();
-        for (qsizetype i = from; i < all.size(); ++i) lines.append(all[i].line);
+        std::lock_guard guard(heardLock);
+        QList<QByteArray> lines;  // element by element: never a list sharing m_heard's buffer
+        for (qsizetype i = from; i < m_heard.size(); ++i) lines.append(m_heard[i]);
         return lines;
     }
 
@@ -72,6 +83,10 @@ class LinkLoss : public ::testing::Test {
     int mode = CaptureInterval;
     std::unique_ptr<sim::MeterSimulator> meter;
     std::unique_ptr<LoggingRun> run;
+
+  private:
+    mutable std::mutex heardLock;  // protects m_heard, appended on the simulator's thread
+    QList<QByteArray> m_heard;
 };
 
 // ---- every capture mode rides through an unplugged cable ----
@@ -109,7 +124,7 @@ TEST_P(EveryMode, ReadingsBeforeAndAfterAreRecordedOnceAndNumberedOn) {
         run->PumpFor(300);
         EXPECT_EQ(Progress(), progressAtLoss) << "recorded while the meter was away";
 
-        const qsizetype heardBefore = meter->Received().size();
+        const qsizetype heardBefore = HeardCount();
         ASSERT_TRUE(meter->Replug());
         ASSERT_TRUE(WaitMessages(WM_MEAS_LINK_BACK, lostBefore + 1));
         EXPECT_EQ(run->window.Of(WM_MEAS_LINK_BACK).back().wParam,
@@ -173,7 +188,7 @@ TEST_F(LinkLoss, UnplugDuringTheLongReceiveIsNoticedAtOnceAndSilenceIsNoLoss) {
     ASSERT_TRUE(WaitProgress(3));
 
     meter->SetSilent(true);
-    const qsizetype heard = meter->Received().size();
+    const qsizetype heard = HeardCount();
     // The silent meter posts nothing that would wake the window's wait: looked at every 5 ms.
     const auto deadline = Clock::now() + std::chrono::milliseconds(WaitMs);
     while (!ReceivedSince(heard).contains("io:input?") && Clock::now() < deadline) run->PumpFor(5);
@@ -214,7 +229,7 @@ TEST_P(OtherMeter, IsRefusedNamedToTheWindowAndRecordsNothing) {
         c.model = GetParam().model;
         c.serial = GetParam().serial;
     });
-    const qsizetype heard = meter->Received().size();
+    const qsizetype heard = HeardCount();
     ASSERT_TRUE(meter->Replug());
     ASSERT_TRUE(WaitMessages(WM_MEAS_OTHER_METER, 1));
     const RecordingWindow::Messages other = run->window.Of(WM_MEAS_OTHER_METER);
