@@ -67,8 +67,8 @@ bool ParseOptions(const QStringList& arguments, Options& out, QString& error) {
     const auto garbage = opt("garbage", "Fault: garbage bytes before each reply.");
     const auto endless = opt("endless-line", "Fault: read/fetch answered by an endless line.");
     const auto hangUp = opt("hang-up-after", "Fault: hang up after N ms.", "0");
-    const auto unplug = opt("unplug-after",
-                            "Pull the cable S seconds after each plug-in (0: never).", "0");
+    const auto unplug =
+        opt("unplug-after", "Pull the cable S seconds after each plug-in (0: never).", "0");
     const auto replug =
         opt("replug-after", "Plug it in again S seconds after each pull (0: on SIGUSR2).", "0");
     const auto replugSerial =
@@ -196,7 +196,8 @@ int main(int argc, char* argv[]) {
             (void)simulator.Unplug();
             std::fprintf(stderr, "zorva-sim: unplugged\n");
             nextToggle.reset();
-            if (options.replugAfterS > 0.0) nextToggle = Clock::now() + seconds(options.replugAfterS);
+            if (options.replugAfterS > 0.0)
+                nextToggle = Clock::now() + seconds(options.replugAfterS);
             return;
         }
         if (!options.replugSerial.isEmpty())
@@ -218,9 +219,9 @@ int main(int argc, char* argv[]) {
         int timeout = -1;
         if (options.hangUpAfterMs > 0) {
             const auto left =
-                options.hangUpAfterMs - std::chrono::duration_cast<std::chrono::milliseconds>(
-                                            Clock::now() - started)
-                                            .count();
+                options.hangUpAfterMs -
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started)
+                    .count();
             if (left <= 0) {
                 std::fprintf(stderr, "zorva-sim: hanging up\n");
                 simulator.HangUp();
@@ -231,15 +232,15 @@ int main(int argc, char* argv[]) {
             timeout = static_cast<int>(left);
         }
         if (nextToggle) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  *nextToggle - Clock::now())
-                                  .count();
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(*nextToggle - Clock::now())
+                    .count();
             if (left <= 0) {
                 toggle();
                 continue;
             }
-            timeout = timeout < 0 ? static_cast<int>(left)
-                                  : std::min(timeout, static_cast<int>(left));
+            timeout =
+                timeout < 0 ? static_cast<int>(left) : std::min(timeout, static_cast<int>(left));
         }
         if (::poll(fds.data(), fds.size(), timeout) < 0) continue;
         if (fds[0].revents & POLLIN) {

@@ -471,7 +471,8 @@ TEST(MeterSimulator, ReplugForgetsAPendingReadAndTheTriggersGivenWhileUnplugged)
         ASSERT_TRUE(client.Ok());
         ASSERT_TRUE(client.Send(":READ? LIMit"));
         const auto end = Clock::now() + milliseconds(3000);
-        while (!sim.ReadPending() && Clock::now() < end) std::this_thread::sleep_for(milliseconds(5));
+        while (!sim.ReadPending() && Clock::now() < end)
+            std::this_thread::sleep_for(milliseconds(5));
         ASSERT_TRUE(sim.ReadPending());
         ASSERT_TRUE(sim.Unplug());
     }
