@@ -139,6 +139,28 @@ TEST_F(MainWindowLinkLoss, AnotherMeterOnThePortEndsTheRunNamingIt) {
     EXPECT_EQ(LogLines(), atLoss);
 }
 
+TEST_F(MainWindowLinkLoss, AnotherMeterEndsAMonitorRunAndTheMonitorCommandComesBack) {
+    ASSERT_TRUE(StartSimulator());
+    WriteSettings();
+    OpenWindow();
+    Dlg().SendCommand(IDC_BUTTON_MONITOR);
+    ASSERT_TRUE(Running());
+    ASSERT_TRUE(WaitUntil([this] { return Dlg().m_strValue != QStringLiteral("-----------"); }));
+    ASSERT_TRUE(m_sim->Unplug());
+    ASSERT_TRUE(WaitAway());
+    EXPECT_EQ(Button(IDC_BUTTON_MONITOR)->text(), "Stop Monitor");
+    m_sim->Change([](sim::SimConfig& c) { c.serial = "B7654321"; });
+    ASSERT_TRUE(m_sim->Replug());
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(m_box.Texts(),
+              QStringList{"A different meter (LYR102, serial B7654321) is on the port; the run "
+                          "was stopped."});
+    EXPECT_EQ(Button(IDC_BUTTON_MONITOR)->text(), "Monitor");
+    EXPECT_TRUE(Button(IDC_BUTTON_START)->isEnabled());
+    EXPECT_TRUE(Dlg().LinkStateText().isEmpty());
+    EXPECT_FALSE(QFile::exists(m_logPath));
+}
+
 // The port a run used is remembered with its identity; at the next start a configured port that
 // is missing gives way to the port that has that identity now.
 TEST_F(MainWindowLinkLoss, StartSelectsThePortWithTheRememberedIdentityWhenTheConfiguredIsGone) {
