@@ -76,6 +76,8 @@ bool CMeterComm::OpenPort(const QString& portName, quint32 baudRate) {
     if (path.isEmpty()) LastOpenError = PortOpenError{ENOENT, {}, 0};
     if (!path.isEmpty() && Open(path, baudRate)) {
         m_lineOutOfStep = false;
+        LinkLost = false;
+        OpenedIdentity = IdentifyPort(path);
         Connected = true;
         DrainInput();
     }
@@ -92,8 +94,13 @@ bool CMeterComm::OpenConfigured() {
     return OpenPort(SelectedPort, SelectedBaudRate);
 }
 
+bool CMeterComm::NoteLineLost() {
+    if (!LinkLost && Handle->LineLost()) LinkLost = true;
+    return LinkLost;
+}
+
 bool CMeterComm::SendCommand(std::string_view text) {
-    if (!Connected) return false;
+    if (!Connected || LinkLost) return false;
     ResetReply();
 
     std::string line;
@@ -106,17 +113,21 @@ bool CMeterComm::SendCommand(std::string_view text) {
     if (m_lineOutOfStep) LetLineFallQuiet();
     // Whatever is still waiting is a stale or late reply; it must never mix with the next one.
     (void)Handle->Purge();
-    return Handle->Write(std::span<const char>(line.data(), line.size()));
+    if (Handle->Write(std::span<const char>(line.data(), line.size()))) return true;
+    (void)NoteLineLost();
+    return false;
 }
 
 bool CMeterComm::SendLineEnd() {
-    if (!Connected) return false;
+    if (!Connected || LinkLost) return false;
     static constexpr char lineEnd[] = {'\r', '\n'};
     std::lock_guard lock(PortLock);
     if (!HandleValid()) return false;
     if (m_lineOutOfStep) LetLineFallQuiet();
     (void)Handle->Purge();
-    return Handle->Write(lineEnd);
+    if (Handle->Write(lineEnd)) return true;
+    (void)NoteLineLost();
+    return false;
 }
 
 template <typename OnComplete>
@@ -143,7 +154,7 @@ void CMeterComm::ReceiveChunk(bool& crSeen, bool& lfSeen, QString& text, OnCompl
 }
 
 bool CMeterComm::PollReply() {
-    if (!Connected) return false;
+    if (!Connected || LinkLost) return false;
     bool complete = false;
     std::lock_guard lock(PortLock);
     ReceiveChunk(CrSeen, LfSeen, ReplyBuffer, [&](bool lineEnded) {
@@ -152,11 +163,13 @@ bool CMeterComm::PollReply() {
         // come, and fixing the text up again would stack a no-value marker onto it per byte.
         if (lineEnded && CommandsOfFamily(ModelFamily).ReplyNeedsFixUp) FixUpReply(ReplyBuffer);
     });
+    // A reply cut off by the loss is no reply.
+    if (!complete && NoteLineLost()) ResetReply();
     return complete;
 }
 
 QString CMeterComm::ReceiveReply(quint32 timeoutMs) {
-    if (!Connected) return {};
+    if (!Connected || LinkLost) return {};
     QString reply;
     bool crSeen = false;
     bool lfSeen = false;
@@ -170,6 +183,11 @@ QString CMeterComm::ReceiveReply(quint32 timeoutMs) {
             done = true;
         });
         if (done) break;
+        // Gone for good: waiting out the time-out would only hold the run (and a stop) back.
+        if (NoteLineLost()) {
+            reply.clear();
+            break;
+        }
         if (static_cast<quint32>(GetTickCount() - start) > timeoutMs) {
             reply.clear();  // half a line is no reply
             m_lineOutOfStep = true;
@@ -193,6 +211,19 @@ void CMeterComm::ClosePort() {
 
 void CMeterComm::Disconnect() { Connected = false; }
 
+bool CMeterComm::CheckLine() {
+    if (!Connected) return false;
+    std::lock_guard lock(PortLock);
+    return HandleValid() && NoteLineLost();
+}
+
+bool CMeterComm::ReopenPort(const QString& portName) {
+    std::lock_guard lock(PortLock);
+    const quint32 rate = LineSettings.BaudRate;
+    ClosePort();
+    return OpenPort(portName, rate);
+}
+
 void CMeterComm::LetLineFallQuiet() {
     m_lineOutOfStep = false;
     const quint32 start = GetTickCount();
@@ -202,7 +233,9 @@ void CMeterComm::LetLineFallQuiet() {
         const quint32 now = GetTickCount();
         const quint32 quiet = now - lastHeard;
         const quint32 spent = now - start;
-        if (quiet >= QuietAfterTimeoutMs || spent >= MaxSettleMs || !HandleValid()) return;
+        if (quiet >= QuietAfterTimeoutMs || spent >= MaxSettleMs || !HandleValid() ||
+            NoteLineLost())
+            return;
         if (!WaitForInput(std::min(QuietAfterTimeoutMs - quiet, MaxSettleMs - spent))) continue;
         const quint32 waiting = QueryBytesWaiting();
         if (waiting == 0) continue;

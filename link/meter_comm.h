@@ -15,6 +15,7 @@
 
 #include "link/serial_port.h"
 #include "platform/port_enumerator.h"
+#include "platform/port_watcher.h"
 #include "platform/serial_device.h"
 
 namespace lyr {
@@ -110,6 +111,13 @@ class CMeterComm : public CSerialPort {
     void ResetReply();
     // Closes the port and clears Connected: every caller that closes is done with the meter.
     void ClosePort();
+    // After LinkLost: closes the dead port and opens `portName` (where the port has come back,
+    // possibly under another name) at the rate of the last open, under one hold of PortLock.
+    // The same result as OpenPort; LinkLost is cleared by a successful open.
+    [[nodiscard]] bool ReopenPort(const QString& portName);
+    // Looks at the line without waiting (no exchange): sets and returns LinkLost when the port
+    // has gone. For a run that is idle between readings, where no send or receive would notice.
+    bool CheckLine();
     // Clears Connected and leaves the port open: every later send and receive does nothing
     // until the next open (a meter that gave no valid identification).
     void Disconnect();
@@ -147,6 +155,14 @@ class CMeterComm : public CSerialPort {
     // Read by the measurement thread without PortLock; every send and receive does nothing
     // unless it is true.
     std::atomic<bool> Connected{false};
+    // The port has gone (an unplugged cable, a meter switched off with its adapter): a read,
+    // write or wait found the line hung up or the device removed. From then on every send and
+    // receive does nothing, and a receive under way ends at once. Set under PortLock, read by
+    // either thread without it; cleared by the next successful open. A meter that is merely
+    // silent never sets it.
+    std::atomic<bool> LinkLost{false};
+    // What identifies the open port when it comes back (set at every successful open).
+    PortIdentity OpenedIdentity;
     // Reply state of PollReply, reset by SendCommand.
     bool CrSeen = false;
     bool LfSeen = false;
@@ -170,6 +186,8 @@ class CMeterComm : public CSerialPort {
     // a late trigger-input answer recorded as a reading). Discards input until the line has been
     // quiet for a while, bounded so that a line that never pauses cannot hold the caller.
     void LetLineFallQuiet();
+    // Under PortLock: sets LinkLost when the device reports its line lost; returns LinkLost.
+    bool NoteLineLost();
 
     // Takes the bytes waiting (all or none of them) and feeds them through the line assembly.
     // `onComplete(lineEnded)` runs after every byte while both CR and LF are set; lineEnded is

@@ -18,6 +18,14 @@ inline constexpr unsigned WM_MEAS_IDENTITY = WM_USER + 223;        // sent, from
 inline constexpr unsigned WM_MEAS_STOP_RETRY = WM_USER + 224;      // posted, by the window's thread
 inline constexpr unsigned WM_MEAS_TEMPERATURE = WM_USER + 225;     // sent, waits until handled
 static_assert(WM_MEAS_READING == 0x4DC && WM_MEAS_TEMPERATURE == 0x4E1);
+// The cable was pulled: the run waits for the meter's port to come back (posted; wParam the
+// run's RunId, as for WM_MEAS_LINK_BACK).
+inline constexpr unsigned WM_MEAS_LINK_LOST = WM_USER + 226;
+// The same meter is back and set up again; the run goes on (posted).
+inline constexpr unsigned WM_MEAS_LINK_BACK = WM_USER + 227;
+// Another meter came back on the port; the window ends the run (posted, OtherMeterPayload:
+// wParam the serial number, lParam the model).
+inline constexpr unsigned WM_MEAS_OTHER_METER = WM_USER + 228;
 
 // The record passed with WM_MEAS_READING; its 32-bit layout is fixed.
 struct ReadingRecord {
@@ -65,6 +73,17 @@ class ReadingPayload final : public MessagePayload {
 
     [[nodiscard]] WPARAM TextParam() const { return reinterpret_cast<WPARAM>(ReadingText); }
     [[nodiscard]] LPARAM RecordParam() const { return reinterpret_cast<LPARAM>(&Record); }
+};
+
+// What WM_MEAS_OTHER_METER owns: the identity of the meter found on the port.
+class OtherMeterPayload final : public MessagePayload {
+  public:
+    char16_t Serial[IdentityTextSize] = {};
+    char16_t Model[IdentityTextSize] = {};
+    quint64 RunId = 0;
+
+    [[nodiscard]] WPARAM SerialParam() const { return reinterpret_cast<WPARAM>(Serial); }
+    [[nodiscard]] LPARAM ModelParam() const { return reinterpret_cast<LPARAM>(Model); }
 };
 
 // The payload of a WM_MEAS_READING whose wParam and lParam point into it, or nullptr.

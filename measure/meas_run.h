@@ -26,6 +26,10 @@ struct MeasRunFields {
 //   thread->Armed = true             once the log target is open
 // The end: StopMeasurement, again on each WM_MEAS_STOP_RETRY until it returns 1; then the thread
 // object is deleted.
+// A lost meter in between: WM_MEAS_LINK_LOST, the run waits (a stop ends the wait at once); the
+// same meter back: the thread sends the set-up of the run's mode again (as above, after
+// StartEvent) and posts WM_MEAS_LINK_BACK; another meter: WM_MEAS_OTHER_METER, the thread has
+// ended, and the window ends the run as above.
 
 // Makes the thread object reporting to `notifyWnd` and its system thread, suspended; hands it
 // `fields`; creates the run's events; resumes it.

@@ -15,6 +15,12 @@ constexpr std::uint32_t SetUpPauseMs = 500;
 constexpr std::uint32_t EventSliceMs = 100;
 constexpr std::uint32_t StopWaitMs = 100;
 constexpr std::uint32_t ReplyWaitMs = 20;
+// A port that has come back may be there before its meter answers (a meter switched on with its
+// adapter, a driver still setting up): identification is tried again, this often, this far apart.
+constexpr int IdentifyAttempts = 10;
+constexpr std::uint32_t IdentifyRetryMs = 200;
+// A port that is back but cannot be opened or gives no identity is looked at again after this.
+constexpr std::uint32_t ReturnRetryMs = 500;
 
 quint64 NextRunId() {
     static std::atomic<quint64> counter{0};
@@ -36,6 +42,7 @@ CMeasThread::~CMeasThread() {
     // still waiting for StartEvent is let through; one in a 5000 ms receive is waited for.
     Running = false;
     m_stopRequested.Set();
+    m_portWatcher.Cancel();
     if (StartEvent) StartEvent->Set();
     Join();
 }
@@ -81,27 +88,9 @@ void CMeasThread::ThreadMain() {
     bool firstPass = true;
 
     (void)StartEvent->Wait(INFINITE);
-
-    if (CaptureMode == CaptureExtTrigger) {
-        m_link.SendCommand(MeterCommand::TriggerSourceQuery);
-        const QString reply = m_link.ReceiveReply(QueryTimeoutMs);
-        // No reply is taken as an external source: read queries then wait for the trigger.
-        if (reply.left(3) == QLatin1String(TriggerSourceImmediateReply)) {
-            triggerSourceExternal = false;
-            m_link.SendCommand(MeterCommand::ContinuousOn);
-        } else {
-            triggerSourceExternal = true;
-            m_link.SendCommand(MeterCommand::ContinuousOff);
-        }
-    } else {
-        m_link.SendCommand(MeterCommand::ContinuousOn);
-        m_link.SendCommand(MeterCommand::TriggerSourceImmediate);
-        SleepUnlessStopped(SetUpPauseMs);
-    }
-
-    // The meter's own periodic output would mix with the replies to our queries.
-    const std::string_view dataOutputOff = CommandsOfFamily(m_link.ModelFamily).DataOutputOff;
-    if (!dataOutputOff.empty()) m_link.SendCommand(dataOutputOff);
+    m_runFamily = m_link.ModelFamily;
+    m_runSerial = m_link.SerialNumber;
+    SetUpMeter(triggerSourceExternal);
 
     AwaitingReply = false;
     CaptureReading = true;
@@ -109,6 +98,13 @@ void CMeasThread::ThreadMain() {
     m_link.ResetReply();
 
     while (Running) {
+        // Noticed by whichever send, receive or wait met the dead line, in any mode.
+        if (m_link.LinkLost) {
+            if (!RideOutLoss()) break;
+            SetUpMeter(triggerSourceExternal);
+            NotifyWnd->Post(WM_MEAS_LINK_BACK, static_cast<WPARAM>(RunId), 0);
+            continue;
+        }
         if (!Armed) {
             Sleep(10);
             continue;
@@ -130,12 +126,92 @@ void CMeasThread::ThreadMain() {
         // within one wait, well inside StopMeasurement's 100 ms. Otherwise the next pass
         // begins by waiting for the window's events, which paces the loop by itself; only an
         // interval run past its count has nothing to wait for.
+        // Between readings (an interval run between its ticks, a Capture run waiting for its
+        // button) no exchange would notice a pulled cable: the line is looked at once a pass.
         if (AwaitingReply) {
             m_link.WaitForInput(ReplyWaitMs);
         } else if (LimitReached) {
             Sleep(1);
+        } else {
+            (void)m_link.CheckLine();
         }
     }
+}
+
+void CMeasThread::SetUpMeter(bool& triggerSourceExternal) {
+    if (CaptureMode == CaptureExtTrigger) {
+        m_link.SendCommand(MeterCommand::TriggerSourceQuery);
+        const QString reply = m_link.ReceiveReply(QueryTimeoutMs);
+        // No reply is taken as an external source: read queries then wait for the trigger.
+        if (reply.left(3) == QLatin1String(TriggerSourceImmediateReply)) {
+            triggerSourceExternal = false;
+            m_link.SendCommand(MeterCommand::ContinuousOn);
+        } else {
+            triggerSourceExternal = true;
+            m_link.SendCommand(MeterCommand::ContinuousOff);
+        }
+    } else {
+        m_link.SendCommand(MeterCommand::ContinuousOn);
+        m_link.SendCommand(MeterCommand::TriggerSourceImmediate);
+        SleepUnlessStopped(SetUpPauseMs);
+    }
+
+    // The meter's own periodic output would mix with the replies to our queries.
+    const std::string_view dataOutputOff = CommandsOfFamily(m_link.ModelFamily).DataOutputOff;
+    if (!dataOutputOff.empty()) m_link.SendCommand(dataOutputOff);
+}
+
+bool CMeasThread::RideOutLoss() {
+    // The reading in flight is dropped whole: its query was sent, so the window is not going to
+    // acknowledge anything for it, and the query is given back (for an interval run, its tick)
+    // to be asked again once the meter is back. A reading posted before the loss is the
+    // window's and is acknowledged as usual.
+    if (AwaitingReply) {
+        AwaitingReply = false;
+        if (CaptureMode == CaptureInterval && !LimitReached) IntervalEvent->Set();
+        ReadyEvent->Set();
+    }
+    m_link.ResetReply();
+    NotifyWnd->Post(WM_MEAS_LINK_LOST, static_cast<WPARAM>(RunId), 0);
+    const PortIdentity identity = m_link.OpenedIdentity;
+    // The dead descriptor goes at once: it would keep a simulator's pty, or the kernel's state
+    // of an unplugged adapter, alive while we wait.
+    m_link.ClosePort();
+
+    for (;;) {
+        const QString portName = m_portWatcher.WaitForPort(identity);
+        if (portName.isEmpty() || !Running) return false;
+        QString model;
+        QString serial;
+        if (!ReopenAndIdentify(portName, model, serial)) {
+            m_link.ClosePort();
+            if (!m_portWatcher.Pause(ReturnRetryMs) || !Running) return false;
+            continue;
+        }
+        if (m_link.ModelFamily == m_runFamily && serial == m_runSerial) return true;
+
+        // Another meter: the run's readings would be mixed with readings of another device.
+        auto payload = std::make_shared<OtherMeterPayload>();
+        CopyText(payload->Serial, serial);
+        CopyText(payload->Model, model);
+        payload->RunId = RunId;
+        const WPARAM wParam = payload->SerialParam();
+        const LPARAM lParam = payload->ModelParam();
+        NotifyWnd->Post(WM_MEAS_OTHER_METER, wParam, lParam, std::move(payload));
+        // The port stays open and unusable, as after a failed identification; the stop closes it.
+        m_link.Disconnect();
+        return false;
+    }
+}
+
+bool CMeasThread::ReopenAndIdentify(const QString& portName, QString& model, QString& serial) {
+    if (!m_link.ReopenPort(portName)) return false;
+    for (int attempt = 0; attempt < IdentifyAttempts; ++attempt) {
+        QString maker;
+        if (m_link.Identify(maker, model, serial)) return true;
+        if (m_link.LinkLost || !m_portWatcher.Pause(IdentifyRetryMs) || !Running) return false;
+    }
+    return false;
 }
 
 void CMeasThread::StepEnterKeyOrMonitor() {
@@ -223,7 +299,8 @@ void CMeasThread::StepInterval(bool& firstPass) {
 void CMeasThread::PostReading() {
     // Copied first: the temperature query empties ReplyBuffer.
     const QString reply = m_link.ReplyBuffer;
-    if (SaveTemp) SendTemperature();
+    // A reading whose temperature was cut off by a loss stays in flight, and is dropped with it.
+    if (SaveTemp && !SendTemperature()) return;
     CopyText(ReadingText, reply);
     ReadingRecord.Index = ReadingCount;
     ReadingRecord.Captured = CaptureReading ? 1 : 0;
@@ -241,18 +318,21 @@ void CMeasThread::PostReading() {
     if (CaptureReading) ++ReadingCount;
 }
 
-void CMeasThread::SendTemperature() {
+bool CMeasThread::SendTemperature() {
     const QString text = m_link.QueryTemperature();
+    if (m_link.LinkLost) return false;
     char16_t temperature[TemperatureTextSize];
     CopyText(temperature, text);
     // Sent, not posted: the window has taken the temperature before the reading it belongs to
     // is posted, and the buffer may be a local.
     NotifyWnd->Send(WM_MEAS_TEMPERATURE, reinterpret_cast<WPARAM>(temperature), 0);
+    return true;
 }
 
 int CMeasThread::StopMeasurement() {
     Running = false;
     m_stopRequested.Set();
+    m_portWatcher.Cancel();
     // A thread in a 5000 ms receive, or blocked in a temperature send that this thread must
     // deliver, is waited for in 100 ms steps from the window's message loop.
     if (WaitForEnd(StopWaitMs) == WaitResult::Timeout) {

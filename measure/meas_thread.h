@@ -11,6 +11,7 @@
 #include "measure/thread_object.h"
 #include "platform/event.h"
 #include "platform/notify_window.h"
+#include "platform/port_watcher.h"
 
 namespace lyr {
 
@@ -88,9 +89,23 @@ class CMeasThread final : public CThreadObject {
     const quint64 RunId;
 
   private:
+    // The run's set-up commands for its capture mode, sent at the start of the run and again
+    // when the meter has come back after a loss. `triggerSourceExternal` is what an external-
+    // trigger run found the meter's trigger source to be.
+    void SetUpMeter(bool& triggerSourceExternal);
+    // The link was lost: drops the reading in flight, tells the window, waits for the port to
+    // come back and opens it again. True when the run's own meter is back; false when the run
+    // was stopped meanwhile or another meter answered (the window has been told, and ends the
+    // run). Only a stop ends the wait for the port.
+    [[nodiscard]] bool RideOutLoss();
+    // After the port is back: true when it opened and the meter identified itself (retried while
+    // it is still starting up); false when the port could not be opened or gave no identity.
+    [[nodiscard]] bool ReopenAndIdentify(const QString& portName, QString& model, QString& serial);
+
     void PostReading();
-    // Queries the temperature and hands it to the window before the reading it belongs to.
-    void SendTemperature();
+    // Queries the temperature and hands it to the window before the reading it belongs to;
+    // false, with nothing handed on, when the link was lost meanwhile.
+    bool SendTemperature();
 
     void StepEnterKeyOrMonitor();
     void StepExtTrigger(bool triggerSourceExternal, bool& filterDone);
@@ -102,6 +117,11 @@ class CMeasThread final : public CThreadObject {
     CMeterComm& m_link;
     // Set by the stop request; ends the long sleeps (set-up pause, filter dead time) at once.
     Event m_stopRequested;
+    // Waits for the port to come back after a loss; cancelled by the stop request.
+    PortWatcher m_portWatcher;
+    // The meter of the run, as identified at its start: only this meter may continue it.
+    int m_runFamily = FamilyNone;
+    QString m_runSerial;
 };
 
 }  // namespace lyr

@@ -67,6 +67,12 @@ class ISerialDevice {
     [[nodiscard]] virtual bool Write(std::span<const char> data) = 0;
     virtual void Close() = 0;
     [[nodiscard]] virtual bool IsOpen() const = 0;
+    // True once the line is gone: an unplugged adapter, a simulator that closed its side. A read,
+    // write or byte count failed with EIO, ENODEV or ENXIO, a wait saw hang-up, or the device
+    // node no longer leads to the device that was opened (removed, or a new device under the
+    // name). Looks without waiting; stays true until the next Open. A meter that merely does not
+    // answer leaves it false.
+    [[nodiscard]] virtual bool LineLost() { return false; }
     // Waits until input is waiting or `timeoutMs` has passed; true when input is waiting. A
     // line that has hung up, or a device that cannot wait, paces the caller with a 1 ms sleep
     // instead of returning at once for ever.

@@ -1,9 +1,11 @@
 #include "platform/termios_serial_device.h"
 
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -30,6 +32,29 @@ bool ModemControlRefused(int error) {
 bool SetModemLine(int fd, unsigned long request, int line) {
     if (::ioctl(fd, request, &line) == 0) return true;
     return ModemControlRefused(errno);
+}
+
+// The errors with which a tty answers once its device has gone (a USB adapter unplugged) or its
+// other side has hung up (a pty whose master closed).
+bool DeviceGone(int error) { return error == EIO || error == ENODEV || error == ENXIO; }
+
+// USB serial adapters hold received bytes back until their buffer fills or a latency timer runs
+// out (16 ms on FTDI chips); low-latency mode sets that timer to 1 ms. True when this call set
+// the flag (it is taken back at close). A port that refuses (a pty, a plain UART driver without
+// the flag) is used as it is.
+bool EnterLowLatency(int fd) {
+    serial_struct serial{};
+    if (::ioctl(fd, TIOCGSERIAL, &serial) != 0) return false;
+    if ((serial.flags & ASYNC_LOW_LATENCY) != 0) return false;
+    serial.flags |= ASYNC_LOW_LATENCY;
+    return ::ioctl(fd, TIOCSSERIAL, &serial) == 0;
+}
+
+void LeaveLowLatency(int fd) {
+    serial_struct serial{};
+    if (::ioctl(fd, TIOCGSERIAL, &serial) != 0) return;
+    serial.flags &= ~ASYNC_LOW_LATENCY;
+    (void)::ioctl(fd, TIOCSSERIAL, &serial);
 }
 
 class TermiosSerialDevice final : public ISerialDevice {
@@ -60,6 +85,11 @@ class TermiosSerialDevice final : public ISerialDevice {
         if (::ioctl(fd.get(), TIOCEXCL) != 0) return Refuse(errno);
         m_fd = std::move(fd);
         m_settingsAtOpen = before;
+        m_path = native;
+        m_lost = false;
+        struct stat opened {};
+        m_device = ::fstat(m_fd.get(), &opened) == 0 ? opened.st_rdev : 0;
+        m_lowLatencySet = EnterLowLatency(m_fd.get());
         const int flags = ::fcntl(m_fd.get(), F_GETFL);
         if (flags < 0 || ::fcntl(m_fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
             const int error = errno;
@@ -115,7 +145,9 @@ class TermiosSerialDevice final : public ISerialDevice {
     bool BytesWaiting(std::uint32_t& count) override {
         count = 0;
         int waiting = 0;
-        if (!m_fd || ::ioctl(m_fd.get(), FIONREAD, &waiting) != 0 || waiting < 0) return false;
+        if (!m_fd) return false;
+        if (::ioctl(m_fd.get(), FIONREAD, &waiting) != 0) return NoteError(errno);
+        if (waiting < 0) return false;
         count = static_cast<std::uint32_t>(waiting);
         return true;
     }
@@ -125,7 +157,10 @@ class TermiosSerialDevice final : public ISerialDevice {
         for (;;) {
             const ssize_t n = ::read(m_fd.get(), buffer.data(), buffer.size());
             if (n >= 0) return n;
-            if (errno != EINTR) return -1;
+            if (errno != EINTR) {
+                (void)NoteError(errno);
+                return -1;
+            }
         }
     }
 
@@ -134,7 +169,8 @@ class TermiosSerialDevice final : public ISerialDevice {
         while (!data.empty()) {
             const ssize_t n = ::write(m_fd.get(), data.data(), data.size());
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
+            if (n < 0) return NoteError(errno);
+            if (n == 0) return false;
             data = data.subspan(static_cast<std::size_t>(n));
         }
         return true;
@@ -150,7 +186,23 @@ class TermiosSerialDevice final : public ISerialDevice {
         // its other end holds a descriptor (the simulator does), and the flag would then lock out
         // every later open, ours included.
         (void)::ioctl(m_fd.get(), TIOCNXCL);
+        if (m_lowLatencySet) LeaveLowLatency(m_fd.get());
+        m_lowLatencySet = false;
         m_fd.reset();
+    }
+
+    bool LineLost() override {
+        if (!m_fd || m_lost) return m_lost;
+        pollfd p{m_fd.get(), POLLIN, 0};
+        if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+            m_lost = true;
+        } else {
+            // An adapter can vanish without its tty reporting hang-up at once; its node goes, or
+            // (a virtual port) the name comes to lead to another device.
+            struct stat named {};
+            m_lost = ::stat(m_path.constData(), &named) != 0 || named.st_rdev != m_device;
+        }
+        return m_lost;
     }
 
     bool IsOpen() const override { return m_fd.valid(); }
@@ -165,6 +217,7 @@ class TermiosSerialDevice final : public ISerialDevice {
         if (ready == 0) return false;
         std::uint32_t count = 0;
         if (ready > 0 && (p.revents & POLLIN) != 0 && BytesWaiting(count) && count > 0) return true;
+        if (ready > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) m_lost = true;
         // Hung up (an unplugged adapter, a simulator that closed its side) or failed: poll would
         // answer at once from now on.
         return ISerialDevice::WaitForInput(timeoutMs);
@@ -180,6 +233,13 @@ class TermiosSerialDevice final : public ISerialDevice {
         return true;
     }
 
+    // Always false, the result of the failed call: an error that says the device has gone marks
+    // the line lost, any other is a plain failure.
+    bool NoteError(int error) {
+        if (DeviceGone(error)) m_lost = true;
+        return false;
+    }
+
     bool Refuse(int error) {
         m_openError.Cause = error != 0 ? error : EIO;
         return false;
@@ -187,6 +247,10 @@ class TermiosSerialDevice final : public ISerialDevice {
 
     FileDescriptor m_fd;
     termios m_settingsAtOpen{};  // restored at close
+    QByteArray m_path;           // as opened: a link of a virtual port stays a link
+    dev_t m_device = 0;          // the device opened, to know the node still leads to it
+    bool m_lowLatencySet = false;
+    bool m_lost = false;  // see LineLost; the caller serialises every call (the link's PortLock)
     PortOpenError m_openError;
 };
 

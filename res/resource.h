@@ -84,6 +84,9 @@ inline constexpr unsigned IDS_CALC_SHEET_PROTECTED = 1203;  // "The sheet is pro
 inline constexpr unsigned IDS_CALC_BEYOND_SHEET = 1204;     // "The row does not fit ..."
 inline constexpr unsigned IDS_CALC_SHEET_GONE = 1205;       // "The sheet the rows go to ..."
 inline constexpr unsigned IDS_CALC_REFUSED = 1206;          // "Calc refused the operation."
+// Texts of a run whose meter was unplugged.
+inline constexpr unsigned IDS_METER_DISCONNECTED = 2000;  // "Meter disconnected: waiting ..."
+inline constexpr unsigned IDS_OTHER_METER = 2001;         // "A different meter (%1, serial %2) ..."
 
 // Prompts of the dialog data exchange (the framework's own strings, outside the program's
 // ranges).

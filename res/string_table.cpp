@@ -88,6 +88,9 @@ constexpr StringEntry kStrings[] = {
     {IDS_CALC_SHEET_GONE,
      "The sheet the rows go to has been deleted or moved to another document."},
     {IDS_CALC_REFUSED, "Calc refused the operation."},
+    {IDS_METER_DISCONNECTED, "Meter disconnected: waiting for it to return"},
+    // %1 the model, %2 the serial number of the meter found.
+    {IDS_OTHER_METER, "A different meter (%1, serial %2) is on the port; the run was stopped."},
     {IDP_PARSE_INT, "Please enter an integer."},
     {IDP_PARSE_REAL, "Please enter a number."},
     {IDP_PARSE_INT_RANGE, "Please enter an integer between %1 and %2."},

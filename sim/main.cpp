@@ -5,9 +5,11 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -20,6 +22,11 @@ namespace {
 struct Options {
     lyr::sim::SimConfig config;
     int hangUpAfterMs = 0;
+    // A cable pulled and plugged in again, repeatedly: plugged for unplugAfter seconds, then
+    // unplugged for replugAfter seconds (0: stays unplugged until SIGUSR2).
+    double unplugAfterS = 0.0;
+    double replugAfterS = 0.0;
+    QString replugSerial;  // when set, the meter that comes back has this serial number
     bool verbose = false;
 };
 
@@ -27,7 +34,8 @@ bool ParseOptions(const QStringList& arguments, Options& out, QString& error) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Simulates one ZORVA meter on a pseudo-terminal and publishes it as a virtual port.\n"
-        "Prints the port path on stdout. ENTER or SIGUSR1 gives an external trigger.");
+        "Prints the port path on stdout. ENTER or SIGUSR1 gives an external trigger;\n"
+        "SIGUSR2 pulls the cable, or plugs it in again when pulled.");
     parser.addHelpOption();
     const lyr::sim::SimConfig d;
     const auto opt = [&](const char* name, const char* help, const QString& def = {}) {
@@ -59,6 +67,12 @@ bool ParseOptions(const QStringList& arguments, Options& out, QString& error) {
     const auto garbage = opt("garbage", "Fault: garbage bytes before each reply.");
     const auto endless = opt("endless-line", "Fault: read/fetch answered by an endless line.");
     const auto hangUp = opt("hang-up-after", "Fault: hang up after N ms.", "0");
+    const auto unplug =
+        opt("unplug-after", "Pull the cable S seconds after each plug-in (0: never).", "0");
+    const auto replug =
+        opt("replug-after", "Plug it in again S seconds after each pull (0: on SIGUSR2).", "0");
+    const auto replugSerial =
+        opt("replug-serial", "Come back as another meter: this serial number.", "");
     const auto name = opt("name", "Link name in the virtual port directory.", "");
     const auto log = opt("log", "Append every received line to this file.", "");
     const auto verbose = opt("verbose", "Print every received line on stderr.");
@@ -118,6 +132,13 @@ bool ParseOptions(const QStringList& arguments, Options& out, QString& error) {
     c.linkName = parser.value(name);
     c.logPath = parser.value(log);
     out.hangUpAfterMs = integer(hangUp);
+    out.unplugAfterS = number(unplug);
+    out.replugAfterS = number(replug);
+    out.replugSerial = parser.value(replugSerial);
+    if (ok && (out.unplugAfterS < 0.0 || out.replugAfterS < 0.0)) {
+        error = "--unplug-after and --replug-after take seconds, 0 or more";
+        ok = false;
+    }
     out.verbose = parser.isSet(verbose);
     if (ok && c.triggerSource != "IMM" && c.triggerSource != "EXT") {
         error = "--trigger-source must be IMM or EXT";
@@ -141,7 +162,7 @@ int main(int argc, char* argv[]) {
     // Blocked before the simulator's thread exists, so every one of them reaches the signalfd.
     sigset_t blocked;
     sigemptyset(&blocked);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGUSR1}) sigaddset(&blocked, s);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2}) sigaddset(&blocked, s);
     if (pthread_sigmask(SIG_BLOCK, &blocked, nullptr) != 0) return 1;
     const int signalFd = ::signalfd(-1, &blocked, SFD_CLOEXEC);
     if (signalFd < 0) {
@@ -162,23 +183,64 @@ int main(int argc, char* argv[]) {
     std::printf("%s\n", qPrintable(simulator.PortName()));
     std::fflush(stdout);
 
-    const auto started = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    const auto seconds = [](double s) {
+        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+    };
+    // When the cable is next pulled or plugged in; none while no schedule is given.
+    std::optional<Clock::time_point> nextToggle;
+    if (options.unplugAfterS > 0.0) nextToggle = started + seconds(options.unplugAfterS);
+    const auto toggle = [&] {
+        if (simulator.Plugged()) {
+            (void)simulator.Unplug();
+            std::fprintf(stderr, "zorva-sim: unplugged\n");
+            nextToggle.reset();
+            if (options.replugAfterS > 0.0)
+                nextToggle = Clock::now() + seconds(options.replugAfterS);
+            return;
+        }
+        if (!options.replugSerial.isEmpty())
+            simulator.Change([&](lyr::sim::SimConfig& c) { c.serial = options.replugSerial; });
+        if (!simulator.Replug()) {
+            std::fprintf(stderr, "zorva-sim: cannot publish %s again\n",
+                         qPrintable(simulator.PortName()));
+            nextToggle.reset();
+            return;
+        }
+        std::fprintf(stderr, "zorva-sim: plugged in again\n");
+        nextToggle.reset();
+        if (options.unplugAfterS > 0.0) nextToggle = Clock::now() + seconds(options.unplugAfterS);
+    };
+
     bool stdinOpen = true;
     for (;;) {
         std::array<pollfd, 2> fds{{{signalFd, POLLIN, 0}, {stdinOpen ? 0 : -1, POLLIN, 0}}};
         int timeout = -1;
         if (options.hangUpAfterMs > 0) {
             const auto left =
-                options.hangUpAfterMs - std::chrono::duration_cast<std::chrono::milliseconds>(
-                                            std::chrono::steady_clock::now() - started)
-                                            .count();
+                options.hangUpAfterMs -
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started)
+                    .count();
             if (left <= 0) {
                 std::fprintf(stderr, "zorva-sim: hanging up\n");
                 simulator.HangUp();
                 options.hangUpAfterMs = 0;
+                nextToggle.reset();
                 continue;
             }
             timeout = static_cast<int>(left);
+        }
+        if (nextToggle) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(*nextToggle - Clock::now())
+                    .count();
+            if (left <= 0) {
+                toggle();
+                continue;
+            }
+            timeout =
+                timeout < 0 ? static_cast<int>(left) : std::min(timeout, static_cast<int>(left));
         }
         if (::poll(fds.data(), fds.size(), timeout) < 0) continue;
         if (fds[0].revents & POLLIN) {
@@ -186,6 +248,8 @@ int main(int argc, char* argv[]) {
             if (::read(signalFd, &info, sizeof info) == sizeof info) {
                 if (info.ssi_signo == SIGUSR1)
                     simulator.Trigger();
+                else if (info.ssi_signo == SIGUSR2)
+                    toggle();
                 else
                     break;
             }

@@ -567,8 +567,14 @@ MeterSimulator::MeterSimulator(SimConfig config) : m_config(std::move(config)) {
 MeterSimulator::~MeterSimulator() { HangUp(); }
 
 bool MeterSimulator::Start() {
-    if (m_engine || m_config.linkName.contains('/')) return false;
+    if (m_engine || m_unplugged || m_retired || m_config.linkName.contains('/')) return false;
+    return Plug();
+}
+
+bool MeterSimulator::Plug() {
     auto engine = std::make_unique<Engine>(*this);
+    // Each plug-in draws on from another seed: readings after a replug are not those before it.
+    engine->random.seed(20240517u + m_plugCount++);
     engine->master = FileDescriptor(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (!engine->master.valid() || ::grantpt(engine->master.get()) != 0 ||
         ::unlockpt(engine->master.get()) != 0)
@@ -608,6 +614,7 @@ bool MeterSimulator::Start() {
     m_stop = false;
     m_engine = std::move(engine);
     m_thread = std::thread([this] { m_engine->Run(); });
+    m_plugged = true;
     return true;
 }
 
@@ -630,6 +637,13 @@ void MeterSimulator::StopThread() {
 }
 
 void MeterSimulator::HangUp() {
+    PullCable();
+    m_unplugged = false;
+    m_retired = true;
+    // m_engine stays, so Start() cannot reuse a half-torn simulator.
+}
+
+void MeterSimulator::PullCable() {
     if (!m_engine) return;
     StopThread();
     // Closing the master while a client holds the slave is what the client sees as hang-up;
@@ -639,7 +653,24 @@ void MeterSimulator::HangUp() {
     m_engine->published.Withdraw();
     m_engine->log.reset();
     m_readPending = false;
-    // m_engine stays, so Start() cannot reuse a half-torn simulator.
+    m_plugged = false;
+}
+
+bool MeterSimulator::Unplug() {
+    if (!m_plugged) return false;
+    PullCable();
+    m_engine.reset();  // its thread has ended; Replug makes a new one
+    m_triggerRequests = 0;
+    m_unplugged = true;
+    return true;
+}
+
+bool MeterSimulator::Replug() {
+    if (!m_unplugged || m_retired) return false;
+    m_triggerRequests = 0;  // triggers given while unplugged reached no meter
+    if (!Plug()) return false;
+    m_unplugged = false;
+    return true;
 }
 
 void MeterSimulator::Change(const std::function<void(SimConfig&)>& edit) {

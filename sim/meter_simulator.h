@@ -77,6 +77,18 @@ class MeterSimulator {
     // of an unplugged adapter disappears too). The simulator cannot be started again.
     void HangUp();
 
+    // The cable pulled: as HangUp, but Replug can publish the meter again. False when the meter
+    // was not plugged in (not started, already unplugged, or hung up for good).
+    bool Unplug();
+    // The cable plugged in again: a new pty published under the same link name, as a USB adapter
+    // comes back with a new device node. The meter starts afresh (no pending read, no latched
+    // trigger), as one switched off and on does; the configuration is kept, so a Change made
+    // while unplugged (another serial number) is the meter that comes back. False when it was
+    // not unplugged or the pty could not be published.
+    [[nodiscard]] bool Replug();
+    [[nodiscard]] bool Plugged() const { return m_plugged; }
+    // Unplug, Replug, HangUp, Start and Trigger are called from the owner's thread only.
+
     // Thread-safe changes of the configuration; they take effect from the next line received.
     // Change runs `edit` on the configuration under the lock; the setters name its common uses.
     void Change(const std::function<void(SimConfig&)>& edit);
@@ -141,6 +153,8 @@ class MeterSimulator {
   private:
     struct Engine;  // the pty, the thread's state and the protocol
     void StopThread();
+    [[nodiscard]] bool Plug();  // opens a pty, publishes the link, starts the thread
+    void PullCable();           // ends the thread, closes the pty, withdraws the link
 
     mutable std::mutex m_mutex;  // protects m_config, m_received, m_lastReply, m_onReceived
     mutable std::condition_variable m_receivedChanged;  // signalled under m_mutex per line
@@ -155,6 +169,10 @@ class MeterSimulator {
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_triggerRequests{0};
     std::atomic<bool> m_readPending{false};
+    std::atomic<bool> m_plugged{false};
+    bool m_unplugged = false;  // Unplug ran and Replug may plug in again; owner's thread only
+    unsigned m_plugCount = 0;  // owner's thread only
+    bool m_retired = false;    // HangUp ran: never plugged in again; owner's thread only
 };
 
 }  // namespace lyr::sim

@@ -130,6 +130,9 @@ void CLyrSampleDlg::Construct() {
     OnMessage(WM_MEAS_IDENTITY, [this](WPARAM w, LPARAM l) { return OnMeasIdentity(w, l); });
     OnMessage(WM_MEAS_STOP_RETRY, [this](WPARAM w, LPARAM l) { return OnMeasStopRetry(w, l); });
     OnMessage(WM_MEAS_TEMPERATURE, [this](WPARAM w, LPARAM l) { return OnMeasTemperature(w, l); });
+    OnMessage(WM_MEAS_LINK_LOST, [this](WPARAM w, LPARAM l) { return OnMeasLinkLost(w, l); });
+    OnMessage(WM_MEAS_LINK_BACK, [this](WPARAM w, LPARAM l) { return OnMeasLinkBack(w, l); });
+    OnMessage(WM_MEAS_OTHER_METER, [this](WPARAM w, LPARAM l) { return OnMeasOtherMeter(w, l); });
 }
 
 CLyrSampleDlg::~CLyrSampleDlg() {
@@ -186,6 +189,12 @@ bool CLyrSampleDlg::OnInitDialog() {
     link.SelectedPort = m_settings.ComNo;
     link.EnumeratePorts(m_settings.ComNo);
     link.SelectedBaudRate = static_cast<quint32>(m_settings.BaudRate);
+    // A USB adapter that came back under another kernel name is still the configured port.
+    CIniProfile profile(m_settings.ProfileName());
+    m_rememberedPort = LoadRememberedPort(profile);
+    if (const QString renamed = PortToSelect(m_settings.ComNo, link.PortNames, m_rememberedPort);
+        renamed != m_settings.ComNo)
+        link.EnumeratePorts(renamed);
 
     UpdateData(false);
     return true;
@@ -231,6 +240,11 @@ bool CLyrSampleDlg::DestroyWindow() {
     m_settings.ComNo = link.SelectedPort;
     m_settings.BaudRate = static_cast<int>(link.SelectedBaudRate);
     m_settings.Save();
+    if (!m_rememberedPort.PortName.isEmpty() && !m_settings.ProfileName().isEmpty()) {
+        // The port's identity only helps; a file that refuses it has shown its message above.
+        CIniProfile profile(m_settings.ProfileName());
+        (void)SaveRememberedPort(profile, m_rememberedPort);
+    }
 
     return CDialog::DestroyWindow();
 }
@@ -339,6 +353,71 @@ LRESULT CLyrSampleDlg::OnMeasTemperature(WPARAM wParam, LPARAM) {
     return 0;
 }
 
+// The run goes on while its meter is away: no box, nothing stopped; Stop ends the wait. The
+// reading on display is the last one before the loss: Capture would save it again as a new one,
+// so it is not offered until the meter is back.
+LRESULT CLyrSampleDlg::OnMeasLinkLost(WPARAM runId, LPARAM) {
+    if (!m_pMeasThread || runId != m_pMeasThread->RunId || m_bStopPending) return 0;
+    ShowLinkState(LoadString(IDS_METER_DISCONNECTED));
+    if (GetDlgItem(IDC_BUTTON_CAPTURE)->hasFocus()) ParkFocus();
+    EnableDlgItem(IDC_BUTTON_CAPTURE, false);
+    return 0;
+}
+
+LRESULT CLyrSampleDlg::OnMeasLinkBack(WPARAM runId, LPARAM) {
+    if (!m_pMeasThread || runId != m_pMeasThread->RunId) return 0;
+    ShowLinkState({});
+    if (m_nCaptureMethod == CaptureEnterKey && m_pMeasThread->CaptureMode == CaptureEnterKey &&
+        m_bReadingShown && !g_bCaptureHold && !m_bStopPending) {
+        EnableDlgItem(IDC_BUTTON_CAPTURE, true);
+        GotoDlgCtrl(GetDlgItem(IDC_BUTTON_CAPTURE));
+    }
+    return 0;
+}
+
+LRESULT CLyrSampleDlg::OnMeasOtherMeter(WPARAM wParam, LPARAM lParam) {
+    const auto* payload = dynamic_cast<const OtherMeterPayload*>(CurrentMessagePayload());
+    if (!m_pMeasThread || m_bStopPending || payload == nullptr ||
+        payload->RunId != m_pMeasThread->RunId)
+        return 0;
+    const bool monitor = m_pMeasThread->CaptureMode == CaptureMonitor;
+    StopLogging();
+    EnableControls(true, monitor);
+    if (monitor && !m_pMeasThread) SetDlgItemText(IDC_BUTTON_MONITOR, LoadString(IDS_MONITOR));
+    AfxMessageBox(
+        LoadString(IDS_OTHER_METER).arg(TextAt(static_cast<quintptr>(lParam)), TextAt(wParam)),
+        MB_OK);
+    return 0;
+}
+
+void CLyrSampleDlg::ShowLinkState(const QString& text) {
+    // A line of its own under the window's controls, there only while it has something to
+    // say: the window keeps its own size otherwise.
+    constexpr int kMargin = 4;
+    if (m_pLinkState == nullptr) {
+        m_pLinkState = new QLabel(this);
+        m_pLinkState->setObjectName(QStringLiteral("linkState"));
+        m_pLinkState->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+        m_pLinkState->hide();
+    }
+    m_pLinkState->setText(text);
+    const bool show = !text.isEmpty();
+    if (show != m_pLinkState->isHidden()) return;
+    if (show) {
+        const int lineHeight = m_pLinkState->sizeHint().height();
+        m_pLinkState->setGeometry(2 * kMargin, height(), width() - 4 * kMargin, lineHeight);
+        setFixedSize(width(), height() + lineHeight + kMargin);
+        m_pLinkState->show();
+    } else {
+        m_pLinkState->hide();
+        setFixedSize(width(), height() - m_pLinkState->height() - kMargin);
+    }
+}
+
+QString CLyrSampleDlg::LinkStateText() const {
+    return m_pLinkState != nullptr && !m_pLinkState->isHidden() ? m_pLinkState->text() : QString();
+}
+
 std::optional<QColor> CLyrSampleDlg::OnCtlColor(int id) {
     if (id != IDC_STATIC_JUDGE) return std::nullopt;
     switch (m_nJudgeColor) {
@@ -411,6 +490,7 @@ bool CLyrSampleDlg::StartLogging(int mode) {
         StopLogging();
         return false;
     }
+    m_rememberedPort = {TheMeterComm().SelectedPort, TheMeterComm().OpenedIdentity};
     SetRunEvent(&CMeasThread::StartEvent);
     m_bRecording = true;
     m_nCaptureCount = 0;
@@ -449,6 +529,7 @@ bool CLyrSampleDlg::StopLogging() {
     if (m_pMeasThread->StopMeasurement() == 0) return false;
     Sleep(50);
     m_pMeasThread.reset();
+    ShowLinkState({});
     m_excel.Release();
     CloseLogFile();
     return true;
@@ -463,8 +544,8 @@ void CLyrSampleDlg::OnBnClickedStop() {
 
 void CLyrSampleDlg::OnBnClickedCapture() {
     if (m_nCaptureMethod != CaptureEnterKey || !m_pMeasThread) return;
-    // Nothing to save yet, a capture still in its hold, or a stop under way.
-    if (!m_bReadingShown || g_bCaptureHold || m_bStopPending) return;
+    // Nothing to save yet, a capture still in its hold, a stop under way, or the meter away.
+    if (!m_bReadingShown || g_bCaptureHold || m_bStopPending || !LinkStateText().isEmpty()) return;
     g_bCaptureHold = true;
     ResetRunEvent(&CMeasThread::ReadyEvent);
     SetTimer(ID_TIMER_CAPTURE, 10);
@@ -599,7 +680,7 @@ void CLyrSampleDlg::OnTimer(unsigned id) {
                 KillTimer(ID_TIMER_CAPTURE);
                 // A run stopped within the hold leaves the window idle, or waiting for the
                 // thread to end, with Capture disabled.
-                if (m_pMeasThread && !m_bStopPending) {
+                if (m_pMeasThread && !m_bStopPending && LinkStateText().isEmpty()) {
                     EnableDlgItem(IDC_BUTTON_CAPTURE, true);
                     GotoDlgCtrl(GetDlgItem(IDC_BUTTON_CAPTURE));
                 }

@@ -12,10 +12,12 @@
 #include "measure/meas_thread.h"
 #include "platform/notify_window.h"
 #include "record/calc/excel_record.h"
+#include "record/port_identity.h"
 #include "record/text_log.h"
 #include "ui/framework/dialog.h"
 
 class QContextMenuEvent;
+class QLabel;
 
 namespace lyr {
 
@@ -78,6 +80,9 @@ class CLyrSampleDlg : public CDialog,
     // with the port): the run is still active until WM_MEAS_STOP_RETRY completes the stop.
     bool m_bStopPending = false;
     bool m_bStopPendingMonitor = false;  // the pending stop ends a monitor run
+    // The port of the last run that connected, and its identity, written to the settings file
+    // at exit (after the settings) so that a renamed adapter is found at the next start.
+    RememberedPort m_rememberedPort;
 
     // ---- Run control ----
     void OnBnClickedStart();
@@ -105,6 +110,14 @@ class CLyrSampleDlg : public CDialog,
     LRESULT OnMeasIdentity(WPARAM wParam, LPARAM lParam);
     LRESULT OnMeasStopRetry(WPARAM wParam, LPARAM lParam);
     LRESULT OnMeasTemperature(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMeasLinkLost(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMeasLinkBack(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMeasOtherMeter(WPARAM wParam, LPARAM lParam);
+
+    // The state of the meter's link below the window's controls ("Meter disconnected: ...");
+    // an empty text takes the line away and the window back to its own size.
+    void ShowLinkState(const QString& text);
+    [[nodiscard]] QString LinkStateText() const;
 
     void SetCaptions();
 
@@ -133,6 +146,8 @@ class CLyrSampleDlg : public CDialog,
     // Sets one of the running thread's events; nothing once the run has ended.
     void SetRunEvent(std::unique_ptr<Event> CMeasThread::*event);
     void ResetRunEvent(std::unique_ptr<Event> CMeasThread::*event);
+
+    QLabel* m_pLinkState = nullptr;  // ShowLinkState's line; a child, owned by the window
 };
 
 }  // namespace lyr

@@ -293,5 +293,43 @@ TEST_F(MeterCommSimTest, SearchAllPortsFindsTheMeterAtItsRateAndMarksSilentPorts
     EXPECT_EQ(link.DevicePath, meterSilent->PortName());
 }
 
+// A pulled cable ends a 5000 ms receive at once and marks the link lost; every exchange then
+// does nothing until the port is opened again, where it has come back. A silent meter is no loss.
+TEST_F(MeterCommSimTest, PulledCableEndsTheLongReceiveAndReopenWhereItCameBackClearsTheLoss) {
+    auto meter = StartSim({});
+    ASSERT_TRUE(link.OpenPort(meter->PortName(), 9600));
+    EXPECT_EQ(link.OpenedIdentity.VirtualLink, meter->PortName());
+    meter->SetSilent(true);
+    EXPECT_TRUE(link.SendCommand(MeterCommand::TriggerInputQuery));
+    EXPECT_TRUE(link.ReceiveReply(300).isEmpty());
+    EXPECT_FALSE(link.LinkLost) << "a silent meter taken for a lost one";
+    EXPECT_FALSE(link.CheckLine());
+
+    EXPECT_TRUE(link.SendCommand(MeterCommand::TriggerInputQuery));
+    std::thread pull([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        (void)meter->Unplug();
+    });
+    const auto start = Clock::now();
+    EXPECT_TRUE(link.ReceiveReply(5000).isEmpty());
+    const auto took = Clock::now() - start;
+    pull.join();
+    EXPECT_LT(took, std::chrono::milliseconds(1500));
+    EXPECT_TRUE(link.LinkLost);
+    EXPECT_FALSE(link.SendCommand(MeterCommand::Identify));
+    EXPECT_FALSE(link.PollReply());
+
+    meter->SetSilent(false);
+    ASSERT_TRUE(meter->Replug());
+    ASSERT_TRUE(link.ReopenPort(meter->PortName()));
+    EXPECT_FALSE(link.LinkLost);
+    QString maker;
+    QString model;
+    QString serial;
+    EXPECT_TRUE(link.Identify(maker, model, serial));
+    EXPECT_EQ(serial, "A1234567");
+    link.ClosePort();
+}
+
 }  // namespace
 }  // namespace lyr

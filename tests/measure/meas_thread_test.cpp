@@ -129,5 +129,42 @@ TEST(MeasThreadTexts, CopyTextCutsAndTerminates) {
     EXPECT_EQ(QString::fromUtf16(buffer), QStringLiteral("ab"));
 }
 
+// The cable pulled while the temperature of a reading is being asked for: the reading whose
+// value has come is still in flight and is dropped whole, never handed on without its
+// temperature; the window hears of the loss instead.
+TEST(MeasThreadLinkLoss, ReadingWhoseTemperatureIsCutOffIsDroppedWhole) {
+    MemoryMeter meter(LyrReplies());
+    MeasRun& run = *meter.run;
+    run.Prepare(CaptureInterval);
+    run.fields.SaveTemp = true;
+    ASSERT_EQ(run.Begin(), 0);
+    ASSERT_TRUE(run.window.WaitForCount(WM_MEAS_READING, 2, WaitMs));
+    meter.device->loseLineAfter(":FETC:TEMP?");
+    ASSERT_TRUE(run.window.WaitForCount(WM_MEAS_LINK_LOST, 1, WaitMs));
+    run.PumpFor(200);
+
+    // Each reading handed on came after its own temperature; none after the loss.
+    const RecordingWindow::Messages all = run.window.All();
+    std::size_t temperatures = 0;
+    std::size_t readings = 0;
+    bool lost = false;
+    for (const Message& m : all) {
+        if (m.message == WM_MEAS_TEMPERATURE) {
+            ++temperatures;
+            EXPECT_EQ(m.text, "23.5") << "a temperature cut off by the loss handed on";
+        }
+        if (m.message == WM_MEAS_READING) {
+            ++readings;
+            EXPECT_FALSE(lost) << "a reading after the loss";
+            EXPECT_EQ(readings, temperatures) << "a reading without its temperature";
+        }
+        if (m.message == WM_MEAS_LINK_LOST) lost = true;
+    }
+    EXPECT_EQ(temperatures, readings);
+    EXPECT_GE(readings, 2u);
+    EXPECT_EQ(run.thread->ReadingCount, readings);
+    EXPECT_LE(run.Stop().durationMs, 300);
+}
+
 }  // namespace
 }  // namespace lyr::test

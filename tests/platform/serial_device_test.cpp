@@ -371,5 +371,39 @@ TEST_F(PtyTest, WaitForInputWakesOnBytesTimesOutOnSilenceAndPacesAHungUpLine) {
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(50));
 }
 
+// The line is lost when its other side hangs up (an unplugged adapter, a simulator that closed
+// its master) or its node comes to lead elsewhere; a silent line, however long, is not lost.
+TEST_F(PtyTest, LineLostOnHangUpOrAMovedNodeNeverOnSilence) {
+    // Opened by a link, as a simulator's port is.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString link = dir.filePath("port");
+    ASSERT_TRUE(QFile::link(slavePath_, link));
+    auto device = MakeTermiosSerialDevice();
+    ASSERT_TRUE(device->Open(link));
+    ASSERT_TRUE(device->Configure({9600}));
+    EXPECT_FALSE(device->WaitForInput(200));
+    EXPECT_FALSE(device->LineLost()) << "a silent line taken for a lost one";
+    ASSERT_TRUE(QFile::remove(link));
+    EXPECT_TRUE(device->LineLost()) << "the node has gone";
+    device->Close();
+
+    // The other side hangs up: the wait returns at once, a read and a write fail, and the loss
+    // stays until the next open.
+    ASSERT_TRUE(device->Open(slavePath_));
+    EXPECT_FALSE(device->LineLost());
+    master_.reset();
+    slaveKeeper_.reset();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(device->WaitForInput(2000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_TRUE(device->LineLost());
+    std::array<char, 8> buffer{};
+    EXPECT_LE(device->Read(buffer), 0);
+    EXPECT_FALSE(device->Write(std::span<const char>("x", 1)));
+    EXPECT_TRUE(device->LineLost());
+    device->Close();
+}
+
 }  // namespace
 }  // namespace lyr

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,6 +17,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -391,6 +393,145 @@ TEST(MeterSimulator, HangUpReachesTheClientAndLinkGoesAway) {
     ASSERT_EQ(::lstat(otherLink.constData(), &st), 0);
     other.reset();
     EXPECT_NE(::lstat(otherLink.constData(), &st), 0);
+}
+
+// True once the link exists (or, with `present` false, is gone), looked at every 5 ms.
+bool WaitForLink(const QString& path, bool present, int timeoutMs = 5000) {
+    const auto end = Clock::now() + milliseconds(timeoutMs);
+    for (;;) {
+        struct stat st {};
+        if ((::lstat(QFile::encodeName(path).constData(), &st) == 0) == present) return true;
+        if (Clock::now() > end) return false;
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+}
+
+TEST(MeterSimulator, UnplugHangsUpTheClientAndReplugPublishesANewPtyUnderTheSameName) {
+    MeterSimulator sim;
+    EXPECT_FALSE(sim.Unplug());  // not plugged in before Start
+    ASSERT_TRUE(sim.Start());
+    EXPECT_TRUE(sim.Plugged());
+    EXPECT_FALSE(sim.Replug());  // plugged in already
+    const QByteArray link = QFile::encodeName(sim.PortName());
+
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        Client client(sim.PortName(), 9600);
+        ASSERT_TRUE(client.Ok());
+        ASSERT_TRUE(client.Send("*idn?"));
+        ASSERT_EQ(client.ReadLine(), "ZORVA,LYR102,A1234567,1.00\r\n");
+
+        ASSERT_TRUE(sim.Unplug());
+        EXPECT_FALSE(sim.Plugged());
+        EXPECT_FALSE(sim.Unplug());
+        pollfd p{client.Fd(), POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, 3000), 1);
+        EXPECT_TRUE(p.revents & POLLHUP);
+        char byte = 0;
+        EXPECT_LE(::read(client.Fd(), &byte, 1), 0);
+        struct stat st {};
+        EXPECT_NE(::lstat(link.constData(), &st), 0);
+        EXPECT_TRUE(sim.SlaveName().isEmpty());
+
+        ASSERT_TRUE(sim.Replug());
+        EXPECT_TRUE(sim.Plugged());
+        EXPECT_EQ(sim.PortName(), QString::fromLocal8Bit(link));
+        ASSERT_EQ(::lstat(link.constData(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        // The old client still holds the dead pty; only a new open reaches the meter.
+        Client again(sim.PortName(), 9600);
+        ASSERT_TRUE(again.Ok());
+        ASSERT_TRUE(again.Send("*idn?"));
+        EXPECT_EQ(again.ReadLine(), "ZORVA,LYR102,A1234567,1.00\r\n");
+    }
+}
+
+TEST(MeterSimulator, ReplugComesBackAsAnotherMeterWhenChangedWhileUnplugged) {
+    MeterSimulator sim(FixedValue("LYR102"));
+    ASSERT_TRUE(sim.Start());
+    ASSERT_TRUE(sim.Unplug());
+    sim.Change([](SimConfig& c) {
+        c.model = "LYR101";
+        c.serial = "1234";
+    });
+    ASSERT_TRUE(sim.Replug());
+    Client client(sim.PortName(), 9600);
+    ASSERT_TRUE(client.Ok());
+    ASSERT_TRUE(client.Send("*idn?"));
+    EXPECT_EQ(client.ReadLine(), "ZORVA,LYR101,1234,1.00\r\n");
+}
+
+TEST(MeterSimulator, ReplugForgetsAPendingReadAndTheTriggersGivenWhileUnplugged) {
+    SimConfig config = FixedValue("LYR102");
+    config.triggerSource = "EXT";
+    MeterSimulator sim(config);
+    ASSERT_TRUE(sim.Start());
+    {
+        Client client(sim.PortName(), 9600);
+        ASSERT_TRUE(client.Ok());
+        ASSERT_TRUE(client.Send(":READ? LIMit"));
+        const auto end = Clock::now() + milliseconds(3000);
+        while (!sim.ReadPending() && Clock::now() < end)
+            std::this_thread::sleep_for(milliseconds(5));
+        ASSERT_TRUE(sim.ReadPending());
+        ASSERT_TRUE(sim.Unplug());
+    }
+    EXPECT_FALSE(sim.ReadPending());
+    sim.Trigger();
+    ASSERT_TRUE(sim.Replug());
+    Client client(sim.PortName(), 9600);
+    ASSERT_TRUE(client.Ok());
+    ASSERT_TRUE(client.Send("io:input?"));
+    EXPECT_EQ(client.ReadLine(), "0\r\n");
+}
+
+TEST(MeterSimulator, HangUpIsForGood) {
+    MeterSimulator sim;
+    ASSERT_TRUE(sim.Start());
+    ASSERT_TRUE(sim.Unplug());
+    sim.HangUp();
+    EXPECT_FALSE(sim.Replug());
+    EXPECT_FALSE(sim.Start());
+}
+
+// The program pulls and plugs the cable on its schedule and on SIGUSR2, and comes back as the
+// meter --replug-serial names.
+TEST(MeterSimulatorProgram, UnplugsAndReplugsOnItsScheduleAndOnSigusr2) {
+    QProcess program;
+    program.start(QStringLiteral(LYR_ZORVA_SIM),
+                  {"--name", "zorva-cable", "--unplug-after", "0.3", "--replug-after", "0.3",
+                   "--replug-serial", "B7654321"});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(program.waitForReadyRead(10000));
+    const QString port = QString::fromLocal8Bit(program.readLine()).trimmed();
+    ASSERT_FALSE(port.isEmpty());
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        SCOPED_TRACE(cycle);
+        ASSERT_TRUE(WaitForLink(port, false));
+        ASSERT_TRUE(WaitForLink(port, true));
+    }
+    Client client(port, 9600);
+    ASSERT_TRUE(client.Ok());
+    ASSERT_TRUE(client.Send("*idn?"));
+    EXPECT_EQ(client.ReadLine(), "ZORVA,LYR102,B7654321,1.00\r\n");
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
+
+    QProcess manual;
+    manual.start(QStringLiteral(LYR_ZORVA_SIM), {"--name", "zorva-manual"});
+    ASSERT_TRUE(manual.waitForStarted(10000));
+    ASSERT_TRUE(manual.waitForReadyRead(10000));
+    const QString manualPort = QString::fromLocal8Bit(manual.readLine()).trimmed();
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        SCOPED_TRACE(cycle);
+        ::kill(static_cast<pid_t>(manual.processId()), SIGUSR2);
+        ASSERT_TRUE(WaitForLink(manualPort, false));
+        ::kill(static_cast<pid_t>(manual.processId()), SIGUSR2);
+        ASSERT_TRUE(WaitForLink(manualPort, true));
+    }
+    manual.terminate();
+    ASSERT_TRUE(manual.waitForFinished(10000));
+    EXPECT_TRUE(WaitForLink(manualPort, false));
 }
 
 }  // namespace

@@ -132,6 +132,9 @@ class LoggingRun {
     CRecordView view;
     std::unique_ptr<CMeasThread> thread;
 
+    // A Capture-button run whose operator captures every reading shown: each is saved under the
+    // next capture number, as the window saves the reading on display.
+    bool captureEachShown = false;
     bool recording = false;  // cleared at the first failed save, as m_bRecording
     int savedCaptures = 0;   // captures written and acknowledged
     int saveFailures = 0;    // failed saves reported ("Failed to save data.")
@@ -150,8 +153,10 @@ class LoggingRun {
         const qsizetype comma = m.text.indexOf(u',');
         view.m_strValue = comma >= 0 ? m.text.left(comma) : m.text;
         view.m_strJudge = comma >= 0 ? m.text.mid(comma + 1) : QStringLiteral("--");
-        if (m.record.Captured != 0) {
-            if (!view.WriteTextRecord(static_cast<int>(m.record.Index))) {
+        const bool captured = m.record.Captured != 0 || captureEachShown;
+        if (captured) {
+            const int index = captureEachShown ? savedCaptures : static_cast<int>(m.record.Index);
+            if (!view.WriteTextRecord(index)) {
                 // The window reports once and stops; nothing is acknowledged any more.
                 recording = false;
                 ++saveFailures;

@@ -46,6 +46,16 @@ class MemorySerialDevice final : public lyr::ISerialDevice {
         std::lock_guard lock(mutex_);
         responder_ = std::move(responder);
     }
+    // The line is lost (the cable pulled) as soon as `line` has been written; until the next open
+    // LineLost says so and nothing more arrives.
+    void loseLineAfter(const QByteArray& line) {
+        std::lock_guard lock(mutex_);
+        loseAfter_ = line;
+    }
+    bool LineLost() override {
+        std::lock_guard lock(mutex_);
+        return lost_;
+    }
     void feedReceived(const QByteArray& bytes) {
         std::lock_guard lock(mutex_);
         input_.append(bytes);
@@ -115,6 +125,7 @@ class MemorySerialDevice final : public lyr::ISerialDevice {
             return false;
         }
         open_ = true;
+        lost_ = false;
         path_ = path;
         return true;
     }
@@ -176,7 +187,8 @@ class MemorySerialDevice final : public lyr::ISerialDevice {
         for (qsizetype end; (end = pending_.indexOf("\r\n")) >= 0;) {
             const QByteArray line = pending_.left(end);
             pending_.remove(0, end + 2);
-            if (responder_) input_.append(responder_(line, rate_));
+            if (!loseAfter_.isEmpty() && line == loseAfter_) lost_ = true;
+            if (responder_ && !lost_) input_.append(responder_(line, rate_));
         }
         return true;
     }
@@ -198,6 +210,8 @@ class MemorySerialDevice final : public lyr::ISerialDevice {
 
   private:
     mutable std::mutex mutex_;  // protects every member below
+    QByteArray loseAfter_;
+    bool lost_ = false;
     bool openResult_ = true;
     lyr::PortOpenError openError_{ENOENT, {}, 0};
     lyr::PortOpenError lastOpenError_;

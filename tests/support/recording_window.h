@@ -31,10 +31,10 @@ class RecordingWindow final : public INotifyWindow {
         WPARAM wParam = 0;
         LPARAM lParam = 0;
         bool sent = false;  // Send rather than Post
-        // WM_MEAS_READING: the reading; WM_MEAS_IDENTITY: the serial number;
-        // WM_MEAS_TEMPERATURE: the temperature.
+        // WM_MEAS_READING: the reading; WM_MEAS_IDENTITY and WM_MEAS_OTHER_METER: the serial
+        // number; WM_MEAS_TEMPERATURE: the temperature.
         QString text;
-        QString model;                   // WM_MEAS_IDENTITY
+        QString model;                   // WM_MEAS_IDENTITY, WM_MEAS_OTHER_METER
         ReadingRecord record{};          // WM_MEAS_READING
         quint64 runId = 0;               // WM_MEAS_READING
         bool pointsIntoPayload = false;  // WM_MEAS_READING: wParam/lParam point into the payload
@@ -192,6 +192,9 @@ class RecordingWindow final : public INotifyWindow {
             m.model = TextAt(static_cast<quintptr>(lParam));
         } else if (message == WM_MEAS_TEMPERATURE) {
             m.text = TextAt(wParam);
+        } else if (message == WM_MEAS_OTHER_METER) {
+            m.text = TextAt(wParam);
+            m.model = TextAt(static_cast<quintptr>(lParam));
         }
         m.payload = std::move(payload);
         return m;

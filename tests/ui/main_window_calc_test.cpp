@@ -83,5 +83,44 @@ TEST_F(MainWindowTest, SpreadsheetRunWritesOneRowPerCaptureFromTheActiveCell) {
     office.Stop();
 }
 
+// The meter unplugged and plugged in again in the middle of a spreadsheet run: the rows before
+// and after follow each other in the same sheet, numbered on, none twice.
+TEST_F(MainWindowTest, SpreadsheetRunGoesOnInTheSameSheetAfterTheMeterIsBack) {
+    XServer xserver;
+    ASSERT_FALSE(xserver.display.isEmpty()) << "Xvfb did not start";
+    TestOffice office;
+    office.Kill();
+    TestOfficeServer server(office);
+    ASSERT_TRUE(server.Installed());
+
+    ASSERT_TRUE(StartSimulator());
+    WriteSettings({{"FILE_TYPE", "CsvEnable", "1"},
+                   {"LOG_TYPE", "LogType", "2"},
+                   {"LOG_TYPE", "LogInterval", "1"},
+                   {"LOG_TYPE", "LogLimit", "8"}});
+    OpenWindow();
+    ClickStart();
+    ASSERT_TRUE(WaitUntil([this] { return ValueCaption() == "Measurement Value No.3"; }, 180000));
+    ASSERT_TRUE(m_sim->Unplug());
+    ASSERT_TRUE(WaitUntil([this] { return !Dlg().LinkStateText().isEmpty(); }));
+    ASSERT_TRUE(m_sim->Replug());
+    EXPECT_TRUE(WaitIdle(60000));
+    EXPECT_TRUE(m_box.shown.isEmpty()) << m_box.Texts().join('|').toStdString();
+    EXPECT_EQ(ValueCaption(), "Measurement Value No.8");
+
+    auto sheet = ActiveSheet(TestOffice::Connect(office.linkPipe));
+    ASSERT_TRUE(sheet.is());
+    for (int i = 1; i <= 8; ++i) {
+        const QByteArray cell = "A" + QByteArray::number(i);
+        EXPECT_EQ(CellText(sheet, cell.constData()), QString::number(i)) << cell.constData();
+    }
+    EXPECT_EQ(CellText(sheet, "A9"), "");
+
+    m_dlg->DestroyWindow();
+    m_dlg.reset();
+    SetAutomationServer(nullptr);
+    office.Stop();
+}
+
 }  // namespace
 }  // namespace lyr::test
