@@ -17,4 +17,19 @@ std::unique_ptr<CMeasThread> CreateMeasThread(INotifyWindow* notifyWnd, const Me
     return thread;
 }
 
+double CorrectInterval(double seconds) {
+    if (seconds < 0.0) return 0.0;
+    if (seconds > 3600.0) return 3600.0;
+    return static_cast<int>(seconds * 10.0) / 10.0;
+}
+
+unsigned IntervalTickPeriod(double seconds) {
+    const auto period = static_cast<unsigned>(seconds * 1000.0);
+    return period == 0 ? 10 : period;
+}
+
+int ReadingNumber(int mode, const ReadingRecord& record, int captureCount) {
+    return mode == CaptureEnterKey ? captureCount : static_cast<int>(record.Index);
+}
+
 }  // namespace lyr
