@@ -208,6 +208,33 @@ TEST_F(LyrLogSimTest, SigtermMidRunKeepsEveryReadingWholeAndEndsWithinOneSecond)
     EXPECT_EQ(SummaryFigure(p.Out(), "Readings").toInt(), log.lines.size());
 }
 
+// An unplugged adapter: the run goes on waiting, as the window's does, and a stop still ends
+// it at once with every line written before the unplug.
+TEST_F(LyrLogSimTest, UnpluggedMeterLeavesTheRunStoppableWithEveryLineWhole) {
+    sim::SimConfig config;
+    config.baudRate = 115200;
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(config));
+    LyrLogProcess p;
+    ASSERT_NO_FATAL_FAILURE(
+        StartEndlessRun(p, {"--mode", "interval", "--interval", "0", "--count", "0"}, 20));
+    m_sim->HangUp();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_FALSE(p.EndedNormally())
+        << "lyrlog ended when the meter went: " << p.Err().toStdString();
+    const auto signalled = std::chrono::steady_clock::now();
+    p.Signal(SIGTERM);
+    ASSERT_TRUE(p.WaitForExit(5000));
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::steady_clock::now() - signalled)
+                  .count(),
+              1000);
+    EXPECT_EQ(p.ExitCode(), 0) << p.Err().toStdString();
+    const LogContent log = ReadLog(m_logPath);
+    EXPECT_FALSE(log.torn);
+    EXPECT_TRUE(NumberedOnceInOrder(log.lines));
+    EXPECT_EQ(SummaryFigure(p.Out(), "Readings").toInt(), log.lines.size());
+}
+
 // ---- Exit statuses --------------------------------------------------------------------------
 
 struct ExitCase {
