@@ -225,7 +225,7 @@ bool MakeLyrLogPlan(const LyrLogOptions& o, CSettingData& settings, const LocalT
 QString ResolvePortName(const QString& typed) {
     if (typed.contains(u'/')) return typed;
     if (QFileInfo::exists(QStringLiteral("/dev/") + typed)) return typed;
-    const QString virtualPort = VirtualPortDirectory() + u'/' + typed;
+    QString virtualPort = VirtualPortDirectory() + u'/' + typed;
     if (QFileInfo::exists(virtualPort)) return virtualPort;
     return typed;
 }
