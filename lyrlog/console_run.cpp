@@ -212,13 +212,9 @@ void CConsoleRun::Start() {
 
 bool CConsoleRun::StartLogging() {
     const int mode = m_plan.Mode;
-    MeasRunFields fields;
-    fields.CaptureMode = mode;
-    fields.CountLimit = m_plan.CountLimit;
-    fields.FilterEnable = m_settings.FilterEnable;
-    fields.FilterTime = static_cast<unsigned>(std::max(m_settings.FilterTime, 0));
-    fields.SaveTemp = m_settings.SaveTemp;
-    m_pMeasThread = CreateMeasThread(this, fields);
+    m_pMeasThread =
+        CreateMeasThread(this, MakeMeasRunFields(mode, m_plan.CountLimit, m_settings.FilterEnable,
+                                                 m_settings.FilterTime, m_settings.SaveTemp));
 
     const int result = m_pMeasThread->ConnectInstrument();
     if (result != 0) {

@@ -1,5 +1,7 @@
 #include "measure/meas_run.h"
 
+#include <algorithm>
+
 namespace lyr {
 
 std::unique_ptr<CMeasThread> CreateMeasThread(INotifyWindow* notifyWnd, const MeasRunFields& fields,
@@ -15,6 +17,17 @@ std::unique_ptr<CMeasThread> CreateMeasThread(INotifyWindow* notifyWnd, const Me
     thread->CreateEvents();
     thread->ResumeThread();
     return thread;
+}
+
+MeasRunFields MakeMeasRunFields(int mode, unsigned countLimit, bool filterEnable, int filterTime,
+                                bool saveTemp) {
+    MeasRunFields fields;
+    fields.CaptureMode = mode;
+    fields.CountLimit = countLimit;
+    fields.FilterEnable = filterEnable;
+    fields.FilterTime = static_cast<unsigned>(std::max(filterTime, 0));
+    fields.SaveTemp = saveTemp;
+    return fields;
 }
 
 double CorrectInterval(double seconds) {

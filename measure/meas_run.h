@@ -18,6 +18,11 @@ struct MeasRunFields {
     bool SaveTemp = false;
 };
 
+// The fields of a run in `mode` from the operator's choices: the settings' dead time of the
+// trigger filter in ms (a negative one is none) and whether the temperature is saved.
+[[nodiscard]] MeasRunFields MakeMeasRunFields(int mode, unsigned countLimit, bool filterEnable,
+                                              int filterTime, bool saveTemp);
+
 // The measurement thread's side of a run's start, on the window's thread, in this order (the
 // window, the tests and the benchmarks all follow it):
 //   thread = CreateMeasThread(...)   made suspended, fields, events, resumed: waits for StartEvent

@@ -377,13 +377,9 @@ bool CLyrSampleDlg::StartLogging(int mode) {
     if (m_nTimes < 1) m_nTimes = 1;
     UpdateData(false);
 
-    MeasRunFields fields;
-    fields.CaptureMode = mode;
-    fields.CountLimit = m_nTimes;
-    fields.FilterEnable = m_settings.FilterEnable;
-    fields.FilterTime = static_cast<unsigned>(std::max(m_settings.FilterTime, 0));
-    fields.SaveTemp = m_settings.SaveTemp;
-    m_pMeasThread = CreateMeasThread(this, fields);
+    m_pMeasThread =
+        CreateMeasThread(this, MakeMeasRunFields(mode, m_nTimes, m_settings.FilterEnable,
+                                                 m_settings.FilterTime, m_settings.SaveTemp));
 
     const int result = m_pMeasThread->ConnectInstrument();
     if (result != 0) {
