@@ -54,7 +54,7 @@ void OnTerminationSignal(int) {
     [[maybe_unused]] const ssize_t n = ::write(g_termPipe[1], &byte, 1);
 }
 
-// SIGINT and SIGTERM reach the event loop through a pipe, where `onSignal` runs.
+// SIGINT, SIGTERM and SIGHUP reach the event loop through a pipe, where `onSignal` runs.
 template <typename Handler>
 void InstallTerminationHandler(QObject* owner, Handler onSignal) {
     if (::pipe2(g_termPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
@@ -71,6 +71,11 @@ void InstallTerminationHandler(QObject* owner, Handler onSignal) {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal (an ssh session that dropped) ends the run as a stop does, with the log
+    // synced, rather than by the default kill; under nohup the signal stays ignored.
+    struct sigaction hangUp = {};
+    if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN)
+        sigaction(SIGHUP, &action, nullptr);
     // The office is reached over a pipe: its death must be a failed save, not the end of lyrlog.
     ::signal(SIGPIPE, SIG_IGN);
 }

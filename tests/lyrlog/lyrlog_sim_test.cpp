@@ -183,7 +183,11 @@ TEST_F(LyrLogSimTest, MonitorSavesNothingAndSumsUpWhatItShowed) {
 
 // ---- A stop by signal in the middle of a fast run --------------------------------------------
 
-TEST_F(LyrLogSimTest, SigtermMidRunKeepsEveryReadingWholeAndEndsWithinOneSecond) {
+// SIGINT (Ctrl+C), SIGTERM (a service stopped) and SIGHUP (the terminal closed) all stop the
+// run as the window's Stop does.
+class LyrLogSignalTest : public LyrLogSimTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LyrLogSignalTest, StopBySignalMidRunKeepsEveryReadingWholeAndEndsWithinOneSecond) {
     sim::SimConfig config;
     config.baudRate = 115200;
     ASSERT_NO_FATAL_FAILURE(StartSimulator(config));
@@ -192,7 +196,7 @@ TEST_F(LyrLogSimTest, SigtermMidRunKeepsEveryReadingWholeAndEndsWithinOneSecond)
     ASSERT_NO_FATAL_FAILURE(
         StartEndlessRun(p, {"--mode", "interval", "--interval", "0", "--count", "0"}, 100));
     const auto signalled = std::chrono::steady_clock::now();
-    p.Signal(SIGTERM);
+    p.Signal(GetParam());
     ASSERT_TRUE(p.WaitForExit(5000));
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - signalled)
@@ -207,6 +211,8 @@ TEST_F(LyrLogSimTest, SigtermMidRunKeepsEveryReadingWholeAndEndsWithinOneSecond)
     // Every reading it counted as saved is in the file.
     EXPECT_EQ(SummaryFigure(p.Out(), "Readings").toInt(), log.lines.size());
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, LyrLogSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
 
 // An unplugged adapter: the run goes on waiting, as the window's does, and a stop still ends
 // it at once with every line written before the unplug.
