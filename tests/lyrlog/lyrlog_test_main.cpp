@@ -1,4 +1,5 @@
-// main() of the lyrlog tests: the event loop QProcess needs, without a display.
+// main() of the lyrlog tests: the application object that QProcess and posted messages need,
+// without a display.
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>

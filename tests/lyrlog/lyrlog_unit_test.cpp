@@ -1,10 +1,14 @@
 // lyrlog's command line laid over the settings, and the figures of its summary.
+#include <future>
 #include <limits>
+#include <thread>
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include "lyrlog/console_run.h"
 #include "lyrlog/lyrlog_options.h"
 #include "lyrlog/reading_summary.h"
 #include "measure/meas_thread.h"
@@ -145,6 +149,31 @@ TEST(LyrLogOptionsTest, PortNamesResolveToWhatTheLinkOpens) {
     ASSERT_TRUE(link.open(QIODevice::WriteOnly));
     EXPECT_EQ(ResolvePortName(QStringLiteral("zorva-unit-test")), link.fileName());
     link.remove();
+}
+
+// A message the run does not know (one a newer measurement thread sends) is answered with 0,
+// posted or sent from the thread, and changes nothing; so is a reading of no run.
+TEST(ConsoleRunTest, UnknownMessagesAreAnsweredHarmlessly) {
+    CSettingData settings = IntervalSettings();
+    LyrLogPlan plan;
+    plan.Mode = CaptureInterval;
+    CConsoleRun run(settings, plan, nullptr);
+    constexpr unsigned kNewer = WM_USER + 230;
+
+    auto reading = std::make_shared<ReadingPayload>();
+    CopyText(reading->ReadingText, QStringLiteral("1.0E-03,IN"));
+    reading->Record.Captured = 1;
+    run.Post(kNewer, 1, 2);
+    run.Post(WM_MEAS_READING, reading->TextParam(), reading->RecordParam(), reading);
+    std::future<LRESULT> sent =
+        std::async(std::launch::async, [&run] { return run.Send(kNewer, 3, 4); });
+    while (sent.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(sent.get(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(run.DispatchMessage(kNewer, 0, 0, nullptr), 0);
+    EXPECT_FALSE(run.Finished());
+    EXPECT_EQ(run.Summary().Count(), 0U);
 }
 
 TEST(ReadingSummaryTest, FiguresOfTheSavedReadings) {
