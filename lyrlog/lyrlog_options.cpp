@@ -1,6 +1,5 @@
 #include "lyrlog/lyrlog_options.h"
 
-#include <climits>
 #include <cmath>
 #include <limits>
 
