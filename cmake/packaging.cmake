@@ -27,6 +27,16 @@ endif()
 
 install(TARGETS zorva-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
+# lyrlog, the logger without a window, with its manual page and an example service whose
+# instance names the port. systemd reads units from /usr/lib/systemd/system whatever the library
+# directory of the architecture, as udev its rules.
+install(TARGETS lyrlog RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(LYR_BUILD_CALC)
+    set_property(TARGET lyrlog PROPERTY INSTALL_RPATH ${LYR_LIBREOFFICE_DIR}/program)
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/lyrlog/lyrlog.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/lyrlog/lyrlog@.service DESTINATION lib/systemd/system)
+
 # udev reads rules from /usr/lib/udev/rules.d whatever the library directory of the
 # architecture, hence no CMAKE_INSTALL_LIBDIR. Under another prefix (/usr/local) the file is
 # only an example for /etc/udev/rules.d.
@@ -55,9 +65,10 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "temperature, to a CSV or text file or into a LibreOffice Calc sheet. A reading is taken\n"
     "on a key press, on the meter's external trigger or at a fixed interval.\n"
     "\n"
-    "The package also holds zorva-sim, a simulated meter on a pseudo-terminal, and a udev\n"
-    "rule that opens common USB serial adapters to the dialout group and keeps ModemManager\n"
-    "away from them.")
+    "The package also holds lyrlog, the same logger without a window for benches without\n"
+    "a display (with an example systemd service), zorva-sim, a simulated meter on a\n"
+    "pseudo-terminal, and a udev rule that opens common USB serial adapters to the dialout\n"
+    "group and keeps ModemManager away from them.")
 
 # The main window's layout is drawn for DejaVu Sans Condensed: without it the serial number
 # line wraps. Debian has the face only in fonts-dejavu-extra.
@@ -74,20 +85,21 @@ if(LYR_DPKG_SHLIBDEPS)
     # CPack adds what dpkg-shlibdeps finds to these.
     list(JOIN LYR_DEB_FONT_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 else()
-    set(LYR_DEB_DEPENDS "libc6 (>= 2.34)" "libstdc++6 (>= 12)" "libqt6core6 (>= 6.4)")
+    # lyrlog finds its ports through udev and writes into Calc as the window does.
+    set(LYR_DEB_DEPENDS "libc6 (>= 2.34)" "libstdc++6 (>= 12)" "libqt6core6 (>= 6.4)" libudev1)
     if(TARGET lyrlogger)
-        list(APPEND LYR_DEB_DEPENDS libudev1 "libqt6gui6 (>= 6.4)" "libqt6widgets6 (>= 6.4)")
-        if(LYR_BUILD_CALC)
-            list(APPEND LYR_DEB_DEPENDS
-                libuno-sal3 libuno-salhelpergcc3-3 libuno-cppu3 libuno-cppuhelpergcc3-3)
-        endif()
+        list(APPEND LYR_DEB_DEPENDS "libqt6gui6 (>= 6.4)" "libqt6widgets6 (>= 6.4)")
+    endif()
+    if(LYR_BUILD_CALC)
+        list(APPEND LYR_DEB_DEPENDS
+            libuno-sal3 libuno-salhelpergcc3-3 libuno-cppu3 libuno-cppuhelpergcc3-3)
     endif()
     list(APPEND LYR_DEB_DEPENDS ${LYR_DEB_FONT_DEPENDS})
     list(JOIN LYR_DEB_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 endif()
 # The office itself (soffice, its type registries) is needed only for logging into a sheet;
 # the text log works without it.
-if(TARGET lyrlogger AND LYR_BUILD_CALC)
+if(LYR_BUILD_CALC)
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libreoffice-calc)
 endif()
 

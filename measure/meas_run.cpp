@@ -1,5 +1,7 @@
 #include "measure/meas_run.h"
 
+#include <algorithm>
+
 namespace lyr {
 
 std::unique_ptr<CMeasThread> CreateMeasThread(INotifyWindow* notifyWnd, const MeasRunFields& fields,
@@ -15,6 +17,32 @@ std::unique_ptr<CMeasThread> CreateMeasThread(INotifyWindow* notifyWnd, const Me
     thread->CreateEvents();
     thread->ResumeThread();
     return thread;
+}
+
+MeasRunFields MakeMeasRunFields(int mode, unsigned countLimit, bool filterEnable, int filterTime,
+                                bool saveTemp) {
+    MeasRunFields fields;
+    fields.CaptureMode = mode;
+    fields.CountLimit = countLimit;
+    fields.FilterEnable = filterEnable;
+    fields.FilterTime = static_cast<unsigned>(std::max(filterTime, 0));
+    fields.SaveTemp = saveTemp;
+    return fields;
+}
+
+double CorrectInterval(double seconds) {
+    if (seconds < 0.0) return 0.0;
+    if (seconds > 3600.0) return 3600.0;
+    return static_cast<int>(seconds * 10.0) / 10.0;
+}
+
+unsigned IntervalTickPeriod(double seconds) {
+    const auto period = static_cast<unsigned>(seconds * 1000.0);
+    return period == 0 ? 10 : period;
+}
+
+int ReadingNumber(int mode, const ReadingRecord& record, int captureCount) {
+    return mode == CaptureEnterKey ? captureCount : static_cast<int>(record.Index);
 }
 
 }  // namespace lyr

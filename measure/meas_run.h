@@ -18,6 +18,11 @@ struct MeasRunFields {
     bool SaveTemp = false;
 };
 
+// The fields of a run in `mode` from the operator's choices: the settings' dead time of the
+// trigger filter in ms (a negative one is none) and whether the temperature is saved.
+[[nodiscard]] MeasRunFields MakeMeasRunFields(int mode, unsigned countLimit, bool filterEnable,
+                                              int filterTime, bool saveTemp);
+
 // The measurement thread's side of a run's start, on the window's thread, in this order (the
 // window, the tests and the benchmarks all follow it):
 //   thread = CreateMeasThread(...)   made suspended, fields, events, resumed: waits for StartEvent
@@ -36,5 +41,18 @@ struct MeasRunFields {
 [[nodiscard]] std::unique_ptr<CMeasThread> CreateMeasThread(INotifyWindow* notifyWnd,
                                                             const MeasRunFields& fields,
                                                             CMeterComm& link = TheMeterComm());
+
+// The interval of an interval run as a Start takes it: below 0.0 s becomes 0.0, above 3600.0 s
+// becomes 3600.0, anything between is cut (not rounded) to tenths of a second.
+[[nodiscard]] double CorrectInterval(double seconds);
+
+// The period of the interval tick (which sets IntervalEvent) for a corrected interval, in ms:
+// 0.0 s ticks every 10 ms, the fastest window timer, and the run is then paced by the meter.
+[[nodiscard]] unsigned IntervalTickPeriod(double seconds);
+
+// The zero-based number a reading of WM_MEAS_READING is shown and saved under: in a Capture-button
+// run the window counts the captures itself (`captureCount`); in every other run the thread's
+// count of captures before the reading.
+[[nodiscard]] int ReadingNumber(int mode, const ReadingRecord& record, int captureCount);
 
 }  // namespace lyr

@@ -120,6 +120,13 @@ LocalTime ReadLocalTime() {
                      tm.tm_hour,        tm.tm_min,     tm.tm_sec};
 }
 
+QString ProposedLogPath(const CSettingData& settings, const LocalTime& now) {
+    return settings.FileDir +
+           QString::asprintf("/%04d%02d%02d%02d%02d%02d.", now.year, now.month, now.day, now.hour,
+                             now.minute, now.second) +
+           settings.FileExtension;
+}
+
 QString ApplyDecimalPoint(const QString& text, int decimal) {
     if (decimal != 1) return text;
     QString result = text;
@@ -145,6 +152,17 @@ QString ApplySeparator(const QString& line, int separator) {
     QString result = line;
     result.replace(QLatin1Char('\t'), replacement);
     return result;
+}
+
+void CRecordView::ShowReadingText(const QString& text) {
+    const qsizetype comma = text.indexOf(u',');
+    if (!text.isEmpty() && comma >= 0) {
+        m_strValue = text.left(comma);
+        m_strJudge = text.mid(comma + 1);
+    } else {
+        m_strValue = text;
+        m_strJudge = QStringLiteral("--");
+    }
 }
 
 bool CRecordView::WriteTextRecord(int index) {

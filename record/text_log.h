@@ -56,6 +56,10 @@ using LocalClock = std::function<LocalTime()>;
 // The local clock of the machine (localtime_r of the current time).
 [[nodiscard]] LocalTime ReadLocalTime();
 
+// The log file proposed when the program starts: the log folder of the settings, the moment as
+// YYYYMMDDhhmmss, '.' and the extension of the settings.
+[[nodiscard]] QString ProposedLogPath(const CSettingData& settings, const LocalTime& now);
+
 // With `decimal` 1 the text with every '.' replaced by ','; otherwise the text unchanged.
 [[nodiscard]] QString ApplyDecimalPoint(const QString& text, int decimal);
 // Every TAB of the line replaced by ',' (0), ';' (1) or ' ' (3); for 2 or any other value the
@@ -73,6 +77,10 @@ struct CRecordView {
     std::unique_ptr<CStdioFile> m_pLogFile;  // the open text log during a text run, else empty
     CSettingData m_settings;
     LocalClock m_clock = ReadLocalTime;  // read once per line, only when date or time is saved
+
+    // Takes the text of a WM_MEAS_READING as the reading on display: the value before the first
+    // ',' and the judgement after it; a text without ',' is all value, with "--" as judgement.
+    void ShowReadingText(const QString& text);
 
     // Appends one line for the reading on display; `index` is zero-based within the run and
     // shown plus one. True when the line was written or no log file is open; false when the

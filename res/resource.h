@@ -88,6 +88,25 @@ inline constexpr unsigned IDS_CALC_REFUSED = 1206;          // "Calc refused the
 inline constexpr unsigned IDS_METER_DISCONNECTED = 2000;  // "Meter disconnected: waiting ..."
 inline constexpr unsigned IDS_OTHER_METER = 2001;         // "A different meter (%1, serial %2) ..."
 
+// Texts of lyrlog, the logger without a window.
+inline constexpr unsigned IDS_LYRLOG_HELP = 2300;              // the --help text (%1 settings)
+inline constexpr unsigned IDS_LYRLOG_TRY_HELP = 2301;          // "Try 'lyrlog --help' ..."
+inline constexpr unsigned IDS_LYRLOG_UNKNOWN_OPTION = 2302;    // "unrecognised option '%1'"
+inline constexpr unsigned IDS_LYRLOG_MISSING_VALUE = 2303;     // "option '%1' needs a value"
+inline constexpr unsigned IDS_LYRLOG_BAD_VALUE = 2304;         // "invalid value '%2' for %1"
+inline constexpr unsigned IDS_LYRLOG_EXTRA_ARGUMENT = 2305;    // "unexpected argument '%1'"
+inline constexpr unsigned IDS_LYRLOG_NO_SETTINGS_FILE = 2306;  // "no settings file '%1'"
+inline constexpr unsigned IDS_LYRLOG_CAPTURE_BUTTON = 2307;    // capture method needs the window
+inline constexpr unsigned IDS_LYRLOG_OUTPUT_AND_CALC = 2308;   // "--output and --calc ..."
+inline constexpr unsigned IDS_LYRLOG_METER = 2310;             // "Meter: %1, serial number %2"
+inline constexpr unsigned IDS_LYRLOG_LOG_FILE = 2311;          // "Log: %1"
+inline constexpr unsigned IDS_LYRLOG_LOG_CALC = 2312;          // "Log: LibreOffice Calc"
+inline constexpr unsigned IDS_LYRLOG_MONITOR = 2313;           // "Monitor: nothing is saved"
+inline constexpr unsigned IDS_LYRLOG_SUMMARY = 2320;           // the summary, %1 to %9
+inline constexpr unsigned IDS_LYRLOG_SEARCH_HEADER = 2330;     // the search table's headings
+inline constexpr unsigned IDS_LYRLOG_NO_PORT = 2331;           // "No serial port found."
+inline constexpr unsigned IDS_LYRLOG_NO_METER = 2332;          // "No meter answered."
+
 // Prompts of the dialog data exchange (the framework's own strings, outside the program's
 // ranges).
 inline constexpr unsigned IDP_PARSE_INT = 0xF110;   // "Please enter an integer."

@@ -91,6 +91,70 @@ constexpr StringEntry kStrings[] = {
     {IDS_METER_DISCONNECTED, "Meter disconnected: waiting for it to return"},
     // %1 the model, %2 the serial number of the meter found.
     {IDS_OTHER_METER, "A different meter (%1, serial %2) is on the port; the run was stopped."},
+    {IDS_LYRLOG_HELP,
+     "Usage: lyrlog [OPTION]...\n"
+     "Logs the readings of a ZORVA meter on a serial port without a window, line for line as\n"
+     "LyrLogger's window logs them. Every option not given is taken from the settings file, which\n"
+     "lyrlog reads and never writes.\n"
+     "\n"
+     "  --port NAME         the meter's port: a kernel name (ttyUSB0), a full path, or the name\n"
+     "                      of a virtual port of zorva-sim\n"
+     "  --baud RATE         9600, 19200, 38400 or 115200\n"
+     "  --mode MODE         interval, trigger (the meter's external trigger) or monitor (shows "
+     "the\n"
+     "                      readings, saves none)\n"
+     "  --interval SECONDS  time between readings of an interval run, 0.0 to 3600.0 in tenths\n"
+     "  --count N           readings of an interval run; 0 means until stopped\n"
+     "  --output FILE       the text log, appended to (default: a new name made of the date and\n"
+     "                      time, in the log folder of the settings)\n"
+     "  --calc              rows into the running LibreOffice Calc instead of a text log\n"
+     "  --columns LIST      the columns of a line besides the value, comma separated, from\n"
+     "                      number, date, time, judge, temp; or none\n"
+     "  --separator SEP     comma, semicolon, tab or space\n"
+     "  --decimal MARK      point or comma\n"
+     "  --extension EXT     csv, txt or dat (of the proposed file name)\n"
+     "  --settings FILE     the settings file (default: %1)\n"
+     "  --search            tries every port at every rate and prints the meters that answer\n"
+     "  --quiet             prints nothing but errors\n"
+     "  --help              prints this help\n"
+     "\n"
+     "While standard output is a terminal every saved reading is printed (number, time, value,\n"
+     "judgement); a summary follows at the end. SIGINT (Ctrl+C), SIGTERM and SIGHUP stop the run\n"
+     "as the window's Stop does: every reading so far is in the file, which is synced and closed.\n"
+     "\n"
+     "Exit status:\n"
+     "  0  the run ended: its count reached, or stopped by a signal; --search found a meter\n"
+     "  2  the command line is wrong\n"
+     "  3  the port cannot be opened\n"
+     "  4  the meter does not answer (--search: no meter found)\n"
+     "  5  the log file or Calc cannot be opened\n"
+     "  6  a reading could not be saved"},
+    {IDS_LYRLOG_TRY_HELP, "Try 'lyrlog --help' for more information."},
+    {IDS_LYRLOG_UNKNOWN_OPTION, "unrecognised option '%1'"},
+    {IDS_LYRLOG_MISSING_VALUE, "option '%1' needs a value"},
+    {IDS_LYRLOG_BAD_VALUE, "invalid value '%2' for %1"},
+    {IDS_LYRLOG_EXTRA_ARGUMENT, "unexpected argument '%1'"},
+    {IDS_LYRLOG_NO_SETTINGS_FILE, "no settings file '%1'"},
+    {IDS_LYRLOG_CAPTURE_BUTTON,
+     "the settings capture with the Capture button or ENTER, which needs the window: give --mode"},
+    {IDS_LYRLOG_OUTPUT_AND_CALC, "--output and --calc exclude each other"},
+    {IDS_LYRLOG_METER, "Meter: %1, serial number %2"},
+    {IDS_LYRLOG_LOG_FILE, "Log: %1"},
+    {IDS_LYRLOG_LOG_CALC, "Log: LibreOffice Calc"},
+    {IDS_LYRLOG_MONITOR, "Monitor: nothing is saved"},
+    {IDS_LYRLOG_SUMMARY,
+     "Readings: %1\n"
+     "Minimum:  %2\n"
+     "Maximum:  %3\n"
+     "Mean:     %4\n"
+     "Std dev:  %5\n"
+     "HI:       %6\n"
+     "IN:       %7\n"
+     "LO:       %8\n"
+     "Yield:    %9"},
+    {IDS_LYRLOG_SEARCH_HEADER, "PORT\tDESCRIPTION\tRATE\tSERIAL\tMODEL"},
+    {IDS_LYRLOG_NO_PORT, "No serial port found."},
+    {IDS_LYRLOG_NO_METER, "No meter answered."},
     {IDP_PARSE_INT, "Please enter an integer."},
     {IDP_PARSE_REAL, "Please enter a number."},
     {IDP_PARSE_INT_RANGE, "Please enter an integer between %1 and %2."},

@@ -162,11 +162,7 @@ bool CLyrSampleDlg::OnInitDialog() {
 
     m_settings.Load();
 
-    const LocalTime now = m_clock();
-    m_strFilePath = m_settings.FileDir +
-                    QString::asprintf("/%04d%02d%02d%02d%02d%02d.", now.year, now.month, now.day,
-                                      now.hour, now.minute, now.second) +
-                    m_settings.FileExtension;
+    m_strFilePath = ProposedLogPath(m_settings, m_clock());
 
     m_nCaptureMethod = m_settings.LogType;
     m_nTimes = static_cast<unsigned>(m_settings.LogLimit);
@@ -282,20 +278,12 @@ LRESULT CLyrSampleDlg::OnMeasReading(WPARAM /*wParam*/, LPARAM /*lParam*/) {
 
         const int mode = m_pMeasThread->CaptureMode;
         const bool numbered = mode != CaptureMonitor;
-        const int n = mode == CaptureEnterKey ? m_nCaptureCount : static_cast<int>(record.Index);
+        const int n = ReadingNumber(mode, record, m_nCaptureCount);
         QString caption = LoadString(IDS_MEASUREMENT_VALUE);
         if (numbered) caption += QString::asprintf(" No.%d", n + 1);
         SetDlgItemText(IDC_GROUP_VALUE, caption);
 
-        const QString text = QString::fromUtf16(payload->ReadingText);
-        const qsizetype comma = text.indexOf(u',');
-        if (!text.isEmpty() && comma >= 0) {
-            m_strValue = text.left(comma);
-            m_strJudge = text.mid(comma + 1);
-        } else {
-            m_strValue = text;
-            m_strJudge = QStringLiteral("--");
-        }
+        ShowReadingText(QString::fromUtf16(payload->ReadingText));
         m_nJudgeColor = JudgeColorOf(m_strJudge);
 
         if (captured) SaveReading(n);
@@ -331,10 +319,8 @@ LRESULT CLyrSampleDlg::OnMeasLimit(WPARAM, LPARAM) {
 
 LRESULT CLyrSampleDlg::OnMeasIntervalStart(WPARAM, LPARAM) {
     if (m_nCaptureMethod != CaptureInterval) return 0;
-    unsigned period = static_cast<unsigned>(m_dInterval * 1000.0);
-    if (period == 0) period = 10;
     if (m_pMeasThread) SetRunEvent(&CMeasThread::IntervalEvent);
-    SetTimer(ID_TIMER_INTERVAL, period);
+    SetTimer(ID_TIMER_INTERVAL, IntervalTickPeriod(m_dInterval));
     return 0;
 }
 
@@ -466,22 +452,13 @@ void CLyrSampleDlg::OnBnClickedStart() {
 bool CLyrSampleDlg::StartLogging(int mode) {
     if (m_pMeasThread) return true;
 
-    if (m_dInterval < 0.0)
-        m_dInterval = 0.0;
-    else if (m_dInterval > 3600.0)
-        m_dInterval = 3600.0;
-    else
-        m_dInterval = static_cast<int>(m_dInterval * 10.0) / 10.0;
+    m_dInterval = CorrectInterval(m_dInterval);
     if (m_nTimes < 1) m_nTimes = 1;
     UpdateData(false);
 
-    MeasRunFields fields;
-    fields.CaptureMode = mode;
-    fields.CountLimit = m_nTimes;
-    fields.FilterEnable = m_settings.FilterEnable;
-    fields.FilterTime = static_cast<unsigned>(std::max(m_settings.FilterTime, 0));
-    fields.SaveTemp = m_settings.SaveTemp;
-    m_pMeasThread = CreateMeasThread(this, fields);
+    m_pMeasThread =
+        CreateMeasThread(this, MakeMeasRunFields(mode, m_nTimes, m_settings.FilterEnable,
+                                                 m_settings.FilterTime, m_settings.SaveTemp));
 
     const int result = m_pMeasThread->ConnectInstrument();
     if (result != 0) {
@@ -577,8 +554,7 @@ void CLyrSampleDlg::OnBnClickedMonitor() {
 }
 
 void CLyrSampleDlg::SaveReading(int index) {
-    const bool saved = m_nSaveTarget != 0 ? WriteExcelRecord(index) : WriteTextRecord(index);
-    if (!saved) OnSaveFailed();
+    if (!SaveRecord(m_nSaveTarget, *this, *this, index)) OnSaveFailed();
 }
 
 void CLyrSampleDlg::OnSaveFailed() {

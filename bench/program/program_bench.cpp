@@ -14,6 +14,10 @@
 //       on a profile and an Xvfb of the bench's own): rows per second, beside the 100/s of the
 //       interval timer. At 9600 baud the next tick is always due when a row is written, so the
 //       program's part of a cycle, less that of a text run, is what one row costs.
+//   program_bench interval <baud> <captures> --lyrlog <lyrlog>
+//   program_bench trigger-wait <seconds> <zorva-sim> --lyrlog <lyrlog>
+//       The same figures of lyrlog, the logger without a window, in a process of its own on the
+//       same settings, meter and relay, beside the window's.
 //   program_bench serve <baud>
 //       A simulated meter behind the same wire relay, for a peer program: prints the port,
 //       serves until standard input closes.
@@ -195,7 +199,20 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 
 // ---- interval -------------------------------------------------------------------------------
 
-int IntervalRun(quint32 baud, unsigned captures, bool paceQueries) {
+// Starts lyrlog on `settingsPath` with `arguments` after it; false when it did not start.
+bool StartLyrLog(QProcess& process, const QString& lyrlog, const QString& settingsPath,
+                 const QStringList& arguments) {
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(
+        lyrlog, QStringList{QStringLiteral("--settings"), settingsPath, QStringLiteral("--quiet")} +
+                    arguments);
+    if (process.waitForStarted(10000)) return true;
+    std::fprintf(stderr, "cannot start %s\n", qPrintable(lyrlog));
+    return false;
+}
+
+// An empty `lyrlog` runs the window; otherwise that program makes the same run.
+int IntervalRun(quint32 baud, unsigned captures, bool paceQueries, const QString& lyrlog) {
     QTemporaryDir dir;
     const QString settingsPath = dir.filePath(QStringLiteral("LyrSample.ini"));
     sim::SimConfig config;
@@ -218,27 +235,44 @@ int IntervalRun(quint32 baud, unsigned captures, bool paceQueries) {
              .Written())
         return 1;
 
-    CLyrSampleDlg dlg(settingsPath);
-    dlg.Create();
-    if (!QTest::qWaitForWindowExposed(&dlg)) return 1;
-    const QFileInfo log(dlg.m_strFilePath);
-    LineWatch watch(log.absolutePath(), log.fileName());
-    dlg.GetButton(IDC_BUTTON_START)->click();
-    if (!dlg.m_pMeasThread) {
-        std::fprintf(stderr, "the run did not start\n");
-        return 1;
-    }
     const int timeoutMs = 60000 + static_cast<int>(captures) * 100;
-    if (!RunEventLoopUntil([&] { return !dlg.m_pMeasThread; }, timeoutMs)) {
-        std::fprintf(stderr, "the run did not end in %d ms\n", timeoutMs);
-        return 1;
+    std::vector<Clock::time_point> lines;
+    if (lyrlog.isEmpty()) {
+        CLyrSampleDlg dlg(settingsPath);
+        dlg.Create();
+        if (!QTest::qWaitForWindowExposed(&dlg)) return 1;
+        const QFileInfo log(dlg.m_strFilePath);
+        LineWatch watch(log.absolutePath(), log.fileName());
+        dlg.GetButton(IDC_BUTTON_START)->click();
+        if (!dlg.m_pMeasThread) {
+            std::fprintf(stderr, "the run did not start\n");
+            return 1;
+        }
+        if (!RunEventLoopUntil([&] { return !dlg.m_pMeasThread; }, timeoutMs)) {
+            std::fprintf(stderr, "the run did not end in %d ms\n", timeoutMs);
+            return 1;
+        }
+        // The last line's event may still be on its way to the watch.
+        RunEventLoopUntil([&] { return watch.Count() >= captures; }, 2000);
+        lines = watch.Times();
+        dlg.DestroyWindow();
+    } else {
+        const QString logName = QStringLiteral("lyrlog.csv");
+        LineWatch watch(dir.path(), logName);
+        QProcess process;
+        if (!StartLyrLog(process, lyrlog, settingsPath,
+                         {QStringLiteral("--output"), dir.filePath(logName)}))
+            return 1;
+        if (!process.waitForFinished(timeoutMs) || process.exitCode() != 0) {
+            std::fprintf(stderr, "lyrlog did not end its run in %d ms\n", timeoutMs);
+            return 1;
+        }
+        RunEventLoopUntil([&] { return watch.Count() >= captures; }, 2000);
+        lines = watch.Times();
     }
-    // The last line's event may still be on its way to the watch.
-    RunEventLoopUntil([&] { return watch.Count() >= captures; }, 2000);
-    const std::vector<Clock::time_point> lines = watch.Times();
     const std::vector<Clock::time_point> replies = relay.FetchReplyTimes();
     const std::vector<Clock::time_point> queries = relay.FetchQueryTimes();
-    dlg.DestroyWindow();
+    const char* who = lyrlog.isEmpty() ? "" : "lyrlog: ";
 
     if (lines.size() < 2 || replies.size() < lines.size()) {
         std::fprintf(stderr, "%zu lines, %zu replies: no figure\n", lines.size(), replies.size());
@@ -250,10 +284,10 @@ int IntervalRun(quint32 baud, unsigned captures, bool paceQueries) {
     const double wireMs = wireBytes * 10.0 * 1000.0 / baud;
     const double bound = std::min(100.0, 1000.0 / wireMs);
     std::printf(
-        "interval run at 0.0 s to a text file, %6u baud: %6.1f captures/s (%zu captures over "
+        "%sinterval run at 0.0 s to a text file, %6u baud: %6.1f captures/s (%zu captures over "
         "%.1f s)   bound %.1f/s = min(100/s timer, 1 / %.2f ms wire time of fetch + reply, %d "
         "bytes)   %.1f %% of the bound   (goal >= 95 %%)%s\n",
-        baud, rate, lines.size(), seconds, bound, wireMs, wireBytes, 100.0 * rate / bound,
+        who, baud, rate, lines.size(), seconds, bound, wireMs, wireBytes, 100.0 * rate / bound,
         paceQueries ? "" : "   [query not paced]");
     // The same from the median time between two lines: what the program does when the rest
     // of the machine leaves it alone (a shared machine stalls the odd cycle by far more).
@@ -279,9 +313,9 @@ int IntervalRun(quint32 baud, unsigned captures, bool paceQueries) {
     latency.reserve(lines.size());
     for (std::size_t k = 0; k < lines.size(); ++k) latency.push_back(Ms(lines[k] - replies[k]));
     std::printf(
-        "reply complete -> line in the file, %6u baud: p50 %.2f ms, p99 %.2f ms, max %.2f ms "
+        "%sreply complete -> line in the file, %6u baud: p50 %.2f ms, p99 %.2f ms, max %.2f ms "
         "over %zu captures   (goal: p99 <= 5 ms)\n",
-        baud, Percentile(latency, 50), Percentile(latency, 99),
+        who, baud, Percentile(latency, 50), Percentile(latency, 99),
         *std::max_element(latency.begin(), latency.end()), latency.size());
 
     // Where a cycle's time goes: on the program's side from a reply being complete to the next
@@ -315,24 +349,71 @@ struct ThreadCpu {
     QString name;
     double seconds;
 };
-// CPU time of each thread of this process, from the scheduler's own count (nanoseconds).
-std::map<int, ThreadCpu> ThreadCpuTimes() {
+// CPU time of each thread of process `pid` (this one by default), from the scheduler's own
+// count (nanoseconds); its main thread is named `mainName`.
+std::map<int, ThreadCpu> ThreadCpuTimes(int pid = ::getpid(), const char* mainName = " (window)") {
     std::map<int, ThreadCpu> out;
-    for (const QString& tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs)) {
+    const QString task = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& tid : QDir(task).entryList(QDir::Dirs)) {
         bool ok = false;
         const int id = tid.toInt(&ok);
         if (!ok) continue;
-        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(id));
-        QFile stat(QStringLiteral("/proc/self/task/%1/schedstat").arg(id));
+        QFile comm(QStringLiteral("%1/%2/comm").arg(task).arg(id));
+        QFile stat(QStringLiteral("%1/%2/schedstat").arg(task).arg(id));
         if (!comm.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly)) continue;
         const QByteArray name = comm.readAll().trimmed();
         const double ns = stat.readAll().split(' ').value(0).toDouble();
-        out[id] = {QString::fromLocal8Bit(name) + (id == ::getpid() ? " (window)" : ""), ns / 1e9};
+        out[id] = {QString::fromLocal8Bit(name) + (id == pid ? mainName : ""), ns / 1e9};
     }
     return out;
 }
 
-int TriggerWait(int seconds, const QString& simProgram) {
+double TotalSeconds(const std::map<int, ThreadCpu>& threads) {
+    double sum = 0;
+    for (const auto& [tid, t] : threads) sum += t.seconds;
+    return sum;
+}
+
+// The CPU of lyrlog waiting for a trigger, from outside its process: the sum of its threads.
+int LyrLogTriggerWait(int seconds, const QString& settingsPath, const QString& lyrlog,
+                      const QString& logPath) {
+    QProcess process;
+    if (!StartLyrLog(process, lyrlog, settingsPath,
+                     {QStringLiteral("--mode"), QStringLiteral("trigger"),
+                      QStringLiteral("--output"), logPath}))
+        return 1;
+    // Its one-second start-up pause, the set-up exchange and the read query.
+    RunEventLoopFor(2500);
+    const int pid = static_cast<int>(process.processId());
+    const auto threadsBefore = ThreadCpuTimes(pid, " (main)");
+    const Clock::time_point start = Clock::now();
+    RunEventLoopFor(seconds * 1000);
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    const auto threadsAfter = ThreadCpuTimes(pid, " (main)");
+    const double cpu = TotalSeconds(threadsAfter) - TotalSeconds(threadsBefore);
+    QFile log(logPath);
+    const bool stillWaiting =
+        process.state() == QProcess::Running && (!log.exists() || log.size() == 0);
+    std::printf(
+        "lyrlog: waiting for an external trigger that never comes: whole program %.3f s CPU over "
+        "%.1f s = %.2f %% of one core   (goal <= 0.5 %%)%s\n",
+        cpu, wall, 100.0 * cpu / wall, stillWaiting ? "" : "   [the run did not wait]");
+    QStringList parts;
+    for (const auto& [tid, after] : threadsAfter) {
+        const auto before = threadsBefore.find(tid);
+        const double spent =
+            after.seconds - (before != threadsBefore.end() ? before->second.seconds : 0.0);
+        if (spent * 1e4 >= wall)
+            parts << QStringLiteral("%1 %2 %").arg(after.name).arg(100.0 * spent / wall, 0, 'f', 2);
+    }
+    std::printf("    by thread: %s\n", qPrintable(parts.join(QStringLiteral(", "))));
+    std::fflush(stdout);
+    process.terminate();
+    if (!process.waitForFinished(5000) || process.exitCode() != 0) return 1;
+    return stillWaiting ? 0 : 1;
+}
+
+int TriggerWait(int seconds, const QString& simProgram, const QString& lyrlog) {
     QTemporaryDir dir;
     const QString settingsPath = dir.filePath(QStringLiteral("LyrSample.ini"));
     QProcess meter;
@@ -355,7 +436,9 @@ int TriggerWait(int seconds, const QString& simProgram) {
              .Written())
         return 1;
     int status = 0;
-    {
+    if (!lyrlog.isEmpty()) {
+        status = LyrLogTriggerWait(seconds, settingsPath, lyrlog, dir.filePath("trigger.csv"));
+    } else {
         CLyrSampleDlg dlg(settingsPath);
         dlg.Create();
         if (!QTest::qWaitForWindowExposed(&dlg)) return 1;
@@ -583,10 +666,12 @@ int main(int argc, char** argv) {
     test::RecordingMessageBox box;
     box.echo = stderr;
     int status = 2;
+    const qsizetype lyrlogAt = args.indexOf(QStringLiteral("--lyrlog"));
+    const QString lyrlog = lyrlogAt > 0 ? args.value(lyrlogAt + 1) : QString();
     if (mode == QLatin1String("interval")) {
         status = IntervalRun(args.value(2, QStringLiteral("115200")).toUInt(),
                              args.value(3, QStringLiteral("1000")).toUInt(),
-                             !args.contains(QStringLiteral("--no-query-pace")));
+                             !args.contains(QStringLiteral("--no-query-pace")), lyrlog);
 #ifdef LYR_BENCH_WITH_CALC
     } else if (mode == QLatin1String("calc")) {
         const qsizetype baudAt = args.indexOf(QStringLiteral("--baud"));
@@ -597,11 +682,12 @@ int main(int argc, char** argv) {
     } else if (mode == QLatin1String("trigger-wait")) {
         const QString sim = args.value(
             3, QCoreApplication::applicationDirPath() + QStringLiteral("/../../sim/zorva-sim"));
-        status = TriggerWait(args.value(2, QStringLiteral("30")).toInt(), sim);
+        status = TriggerWait(args.value(2, QStringLiteral("30")).toInt(), sim, lyrlog);
     } else {
         std::fprintf(stderr,
-                     "usage: program_bench interval <baud> <captures> [--no-query-pace]\n"
-                     "       program_bench trigger-wait <seconds> [zorva-sim]\n"
+                     "usage: program_bench interval <baud> <captures> [--no-query-pace] "
+                     "[--lyrlog <lyrlog>]\n"
+                     "       program_bench trigger-wait <seconds> [zorva-sim] [--lyrlog <lyrlog>]\n"
                      "       program_bench calc <rows> [--no-date-time] [--baud <baud>]\n"
                      "       program_bench serve <baud>\n");
     }

@@ -49,4 +49,8 @@ bool CExcelRecordView::WriteExcelRecord(int index) {
     return m_excel.WriteRow();
 }
 
+bool SaveRecord(int saveTarget, CRecordView& view, CExcelRecordView& sheet, int index) {
+    return saveTarget != 0 ? sheet.WriteExcelRecord(index) : view.WriteTextRecord(index);
+}
+
 }  // namespace lyr

@@ -26,4 +26,10 @@ class CExcelRecordView {
     const CRecordView& m_view;
 };
 
+// The save of a captured reading: the reading on display of `view` as a row of `sheet` when
+// `saveTarget` is not 0 (1, the spreadsheet), else as a line of the text log. False when it was not
+// saved.
+[[nodiscard]] bool SaveRecord(int saveTarget, CRecordView& view, CExcelRecordView& sheet,
+                              int index);
+
 }  // namespace lyr

@@ -21,9 +21,11 @@ ALLOWED = {
     "sim": {"platform", "sim"},
     # The string table, dialog templates and version: data for every layer, QtCore only.
     "res": {"res"},
+    # The logger without a window: the libraries, never the window's code.
+    "lyrlog": {"platform", "link", "measure", "record", "res", "lyrlog"},
 }
 # The libraries that must build without a display: QtCore at most.
-GUI_FREE = {"platform", "link", "measure", "record", "sim", "res"}
+GUI_FREE = {"platform", "link", "measure", "record", "sim", "res", "lyrlog"}
 QT_GUI_MODULES = ("QtGui", "QtWidgets", "QtCharts", "QtOpenGL", "QtOpenGLWidgets",
                   "QtPrintSupport", "QtSvg", "QtQuick", "QtQml")
 

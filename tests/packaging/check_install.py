@@ -267,8 +267,41 @@ def check_settings_location(usr, probe, base):
         print("settings go to %s, logs to %s" % tuple(lines), flush=True)
 
 
+def check_lyrlog(usr, base):
+    """lyrlog, its manual page and its example service."""
+    check_program(usr, "lyrlog")
+    env = test_environment(os.path.join(base, "lyrlog"))
+    result = subprocess.run([os.path.join(usr, "bin/lyrlog"), "--help"], env=env,
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    if result.returncode != 0 or "Exit status" not in result.stdout:
+        fail("lyrlog --help ended with %d:\n%s" % (result.returncode, result.stdout))
+    page = os.path.join(usr, "share/man/man1/lyrlog.1")
+    if not os.path.isfile(page):
+        fail("missing manual page " + page)
+    elif shutil.which("groff"):
+        # -ww: every warning; a page that groff warns about renders wrongly somewhere.
+        out = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z", page],
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True).stdout
+        if out.strip():
+            fail("lyrlog.1: " + out.strip())
+    unit = os.path.join(usr, "lib/systemd/system/lyrlog@.service")
+    if not os.path.isfile(unit):
+        fail("missing service " + unit)
+        return
+    with open(unit, encoding="utf-8") as f:
+        text = f.read()
+    for section in ("[Unit]", "[Service]", "[Install]"):
+        if section not in text:
+            fail("lyrlog@.service lacks %s" % section)
+    exec_start = [line for line in text.splitlines() if line.startswith("ExecStart=")]
+    if len(exec_start) != 1 or not exec_start[0].startswith("ExecStart=/usr/bin/lyrlog ") \
+            or "%I" not in exec_start[0]:
+        fail("lyrlog@.service: ExecStart must run /usr/bin/lyrlog on the instance's port")
+
+
 def check_tree(usr, args, base):
     check_program(usr, "zorva-sim")
+    check_lyrlog(usr, base)
     check_udev_rule(usr)
     # Before the program is started: started as root in the temporary tree (not a system
     # folder), it saves its settings beside itself at exit, and the file found there would then
@@ -313,18 +346,18 @@ def check_control(deb, args):
     if len(description) < 2 or not description[0].strip():
         fail("control: Description needs a summary and a long description")
     depends = depends_names(control_field(deb, "Depends"))
-    needed = {"libqt6core6", "libc6", "libstdc++6"}
+    # The programs find their ports through udev; the simulator alone needs neither.
+    needed = {"libqt6core6", "libc6", "libstdc++6", "libudev1"}
     if args.ui:
-        # The program finds its ports through udev; the simulator alone needs neither.
-        needed |= {"libqt6gui6", "libqt6widgets6", "libudev1"}
+        needed |= {"libqt6gui6", "libqt6widgets6"}
         # The main window's layout is drawn for DejaVu Sans Condensed, which only this
         # package carries; without it the serial number line wraps and is cut.
         needed |= {"fonts-dejavu-extra"}
-    if args.ui and args.calc:
+    if args.calc:
         needed |= {"libuno-sal3", "libuno-cppu3"}
     if not needed <= depends:
         fail("control: Depends lacks %s" % ", ".join(sorted(needed - depends)))
-    if args.ui and args.calc:
+    if args.calc:
         recommends = depends_names(control_field(deb, "Recommends"))
         if "libreoffice-calc" not in recommends:
             fail("control: Recommends lacks libreoffice-calc")

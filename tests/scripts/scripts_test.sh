@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The newcomer's scripts fail loudly and completely: scripts/test runs every phase and names each
 # failed one, the README's install recipe stops when the package cannot be made, and
-# install-deps without root or sudo says what to do instead of "sudo: command not found".
+# install-deps without root or sudo says what to do instead of "sudo: command not found", and the
+# demo runs the window on a display and lyrlog without one.
 # Each case runs a copy of the script with stand-ins for the commands it calls.
 # Usage: scripts_test.sh SOURCE_DIR
 set -uo pipefail
@@ -95,8 +96,58 @@ test_install_deps_without_sudo_says_what_to_do() {
     [ ! -e "$tree/ran" ] || { echo "apt-get ran"; return 1; }
 }
 
+# scripts/demo with stand-ins for the build and the programs: the tree and what ran.
+demo_tree() {
+    local tree=$1
+    mkdir -p "$tree/scripts"
+    cp "$src/scripts/demo" "$tree/scripts/demo"
+    stub "$tree/scripts" install-deps 'exit 0'
+    stub "$tree/bin" cmake "echo \"cmake \$*\" >>'$tree/ran'"
+    stub "$tree/build/sim" zorva-sim 'echo /tmp/demo-test-port; exec sleep 30'
+    stub "$tree/build/ui" lyrlogger "echo \"lyrlogger \$*\" >>'$tree/ran'"
+    # lyrlog writes its log into the folder its settings name, as the real one does.
+    stub "$tree/build/ui" lyrlog "echo \"lyrlog \$*\" >>'$tree/ran'
+printf '1,2026-01-01,00:00:00,1.0E-03,IN\\r\\n' >'$tree/build/demo/20260101000000.csv'
+echo 'Readings: 20'"
+}
+
+# Without a display the demo runs lyrlog for 20 interval readings on the simulator's port, shows
+# the log and the summary and says how to see the window; it never starts the window.
+test_demo_without_display_runs_lyrlog() {
+    local tree=$work/demo-headless
+    demo_tree "$tree"
+    local out status=0
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY PATH="$tree/bin:$PATH" "$tree/scripts/demo" 2>&1) ||
+        status=$?
+    [ "$status" -eq 0 ] || { echo "demo failed ($status): $out"; return 1; }
+    grep -q -- '--target lyrlog zorva-sim' "$tree/ran" || { echo "lyrlog not built"; return 1; }
+    local run
+    run=$(grep '^lyrlog ' "$tree/ran") || { echo "lyrlog did not run: $out"; return 1; }
+    for word in '--port /tmp/demo-test-port' '--mode interval' '--count 20'; do
+        grep -q -- "$word" <<<"$run" || { echo "lyrlog ran without $word: $run"; return 1; }
+    done
+    ! grep -q '^lyrlogger' "$tree/ran" || { echo "the window started"; return 1; }
+    grep -q 'Readings: 20' <<<"$out" || { echo "no summary: $out"; return 1; }
+    grep -q '1,2026-01-01,00:00:00,1.0E-03,IN' <<<"$out" || { echo "no log shown: $out"; return 1; }
+    grep -q 'DISPLAY' <<<"$out" || { echo "no word on the window: $out"; return 1; }
+}
+
+# With a display the demo opens the window as it always has, and runs no lyrlog.
+test_demo_with_display_opens_the_window() {
+    local tree=$work/demo-display
+    demo_tree "$tree"
+    local out status=0
+    out=$(env -u WAYLAND_DISPLAY DISPLAY=:97 PATH="$tree/bin:$PATH" "$tree/scripts/demo" 2>&1) ||
+        status=$?
+    [ "$status" -eq 0 ] || { echo "demo failed ($status): $out"; return 1; }
+    grep -q '^lyrlogger' "$tree/ran" || { echo "the window did not start: $out"; return 1; }
+    ! grep -q '^lyrlog ' "$tree/ran" || { echo "lyrlog ran"; return 1; }
+}
+
 check ScriptsTestRunsEveryPhaseAndNamesTheFailedOne test_runs_every_phase
 check ReadmeInstallRecipeStopsWhenThePackageFails test_readme_recipe_stops_when_package_fails
 check InstallDepsWithoutRootOrSudoSaysWhatToDo test_install_deps_without_sudo_says_what_to_do
+check DemoWithoutDisplayRunsLyrlogAndShowsItsReadings test_demo_without_display_runs_lyrlog
+check DemoWithDisplayOpensTheWindow test_demo_with_display_opens_the_window
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -1,0 +1,325 @@
+#include "lyrlog/console_run.h"
+
+#include <algorithm>
+#include <future>
+#include <optional>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QThread>
+#include <QTimerEvent>
+
+#include "platform/message_box.h"
+#include "platform/tick.h"
+#include "res/resource.h"
+#include "res/string_table.h"
+
+namespace lyr {
+
+namespace {
+
+const QEvent::Type kMessageEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// The window's timer ids and the fastest timer the window gets.
+constexpr unsigned ID_TIMER_INTERVAL = 1;
+constexpr unsigned ID_TIMER_TRIGGER = 3;
+constexpr unsigned kTimerMinimum = 10;
+
+}  // namespace
+
+class CConsoleRun::MessageEvent final : public QEvent {
+  public:
+    MessageEvent(unsigned message, WPARAM wParam, LPARAM lParam,
+                 std::shared_ptr<const MessagePayload> payload)
+        : QEvent(kMessageEventType),
+          Message(message),
+          WParam(wParam),
+          LParam(lParam),
+          Payload(std::move(payload)) {}
+
+    const unsigned Message;
+    const WPARAM WParam;
+    const LPARAM LParam;
+    const std::shared_ptr<const MessagePayload> Payload;
+    // Set for a message sent from another thread: the sender waits on its future. An event
+    // dropped unhandled (the loop ended) breaks the promise, which wakes the sender too.
+    std::optional<std::promise<LRESULT>> Reply;
+};
+
+CConsoleRun::CConsoleRun(const CSettingData& settings, const LyrLogPlan& plan,
+                         IConsoleOutput* readings)
+    : CRecordView(),
+      CExcelRecordView(static_cast<const CRecordView&>(*this)),
+      m_plan(plan),
+      m_readings(readings) {
+    m_settings = settings;
+    // The file and the terminal show the one moment at which the reading was handled.
+    m_clock = [this] { return m_readingTime; };
+}
+
+CConsoleRun::~CConsoleRun() {
+    // The thread reports to this object: it must have ended before the object goes.
+    while (m_pMeasThread) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        StopLogging();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages
+
+void CConsoleRun::Post(unsigned message, WPARAM wParam, LPARAM lParam,
+                       std::shared_ptr<const MessagePayload> payload) {
+    QCoreApplication::postEvent(this,
+                                new MessageEvent(message, wParam, lParam, std::move(payload)));
+}
+
+LRESULT CConsoleRun::Send(unsigned message, WPARAM wParam, LPARAM lParam) {
+    if (QThread::currentThread() == thread())
+        return DispatchMessage(message, wParam, lParam, nullptr);
+    auto* e = new MessageEvent(message, wParam, lParam, {});
+    e->Reply.emplace();
+    std::future<LRESULT> reply = e->Reply->get_future();
+    QCoreApplication::postEvent(this, e);
+    try {
+        return reply.get();
+    } catch (const std::future_error&) {
+        return 0;  // the loop ended before it handled the message
+    }
+}
+
+bool CConsoleRun::event(QEvent* e) {
+    if (e->type() != kMessageEventType) return QObject::event(e);
+    auto* m = static_cast<MessageEvent*>(e);
+    const LRESULT result = DispatchMessage(m->Message, m->WParam, m->LParam, m->Payload.get());
+    if (m->Reply) {
+        m->Reply->set_value(result);
+        m->Reply.reset();
+    }
+    return true;
+}
+
+LRESULT CConsoleRun::DispatchMessage(unsigned message, WPARAM wParam, LPARAM lParam,
+                                     const MessagePayload* payload) {
+    switch (message) {
+        case WM_MEAS_READING:
+            return OnMeasReading(payload);
+        case WM_MEAS_LIMIT:
+            return OnMeasLimit();
+        case WM_MEAS_INTERVAL_START:
+            return OnMeasIntervalStart();
+        case WM_MEAS_IDENTITY:
+            return OnMeasIdentity(wParam, lParam);
+        case WM_MEAS_STOP_RETRY:
+            return OnMeasStopRetry();
+        case WM_MEAS_TEMPERATURE:
+            return OnMeasTemperature(wParam);
+        default:
+            return 0;
+    }
+}
+
+LRESULT CConsoleRun::OnMeasReading(const MessagePayload* message) {
+    // As in the window: only a reading of the run now going, and none after a failed save.
+    const ReadingPayload* payload = ReadingPayloadOf(message);
+    if (!m_pMeasThread || !m_bRecording || payload == nullptr ||
+        payload->RunId != m_pMeasThread->RunId)
+        return 0;
+    const ReadingRecord& record = payload->Record;
+
+    if (!m_bCaptureHold) {
+        const int mode = m_pMeasThread->CaptureMode;
+        const bool captured = record.Captured != 0;
+        ShowReadingText(QString::fromUtf16(payload->ReadingText));
+        m_readingTime = ReadLocalTime();
+
+        // A monitor run shows every reading and saves none; the others save the captures.
+        const bool shown = captured || mode == CaptureMonitor;
+        int n = 0;
+        if (mode == CaptureMonitor) {
+            n = static_cast<int>(m_nShown++);
+        } else {
+            n = ReadingNumber(mode, record, 0);
+        }
+        if (captured) {
+            if (!SaveRecord(m_plan.SaveTarget, *this, *this, n)) {
+                // Cleared before the message: readings still queued are dropped.
+                m_bRecording = false;
+                AfxMessageBox(LoadString(IDS_FAILED_SAVE_DATA), MB_OK);
+                Stop(ExitSaveFailed);
+                return 0;
+            }
+        }
+        if (shown) {
+            m_summary.Add(m_strValue, m_strJudge);
+            const LocalTime& t = m_readingTime;
+            PrintLine(QString::asprintf("%6d  %04d-%02d-%02d %02d:%02d:%02d  ", n + 1, t.year,
+                                        t.month, t.day, t.hour, t.minute, t.second) +
+                      m_strValue + QStringLiteral("  ") + m_strJudge);
+        }
+    }
+
+    if (record.Triggered != 0) {
+        m_bCaptureHold = true;
+        SetTimer(ID_TIMER_TRIGGER, 10);
+    } else {
+        SetRunEvent(&CMeasThread::ReadyEvent);
+    }
+    return 0;
+}
+
+LRESULT CConsoleRun::OnMeasLimit() {
+    Stop(ExitEnded);
+    return 0;
+}
+
+LRESULT CConsoleRun::OnMeasIntervalStart() {
+    if (m_plan.Mode != CaptureInterval) return 0;
+    if (m_pMeasThread) SetRunEvent(&CMeasThread::IntervalEvent);
+    SetTimer(ID_TIMER_INTERVAL, IntervalTickPeriod(m_plan.Interval));
+    return 0;
+}
+
+LRESULT CConsoleRun::OnMeasIdentity(WPARAM wParam, LPARAM lParam) {
+    PrintLine(
+        LoadString(IDS_LYRLOG_METER).arg(TextAt(static_cast<quintptr>(lParam)), TextAt(wParam)));
+    return 0;
+}
+
+LRESULT CConsoleRun::OnMeasStopRetry() {
+    if (m_bStopping && StopLogging()) Finish();
+    return 0;
+}
+
+LRESULT CConsoleRun::OnMeasTemperature(WPARAM wParam) {
+    if (m_pMeasThread) m_strTemperature = TextAt(wParam);
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Run control
+
+void CConsoleRun::SetRunEvent(std::unique_ptr<Event> CMeasThread::*event) {
+    if (m_pMeasThread && (*m_pMeasThread).*event) ((*m_pMeasThread).*event)->Set();
+}
+
+void CConsoleRun::Start() {
+    if (!StartLogging()) {
+        // The failure's status is set; the thread of the failed start still has to end.
+        Stop(m_nExitCode);
+    }
+}
+
+bool CConsoleRun::StartLogging() {
+    const int mode = m_plan.Mode;
+    m_pMeasThread =
+        CreateMeasThread(this, MakeMeasRunFields(mode, m_plan.CountLimit, m_settings.FilterEnable,
+                                                 m_settings.FilterTime, m_settings.SaveTemp));
+
+    const int result = m_pMeasThread->ConnectInstrument();
+    if (result != 0) {
+        AfxMessageBox(LoadString(result == 2 ? IDS_NO_RESPONSE : IDS_FAILED_OPEN_PORT), MB_OK);
+        m_nExitCode = result == 2 ? ExitNoResponse : ExitPortNotOpened;
+        SetRunEvent(&CMeasThread::StartEvent);
+        return false;
+    }
+    SetRunEvent(&CMeasThread::StartEvent);
+    m_bRecording = true;
+
+    if (mode != CaptureMonitor) {
+        if (m_plan.SaveTarget == 0) {
+            if (!OpenLogFile(m_plan.FilePath)) {
+                AfxMessageBox(LoadString(IDS_FAILED_OPEN_FILE), MB_OK);
+                m_nExitCode = ExitTargetNotOpened;
+                return false;
+            }
+            PrintLine(LoadString(IDS_LYRLOG_LOG_FILE).arg(m_plan.FilePath));
+        } else {
+            if (!m_excel.Open()) {
+                AfxMessageBox(LoadString(IDS_FAILED_OPEN_EXCEL), MB_OK);
+                m_nExitCode = ExitTargetNotOpened;
+                return false;
+            }
+            PrintLine(LoadString(IDS_LYRLOG_LOG_CALC));
+        }
+    } else {
+        PrintLine(LoadString(IDS_LYRLOG_MONITOR));
+    }
+    m_pMeasThread->Armed = true;
+    return true;
+}
+
+bool CConsoleRun::StopLogging() {
+    Sleep(50);
+    if (!m_pMeasThread) return true;
+    if (m_plan.Mode == CaptureInterval) KillTimer(ID_TIMER_INTERVAL);
+    if (m_pMeasThread->StopMeasurement() == 0) return false;
+    Sleep(50);
+    m_pMeasThread.reset();
+    KillTimer(ID_TIMER_TRIGGER);
+    m_excel.Release();
+    CloseLogFile();
+    return true;
+}
+
+void CConsoleRun::Stop(int exitCode) {
+    if (m_nExitCode == ExitEnded) m_nExitCode = exitCode;
+    if (m_bFinished) return;
+    // A second request while the thread has not ended yet changes nothing: WM_MEAS_STOP_RETRY
+    // carries on with the first.
+    if (m_bStopping && m_pMeasThread) return;
+    m_bStopping = true;
+    if (StopLogging()) Finish();
+}
+
+void CConsoleRun::RequestStop() { Stop(ExitEnded); }
+
+void CConsoleRun::Finish() {
+    if (m_bFinished) return;
+    m_bFinished = true;
+    if (OnFinished) OnFinished();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Timers
+
+void CConsoleRun::SetTimer(unsigned id, unsigned milliseconds) {
+    KillTimer(id);
+    const int qtId =
+        startTimer(static_cast<int>(std::max(milliseconds, kTimerMinimum)), Qt::PreciseTimer);
+    if (qtId != 0) m_timers[id] = qtId;
+}
+
+void CConsoleRun::KillTimer(unsigned id) {
+    const auto it = m_timers.find(id);
+    if (it == m_timers.end()) return;
+    killTimer(it->second);
+    m_timers.erase(it);
+}
+
+void CConsoleRun::timerEvent(QTimerEvent* e) {
+    unsigned id = 0;
+    for (const auto& [ours, qtId] : m_timers)
+        if (qtId == e->timerId()) id = ours;
+    switch (id) {
+        case ID_TIMER_INTERVAL:
+            if (m_plan.Mode == CaptureInterval && m_pMeasThread)
+                SetRunEvent(&CMeasThread::IntervalEvent);
+            break;
+        case ID_TIMER_TRIGGER:
+            if (m_bCaptureHold) {
+                m_bCaptureHold = false;
+                KillTimer(ID_TIMER_TRIGGER);
+                SetRunEvent(&CMeasThread::ReadyEvent);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void CConsoleRun::PrintLine(const QString& text) {
+    if (m_readings != nullptr) m_readings->Line(text);
+}
+
+}  // namespace lyr

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include "record/setting_data.h"
+#include "record/text_log.h"
+
+namespace lyr {
+
+// Exit statuses of lyrlog; scripts and service managers rely on the numbers.
+enum LyrLogExit : int {
+    ExitEnded = 0,            // count reached, stopped by a signal, or --search found a meter
+    ExitUsage = 2,            // the command line is wrong
+    ExitPortNotOpened = 3,    // "Failed to open COM port."
+    ExitNoResponse = 4,       // "No response." (and --search found no meter)
+    ExitTargetNotOpened = 5,  // "Failed to open file." or "Failed to open Excel."
+    ExitSaveFailed = 6,       // "Failed to save data."
+};
+
+// lyrlog's run modes; the values are the thread's capture modes.
+inline constexpr int LyrLogModeUnset = -1;
+
+// The command line as given; an option not given stays empty and is taken from the settings.
+struct LyrLogOptions {
+    bool Help = false;
+    bool Search = false;
+    bool Quiet = false;
+    bool Calc = false;
+    std::optional<QString> Port;
+    std::optional<quint32> BaudRate;
+    std::optional<int> Mode;         // CaptureInterval, CaptureExtTrigger or CaptureMonitor
+    std::optional<double> Interval;  // seconds as typed; the run corrects it as a Start does
+    std::optional<unsigned> Count;   // 0: until stopped
+    std::optional<QString> Output;
+    std::optional<QString> SettingsFile;
+    // The optional columns of a line, all of them, when --columns was given.
+    std::optional<bool> SaveDataIndex, SaveDate, SaveTime, SaveJudge, SaveTemp;
+    std::optional<int> Separator;  // the settings' values: 0 comma, 1 semicolon, 2 tab, 3 space
+    std::optional<int> Decimal;    // 0 point, 1 comma
+    std::optional<QString> FileExtension;
+};
+
+// Reads `arguments` (without the program name). False with `error` set to the operator's
+// message when an option is unknown, lacks its value or has a value it cannot take.
+[[nodiscard]] bool ParseLyrLogOptions(const QStringList& arguments, LyrLogOptions& options,
+                                      QString& error);
+
+// What a run does, the options laid over the settings.
+struct LyrLogPlan {
+    int Mode = LyrLogModeUnset;
+    double Interval = 0.0;    // corrected
+    unsigned CountLimit = 1;  // captures of an interval run
+    int SaveTarget = 0;       // 0 text log, 1 Calc
+    QString FilePath;         // the text log
+    QString Port;
+    quint32 BaudRate = 9600;
+};
+
+// Lays the options over `settings` (already loaded): the text-log options change the record
+// itself, since the writers read it; the rest makes the plan. `now` names the proposed log
+// file. False with `error` set when the plan cannot be made (no capture method lyrlog has).
+[[nodiscard]] bool MakeLyrLogPlan(const LyrLogOptions& options, CSettingData& settings,
+                                  const LocalTime& now, LyrLogPlan& plan, QString& error);
+
+// The port name the link opens for what the operator typed: a name with a '/' is a path and
+// stays; a kernel name stays when /dev holds it; otherwise the virtual port of that name when
+// one is published.
+[[nodiscard]] QString ResolvePortName(const QString& typed);
+
+}  // namespace lyr

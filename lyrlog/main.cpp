@@ -1,0 +1,158 @@
+// lyrlog: LyrLogger's logging run without a window, for benches without a display.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include "link/meter_comm.h"
+#include "lyrlog/console_run.h"
+#include "lyrlog/lyrlog_options.h"
+#include "lyrlog/port_search.h"
+#include "platform/message_box.h"
+#include "platform/tick.h"
+#include "record/setting_data.h"
+#include "res/resource.h"
+#include "res/string_table.h"
+#include "res/version.h"
+
+namespace {
+
+using namespace lyr;
+
+void WriteTo(FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+// The messages the window shows in a box go to standard error, named after the program.
+class CConsoleMessageBox final : public IMessageBox {
+  public:
+    int Show(const QString& text, unsigned /*type*/) override {
+        WriteTo(stderr, QStringLiteral("lyrlog: ") + text);
+        return IDOK;
+    }
+};
+
+class CStdoutOutput final : public IConsoleOutput {
+  public:
+    void Line(const QString& text) override { WriteTo(stdout, text); }
+};
+
+// Written by the signal handler, read by the event loop: [0] read end, [1] write end.
+int g_termPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_termPipe[1], &byte, 1);
+}
+
+// SIGINT, SIGTERM and SIGHUP reach the event loop through a pipe, where `onSignal` runs.
+template <typename Handler>
+void InstallTerminationHandler(QObject* owner, Handler onSignal) {
+    if (::pipe2(g_termPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    auto* notifier = new QSocketNotifier(g_termPipe[0], QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [onSignal] {
+        char bytes[16];
+        while (::read(g_termPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        onSignal();
+    });
+    struct sigaction action = {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal (an ssh session that dropped) ends the run as a stop does, with the log
+    // synced, rather than by the default kill; under nohup the signal stays ignored.
+    struct sigaction hangUp = {};
+    if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN)
+        sigaction(SIGHUP, &action, nullptr);
+    // The office is reached over a pipe: its death must be a failed save, not the end of lyrlog.
+    ::signal(SIGPIPE, SIG_IGN);
+}
+
+int UsageError(const QString& error) {
+    WriteTo(stderr, QStringLiteral("lyrlog: ") + error);
+    WriteTo(stderr, LoadString(IDS_LYRLOG_TRY_HELP));
+    return ExitUsage;
+}
+
+int Search(bool quiet) {
+    bool found = false;
+    const QStringList rows = SearchMeters(TheMeterComm(), found);
+    if (rows.isEmpty()) {
+        AfxMessageBox(LoadString(IDS_LYRLOG_NO_PORT), MB_OK);
+        return ExitNoResponse;
+    }
+    if (!quiet)
+        for (const QString& line : AlignColumns(rows)) WriteTo(stdout, line);
+    if (!found) {
+        AfxMessageBox(LoadString(IDS_LYRLOG_NO_METER), MB_OK);
+        return ExitNoResponse;
+    }
+    return ExitEnded;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("lyrlog"));
+    QCoreApplication::setApplicationVersion(QString::fromUtf8(res::kVersionText));
+    CConsoleMessageBox messageBox;
+    SetMessageBox(&messageBox);
+
+    LyrLogOptions options;
+    QString error;
+    if (!ParseLyrLogOptions(QCoreApplication::arguments().mid(1), options, error))
+        return UsageError(error);
+
+    const QString settingsPath = options.SettingsFile ? *options.SettingsFile : SettingsFilePath();
+    if (options.Help) {
+        WriteTo(stdout, LoadString(IDS_LYRLOG_HELP).arg(settingsPath));
+        return ExitEnded;
+    }
+    // A named settings file that is not there is a typing error, not a wish for the defaults.
+    if (options.SettingsFile && !QFileInfo(*options.SettingsFile).isFile())
+        return UsageError(LoadString(IDS_LYRLOG_NO_SETTINGS_FILE).arg(*options.SettingsFile));
+
+    CSettingData settings(settingsPath);
+    settings.Load();  // never saved: lyrlog leaves the window's settings as they are
+
+    if (options.Search) {
+        if (options.Port) TheMeterComm().SelectedPort = ResolvePortName(*options.Port);
+        return Search(options.Quiet);
+    }
+
+    LyrLogPlan plan;
+    if (!MakeLyrLogPlan(options, settings, ReadLocalTime(), plan, error)) return UsageError(error);
+
+    // The meters need this pause after the program starts before the first exchange.
+    Sleep(1000);
+    SelectPort(TheMeterComm(), plan.Port, plan.BaudRate);
+
+    const bool printReadings = !options.Quiet && ::isatty(STDOUT_FILENO) == 1;
+    CStdoutOutput stdoutOutput;
+    CConsoleRun run(settings, plan, printReadings ? &stdoutOutput : nullptr);
+    run.OnFinished = [] { QCoreApplication::exit(0); };
+    InstallTerminationHandler(&app, [&run] { run.RequestStop(); });
+    // Started from the loop, so that a start that fails at once can end the loop.
+    QTimer::singleShot(0, &app, [&run] { run.Start(); });
+    QCoreApplication::exec();
+
+    // A run that never got going has nothing to sum up.
+    const bool started = run.ExitCode() != ExitPortNotOpened && run.ExitCode() != ExitNoResponse &&
+                         run.ExitCode() != ExitTargetNotOpened;
+    if (!options.Quiet && started) WriteTo(stdout, run.Summary().Text());
+    SetMessageBox(nullptr);
+    return run.ExitCode();
+}

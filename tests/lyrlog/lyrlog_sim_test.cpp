@@ -1,0 +1,333 @@
+// lyrlog against the simulated meter on a real pty, run as a process the way an operator runs
+// it: each mode, the count, every exit status, a stop by signal in the middle of a fast run,
+// and the search.
+#include <signal.h>
+
+#include <chrono>
+#include <memory>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "lyrlog_process.h"
+#include "sim/meter_simulator.h"
+#include "support/logging_run.h"
+#include "support/simulator_settings.h"
+#include "support/small_disk.h"
+
+namespace lyr::test {
+namespace {
+
+QByteArray FileHash(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// The figure of one summary line ("Readings: 25" gives "25").
+QString SummaryFigure(const QString& out, const QString& label) {
+    const QRegularExpression line(QStringLiteral("^%1:\\s*(.*)$").arg(label),
+                                  QRegularExpression::MultilineOption);
+    return line.match(out).captured(1).trimmed();
+}
+
+class LyrLogSimTest : public ::testing::Test {
+  public:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_settingsPath = m_dir.filePath(QStringLiteral("LyrSample.ini"));
+        m_logPath = m_dir.filePath(QStringLiteral("run.csv"));
+    }
+
+    void StartSimulator(sim::SimConfig config = {}) {
+        m_sim = std::make_unique<sim::MeterSimulator>(config);
+        ASSERT_TRUE(m_sim->Start());
+        // Number and judgement, comma separated: one capture per line, easy to check.
+        SettingsFile file(m_settingsPath);
+        file.Meter(m_sim->PortName(), config.baudRate, m_dir.path())
+            .Set("SAVE", "SaveDataIndex", QStringLiteral("1"))
+            .Set("SAVE", "SaveDate", QStringLiteral("0"))
+            .Set("SAVE", "SaveTime", QStringLiteral("0"))
+            .Set("SAVE", "SaveJudge", QStringLiteral("1"))
+            .Set("SAVE", "SaveTemp", QStringLiteral("0"));
+        ASSERT_TRUE(file.Written());
+    }
+
+    // The settings file and the output, then `more`.
+    [[nodiscard]] QStringList Args(const QStringList& more) const {
+        return QStringList{QStringLiteral("--settings"), m_settingsPath, QStringLiteral("--output"),
+                           m_logPath} +
+               more;
+    }
+
+    // Starts a run that goes on until stopped and waits until the log holds `lines` lines.
+    void StartEndlessRun(LyrLogProcess& p, const QStringList& more, int lines) {
+        ASSERT_TRUE(p.Start(Args(more)));
+        ASSERT_TRUE(p.WaitWhileRunning([&] { return ReadLog(m_logPath).lines.size() >= lines; }))
+            << p.Err().toStdString();
+    }
+
+    QTemporaryDir m_dir;
+    QString m_settingsPath;
+    QString m_logPath;
+    std::unique_ptr<sim::MeterSimulator> m_sim;
+};
+
+// ---- The modes ------------------------------------------------------------------------------
+
+TEST_F(LyrLogSimTest, IntervalRunSavesItsCountOfReadingsInOrderAndLeavesTheSettingsAlone) {
+    ASSERT_NO_FATAL_FAILURE(StartSimulator());
+    const QByteArray settingsBefore = FileHash(m_settingsPath);
+
+    const LyrLogResult r =
+        RunLyrLog(Args({"--mode", "interval", "--interval", "0.0", "--count", "25"}));
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+
+    const LogContent log = ReadLog(m_logPath);
+    EXPECT_FALSE(log.torn);
+    ASSERT_EQ(log.lines.size(), 25);
+    EXPECT_TRUE(NumberedOnceInOrder(log.lines));
+    EXPECT_EQ(SummaryFigure(r.out, "Readings"), "25");
+    const int judged = SummaryFigure(r.out, "HI").toInt() + SummaryFigure(r.out, "IN").toInt() +
+                       SummaryFigure(r.out, "LO").toInt();
+    EXPECT_EQ(judged, 25);
+    EXPECT_EQ(FileHash(m_settingsPath), settingsBefore) << "lyrlog wrote the settings";
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+}
+
+TEST_F(LyrLogSimTest, IntervalRunKeepsToItsInterval) {
+    ASSERT_NO_FATAL_FAILURE(StartSimulator());
+    const auto start = std::chrono::steady_clock::now();
+    // 0.25 s is cut to 0.2 s as the window cuts it: five readings are four ticks apart.
+    const LyrLogResult r =
+        RunLyrLog(Args({"--mode", "interval", "--interval", "0.25", "--count", "5"}));
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(ReadLog(m_logPath).lines.size(), 5);
+    // One second of start-up pause and four ticks of 0.2 s at the least.
+    EXPECT_GE(ms, 1000 + 800);
+}
+
+TEST_F(LyrLogSimTest, WithoutOutputTheLogTakesTheNameTheWindowProposesInTheSettingsFolder) {
+    ASSERT_NO_FATAL_FAILURE(StartSimulator());
+    const LyrLogResult r = RunLyrLog(
+        {"--settings", m_settingsPath, "--mode", "interval", "--count", "3", "--extension", "txt"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QStringList logs = QDir(m_dir.path()).entryList({"*.txt"}, QDir::Files);
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^20\\d{12}\\.txt$")).match(logs[0]).hasMatch())
+        << logs[0].toStdString();
+    EXPECT_EQ(ReadLog(m_dir.filePath(logs[0])).lines.size(), 3);
+}
+
+TEST_F(LyrLogSimTest, TextLogOptionsOverrideTheSettings) {
+    ASSERT_NO_FATAL_FAILURE(StartSimulator());
+    m_sim->SetTemperature(QStringLiteral("23.5"));
+    const LyrLogResult r =
+        RunLyrLog(Args({"--mode", "interval", "--count", "2", "--columns", "number,date,temp",
+                        "--separator", "semicolon", "--decimal", "comma"}));
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const LogContent log = ReadLog(m_logPath);
+    ASSERT_EQ(log.lines.size(), 2);
+    const QRegularExpression layout(
+        QStringLiteral("^2;\\d{4}-\\d\\d-\\d\\d;\\d,\\d+E-\\d\\d;23,5$"));
+    EXPECT_TRUE(layout.match(log.lines[1]).hasMatch()) << log.lines[1].toStdString();
+}
+
+// Trigger mode with either trigger source: every trigger makes one line, and a stop by
+// signal leaves them all, whole and in order.
+class LyrLogTriggerTest : public LyrLogSimTest,
+                          public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LyrLogTriggerTest, EachTriggerIsOneLineAndSigtermEndsTheRunWithZero) {
+    sim::SimConfig config;
+    config.triggerSource = QString::fromLatin1(GetParam());
+    config.triggerEveryMs = 150;
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(config));
+
+    LyrLogProcess p;
+    ASSERT_NO_FATAL_FAILURE(StartEndlessRun(p, {"--mode", "trigger"}, 5));
+    p.Signal(SIGTERM);
+    ASSERT_TRUE(p.WaitForExit(5000));
+    ASSERT_TRUE(p.EndedNormally());
+    EXPECT_EQ(p.ExitCode(), 0) << p.Err().toStdString();
+
+    const LogContent log = ReadLog(m_logPath);
+    EXPECT_FALSE(log.torn);
+    EXPECT_TRUE(NumberedOnceInOrder(log.lines));
+    EXPECT_EQ(SummaryFigure(p.Out(), "Readings").toInt(), log.lines.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, LyrLogTriggerTest, ::testing::Values("EXT", "IMM"));
+
+TEST_F(LyrLogSimTest, MonitorSavesNothingAndSumsUpWhatItShowed) {
+    ASSERT_NO_FATAL_FAILURE(StartSimulator());
+    LyrLogProcess p;
+    ASSERT_TRUE(p.Start(Args({"--mode", "monitor"})));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    p.Signal(SIGINT);
+    ASSERT_TRUE(p.WaitForExit(5000));
+    ASSERT_TRUE(p.EndedNormally());
+    EXPECT_EQ(p.ExitCode(), 0) << p.Err().toStdString();
+    EXPECT_FALSE(QFile::exists(m_logPath));
+    EXPECT_GT(SummaryFigure(p.Out(), "Readings").toInt(), 0) << p.Out().toStdString();
+}
+
+// ---- A stop by signal in the middle of a fast run --------------------------------------------
+
+// SIGINT (Ctrl+C), SIGTERM (a service stopped) and SIGHUP (the terminal closed) all stop the
+// run as the window's Stop does.
+class LyrLogSignalTest : public LyrLogSimTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LyrLogSignalTest, StopBySignalMidRunKeepsEveryReadingWholeAndEndsWithinOneSecond) {
+    sim::SimConfig config;
+    config.baudRate = 115200;
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(config));
+
+    LyrLogProcess p;
+    ASSERT_NO_FATAL_FAILURE(
+        StartEndlessRun(p, {"--mode", "interval", "--interval", "0", "--count", "0"}, 100));
+    const auto signalled = std::chrono::steady_clock::now();
+    p.Signal(GetParam());
+    ASSERT_TRUE(p.WaitForExit(5000));
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - signalled)
+                        .count();
+    ASSERT_TRUE(p.EndedNormally());
+    EXPECT_EQ(p.ExitCode(), 0) << p.Err().toStdString();
+    EXPECT_LT(ms, 1000);
+
+    const LogContent log = ReadLog(m_logPath);
+    EXPECT_FALSE(log.torn);
+    EXPECT_TRUE(NumberedOnceInOrder(log.lines));
+    // Every reading it counted as saved is in the file.
+    EXPECT_EQ(SummaryFigure(p.Out(), "Readings").toInt(), log.lines.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, LyrLogSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
+
+// An unplugged adapter: the run goes on waiting, as the window's does, and a stop still ends
+// it at once with every line written before the unplug.
+TEST_F(LyrLogSimTest, UnpluggedMeterLeavesTheRunStoppableWithEveryLineWhole) {
+    sim::SimConfig config;
+    config.baudRate = 115200;
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(config));
+    LyrLogProcess p;
+    ASSERT_NO_FATAL_FAILURE(
+        StartEndlessRun(p, {"--mode", "interval", "--interval", "0", "--count", "0"}, 20));
+    m_sim->HangUp();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_FALSE(p.EndedNormally())
+        << "lyrlog ended when the meter went: " << p.Err().toStdString();
+    const auto signalled = std::chrono::steady_clock::now();
+    p.Signal(SIGTERM);
+    ASSERT_TRUE(p.WaitForExit(5000));
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::steady_clock::now() - signalled)
+                  .count(),
+              1000);
+    EXPECT_EQ(p.ExitCode(), 0) << p.Err().toStdString();
+    const LogContent log = ReadLog(m_logPath);
+    EXPECT_FALSE(log.torn);
+    EXPECT_TRUE(NumberedOnceInOrder(log.lines));
+    EXPECT_EQ(SummaryFigure(p.Out(), "Readings").toInt(), log.lines.size());
+}
+
+// ---- Exit statuses --------------------------------------------------------------------------
+
+struct ExitCase {
+    const char* name;
+    QStringList arguments;  // after the settings file; "@dir" becomes the test's folder
+    int exitCode;
+    const char* message;  // on standard error
+};
+
+class LyrLogExitTest : public LyrLogSimTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(LyrLogExitTest, ExitStatusAndMessageNameTheCause) {
+    const ExitCase& c = GetParam();
+    sim::SimConfig config;
+    config.silent = QString::fromLatin1(c.name) == u"silent_meter";
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(config));
+    QStringList args{QStringLiteral("--settings"), m_settingsPath};
+    for (const QString& a : c.arguments)
+        args.append(QString(a).replace(QStringLiteral("@dir"), m_dir.path()));
+    const LyrLogResult r = RunLyrLog(args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, LyrLogExitTest,
+    ::testing::Values(
+        ExitCase{"unknown_option", {"--colour"}, 2, "unrecognised option '--colour'"},
+        ExitCase{"bad_mode", {"--mode", "sideways"}, 2, "invalid value 'sideways' for --mode"},
+        ExitCase{"bad_rate", {"--baud", "1200"}, 2, "invalid value '1200' for --baud"},
+        ExitCase{"missing_value", {"--count"}, 2, "option '--count' needs a value"},
+        ExitCase{"capture_button_settings", {}, 2, "give --mode"},
+        ExitCase{"output_and_calc", {"--output", "@dir/a.csv", "--calc"}, 2, "exclude"},
+        ExitCase{"no_settings_file", {"--settings", "@dir/none.ini"}, 2, "no settings file"},
+        ExitCase{"missing_port",
+                 {"--mode", "interval", "--port", "@dir/no-such-port", "--output", "@dir/a.csv"},
+                 3,
+                 "Failed to open COM port."},
+        ExitCase{
+            "silent_meter", {"--mode", "interval", "--output", "@dir/a.csv"}, 4, "No response."},
+        ExitCase{"missing_folder",
+                 {"--mode", "interval", "--output", "@dir/no-such-folder/a.csv"},
+                 5,
+                 "Failed to open file."}),
+    [](const ::testing::TestParamInfo<ExitCase>& param) { return std::string(param.param.name); });
+
+TEST_F(LyrLogSimTest, FullDiskEndsTheRunWithSixAndKeepsTheLinesBeforeWhole) {
+    SmallDisk disk;
+    if (!disk.mounted) GTEST_SKIP() << "cannot mount a small disk: " << disk.error;
+    sim::SimConfig config;
+    config.baudRate = 115200;
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(config));
+    const QString log = disk.FilePath(QStringLiteral("run.csv"));
+    const LyrLogResult r = RunLyrLog({"--settings", m_settingsPath, "--output", log, "--mode",
+                                      "interval", "--interval", "0", "--count", "0"});
+    EXPECT_EQ(r.exitCode, 6) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Failed to save data."))) << r.err.toStdString();
+    const LogContent content = ReadLog(log);
+    EXPECT_GT(content.lines.size(), 10);
+    EXPECT_FALSE(content.torn);
+    EXPECT_TRUE(NumberedOnceInOrder(content.lines));
+}
+
+// ---- The search -----------------------------------------------------------------------------
+
+TEST_F(LyrLogSimTest, SearchFindsTheMeterAtItsRateAndTellsItsSerialAndModel) {
+    sim::SimConfig config;
+    config.baudRate = 38400;
+    config.model = QStringLiteral("KTV201");
+    config.serial = QStringLiteral("K7654321");
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(config));
+    const LyrLogResult r = RunLyrLog({"--settings", m_settingsPath, "--search"}, 120000);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString() << r.out.toStdString();
+    const QRegularExpression row(QStringLiteral("^%1\\s+.*\\s38400\\s+K7654321\\s+KTV201$")
+                                     .arg(QRegularExpression::escape(m_sim->PortName())),
+                                 QRegularExpression::MultilineOption);
+    EXPECT_TRUE(row.match(r.out).hasMatch()) << r.out.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("PORT"))) << r.out.toStdString();
+}
+
+TEST_F(LyrLogSimTest, SearchWithoutAnAnsweringMeterEndsWithFour) {
+    sim::SimConfig config;
+    config.silent = true;
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(config));
+    const LyrLogResult r = RunLyrLog({"--settings", m_settingsPath, "--search"}, 120000);
+    EXPECT_EQ(r.exitCode, 4) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("No meter answered."))) << r.err.toStdString();
+}
+
+}  // namespace
+}  // namespace lyr::test

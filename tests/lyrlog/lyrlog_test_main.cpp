@@ -1,0 +1,11 @@
+// main() of the lyrlog tests: the application object that QProcess and posted messages need,
+// without a display.
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,207 @@
+// lyrlog's command line laid over the settings, and the figures of its summary.
+#include <future>
+#include <limits>
+#include <thread>
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include "lyrlog/console_run.h"
+#include "lyrlog/lyrlog_options.h"
+#include "lyrlog/reading_summary.h"
+#include "measure/meas_thread.h"
+#include "platform/virtual_ports.h"
+
+namespace lyr {
+namespace {
+
+// Settings as Load leaves them for an empty file, with an interval run.
+CSettingData IntervalSettings() {
+    CSettingData s{QString()};
+    s.ComNo = QStringLiteral("ttyS0");
+    s.BaudRate = 9600;
+    s.FileDir = QStringLiteral("/data");
+    s.FileExtension = QStringLiteral("csv");
+    s.LogType = CaptureInterval;
+    s.LogInterval = 15;
+    s.LogLimit = 7;
+    s.SaveDataIndex = s.SaveDate = s.SaveTime = s.SaveJudge = true;
+    return s;
+}
+
+const LocalTime kNow{2026, 3, 4, 5, 6, 7};
+
+struct PlanCase {
+    const char* name;
+    QStringList arguments;
+    double interval;
+    unsigned count;
+    int mode;
+};
+
+class PlanTest : public ::testing::TestWithParam<PlanCase> {};
+
+// The interval and count as the window's Start corrects them, the mode from the option or the
+// settings.
+TEST_P(PlanTest, OptionsOverTheSettingsMakeThePlanTheWindowWouldRun) {
+    const PlanCase& c = GetParam();
+    LyrLogOptions options;
+    QString error;
+    ASSERT_TRUE(ParseLyrLogOptions(c.arguments, options, error)) << error.toStdString();
+    CSettingData settings = IntervalSettings();
+    LyrLogPlan plan;
+    ASSERT_TRUE(MakeLyrLogPlan(options, settings, kNow, plan, error)) << error.toStdString();
+    EXPECT_DOUBLE_EQ(plan.Interval, c.interval);
+    EXPECT_EQ(plan.CountLimit, c.count);
+    EXPECT_EQ(plan.Mode, c.mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlanTest,
+    ::testing::Values(PlanCase{"settings", {}, 1.5, 7, CaptureInterval},
+                      PlanCase{"cut_to_tenths", {"--interval", "2.39"}, 2.3, 7, CaptureInterval},
+                      PlanCase{"negative_is_zero", {"--interval=-4"}, 0.0, 7, CaptureInterval},
+                      PlanCase{"above_an_hour", {"--interval", "7200"}, 3600.0, 7, CaptureInterval},
+                      PlanCase{"count", {"--count", "3"}, 1.5, 3, CaptureInterval},
+                      PlanCase{"count_zero_is_endless",
+                               {"--count", "0"},
+                               1.5,
+                               std::numeric_limits<unsigned>::max(),
+                               CaptureInterval},
+                      PlanCase{"trigger", {"--mode", "trigger"}, 1.5, 7, CaptureExtTrigger},
+                      PlanCase{"monitor", {"--mode", "monitor"}, 1.5, 7, CaptureMonitor}),
+    [](const ::testing::TestParamInfo<PlanCase>& param) { return std::string(param.param.name); });
+
+TEST(LyrLogPlanTest, TextLogOptionsChangeTheRecordTheWritersRead) {
+    LyrLogOptions options;
+    QString error;
+    ASSERT_TRUE(ParseLyrLogOptions({"--columns", "judge,temp", "--separator", "tab", "--decimal",
+                                    "comma", "--extension", "dat"},
+                                   options, error));
+    CSettingData settings = IntervalSettings();
+    LyrLogPlan plan;
+    ASSERT_TRUE(MakeLyrLogPlan(options, settings, kNow, plan, error));
+    EXPECT_FALSE(settings.SaveDataIndex);
+    EXPECT_FALSE(settings.SaveDate);
+    EXPECT_FALSE(settings.SaveTime);
+    EXPECT_TRUE(settings.SaveJudge);
+    EXPECT_TRUE(settings.SaveTemp);
+    EXPECT_EQ(settings.Separator, 2);
+    EXPECT_EQ(settings.Decimal, 1);
+    EXPECT_EQ(plan.FilePath, QStringLiteral("/data/20260304050607.dat"));
+    EXPECT_EQ(plan.SaveTarget, 0);
+}
+
+TEST(LyrLogPlanTest, TheWindowsSaveTargetNeverStartsAnOfficeOnlyCalcDoes) {
+    CSettingData settings = IntervalSettings();
+    settings.CsvEnable = 1;
+    LyrLogOptions options;
+    LyrLogPlan plan;
+    QString error;
+    ASSERT_TRUE(MakeLyrLogPlan(options, settings, kNow, plan, error));
+    EXPECT_EQ(plan.SaveTarget, 0);
+    options.Calc = true;
+    ASSERT_TRUE(MakeLyrLogPlan(options, settings, kNow, plan, error));
+    EXPECT_EQ(plan.SaveTarget, 1);
+}
+
+TEST(LyrLogPlanTest, CaptureButtonSettingsWithoutModeAreRefused) {
+    CSettingData settings = IntervalSettings();
+    settings.LogType = CaptureEnterKey;
+    LyrLogOptions options;
+    LyrLogPlan plan;
+    QString error;
+    EXPECT_FALSE(MakeLyrLogPlan(options, settings, kNow, plan, error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(LyrLogOptionsTest, ValuesOutsideTheirChoicesAreUsageErrors) {
+    const QStringList bad[] = {
+        {"--interval", "fast"},
+        {"--interval", "nan"},
+        {"--count", "-1"},
+        {"--baud", "4800"},
+        {"--columns", "number,x"},
+        {"--separator", "pipe"},
+        {"--decimal", "dot"},
+        {"--extension", "xls"},
+        {"--quiet=yes"},
+        {"stray"},
+        {"--port", ""},
+    };
+    for (const QStringList& args : bad) {
+        LyrLogOptions options;
+        QString error;
+        EXPECT_FALSE(ParseLyrLogOptions(args, options, error)) << args.join(' ').toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+TEST(LyrLogOptionsTest, PortNamesResolveToWhatTheLinkOpens) {
+    EXPECT_EQ(ResolvePortName(QStringLiteral("/dev/ttyS0")), QStringLiteral("/dev/ttyS0"));
+    EXPECT_EQ(ResolvePortName(QStringLiteral("null")), QStringLiteral("null"));  // /dev/null
+    EXPECT_EQ(ResolvePortName(QStringLiteral("no-such-port")), QStringLiteral("no-such-port"));
+    // A simulator's port by the name of its link.
+    ASSERT_TRUE(EnsureVirtualPortDirectory());
+    QFile link(VirtualPortDirectory() + QStringLiteral("/zorva-unit-test"));
+    ASSERT_TRUE(link.open(QIODevice::WriteOnly));
+    EXPECT_EQ(ResolvePortName(QStringLiteral("zorva-unit-test")), link.fileName());
+    link.remove();
+}
+
+// A message the run does not know (one a newer measurement thread sends) is answered with 0,
+// posted or sent from the thread, and changes nothing; so is a reading of no run.
+TEST(ConsoleRunTest, UnknownMessagesAreAnsweredHarmlessly) {
+    CSettingData settings = IntervalSettings();
+    LyrLogPlan plan;
+    plan.Mode = CaptureInterval;
+    CConsoleRun run(settings, plan, nullptr);
+    constexpr unsigned kNewer = WM_USER + 230;
+
+    auto reading = std::make_shared<ReadingPayload>();
+    CopyText(reading->ReadingText, QStringLiteral("1.0E-03,IN"));
+    reading->Record.Captured = 1;
+    run.Post(kNewer, 1, 2);
+    run.Post(WM_MEAS_READING, reading->TextParam(), reading->RecordParam(), reading);
+    std::future<LRESULT> sent =
+        std::async(std::launch::async, [&run] { return run.Send(kNewer, 3, 4); });
+    while (sent.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(sent.get(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(run.DispatchMessage(kNewer, 0, 0, nullptr), 0);
+    EXPECT_FALSE(run.Finished());
+    EXPECT_EQ(run.Summary().Count(), 0U);
+}
+
+TEST(ReadingSummaryTest, FiguresOfTheSavedReadings) {
+    CReadingSummary s;
+    s.Add(QStringLiteral("1.0E-03"), QStringLiteral("IN"));
+    s.Add(QStringLiteral("2.0E-03"), QStringLiteral("HI"));
+    s.Add(QStringLiteral("3.0E-03"), QStringLiteral("IN"));
+    s.Add(QStringLiteral("-----------"), QStringLiteral("LO"));  // no value, still judged
+    EXPECT_EQ(s.Count(), 4U);
+    EXPECT_EQ(s.Valued(), 3U);
+    EXPECT_DOUBLE_EQ(s.Minimum(), 1.0e-3);
+    EXPECT_DOUBLE_EQ(s.Maximum(), 3.0e-3);
+    EXPECT_NEAR(s.Mean(), 2.0e-3, 1e-15);
+    EXPECT_NEAR(s.StandardDeviation(), 1.0e-3, 1e-15);
+    EXPECT_EQ(s.High(), 1U);
+    EXPECT_EQ(s.In(), 2U);
+    EXPECT_EQ(s.Low(), 1U);
+    EXPECT_DOUBLE_EQ(s.Yield(), 50.0);
+    EXPECT_TRUE(s.Text().contains(QStringLiteral("Yield:    50.0 %")));
+}
+
+TEST(ReadingSummaryTest, NothingToComputeFromShowsDashes) {
+    const CReadingSummary s;
+    const QString text = s.Text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Readings: 0\nMinimum:  -\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Yield:    -"))) << text.toStdString();
+}
+
+}  // namespace
+}  // namespace lyr
