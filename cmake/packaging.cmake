@@ -14,8 +14,11 @@ if(TARGET lyrlogger)
         # by itself; the installed program keeps that folder as its run path.
         set_property(TARGET lyrlogger PROPERTY INSTALL_RPATH ${LYR_LIBREOFFICE_DIR}/program)
     endif()
-    install(FILES ${LYR_LINUX_RES}/lyrlogger.desktop
+    install(FILES ${LYR_LINUX_RES}/${LYR_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    # What software centres list (AppStream).
+    install(FILES ${LYR_LINUX_RES}/${LYR_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
     foreach(size IN LISTS LYR_ICON_SIZES)
         install(FILES ${LYR_LINUX_RES}/icons/lyrlogger-${size}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
@@ -26,6 +29,13 @@ if(TARGET lyrlogger)
 endif()
 
 install(TARGETS zorva-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The manual page of every installed program (docs/man).
+foreach(page IN LISTS LYR_MAN_PAGES)
+    if(TARGET ${page})
+        install(FILES ${LYR_MAN_DIR}/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    endif()
+endforeach()
 
 # udev reads rules from /usr/lib/udev/rules.d whatever the library directory of the
 # architecture, hence no CMAKE_INSTALL_LIBDIR. Under another prefix (/usr/local) the file is

@@ -25,11 +25,16 @@ void OnTerminationSignal(int) {
 }  // namespace
 
 CLyrSampleApp::CLyrSampleApp(int& argc, char** argv) : QApplication(argc, argv) {
-    setApplicationName(QString::fromUtf8(res::kProductName));
-    setApplicationVersion(QString::fromUtf8(res::kVersionText));
+    SetIdentity();
     setWindowIcon(ProgramIcon());
     SetMessageBox(&m_messageBox);
     InstallTerminationHandler();
+}
+
+void CLyrSampleApp::SetIdentity() {
+    setApplicationName(QString::fromUtf8(res::kProductName));
+    setApplicationVersion(QString::fromUtf8(res::kVersionText));
+    setDesktopFileName(QString::fromUtf8(res::kDesktopFileName));
 }
 
 void CLyrSampleApp::InstallTerminationHandler() {
