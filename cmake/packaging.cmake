@@ -97,9 +97,16 @@ else()
 endif()
 # The office itself (soffice, its type registries) is needed only for logging into a sheet;
 # the text log works without it.
+set(LYR_DEB_RECOMMENDS)
 if(TARGET lyrlogger AND LYR_BUILD_CALC)
-    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libreoffice-calc)
+    list(APPEND LYR_DEB_RECOMMENDS libreoffice-calc)
 endif()
+# Japanese windows need a face with the Japanese characters (DejaVu has none), and Qt's own
+# buttons and file dialog speak the operator's language with Qt's catalogues.
+if(TARGET lyrlogger)
+    list(APPEND LYR_DEB_RECOMMENDS fonts-noto-cjk qt6-translations-l10n)
+endif()
+list(JOIN LYR_DEB_RECOMMENDS ", " CPACK_DEBIAN_PACKAGE_RECOMMENDS)
 
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/")
 include(CPack)

@@ -6,10 +6,12 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <QLocale>
 #include <QSocketNotifier>
 
 #include "res/version.h"
 #include "ui/framework/dialog.h"
+#include "ui/framework/translations.h"
 #include "ui/lyr_sample_dlg.h"
 
 namespace lyr {
@@ -26,6 +28,8 @@ void OnTerminationSignal(int) {
 
 CLyrSampleApp::CLyrSampleApp(int& argc, char** argv) : QApplication(argc, argv) {
     SetIdentity();
+    // The windows speak the desktop's language; the log and the settings file do not.
+    InstallTranslations(QLocale::system());
     setWindowIcon(ProgramIcon());
     SetMessageBox(&m_messageBox);
     InstallTerminationHandler();

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QIcon>
 #include <QString>
@@ -78,6 +79,10 @@ class CLyrSampleDlg : public CDialog,
     // with the port): the run is still active until WM_MEAS_STOP_RETRY completes the stop.
     bool m_bStopPending = false;
     bool m_bStopPendingMonitor = false;  // the pending stop ends a monitor run
+    // What the screen reader was told last, and when.
+    static constexpr qint64 kAnnounceMinGapMs = 2000;
+    int m_nAnnouncedNumber = -1;
+    QElapsedTimer m_announceClock;
 
     // ---- Run control ----
     void OnBnClickedStart();
@@ -124,6 +129,9 @@ class CLyrSampleDlg : public CDialog,
   private:
     void Construct();
     void ResetDisplay();
+    // Tells a screen reader the reading on display with its judgement and its number (0: a
+    // monitor run, which numbers nothing).
+    void AnnounceReading(int number);
     // The running state while a stop waits for the thread: nothing that starts a run, captures
     // or opens a dialog on the port is offered.
     void ShowStopPending(bool bMonitor);

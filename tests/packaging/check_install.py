@@ -208,6 +208,20 @@ def check_metainfo(usr, app_id):
         print("appstreamcli validate-tree: valid", flush=True)
 
 
+def check_translations(usr, languages):
+    for language in languages:
+        path = os.path.join(usr, "share/lyrlogger/translations/lyrlogger_%s.qm" % language)
+        try:
+            with open(path, "rb") as f:
+                magic = f.read(16)
+        except OSError:
+            fail("missing translation " + path)
+            continue
+        # The magic number lrelease writes at the start of every .qm file.
+        if magic != bytes.fromhex("3cb86418caef9c95cd211cbf60a1bddd"):
+            fail("%s is not a compiled Qt catalogue" % path)
+
+
 def check_man_pages(usr, pages):
     for page in pages:
         path = os.path.join(usr, "share/man/man1/%s.1.gz" % page)
@@ -310,6 +324,7 @@ def check_tree(usr, args, base):
         check_program(usr, "lyrlogger")
         words = check_desktop_entry(usr, args.app_id)
         check_metainfo(usr, args.app_id)
+        check_translations(usr, args.languages)
         check_icons(usr, args.icon_sizes)
         if words:
             check_starts(usr, words, base)
@@ -357,8 +372,10 @@ def check_control(deb, args):
         needed |= {"libuno-sal3", "libuno-cppu3"}
     if not needed <= depends:
         fail("control: Depends lacks %s" % ", ".join(sorted(needed - depends)))
+    recommends = depends_names(control_field(deb, "Recommends")) if args.ui else set()
+    if args.ui and not {"fonts-noto-cjk", "qt6-translations-l10n"} <= recommends:
+        fail("control: Recommends lacks the Japanese face or Qt's catalogues: %s" % recommends)
     if args.ui and args.calc:
-        recommends = depends_names(control_field(deb, "Recommends"))
         if "libreoffice-calc" not in recommends:
             fail("control: Recommends lacks libreoffice-calc")
         if "libreoffice-calc" in depends:
@@ -383,6 +400,7 @@ def main():
     parser.add_argument("--calc", type=int, default=1)
     parser.add_argument("--app-id", required=True)
     parser.add_argument("--man-pages", nargs="+", required=True)
+    parser.add_argument("--languages", nargs="+", required=True)
     args = parser.parse_args()
 
     base = tempfile.mkdtemp(prefix="lyrlogger-packaging-")
