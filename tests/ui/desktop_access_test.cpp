@@ -374,6 +374,20 @@ TEST_F(MainWindowAccess, LogAndSettingsFileAreTheSameInEveryLanguage) {
     }
 }
 
+// docs/main-window-ja.png comes from here: the window in Japanese during a Capture-button run.
+TEST_F(MainWindowAccess, ScreenshotInJapanese) {
+    ASSERT_EQ(InstallTranslations(QLocale(QLocale::Japanese)), "ja");
+    ASSERT_TRUE(StartSimulator());
+    WriteSettings();
+    OpenWindow();
+    StartCaptureRun();
+    ClickCapture();
+    ASSERT_TRUE(WaitUntil([this] { return ValueCaption().endsWith(u"No.2"); }));
+    EXPECT_EQ(ValueCaption(), LoadString(IDS_MEASUREMENT_VALUE) + " No.2");
+    EXPECT_TRUE(Dlg().grab().save(QStringLiteral(LYR_SCREENSHOT_DIR "/main-window-ja.png")));
+    StopWithoutMessage();
+}
+
 TEST(DesktopIdentity, TheProgramNamesItsDesktopEntryAndWindowClass) {
     CLyrSampleApp::SetIdentity();
     // Wayland's app id: the desktop entry io.github.lyrlogger.LyrLogger.desktop.
