@@ -26,6 +26,7 @@
 #include "platform/serial_device.h"
 #include "res/resource.h"
 #include "res/string_table.h"
+#include "res/translation.h"
 #include "res/version.h"
 #include "support/fake_port_enumerator.h"
 #include "support/main_window_fixture.h"
@@ -239,7 +240,7 @@ class MainWindowAccess : public test::MainWindowTest {
 
     // Runs F1 or Ctrl+Q on the active window; a modal dialog that opens meanwhile is recorded by
     // its title and closed with Escape.
-    QString PressWatchingForDialogs(const QKeySequence& keys) {
+    QString PressWatchingForDialogs(std::initializer_list<QKeySequence> keys) {
         QString opened;
         QTimer watch;
         watch.setInterval(20);
@@ -251,7 +252,7 @@ class MainWindowAccess : public test::MainWindowTest {
         });
         watch.start();
         Activate();
-        QTest::keySequence(&Dlg(), keys);
+        for (const QKeySequence& k : keys) QTest::keySequence(QApplication::focusWidget(), k);
         QTest::qWait(100);
         return opened;
     }
@@ -265,11 +266,15 @@ TEST_F(MainWindowAccess, IsNamedReachableByTabAndOffersTheDesktopKeys) {
     ExpectTabReachesEveryControl(Dlg());
 
     // F1 opens the version dialog (which Escape closes), as the Help item does.
-    EXPECT_EQ(PressWatchingForDialogs(QKeySequence(Qt::Key_F1)), LoadString(IDS_ABOUT_TITLE));
+    EXPECT_EQ(PressWatchingForDialogs({QKeySequence(Qt::Key_F1)}), LoadString(IDS_ABOUT_TITLE));
+    // Alt reaches the menu bar, the arrows move along it, ENTER opens the item.
+    const QKeySequence alt(Qt::Key_Alt), right(Qt::Key_Right), enter(Qt::Key_Return);
+    EXPECT_EQ(PressWatchingForDialogs({alt, enter}), LoadString(IDS_SET_DIALOG_TITLE));
+    EXPECT_EQ(PressWatchingForDialogs({alt, right, right, enter}), LoadString(IDS_ABOUT_TITLE));
 
     // During a run the Help item is off, and so is F1; Ctrl+Q is refused as the close button is.
     StartCaptureRun();
-    EXPECT_EQ(PressWatchingForDialogs(QKeySequence(Qt::Key_F1)), QString());
+    EXPECT_EQ(PressWatchingForDialogs({QKeySequence(Qt::Key_F1)}), QString());
     m_box.shown.clear();
     Activate();
     QTest::keySequence(&Dlg(), QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -386,6 +391,26 @@ TEST_F(MainWindowAccess, ScreenshotInJapanese) {
     EXPECT_EQ(ValueCaption(), LoadString(IDS_MEASUREMENT_VALUE) + " No.2");
     EXPECT_TRUE(Dlg().grab().save(QStringLiteral(LYR_SCREENSHOT_DIR "/main-window-ja.png")));
     StopWithoutMessage();
+}
+
+// The language the program picks from the desktop's locale variables. CTest runs this once a
+// row of locales (tests/ui/CMakeLists.txt), each with the variables set and the language it
+// must give in LYR_EXPECTED_LANGUAGE (empty: English, no catalogue).
+TEST(DesktopLanguage, FollowsTheLocaleOfTheEnvironment) {
+    const QString expected = qEnvironmentVariable("LYR_EXPECTED_LANGUAGE");
+    EXPECT_EQ(InstallTranslations(QLocale::system()), expected)
+        << "LANGUAGE=" << qEnvironmentVariable("LANGUAGE").toStdString()
+        << " LC_ALL=" << qEnvironmentVariable("LC_ALL").toStdString()
+        << " LANG=" << qEnvironmentVariable("LANG").toStdString();
+    if (expected.isEmpty()) {
+        EXPECT_EQ(LoadString(IDS_CAPTURE), "Capture");
+        EXPECT_EQ(res::TemplateText("Cancel"), "Cancel");
+    } else {
+        EXPECT_NE(LoadString(IDS_CAPTURE), "Capture");
+        EXPECT_NE(res::TemplateText("Cancel"), "Cancel");
+    }
+    RemoveTranslations();
+    EXPECT_EQ(LoadString(IDS_CAPTURE), "Capture");
 }
 
 TEST(DesktopIdentity, TheProgramNamesItsDesktopEntryAndWindowClass) {
