@@ -15,6 +15,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -101,6 +102,11 @@ void ExpectTidyLayout(CDialog& dlg, const QString& shotName) {
     ASSERT_FALSE(shown.isEmpty());
 
     for (QWidget* w : shown) {
+        // Every item of a menu bar shows; none is pushed into its overflow.
+        if (auto* menu = qobject_cast<QMenuBar*>(w)) {
+            EXPECT_LE(menu->sizeHint().width(), menu->width()) << "menu bar items cut";
+            continue;
+        }
         EXPECT_LE(NeededWidth(w), w->width()) << "text clipped: " << Name(w).toStdString();
         if (auto* label = qobject_cast<QLabel*>(w); label != nullptr && !label->text().isEmpty()) {
             EXPECT_LE(label->fontMetrics().height(), label->height())
