@@ -442,22 +442,10 @@
         <translation>Wie viele Messungen ein Intervalllauf aufnimmt, mindestens 1</translation>
     </message>
     <message>
-        <extracomment>string 2406</extracomment>
-        <source>Reading</source>
-        <comment>2406</comment>
-        <translation>Aktueller Messwert</translation>
-    </message>
-    <message>
         <extracomment>string 2407</extracomment>
         <source>The last reading of the meter</source>
         <comment>2407</comment>
         <translation>Der letzte Messwert des Geräts</translation>
-    </message>
-    <message>
-        <extracomment>string 2408</extracomment>
-        <source>Judgement</source>
-        <comment>2408</comment>
-        <translation>Bewertungsergebnis</translation>
     </message>
     <message>
         <extracomment>string 2409</extracomment>

@@ -442,22 +442,10 @@
         <translation>一定間隔の測定で取り込む回数、1以上</translation>
     </message>
     <message>
-        <extracomment>string 2406</extracomment>
-        <source>Reading</source>
-        <comment>2406</comment>
-        <translation>現在の測定値</translation>
-    </message>
-    <message>
         <extracomment>string 2407</extracomment>
         <source>The last reading of the meter</source>
         <comment>2407</comment>
         <translation>測定器の最新の測定値</translation>
-    </message>
-    <message>
-        <extracomment>string 2408</extracomment>
-        <source>Judgement</source>
-        <comment>2408</comment>
-        <translation>判定結果</translation>
     </message>
     <message>
         <extracomment>string 2409</extracomment>

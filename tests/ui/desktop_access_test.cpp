@@ -109,6 +109,11 @@ void ExpectNamedControls(CDialog& dlg) {
         const QString name = PresentedName(w);
         const QByteArray what = w->metaObject()->className();
         EXPECT_FALSE(name.isEmpty()) << what.constData() << " without an accessible name";
+        // A radio button is one to a screen reader too, not a check box.
+        if (qobject_cast<QRadioButton*>(w) != nullptr) {
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(w)->role(), QAccessible::RadioButton)
+                << name.toStdString();
+        }
         if (auto* label = qobject_cast<QLabel*>(w); label != nullptr && label->buddy() != nullptr)
             continue;
         const QString key = name.toCaseFolded();
@@ -301,7 +306,9 @@ TEST_F(MainWindowAccess, AnnouncesEachReadingWithItsJudgementAndNumber) {
     OpenWindow();
     QWidget* value = Dlg().GetDlgItem(IDC_STATIC_VALUE);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(value)->role(), QAccessible::Notification);
-    EXPECT_EQ(AccessibleText(value, QAccessible::Name), LoadString(IDS_ACC_VALUE));
+    // Named by what it shows, described by what it is.
+    EXPECT_EQ(AccessibleText(value, QAccessible::Name), QStringLiteral("-----------"));
+    EXPECT_EQ(AccessibleText(value, QAccessible::Description), LoadString(IDS_ACC_VALUE_DESC));
 
     // Every announcement, as the live region's value changes.
     QStringList events;
@@ -321,6 +328,13 @@ TEST_F(MainWindowAccess, AnnouncesEachReadingWithItsJudgementAndNumber) {
         << first.toStdString();
     EXPECT_EQ(LastAnnouncement(value), events.last());
     EXPECT_EQ(AccessibleText(value, QAccessible::Value), events.last());
+    // Linux screen readers read the announcement as the region's text.
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(value)->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, text->characterCount()), LastAnnouncement(value));
+    // The judgement is a word a screen reader reads, beside its colour.
+    const QString judge = Dlg().GetDlgItemText(IDC_STATIC_JUDGE);
+    EXPECT_EQ(AccessibleText(Dlg().GetDlgItem(IDC_STATIC_JUDGE), QAccessible::Name), judge);
 
     // A capture moves the number on: announced at once.
     ClickCapture();

@@ -420,8 +420,9 @@ void CDialog::BuildControls() {
                             if (checked) UpdateRadioTabStops(group);
                         });
             }
+            // Auto-exclusive within its group (a grouped button looks only at its group), which
+            // is also what makes it a radio button for screen readers rather than a check box.
             group->addButton(radio);
-            radio->setAutoExclusive(false);
             m_radioGroups[w] = group;
         } else if (c.style & res::CS_GROUP) {
             group = nullptr;

@@ -7,10 +7,9 @@ class QWidget;
 namespace lyr {
 
 // A control whose news a screen reader speaks without the focus going there: a live region,
-// such as the reading on display. Its accessible role is a notification; Announce() gives it
-// the text to speak (as its accessible value) and sends the value-change event that tells
-// assistive technology. Call MakeLiveRegion before anything asks for the control's accessible
-// interface (Qt builds that interface once).
+// such as the reading on display. Its accessible role is a notification, named by what it
+// shows; Announce() gives it the text to speak (its accessible text and value) and sends the
+// text-update and value-change events that tell assistive technology.
 void MakeLiveRegion(QWidget* control);
 
 // Announces `text` at a live region: its value becomes `text`.
