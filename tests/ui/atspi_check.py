@@ -116,7 +116,11 @@ def main():
         if app is None:
             fail("LyrLogger never showed on the accessibility bus")
             return 1
-        time.sleep(2)  # the window comes after the program's one-second pause
+        # The window comes after the program's one-second pause, later on a loaded machine.
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline and not find_all(app, "notification"):
+            time.sleep(0.3)
+        time.sleep(0.5)
         region = check_tree(app)
 
         announced = []
@@ -128,12 +132,20 @@ def main():
 
         pyatspi.Registry.registerEventListener(on_text, "object:text-changed")
 
+        def announced_number(n, seconds=20):
+            deadline = time.monotonic() + seconds
+            while time.monotonic() < deadline:
+                if any(a.endswith("number %d" % n) for a in list(announced)):
+                    return True
+                time.sleep(0.1)
+            return False
+
         def drive():
-            if press(app, "Start"):
-                time.sleep(3)
+            # Capture is offered from the run's first reading on.
+            if press(app, "Start") and announced_number(1):
                 press(app, "Capture")
-                time.sleep(3)
-                press(app, "Stop")
+                announced_number(2)
+            press(app, "Stop")
             GLib.idle_add(pyatspi.Registry.stop)
 
         threading.Thread(target=drive, daemon=True).start()
