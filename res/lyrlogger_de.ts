@@ -586,12 +586,6 @@
         <translation>Sendet die Zeile über den gewählten Port mit der gewählten Baudrate an das Gerät</translation>
     </message>
     <message>
-        <extracomment>string 2433</extracomment>
-        <source>Shows the version of LyrLogger (F1)</source>
-        <comment>2433</comment>
-        <translation>Zeigt die Version von LyrLogger an (F1)</translation>
-    </message>
-    <message>
         <extracomment>string 2434</extracomment>
         <source>Serial number of the meter of the run</source>
         <comment>2434</comment>

@@ -586,12 +586,6 @@
         <translation>選択したポートとボーレートで測定器に行を送信します</translation>
     </message>
     <message>
-        <extracomment>string 2433</extracomment>
-        <source>Shows the version of LyrLogger (F1)</source>
-        <comment>2433</comment>
-        <translation>LyrLoggerのバージョンを表示します(F1)</translation>
-    </message>
-    <message>
         <extracomment>string 2434</extracomment>
         <source>Serial number of the meter of the run</source>
         <comment>2434</comment>

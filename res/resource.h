@@ -117,7 +117,6 @@ inline constexpr unsigned IDS_ACC_SEND_TEXT_DESC = 2429;     // "A command line 
 inline constexpr unsigned IDS_ACC_RECEIVE_TEXT_DESC = 2430;  // "The meter's reply ..."
 inline constexpr unsigned IDS_ACC_SEARCH_DESC = 2431;        // "Asks every port ..."
 inline constexpr unsigned IDS_ACC_SEND_DESC = 2432;          // "Sends the line ..."
-inline constexpr unsigned IDS_ACC_MENU_HELP_DESC = 2433;     // "Shows the version ... (F1)"
 inline constexpr unsigned IDS_ACC_SERIAL_DESC = 2434;        // "Serial number of the meter ..."
 // The file type of the log file chooser.
 inline constexpr unsigned IDS_LOG_FILE_FILTER = 2435;  // "text (*.csv *.txt *.dat)"

@@ -122,7 +122,6 @@ constexpr StringEntry kStrings[] = {
     {IDS_ACC_RECEIVE_TEXT_DESC, "The meter's reply to the line sent"},
     {IDS_ACC_SEARCH_DESC, "Asks every port for the identity of its meter"},
     {IDS_ACC_SEND_DESC, "Sends the line to the meter on the chosen port at the chosen rate"},
-    {IDS_ACC_MENU_HELP_DESC, "Shows the version of LyrLogger (F1)"},
     {IDS_ACC_SERIAL_DESC, "Serial number of the meter of the run"},
     {IDS_LOG_FILE_FILTER, "text (*.csv *.txt *.dat)"},
     {IDP_PARSE_INT, "Please enter an integer."},

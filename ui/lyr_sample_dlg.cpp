@@ -209,8 +209,6 @@ void CLyrSampleDlg::SetCaptions() {
     ModifyMenuItem(0, ID_MENU_SETTINGS, LoadString(IDS_MENU_SETTINGS));
     ModifyMenuItem(1, ID_MENU_COMM_TEST, LoadString(IDS_MENU_COMM_TEST));
     ModifyMenuItem(2, ID_MENU_ABOUT, LoadString(IDS_MENU_HELP));
-    if (QAction* help = FindMenuItem(ID_MENU_ABOUT))
-        help->setStatusTip(LoadString(IDS_ACC_MENU_HELP_DESC));
     SetDlgItemCaptions(kCaptions);
 }
 

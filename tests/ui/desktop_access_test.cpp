@@ -269,6 +269,12 @@ TEST_F(MainWindowAccess, IsNamedReachableByTabAndOffersTheDesktopKeys) {
     OpenWindow();
     ExpectNamedControls(Dlg());
     ExpectTabReachesEveryControl(Dlg());
+    // The Help item tells its key.
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(Dlg().GetMenu());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->childCount(), 3);
+    EXPECT_EQ(menu->child(2)->text(QAccessible::Name), LoadString(IDS_MENU_HELP));
+    EXPECT_EQ(menu->child(2)->text(QAccessible::Accelerator), QKeySequence(Qt::Key_F1).toString());
 
     // F1 opens the version dialog (which Escape closes), as the Help item does.
     EXPECT_EQ(PressWatchingForDialogs({QKeySequence(Qt::Key_F1)}), LoadString(IDS_ABOUT_TITLE));
