@@ -14,8 +14,11 @@ if(TARGET lyrlogger)
         # by itself; the installed program keeps that folder as its run path.
         set_property(TARGET lyrlogger PROPERTY INSTALL_RPATH ${LYR_LIBREOFFICE_DIR}/program)
     endif()
-    install(FILES ${LYR_LINUX_RES}/lyrlogger.desktop
+    install(FILES ${LYR_LINUX_RES}/${LYR_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    # What software centres list (AppStream).
+    install(FILES ${LYR_LINUX_RES}/${LYR_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
     foreach(size IN LISTS LYR_ICON_SIZES)
         install(FILES ${LYR_LINUX_RES}/icons/lyrlogger-${size}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
@@ -27,15 +30,21 @@ endif()
 
 install(TARGETS zorva-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# lyrlog, the logger without a window, with its manual page and an example service whose
-# instance names the port. systemd reads units from /usr/lib/systemd/system whatever the library
-# directory of the architecture, as udev its rules.
+# lyrlog, the logger without a window, and an example service whose instance names the port.
+# systemd reads units from /usr/lib/systemd/system whatever the library directory of the
+# architecture, as udev its rules.
 install(TARGETS lyrlog RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(LYR_BUILD_CALC)
     set_property(TARGET lyrlog PROPERTY INSTALL_RPATH ${LYR_LIBREOFFICE_DIR}/program)
 endif()
-install(FILES ${PROJECT_SOURCE_DIR}/lyrlog/lyrlog.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/lyrlog/lyrlog@.service DESTINATION lib/systemd/system)
+
+# The manual page of every installed program (docs/man).
+foreach(page IN LISTS LYR_MAN_PAGES)
+    if(TARGET ${page})
+        install(FILES ${LYR_MAN_DIR}/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    endif()
+endforeach()
 
 # udev reads rules from /usr/lib/udev/rules.d whatever the library directory of the
 # architecture, hence no CMAKE_INSTALL_LIBDIR. Under another prefix (/usr/local) the file is
@@ -99,9 +108,16 @@ else()
 endif()
 # The office itself (soffice, its type registries) is needed only for logging into a sheet;
 # the text log works without it.
+set(LYR_DEB_RECOMMENDS)
 if(LYR_BUILD_CALC)
-    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libreoffice-calc)
+    list(APPEND LYR_DEB_RECOMMENDS libreoffice-calc)
 endif()
+# Japanese windows need a face with the Japanese characters (DejaVu has none), and Qt's own
+# buttons and file dialog speak the operator's language with Qt's catalogues.
+if(TARGET lyrlogger)
+    list(APPEND LYR_DEB_RECOMMENDS fonts-noto-cjk qt6-translations-l10n)
+endif()
+list(JOIN LYR_DEB_RECOMMENDS ", " CPACK_DEBIAN_PACKAGE_RECOMMENDS)
 
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/")
 include(CPack)

@@ -64,6 +64,16 @@ struct DialogControl {
     std::span<const char* const> items = {};
 };
 
+// What a screen reader says of a control, beyond its caption. Ids are string-table ids; 0 is
+// none. A control without a name is named by its caption; an edit or list is named by its
+// label (the static `label`, which becomes its buddy), or by `name`.
+struct ControlAccessibility {
+    int control;
+    unsigned name = 0;
+    unsigned description = 0;
+    int label = 0;  // a static of the template that labels the control; 0 none
+};
+
 struct DialogTemplate {
     unsigned id;
     unsigned style;        // DialogStyle flags
@@ -73,6 +83,10 @@ struct DialogTemplate {
     const char* title;
     unsigned menuId;  // 0: no menu bar
     std::span<const DialogControl> controls;
+    // The controls in the order TAB visits them (a radio group by its first button); controls
+    // not listed follow in template order. Empty: template order.
+    std::span<const int> tabOrder = {};
+    std::span<const ControlAccessibility> accessibility = {};
 };
 
 // A menu bar of command items without drop-downs.

@@ -45,6 +45,32 @@ constexpr DialogControl kControls[] = {
      "Serial No.:  --------"},
 };
 
+// TAB runs as the window reads: how to capture, the run's buttons, then where to save.
+constexpr int kTabOrder[] = {
+    IDC_RADIO_CAPTURE_ENTER, IDC_EDIT_INTERVAL,  IDC_EDIT_TIMES,
+    IDC_BUTTON_START,        IDC_BUTTON_CAPTURE, IDC_BUTTON_STOP,
+    IDC_RADIO_SAVE_FILE,     IDC_EDIT_FILE_PATH, IDC_BUTTON_BROWSE,
+};
+
+constexpr ControlAccessibility kAccessibility[] = {
+    {IDC_EDIT_FILE_PATH, IDS_ACC_FILE_PATH, IDS_ACC_FILE_PATH_DESC},
+    {IDC_EDIT_INTERVAL, IDS_ACC_INTERVAL, IDS_ACC_INTERVAL_DESC},
+    {IDC_EDIT_TIMES, IDS_ACC_TIMES, IDS_ACC_TIMES_DESC},
+    // The reading and the judgement are named by what they show, HI, IN or LO as a word.
+    {IDC_STATIC_VALUE, 0, IDS_ACC_VALUE_DESC},
+    {IDC_STATIC_JUDGE, 0, IDS_ACC_JUDGE_DESC},
+    {IDC_STATIC_SERIAL, 0, IDS_ACC_SERIAL_DESC},
+    {IDC_BUTTON_START, 0, IDS_ACC_START_DESC},
+    {IDC_BUTTON_STOP, 0, IDS_ACC_STOP_DESC},
+    {IDC_BUTTON_CAPTURE, 0, IDS_ACC_CAPTURE_DESC},
+    {IDC_BUTTON_BROWSE, 0, IDS_ACC_BROWSE_DESC},
+    {IDC_BUTTON_MONITOR, 0, IDS_ACC_MONITOR_DESC},
+    {IDC_RADIO_SAVE_FILE, 0, IDS_ACC_SAVE_FILE_DESC},
+    {IDC_RADIO_SAVE_EXCEL, 0, IDS_ACC_SAVE_EXCEL_DESC},
+    {IDC_RADIO_CAPTURE_TRIGGER, 0, IDS_ACC_TRIGGER_DESC},
+    {IDC_RADIO_CAPTURE_INTERVAL, 0, IDS_ACC_INTERVAL_RUN_DESC},
+};
+
 constexpr DialogTemplate kTemplate{
     .id = IDD_LYRSAMPLE_DIALOG,
     .style = DS_VISIBLE | DS_POPUP | DS_CAPTION | DS_SYSMENU | DS_MINIMIZEBOX | DS_MODALFRAME |
@@ -56,6 +82,8 @@ constexpr DialogTemplate kTemplate{
     .title = "LyrLogger",
     .menuId = IDR_MENU_MAIN,
     .controls = kControls,
+    .tabOrder = kTabOrder,
+    .accessibility = kAccessibility,
 };
 
 constexpr MenuItem kMenuItems[] = {

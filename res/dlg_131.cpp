@@ -40,6 +40,26 @@ constexpr DialogControl kControls[] = {
     {IDC_SET_TEMPERATURE, K::CheckBox, 30, 102, 87, 10, CS_VISIBLE | CS_TABSTOP, "Temperature"},
 };
 
+// TAB runs down the frames: the columns of the log (Temperature under Judgment, although it
+// comes last in the template), the format, the filter, then OK and Cancel.
+constexpr int kTabOrder[] = {
+    IDC_SET_DATA_NUMBER, IDC_SET_DATE,         IDC_SET_TIME,           IDC_SET_JUDGE,
+    IDC_SET_TEMPERATURE, IDC_SET_DECIMAL_LIST, IDC_SET_SEPARATOR_LIST, IDC_SET_FILTER_ENABLE,
+    IDC_SET_FILTER_TIME, IDOK_BUTTON,          IDCANCEL_BUTTON,
+};
+
+constexpr ControlAccessibility kAccessibility[] = {
+    {IDC_SET_DATA_NUMBER, 0, IDS_ACC_DATA_NUMBER_DESC},
+    {IDC_SET_DATE, 0, IDS_ACC_DATE_DESC},
+    {IDC_SET_TIME, 0, IDS_ACC_TIME_DESC},
+    {IDC_SET_JUDGE, 0, IDS_ACC_JUDGMENT_DESC},
+    {IDC_SET_TEMPERATURE, 0, IDS_ACC_TEMPERATURE_DESC},
+    {IDC_SET_DECIMAL_LIST, 0, 0, IDC_SET_DECIMAL_LABEL},
+    {IDC_SET_SEPARATOR_LIST, 0, 0, IDC_SET_SEPARATOR_LABEL},
+    {IDC_SET_FILTER_ENABLE, 0, IDS_ACC_FILTER_ENABLE_DESC},
+    {IDC_SET_FILTER_TIME, IDS_ACC_FILTER_TIME, IDS_ACC_FILTER_TIME_DESC},
+};
+
 constexpr DialogTemplate kTemplate{
     .id = IDD_SET_DIALOG,
     .style = DS_POPUP | DS_CAPTION | DS_SYSMENU | DS_MODALFRAME,
@@ -50,6 +70,8 @@ constexpr DialogTemplate kTemplate{
     .title = "Capture Settings",
     .menuId = 0,
     .controls = kControls,
+    .tabOrder = kTabOrder,
+    .accessibility = kAccessibility,
 };
 
 }  // namespace

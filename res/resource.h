@@ -106,6 +106,42 @@ inline constexpr unsigned IDS_LYRLOG_SUMMARY = 2320;           // the summary, %
 inline constexpr unsigned IDS_LYRLOG_SEARCH_HEADER = 2330;     // the search table's headings
 inline constexpr unsigned IDS_LYRLOG_NO_PORT = 2331;           // "No serial port found."
 inline constexpr unsigned IDS_LYRLOG_NO_METER = 2332;          // "No meter answered."
+// What screen readers say of the controls (names and descriptions) and of a new reading.
+inline constexpr unsigned IDS_ACC_FILE_PATH = 2400;        // "Log file"
+inline constexpr unsigned IDS_ACC_FILE_PATH_DESC = 2401;   // "Path of the text file ..."
+inline constexpr unsigned IDS_ACC_INTERVAL = 2402;         // "Interval in seconds"
+inline constexpr unsigned IDS_ACC_INTERVAL_DESC = 2403;    // "Time between two readings ..."
+inline constexpr unsigned IDS_ACC_TIMES = 2404;            // "Number of readings"
+inline constexpr unsigned IDS_ACC_TIMES_DESC = 2405;       // "Readings an interval run takes ..."
+inline constexpr unsigned IDS_ACC_VALUE_DESC = 2407;       // "The last reading of the meter"
+inline constexpr unsigned IDS_ACC_JUDGE_DESC = 2409;       // "HI, IN or LO ..."
+inline constexpr unsigned IDS_ACC_START_DESC = 2410;       // "Starts a run ..."
+inline constexpr unsigned IDS_ACC_STOP_DESC = 2411;        // "Ends the run"
+inline constexpr unsigned IDS_ACC_CAPTURE_DESC = 2412;     // "Saves the reading on display"
+inline constexpr unsigned IDS_ACC_BROWSE_DESC = 2413;      // "Chooses the log file"
+inline constexpr unsigned IDS_ACC_SAVE_EXCEL_DESC = 2414;  // "Writes each reading as a row ..."
+inline constexpr unsigned IDS_ACC_SAVE_FILE_DESC = 2415;   // "Writes each reading as a line ..."
+inline constexpr unsigned IDS_ACC_TRIGGER_DESC = 2416;     // "Takes a reading on each trigger ..."
+inline constexpr unsigned IDS_ACC_INTERVAL_RUN_DESC = 2417;  // "Takes readings at the interval ..."
+inline constexpr unsigned IDS_ACC_MONITOR_DESC = 2418;       // "Shows the readings without saving"
+// A new reading, as a screen reader announces it: %1 value, %2 judgement, %3 its number.
+inline constexpr unsigned IDS_ACC_READING_NUMBERED = 2419;    // "%1, %2, number %3"
+inline constexpr unsigned IDS_ACC_READING = 2420;             // "%1, %2" (a monitor run)
+inline constexpr unsigned IDS_ACC_FILTER_TIME = 2421;         // "Filter time in milliseconds"
+inline constexpr unsigned IDS_ACC_FILTER_TIME_DESC = 2422;    // "After a trigger, ..."
+inline constexpr unsigned IDS_ACC_FILTER_ENABLE_DESC = 2423;  // "Ignores triggers ..."
+inline constexpr unsigned IDS_ACC_DATA_NUMBER_DESC = 2424;    // "Writes the running number ..."
+inline constexpr unsigned IDS_ACC_DATE_DESC = 2425;           // "Writes the date ..."
+inline constexpr unsigned IDS_ACC_TIME_DESC = 2426;           // "Writes the time ..."
+inline constexpr unsigned IDS_ACC_JUDGMENT_DESC = 2427;       // "Writes the judgement ..."
+inline constexpr unsigned IDS_ACC_TEMPERATURE_DESC = 2428;   // "Writes the meter's temperature ..."
+inline constexpr unsigned IDS_ACC_SEND_TEXT_DESC = 2429;     // "A command line for the meter ..."
+inline constexpr unsigned IDS_ACC_RECEIVE_TEXT_DESC = 2430;  // "The meter's reply ..."
+inline constexpr unsigned IDS_ACC_SEARCH_DESC = 2431;        // "Asks every port ..."
+inline constexpr unsigned IDS_ACC_SEND_DESC = 2432;          // "Sends the line ..."
+inline constexpr unsigned IDS_ACC_SERIAL_DESC = 2434;        // "Serial number of the meter ..."
+// The file type of the log file chooser.
+inline constexpr unsigned IDS_LOG_FILE_FILTER = 2435;  // "text (*.csv *.txt *.dat)"
 
 // Prompts of the dialog data exchange (the framework's own strings, outside the program's
 // ranges).

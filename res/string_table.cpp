@@ -2,21 +2,22 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <utility>
 
+#include <QCoreApplication>
+
 #include "res/resource.h"
+#include "res/translation.h"
 #include "res/version.h"
 
 namespace lyr {
 
 namespace {
 
-struct StringEntry {
-    unsigned id;
-    const char* text;  // UTF-8
-};
-
 // Sorted by id, so a lookup is a binary search.
+using StringEntry = res::StringTableEntry;
+
 constexpr StringEntry kStrings[] = {
     {IDS_ABOUTBOX, "Version Information LyrLogger(&A)..."},
     {IDS_VERSION, res::kVersionText},
@@ -155,6 +156,41 @@ constexpr StringEntry kStrings[] = {
     {IDS_LYRLOG_SEARCH_HEADER, "PORT\tDESCRIPTION\tRATE\tSERIAL\tMODEL"},
     {IDS_LYRLOG_NO_PORT, "No serial port found."},
     {IDS_LYRLOG_NO_METER, "No meter answered."},
+    {IDS_ACC_FILE_PATH, "Log file"},
+    {IDS_ACC_FILE_PATH_DESC, "Path of the text file the readings are written to"},
+    {IDS_ACC_INTERVAL, "Interval in seconds"},
+    {IDS_ACC_INTERVAL_DESC, "Time between two readings, 0.0 to 3600.0 seconds"},
+    {IDS_ACC_TIMES, "Number of readings"},
+    {IDS_ACC_TIMES_DESC, "How many readings an interval run takes, at least 1"},
+    {IDS_ACC_VALUE_DESC, "The last reading of the meter"},
+    {IDS_ACC_JUDGE_DESC, "HI, IN or LO: the reading against the meter's comparator limits"},
+    {IDS_ACC_START_DESC, "Starts a run with the chosen capture method"},
+    {IDS_ACC_STOP_DESC, "Ends the run"},
+    {IDS_ACC_CAPTURE_DESC, "Saves the reading on display; Enter does the same"},
+    {IDS_ACC_BROWSE_DESC, "Chooses the log file"},
+    {IDS_ACC_SAVE_EXCEL_DESC,
+     "Writes each reading as a row into the active LibreOffice Calc sheet"},
+    {IDS_ACC_SAVE_FILE_DESC, "Writes each reading as a line of the log file"},
+    {IDS_ACC_TRIGGER_DESC, "Takes a reading on each trigger pulse at the meter's EXT input"},
+    {IDS_ACC_INTERVAL_RUN_DESC,
+     "Takes readings at the interval, as many as the number of readings"},
+    {IDS_ACC_MONITOR_DESC, "Shows the readings without saving them"},
+    {IDS_ACC_READING_NUMBERED, "%1, %2, number %3"},
+    {IDS_ACC_READING, "%1, %2"},
+    {IDS_ACC_FILTER_TIME, "Filter time in milliseconds"},
+    {IDS_ACC_FILTER_TIME_DESC, "After a trigger, further triggers within this time are ignored"},
+    {IDS_ACC_FILTER_ENABLE_DESC, "Ignores triggers within the filter time after a reading"},
+    {IDS_ACC_DATA_NUMBER_DESC, "Writes the running number of each reading into the log"},
+    {IDS_ACC_DATE_DESC, "Writes the date of each reading into the log"},
+    {IDS_ACC_TIME_DESC, "Writes the time of each reading into the log"},
+    {IDS_ACC_JUDGMENT_DESC, "Writes the judgement of each reading into the log"},
+    {IDS_ACC_TEMPERATURE_DESC, "Writes the meter's temperature with each reading into the log"},
+    {IDS_ACC_SEND_TEXT_DESC, "A command line for the meter; Enter sends it"},
+    {IDS_ACC_RECEIVE_TEXT_DESC, "The meter's reply to the line sent"},
+    {IDS_ACC_SEARCH_DESC, "Asks every port for the identity of its meter"},
+    {IDS_ACC_SEND_DESC, "Sends the line to the meter on the chosen port at the chosen rate"},
+    {IDS_ACC_SERIAL_DESC, "Serial number of the meter of the run"},
+    {IDS_LOG_FILE_FILTER, "text (*.csv *.txt *.dat)"},
     {IDP_PARSE_INT, "Please enter an integer."},
     {IDP_PARSE_REAL, "Please enter a number."},
     {IDP_PARSE_INT_RANGE, "Please enter an integer between %1 and %2."},
@@ -176,7 +212,11 @@ QString LoadString(unsigned id) {
         std::lower_bound(std::begin(kStrings), end, id,
                          [](const StringEntry& e, unsigned key) { return e.id < key; });
     if (it == end || it->id != id) return {};
-    return QString::fromUtf8(it->text);
+    if (!res::IsTranslatable(it->text)) return QString::fromUtf8(it->text);
+    const std::string disambiguation = std::to_string(id);
+    return QCoreApplication::translate(res::kStringTableContext, it->text, disambiguation.c_str());
 }
+
+std::span<const res::StringTableEntry> res::StringTable() { return kStrings; }
 
 }  // namespace lyr

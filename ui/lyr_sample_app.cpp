@@ -6,10 +6,12 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <QLocale>
 #include <QSocketNotifier>
 
 #include "res/version.h"
 #include "ui/framework/dialog.h"
+#include "ui/framework/translations.h"
 #include "ui/lyr_sample_dlg.h"
 
 namespace lyr {
@@ -25,11 +27,18 @@ void OnTerminationSignal(int) {
 }  // namespace
 
 CLyrSampleApp::CLyrSampleApp(int& argc, char** argv) : QApplication(argc, argv) {
-    setApplicationName(QString::fromUtf8(res::kProductName));
-    setApplicationVersion(QString::fromUtf8(res::kVersionText));
+    SetIdentity();
+    // The windows speak the desktop's language; the log and the settings file do not.
+    InstallTranslations(QLocale::system());
     setWindowIcon(ProgramIcon());
     SetMessageBox(&m_messageBox);
     InstallTerminationHandler();
+}
+
+void CLyrSampleApp::SetIdentity() {
+    setApplicationName(QString::fromUtf8(res::kProductName));
+    setApplicationVersion(QString::fromUtf8(res::kVersionText));
+    setDesktopFileName(QString::fromUtf8(res::kDesktopFileName));
 }
 
 void CLyrSampleApp::InstallTerminationHandler() {

@@ -25,6 +25,11 @@ class CLyrSampleApp : public QApplication {
     // InitInstance, then ExitInstance: the process's exit code.
     int Run();
 
+    // How the desktop knows the program: its name (the class of its X11 windows, which the
+    // desktop entry's StartupWMClass names), its version and its desktop file name (Wayland's
+    // app id, which compositors match with the desktop entry for the task bar's icon).
+    static void SetIdentity();
+
   protected:
     // Runs `dlg` modally as the main window, which a termination signal ends.
     void RunMainWindow(CDialog& dlg);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -24,6 +26,7 @@
 #include "res/string_table.h"
 #include "ui/about_dlg.h"
 #include "ui/comm_test_dlg.h"
+#include "ui/framework/live_region.h"
 #include "ui/framework/wait_cursor.h"
 #include "ui/set_dialog.h"
 
@@ -133,6 +136,17 @@ void CLyrSampleDlg::Construct() {
     OnMessage(WM_MEAS_LINK_LOST, [this](WPARAM w, LPARAM l) { return OnMeasLinkLost(w, l); });
     OnMessage(WM_MEAS_LINK_BACK, [this](WPARAM w, LPARAM l) { return OnMeasLinkBack(w, l); });
     OnMessage(WM_MEAS_OTHER_METER, [this](WPARAM w, LPARAM l) { return OnMeasOtherMeter(w, l); });
+
+    // A screen reader speaks each new reading without the focus going to it.
+    MakeLiveRegion(GetDlgItem(IDC_STATIC_VALUE));
+    // The keys a Linux desktop expects: Ctrl+Q closes the window as its close button does
+    // (refused during a run), F1 opens the version dialog as the Help item does (and only when
+    // that item is enabled).
+    auto* quit = new QAction(this);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quit, &QAction::triggered, this, [this] { close(); });
+    addAction(quit);
+    if (QAction* help = FindMenuItem(ID_MENU_ABOUT)) help->setShortcut(QKeySequence(Qt::Key_F1));
 }
 
 CLyrSampleDlg::~CLyrSampleDlg() {
@@ -290,6 +304,7 @@ LRESULT CLyrSampleDlg::OnMeasReading(WPARAM /*wParam*/, LPARAM /*lParam*/) {
         UpdateData(false);
         // A failed save has ended the run: nothing is left to acknowledge.
         if (!m_pMeasThread) return 0;
+        AnnounceReading(numbered ? n + 1 : 0);
 
         // Capture saves the reading on display, so it is offered from the run's first reading
         // on: before it, the display holds only the placeholder.
@@ -425,6 +440,22 @@ void CLyrSampleDlg::SetRunEvent(std::unique_ptr<Event> CMeasThread::*event) {
 
 void CLyrSampleDlg::ResetRunEvent(std::unique_ptr<Event> CMeasThread::*event) {
     if (m_pMeasThread && (*m_pMeasThread).*event) ((*m_pMeasThread).*event)->Reset();
+}
+
+void CLyrSampleDlg::AnnounceReading(int number) {
+    // A new number (a capture, a triggered or an interval reading) is spoken at once. Between
+    // them the display follows the meter a reading every few milliseconds, value and judgement
+    // flickering: that is spoken at most every kAnnounceMinGapMs, or the screen reader would
+    // speak nothing else.
+    const bool news = number != m_nAnnouncedNumber;
+    if (!news && m_announceClock.isValid() && !m_announceClock.hasExpired(kAnnounceMinGapMs))
+        return;
+    const QString text =
+        number > 0 ? LoadString(IDS_ACC_READING_NUMBERED).arg(m_strValue, m_strJudge).arg(number)
+                   : LoadString(IDS_ACC_READING).arg(m_strValue, m_strJudge);
+    m_nAnnouncedNumber = number;
+    m_announceClock.start();
+    Announce(GetDlgItem(IDC_STATIC_VALUE), text);
 }
 
 void CLyrSampleDlg::ResetDisplay() {
@@ -575,7 +606,7 @@ void CLyrSampleDlg::OnBnClickedBrowse() {
     QFileDialog dialog(this);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);  // a new file may be named
-    dialog.setNameFilter(QStringLiteral("text (*.csv *.txt *.dat)"));
+    dialog.setNameFilter(LoadString(IDS_LOG_FILE_FILTER));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog.setDirectory(GetPathDirectory(m_strFilePath));
     dialog.selectFile(GetPathFileName(m_strFilePath));

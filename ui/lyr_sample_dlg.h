@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QIcon>
 #include <QString>
@@ -83,6 +84,10 @@ class CLyrSampleDlg : public CDialog,
     // The port of the last run that connected, and its identity, written to the settings file
     // at exit (after the settings) so that a renamed adapter is found at the next start.
     RememberedPort m_rememberedPort;
+    // What the screen reader was told last, and when.
+    static constexpr qint64 kAnnounceMinGapMs = 2000;
+    int m_nAnnouncedNumber = -1;
+    QElapsedTimer m_announceClock;
 
     // ---- Run control ----
     void OnBnClickedStart();
@@ -137,6 +142,9 @@ class CLyrSampleDlg : public CDialog,
   private:
     void Construct();
     void ResetDisplay();
+    // Tells a screen reader the reading on display with its judgement and its number (0: a
+    // monitor run, which numbers nothing).
+    void AnnounceReading(int number);
     // The running state while a stop waits for the thread: nothing that starts a run, captures
     // or opens a dialog on the port is offered.
     void ShowStopPending(bool bMonitor);

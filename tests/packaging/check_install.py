@@ -6,7 +6,9 @@
                 its payload unpacked with "dpkg-deb -x".
 
 Then, in the tree: the programs are executables whose libraries resolve, the desktop entry is
-valid and its Exec command names an installed program, the icon is there in every size, the
+valid, named after the desktop id and its Exec command names an installed program, the AppStream
+metainfo is installed and the installed tree validates (appstreamcli validate-tree), every
+program has its compressed manual page, the icon is there in every size, the
 udev rule is there and well formed, the program starts from the desktop entry's command and keeps
 running, and a program in the installed (not writable) program directory keeps its settings in
 ~/.config/LyrLogger/ and proposes the home directory for logs.
@@ -91,8 +93,8 @@ def parse_desktop_entry(path):
     return keys
 
 
-def check_desktop_entry(usr):
-    path = os.path.join(usr, "share/applications/lyrlogger.desktop")
+def check_desktop_entry(usr, app_id):
+    path = os.path.join(usr, "share/applications/%s.desktop" % app_id)
     if not os.path.isfile(path):
         fail("missing " + path)
         return None
@@ -106,8 +108,9 @@ def check_desktop_entry(usr):
     else:
         print("desktop-file-validate not installed: checking the keys only", flush=True)
     keys = parse_desktop_entry(path)
+    # StartupWMClass is the class X11 windows of the program carry: its application name.
     for key, expected in (("Type", "Application"), ("Name", "LyrLogger"), ("Icon", "lyrlogger"),
-                          ("Terminal", "false")):
+                          ("Terminal", "false"), ("StartupWMClass", "LyrLogger")):
         if keys.get(key) != expected:
             fail("desktop entry: %s=%r, expected %r" % (key, keys.get(key), expected))
     if not keys.get("Categories", "").endswith(";"):
@@ -190,6 +193,48 @@ def check_udev_rule(usr):
         fail(RULE_NAME + ": GOTO without its LABEL")
 
 
+def check_metainfo(usr, app_id):
+    path = os.path.join(usr, "share/metainfo/%s.metainfo.xml" % app_id)
+    if not os.path.isfile(path):
+        fail("missing " + path)
+        return
+    # The tree as a software centre sees it: metainfo, desktop entry and icon together.
+    root = os.path.dirname(usr)
+    result = subprocess.run(["appstreamcli", "validate-tree", "--no-net", root],
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    if result.returncode != 0:
+        fail("appstreamcli validate-tree: " + result.stdout.strip())
+    else:
+        print("appstreamcli validate-tree: valid", flush=True)
+
+
+def check_translations(usr, languages):
+    for language in languages:
+        path = os.path.join(usr, "share/lyrlogger/translations/lyrlogger_%s.qm" % language)
+        try:
+            with open(path, "rb") as f:
+                magic = f.read(16)
+        except OSError:
+            fail("missing translation " + path)
+            continue
+        # The magic number lrelease writes at the start of every .qm file.
+        if magic != bytes.fromhex("3cb86418caef9c95cd211cbf60a1bddd"):
+            fail("%s is not a compiled Qt catalogue" % path)
+
+
+def check_man_pages(usr, pages):
+    for page in pages:
+        path = os.path.join(usr, "share/man/man1/%s.1.gz" % page)
+        if not os.path.isfile(path):
+            fail("missing manual page " + path)
+            continue
+        env = dict(os.environ, LC_ALL="C.UTF-8")
+        result = subprocess.run(["man", "--warnings=w", "-l", path], stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, text=True, env=env)
+        if result.returncode != 0 or result.stderr.strip() or page not in result.stdout:
+            fail("man -l %s: %d %s" % (path, result.returncode, result.stderr.strip()))
+
+
 def test_environment(base):
     home = os.path.join(base, "home")
     runtime = os.path.join(base, "run")
@@ -268,22 +313,13 @@ def check_settings_location(usr, probe, base):
 
 
 def check_lyrlog(usr, base):
-    """lyrlog, its manual page and its example service."""
+    """lyrlog and its example service (its manual page is checked with the others)."""
     check_program(usr, "lyrlog")
     env = test_environment(os.path.join(base, "lyrlog"))
     result = subprocess.run([os.path.join(usr, "bin/lyrlog"), "--help"], env=env,
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     if result.returncode != 0 or "Exit status" not in result.stdout:
         fail("lyrlog --help ended with %d:\n%s" % (result.returncode, result.stdout))
-    page = os.path.join(usr, "share/man/man1/lyrlog.1")
-    if not os.path.isfile(page):
-        fail("missing manual page " + page)
-    elif shutil.which("groff"):
-        # -ww: every warning; a page that groff warns about renders wrongly somewhere.
-        out = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z", page],
-                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True).stdout
-        if out.strip():
-            fail("lyrlog.1: " + out.strip())
     unit = os.path.join(usr, "lib/systemd/system/lyrlog@.service")
     if not os.path.isfile(unit):
         fail("missing service " + unit)
@@ -302,6 +338,7 @@ def check_lyrlog(usr, base):
 def check_tree(usr, args, base):
     check_program(usr, "zorva-sim")
     check_lyrlog(usr, base)
+    check_man_pages(usr, [p for p in args.man_pages if args.ui or p != "lyrlogger"])
     check_udev_rule(usr)
     # Before the program is started: started as root in the temporary tree (not a system
     # folder), it saves its settings beside itself at exit, and the file found there would then
@@ -309,7 +346,9 @@ def check_tree(usr, args, base):
     check_settings_location(usr, args.probe, base)
     if args.ui:
         check_program(usr, "lyrlogger")
-        words = check_desktop_entry(usr)
+        words = check_desktop_entry(usr, args.app_id)
+        check_metainfo(usr, args.app_id)
+        check_translations(usr, args.languages)
         check_icons(usr, args.icon_sizes)
         if words:
             check_starts(usr, words, base)
@@ -357,8 +396,10 @@ def check_control(deb, args):
         needed |= {"libuno-sal3", "libuno-cppu3"}
     if not needed <= depends:
         fail("control: Depends lacks %s" % ", ".join(sorted(needed - depends)))
+    recommends = depends_names(control_field(deb, "Recommends"))
+    if args.ui and not {"fonts-noto-cjk", "qt6-translations-l10n"} <= recommends:
+        fail("control: Recommends lacks the Japanese face or Qt's catalogues: %s" % recommends)
     if args.calc:
-        recommends = depends_names(control_field(deb, "Recommends"))
         if "libreoffice-calc" not in recommends:
             fail("control: Recommends lacks libreoffice-calc")
         if "libreoffice-calc" in depends:
@@ -381,6 +422,9 @@ def main():
     parser.add_argument("--icon-sizes", type=int, nargs="+", required=True)
     parser.add_argument("--ui", type=int, default=1)
     parser.add_argument("--calc", type=int, default=1)
+    parser.add_argument("--app-id", required=True)
+    parser.add_argument("--man-pages", nargs="+", required=True)
+    parser.add_argument("--languages", nargs="+", required=True)
     args = parser.parse_args()
 
     base = tempfile.mkdtemp(prefix="lyrlogger-packaging-")

@@ -1,7 +1,8 @@
-// The layouts of the main window and the secondary dialogs as the installed font draws them:
+// The layouts of the main window and the secondary dialogs as the installed fonts draw them, in
+// every language of the program (English; German, the longest; Japanese, in wide characters):
 // every visible text fits its control, and no two visible controls overlap (group boxes lie
 // beneath, as frames). With LYR_SCREENSHOT_DIR set, each window is also written there as a PNG
-// for a look by eye.
+// (<window>.png in English, <window>_<language>.png otherwise) for a look by eye.
 
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -28,6 +30,7 @@
 #include "support/fake_port_enumerator.h"
 #include "ui/about_dlg.h"
 #include "ui/comm_test_dlg.h"
+#include "ui/framework/translations.h"
 #include "ui/lyr_sample_dlg.h"
 #include "ui/set_dialog.h"
 
@@ -69,6 +72,29 @@ QString Name(QWidget* w) {
     return QString::fromLatin1(w->metaObject()->className());
 }
 
+// Each case runs in every language; the windows are built after the language is installed.
+class DialogLayoutTest : public ::testing::TestWithParam<const char*> {
+  protected:
+    void SetUp() override {
+        const QString language = QString::fromLatin1(GetParam());
+        if (language == u"en") {
+            RemoveTranslations();
+        } else {
+            ASSERT_EQ(InstallTranslations(QLocale(language)), language);
+            ASSERT_NE(LoadString(IDS_CAPTURE), QStringLiteral("Capture"))
+                << "the catalogue of " << GetParam() << " translates nothing";
+        }
+    }
+    void TearDown() override { RemoveTranslations(); }
+
+    // "main_window.png" in English, "main_window_de.png" in German.
+    static QString Shot(const char* name) {
+        const QString language = QString::fromLatin1(GetParam());
+        return language == u"en" ? QStringLiteral("%1.png").arg(QLatin1String(name))
+                                 : QStringLiteral("%1_%2.png").arg(QLatin1String(name), language);
+    }
+};
+
 void ExpectTidyLayout(CDialog& dlg, const QString& shotName) {
     QList<QWidget*> shown;
     for (QWidget* w : dlg.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -76,6 +102,11 @@ void ExpectTidyLayout(CDialog& dlg, const QString& shotName) {
     ASSERT_FALSE(shown.isEmpty());
 
     for (QWidget* w : shown) {
+        // Every item of a menu bar shows; none is pushed into its overflow.
+        if (auto* menu = qobject_cast<QMenuBar*>(w)) {
+            EXPECT_LE(menu->sizeHint().width(), menu->width()) << "menu bar items cut";
+            continue;
+        }
         EXPECT_LE(NeededWidth(w), w->width()) << "text clipped: " << Name(w).toStdString();
         if (auto* label = qobject_cast<QLabel*>(w); label != nullptr && !label->text().isEmpty()) {
             EXPECT_LE(label->fontMetrics().height(), label->height())
@@ -110,27 +141,27 @@ std::unique_ptr<CMeterComm> MakeLink() {
     return link;
 }
 
-TEST(DialogLayoutTest, SettingsDialogTextsFitAndControlsDoNotOverlap) {
+TEST_P(DialogLayoutTest, SettingsDialogTextsFitAndControlsDoNotOverlap) {
     auto link = MakeLink();
     CSetDialog dlg(nullptr, *link);
     dlg.FilterTime = 1000;
     dlg.Separator = 1;  // the widest entry
     ASSERT_TRUE(dlg.Create());
-    ExpectTidyLayout(dlg, "set_dialog.png");
+    ExpectTidyLayout(dlg, Shot("set_dialog"));
     dlg.DestroyWindow();
 }
 
-TEST(DialogLayoutTest, CommTestDialogTextsFitAndControlsDoNotOverlap) {
+TEST_P(DialogLayoutTest, CommTestDialogTextsFitAndControlsDoNotOverlap) {
     auto link = MakeLink();
     CComTestDlg dlg(nullptr, *link);
     ASSERT_TRUE(dlg.Create());
     dlg.GetEdit(IDC_COM_SEND_TEXT)->setText("*idn?");
     dlg.GetEdit(IDC_COM_RECEIVE_TEXT)->setText("ZORVA,LYR102,A1234567,1.00");
-    ExpectTidyLayout(dlg, "comm_test_dialog.png");
+    ExpectTidyLayout(dlg, Shot("comm_test_dialog"));
     dlg.DestroyWindow();
 }
 
-TEST(DialogLayoutTest, VersionDialogShowsTheIconAndItsTextsFitWithoutOverlap) {
+TEST_P(DialogLayoutTest, VersionDialogShowsTheIconAndItsTextsFitWithoutOverlap) {
     // The program icon, as the application object sets it.
     const QIcon icon = ProgramIcon();
     ASSERT_FALSE(icon.isNull());
@@ -142,9 +173,12 @@ TEST(DialogLayoutTest, VersionDialogShowsTheIconAndItsTextsFitWithoutOverlap) {
     for (QLabel* label : dlg.findChildren<QLabel*>())
         iconShown = iconShown || (label->isVisible() && !label->pixmap().isNull());
     EXPECT_TRUE(iconShown);
-    EXPECT_EQ(dlg.windowTitle(), "Version Information");
+    EXPECT_EQ(dlg.windowTitle(), LoadString(IDS_ABOUT_TITLE));
+    if (QLatin1String(GetParam()) == "en") {
+        EXPECT_EQ(dlg.windowTitle(), "Version Information");
+    }
     EXPECT_EQ(dlg.GetDlgItemText(IDC_ABOUT_VERSION), LYR_PROJECT_VERSION);
-    ExpectTidyLayout(dlg, "about_dialog.png");
+    ExpectTidyLayout(dlg, Shot("about_dialog"));
     dlg.DestroyWindow();
 }
 
@@ -152,7 +186,7 @@ TEST(DialogLayoutTest, VersionDialogShowsTheIconAndItsTextsFitWithoutOverlap) {
 // longest serial number an identification can carry (63 characters), and the garbled line the
 // reading buffer still holds (127 characters). What can never fit ends in an ellipsis and shows
 // whole as the tooltip.
-TEST(DialogLayoutTest, MainWindowTextsFitAtTheirLongestValuesAndControlsDoNotOverlap) {
+TEST_P(DialogLayoutTest, MainWindowTextsFitAtTheirLongestValuesAndControlsDoNotOverlap) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     CLyrSampleDlg dlg(dir.filePath("LyrSample.ini"));
@@ -188,10 +222,15 @@ TEST(DialogLayoutTest, MainWindowTextsFitAtTheirLongestValuesAndControlsDoNotOve
             EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
             EXPECT_EQ(label->toolTip().toStdString(), c.text.toStdString());
         }
-        ExpectTidyLayout(dlg, "main_window.png");
+        ExpectTidyLayout(dlg, Shot("main_window"));
     }
     dlg.DestroyWindow();
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, DialogLayoutTest, ::testing::Values("en", "de", "ja"),
+                         [](const ::testing::TestParamInfo<const char*>& language) {
+                             return std::string(language.param);
+                         });
 
 }  // namespace
 }  // namespace lyr

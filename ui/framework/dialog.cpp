@@ -32,6 +32,7 @@
 
 #include "res/resource.h"
 #include "res/string_table.h"
+#include "res/translation.h"
 
 namespace lyr {
 
@@ -216,7 +217,7 @@ CDialog::CDialog(const res::DialogTemplate& dialogTemplate, QWidget* parent)
     if (m_template.style & res::DS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
     if (m_template.style & res::DS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
     setWindowFlags(flags);
-    setWindowTitle(QString::fromUtf8(m_template.title));
+    setWindowTitle(res::TemplateText(m_template.title));
     setWindowIcon(ProgramIcon());
     setFont(DialogFont(m_template));
 
@@ -246,7 +247,10 @@ QFont CDialog::MakeFont(const QString& face, int pointSize, int weight) {
     // is taken, and fontconfig's sans-serif when none is.
     QStringList families;
     if (QFontDatabase::hasFamily(face)) families << face;
-    families << QStringLiteral("DejaVu Sans") << QStringLiteral("sans-serif");
+    // Japanese texts take their glyphs from a CJK face (fonts-noto-cjk): named, so that Han
+    // characters are drawn in their Japanese forms rather than whatever fontconfig picks.
+    families << QStringLiteral("DejaVu Sans") << QStringLiteral("Noto Sans CJK JP")
+             << QStringLiteral("sans-serif");
     f.setFamilies(families);
     f.setStyleHint(QFont::SansSerif);
     f.setPointSize(pointSize);
@@ -269,7 +273,7 @@ void CDialog::BuildMenu(unsigned menuId) {
     m_pMenuBar = new QMenuBar(this);
     m_pMenuBar->setNativeMenuBar(false);
     for (const res::MenuItem& item : menu->items) {
-        QAction* action = m_pMenuBar->addAction(QString::fromUtf8(item.text));
+        QAction* action = m_pMenuBar->addAction(res::TemplateText(item.text));
         const unsigned command = item.command;
         action->setData(command);
         connect(action, &QAction::triggered, this, [this, action] {
@@ -282,7 +286,7 @@ void CDialog::BuildMenu(unsigned menuId) {
 
 QWidget* CDialog::MakeControl(const res::DialogControl& c) {
     using res::ControlKind;
-    const QString text = QString::fromUtf8(c.text);
+    const QString text = res::TemplateText(c.text);
     const bool tabStop = (c.style & res::CS_TABSTOP) != 0;
     const Qt::FocusPolicy interactive = tabStop ? Qt::StrongFocus : Qt::ClickFocus;
     // Push buttons, radio buttons and check boxes alike report a click as BN_CLICKED.
@@ -358,7 +362,7 @@ QWidget* CDialog::MakeControl(const res::DialogControl& c) {
         case ControlKind::ComboDropList: {
             auto* combo = new QComboBox(this);
             combo->setEditable(false);
-            for (const char* item : c.items) combo->addItem(QString::fromUtf8(item));
+            for (const char* item : c.items) combo->addItem(res::TemplateText(item));
             combo->setCurrentIndex(-1);  // a list starts without a selection
             combo->setFocusPolicy(interactive);
             // Only the operator's choice is a selection change; a selection set by code is not.
@@ -369,7 +373,7 @@ QWidget* CDialog::MakeControl(const res::DialogControl& c) {
         }
         case ControlKind::ListBox: {
             auto* list = new QListWidget(this);
-            for (const char* item : c.items) list->addItem(QString::fromUtf8(item));
+            for (const char* item : c.items) list->addItem(res::TemplateText(item));
             if (c.style & res::CS_SORT) list->setSortingEnabled(true);
             list->setFocusPolicy(interactive);
             connect(list, &QListWidget::itemClicked, this,
@@ -416,8 +420,9 @@ void CDialog::BuildControls() {
                             if (checked) UpdateRadioTabStops(group);
                         });
             }
+            // Auto-exclusive within its group (a grouped button looks only at its group), which
+            // is also what makes it a radio button for screen readers rather than a check box.
             group->addButton(radio);
-            radio->setAutoExclusive(false);
             m_radioGroups[w] = group;
         } else if (c.style & res::CS_GROUP) {
             group = nullptr;
@@ -426,14 +431,41 @@ void CDialog::BuildControls() {
     // Group boxes only frame the controls that lie on them.
     for (QWidget* w : m_controlList)
         if (qobject_cast<QGroupBox*>(w) != nullptr) w->lower();
-    // Tab order = template order.
-    QWidget* previous = nullptr;
-    for (QWidget* w : m_controlList) {
-        if (w->focusPolicy() == Qt::NoFocus) continue;
-        if (previous != nullptr) setTabOrder(previous, w);
-        previous = w;
+    // The tab order: the template's list (a radio group by its first button, which brings the
+    // whole group), then every other control in template order.
+    for (int id : m_template.tabOrder) {
+        QWidget* w = GetDlgItem(id);
+        if (w == nullptr || m_tabChain.contains(w)) continue;
+        if (qobject_cast<QRadioButton*>(w) != nullptr) {
+            for (QAbstractButton* b : RadioGroup(id))
+                if (!m_tabChain.contains(b)) m_tabChain.append(b);
+        } else {
+            m_tabChain.append(w);
+        }
     }
+    for (QWidget* w : m_controlList)
+        if (!m_tabChain.contains(w)) m_tabChain.append(w);
+    m_tabChain.removeIf([](QWidget* w) { return w->focusPolicy() == Qt::NoFocus; });
+    for (qsizetype i = 1; i < m_tabChain.size(); ++i) setTabOrder(m_tabChain[i - 1], m_tabChain[i]);
     for (auto& [w, g] : m_radioGroups) UpdateRadioTabStops(g);
+}
+
+void CDialog::ApplyAccessibility() {
+    for (const res::ControlAccessibility& a : m_template.accessibility) {
+        QWidget* w = GetDlgItem(a.control);
+        if (w == nullptr) continue;
+        if (a.label != 0) {
+            if (auto* label = GetStatic(a.label)) {
+                label->setBuddy(w);
+                // A label reads "Baud Rate:"; the control it names is "Baud Rate".
+                QString name = TextOf(label).trimmed();
+                while (name.endsWith(u':') || name.endsWith(u'\uFF1A')) name.chop(1);
+                w->setAccessibleName(name.trimmed());
+            }
+        }
+        if (a.name != 0) w->setAccessibleName(LoadString(a.name));
+        if (a.description != 0) w->setAccessibleDescription(LoadString(a.description));
+    }
 }
 
 void CDialog::UpdateRadioTabStops(QButtonGroup* group) {
@@ -460,11 +492,14 @@ void CDialog::InitDialog() {
     if (m_bInitialised) return;
     m_bInitialised = true;
     m_nModalResult = -1;
-    if (OnInitDialog()) FocusFirstTabStop();
+    const bool focusFirst = OnInitDialog();
+    // After OnInitDialog: the labels that name controls show their run-time captions by now.
+    ApplyAccessibility();
+    if (focusFirst) FocusFirstTabStop();
 }
 
 void CDialog::FocusFirstTabStop() {
-    for (QWidget* w : m_controlList) {
+    for (QWidget* w : m_tabChain) {
         if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !w->isHidden()) {
             GotoDlgCtrl(w);
             return;

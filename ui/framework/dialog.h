@@ -172,6 +172,8 @@ class CDialog : public QDialog {
     // The template control a widget was made from, or nullptr.
     [[nodiscard]] const res::DialogControl* TemplateControl(int id) const;
     [[nodiscard]] const res::DialogTemplate& Template() const { return m_template; }
+    // The controls that can take the focus, in the order TAB visits them.
+    [[nodiscard]] const QList<QWidget*>& TabChain() const { return m_tabChain; }
 
     void SetDlgItemText(int id, const QString& text);
     // Sets each control's text from the string table, in the order of `captions`.
@@ -274,6 +276,8 @@ class CDialog : public QDialog {
                             const MessagePayload* payload);
     void InitDialog();
     void FocusFirstTabStop();
+    // Names, descriptions and labels of the template's accessibility table (string-table texts).
+    void ApplyAccessibility();
     void UpdateRadioTabStops(QButtonGroup* group);
 
     const res::DialogTemplate& m_template;
@@ -285,6 +289,7 @@ class CDialog : public QDialog {
     std::unordered_map<int, QWidget*> m_controls;
     QList<QWidget*> m_controlList;
     QList<const res::DialogControl*> m_controlTemplates;
+    QList<QWidget*> m_tabChain;  // focusable controls in tab order
     // The radio group each radio button belongs to.
     std::unordered_map<QWidget*, QButtonGroup*> m_radioGroups;
     std::map<std::pair<int, unsigned>, std::function<void()>> m_commandMap;

@@ -1,0 +1,868 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de" sourcelanguage="en">
+<context>
+    <name>StringTable</name>
+    <message>
+        <extracomment>string 101</extracomment>
+        <source>Version Information LyrLogger(&amp;A)...</source>
+        <comment>101</comment>
+        <translation>Versionsinformation LyrLogger(&amp;A)...</translation>
+    </message>
+    <message>
+        <extracomment>string 104</extracomment>
+        <source>COM Port:</source>
+        <comment>104</comment>
+        <translation>COM-Port:</translation>
+    </message>
+    <message>
+        <extracomment>string 105</extracomment>
+        <source>Save Details</source>
+        <comment>105</comment>
+        <translation>Zu speichernde Angaben</translation>
+    </message>
+    <message>
+        <extracomment>string 106</extracomment>
+        <source>Data Number</source>
+        <comment>106</comment>
+        <translation>Datennummer</translation>
+    </message>
+    <message>
+        <extracomment>string 107</extracomment>
+        <source>Date</source>
+        <comment>107</comment>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <extracomment>string 108</extracomment>
+        <source>Time</source>
+        <comment>108</comment>
+        <translation>Uhrzeit</translation>
+    </message>
+    <message>
+        <extracomment>string 109</extracomment>
+        <source>EXT Trigger Filter</source>
+        <comment>109</comment>
+        <translation>EXT-Triggerfilter</translation>
+    </message>
+    <message>
+        <extracomment>string 110</extracomment>
+        <source>Enable</source>
+        <comment>110</comment>
+        <translation>Aktiv</translation>
+    </message>
+    <message>
+        <extracomment>string 111</extracomment>
+        <source>Capture Settings</source>
+        <comment>111</comment>
+        <translation>Erfassungseinstellungen</translation>
+    </message>
+    <message>
+        <extracomment>string 112</extracomment>
+        <source>Cancel</source>
+        <comment>112</comment>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <extracomment>string 113</extracomment>
+        <source>Capture Settings</source>
+        <comment>113</comment>
+        <translation>Erfassungseinstellungen</translation>
+    </message>
+    <message>
+        <extracomment>string 114</extracomment>
+        <source>Help</source>
+        <comment>114</comment>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <extracomment>string 115</extracomment>
+        <source>Save File</source>
+        <comment>115</comment>
+        <translation>Datei speichern</translation>
+    </message>
+    <message>
+        <extracomment>string 116</extracomment>
+        <source>Version Information</source>
+        <comment>116</comment>
+        <translation>Versionsinformation</translation>
+    </message>
+    <message>
+        <extracomment>string 117</extracomment>
+        <source>Communication Settings</source>
+        <comment>117</comment>
+        <translation>Kommunikationseinstellungen</translation>
+    </message>
+    <message>
+        <extracomment>string 118</extracomment>
+        <source>Baud Rate:</source>
+        <comment>118</comment>
+        <translation>Baudrate:</translation>
+    </message>
+    <message>
+        <extracomment>string 119</extracomment>
+        <source>Serial No.:  --------</source>
+        <comment>119</comment>
+        <translation>Seriennr.:  --------</translation>
+    </message>
+    <message>
+        <extracomment>string 120</extracomment>
+        <source>Serial No.: </source>
+        <comment>120</comment>
+        <translation>Seriennr.: </translation>
+    </message>
+    <message>
+        <extracomment>string 121</extracomment>
+        <source>Communication Settings</source>
+        <comment>121</comment>
+        <translation>Kommunikationseinstellungen</translation>
+    </message>
+    <message>
+        <extracomment>string 122</extracomment>
+        <source>Send Data:</source>
+        <comment>122</comment>
+        <translation>Sendedaten:</translation>
+    </message>
+    <message>
+        <extracomment>string 123</extracomment>
+        <source>Receive Data:</source>
+        <comment>123</comment>
+        <translation>Empfangsdaten:</translation>
+    </message>
+    <message>
+        <extracomment>string 124</extracomment>
+        <source>xxxxx</source>
+        <comment>124</comment>
+        <translation>xxxxx</translation>
+    </message>
+    <message>
+        <extracomment>string 125</extracomment>
+        <source>Open</source>
+        <comment>125</comment>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <extracomment>string 126</extracomment>
+        <source>Send</source>
+        <comment>126</comment>
+        <translation>Senden</translation>
+    </message>
+    <message>
+        <extracomment>string 128</extracomment>
+        <source>Refresh COM port list</source>
+        <comment>128</comment>
+        <translation>COM-Ports neu einlesen</translation>
+    </message>
+    <message>
+        <extracomment>string 129</extracomment>
+        <source>Communication Settings</source>
+        <comment>129</comment>
+        <translation>Kommunikationseinstellungen</translation>
+    </message>
+    <message>
+        <extracomment>string 130</extracomment>
+        <source>Not available during measurement</source>
+        <comment>130</comment>
+        <translation>Während der Messung nicht verfügbar</translation>
+    </message>
+    <message>
+        <extracomment>string 131</extracomment>
+        <source>Failed to save data.</source>
+        <comment>131</comment>
+        <translation>Die Daten konnten nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <extracomment>string 132</extracomment>
+        <source>Stop Monitor</source>
+        <comment>132</comment>
+        <translation>Monitor beenden</translation>
+    </message>
+    <message>
+        <extracomment>string 133</extracomment>
+        <source>Display information about the ZORVA product</source>
+        <comment>133</comment>
+        <translation>ZORVA-Produktinfo anzeigen</translation>
+    </message>
+    <message>
+        <extracomment>string 134</extracomment>
+        <source>Send "*idn?" to all ports?</source>
+        <comment>134</comment>
+        <translation>"*idn?" an alle Ports senden?</translation>
+    </message>
+    <message>
+        <extracomment>string 135</extracomment>
+        <source>Failed to open COM port.</source>
+        <comment>135</comment>
+        <translation>Der COM-Port konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <extracomment>string 136</extracomment>
+        <source>Failed to open Excel.</source>
+        <comment>136</comment>
+        <translation>Excel konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <extracomment>string 137</extracomment>
+        <source>Failed to open file.</source>
+        <comment>137</comment>
+        <translation>Die Datei konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <extracomment>string 138</extracomment>
+        <source>Save Format(Text)</source>
+        <comment>138</comment>
+        <translation>Format (Textdatei)</translation>
+    </message>
+    <message>
+        <extracomment>string 142</extracomment>
+        <source>Communication Test</source>
+        <comment>142</comment>
+        <translation>Kommunikationstest</translation>
+    </message>
+    <message>
+        <extracomment>string 143</extracomment>
+        <source>No response.</source>
+        <comment>143</comment>
+        <translation>Keine Antwort.</translation>
+    </message>
+    <message>
+        <extracomment>string 144</extracomment>
+        <source>Judgment</source>
+        <comment>144</comment>
+        <translation>Bewertung</translation>
+    </message>
+    <message>
+        <extracomment>string 1011</extracomment>
+        <source>Save to File</source>
+        <comment>1011</comment>
+        <translation>In Datei speichern</translation>
+    </message>
+    <message>
+        <extracomment>string 1012</extracomment>
+        <source>Save to Excel</source>
+        <comment>1012</comment>
+        <translation>In Excel speichern</translation>
+    </message>
+    <message>
+        <extracomment>string 1013</extracomment>
+        <source>Decimal Point:</source>
+        <comment>1013</comment>
+        <translation>Dezimal:</translation>
+    </message>
+    <message>
+        <extracomment>string 1014</extracomment>
+        <source>Separator:</source>
+        <comment>1014</comment>
+        <translation>Trennzeichen:</translation>
+    </message>
+    <message>
+        <extracomment>string 1017</extracomment>
+        <source>Capture Method</source>
+        <comment>1017</comment>
+        <translation>Erfassungsart</translation>
+    </message>
+    <message>
+        <extracomment>string 1018</extracomment>
+        <source>With Capture button or ENTER key</source>
+        <comment>1018</comment>
+        <translation>Mit „Erfassen“ oder ENTER-Taste</translation>
+    </message>
+    <message>
+        <extracomment>string 1019</extracomment>
+        <source>With EXT Trigger</source>
+        <comment>1019</comment>
+        <translation>Mit EXT-Trigger</translation>
+    </message>
+    <message>
+        <extracomment>string 1020</extracomment>
+        <source>At Intervals</source>
+        <comment>1020</comment>
+        <translation>In Intervallen</translation>
+    </message>
+    <message>
+        <extracomment>string 1021</extracomment>
+        <source>sec</source>
+        <comment>1021</comment>
+        <translation>s</translation>
+    </message>
+    <message>
+        <extracomment>string 1022</extracomment>
+        <source>Times</source>
+        <comment>1022</comment>
+        <translation>Mal</translation>
+    </message>
+    <message>
+        <extracomment>string 1024</extracomment>
+        <source>Monitor</source>
+        <comment>1024</comment>
+        <translation>Monitor</translation>
+    </message>
+    <message>
+        <extracomment>string 1025</extracomment>
+        <source>Start</source>
+        <comment>1025</comment>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <extracomment>string 1026</extracomment>
+        <source>Capture</source>
+        <comment>1026</comment>
+        <translation>Erfassen</translation>
+    </message>
+    <message>
+        <extracomment>string 1027</extracomment>
+        <source>Stop</source>
+        <comment>1027</comment>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <extracomment>string 1029</extracomment>
+        <source>Measurement Value</source>
+        <comment>1029</comment>
+        <translation>Messwert</translation>
+    </message>
+    <message>
+        <extracomment>string 1030</extracomment>
+        <source>Judge</source>
+        <comment>1030</comment>
+        <translation>Bewertung</translation>
+    </message>
+    <message>
+        <extracomment>string 1031</extracomment>
+        <source>Browse</source>
+        <comment>1031</comment>
+        <translation>Auswählen</translation>
+    </message>
+    <message>
+        <extracomment>string 1032</extracomment>
+        <source>Comma( , )</source>
+        <comment>1032</comment>
+        <translation>Komma( , )</translation>
+    </message>
+    <message>
+        <extracomment>string 1033</extracomment>
+        <source>Period( . )</source>
+        <comment>1033</comment>
+        <translation>Punkt( . )</translation>
+    </message>
+    <message>
+        <extracomment>string 1034</extracomment>
+        <source>Tab</source>
+        <comment>1034</comment>
+        <translation>Tabulator</translation>
+    </message>
+    <message>
+        <extracomment>string 1035</extracomment>
+        <source>Space</source>
+        <comment>1035</comment>
+        <translation>Leerzeichen</translation>
+    </message>
+    <message>
+        <extracomment>string 1036</extracomment>
+        <source>Semicolon( ; )</source>
+        <comment>1036</comment>
+        <translation>Semikolon( ; )</translation>
+    </message>
+    <message>
+        <extracomment>string 1037</extracomment>
+        <source>Temperature</source>
+        <comment>1037</comment>
+        <translation>Temperatur</translation>
+    </message>
+    <message>
+        <extracomment>string 1201</extracomment>
+        <source>LibreOffice ended at start without opening (exit status %1).</source>
+        <comment>1201</comment>
+        <translation>LibreOffice hat sich beim Start beendet, ohne zu öffnen (Exit-Status %1).</translation>
+    </message>
+    <message>
+        <extracomment>string 1202</extracomment>
+        <source>The document has been closed.</source>
+        <comment>1202</comment>
+        <translation>Das Dokument wurde geschlossen.</translation>
+    </message>
+    <message>
+        <extracomment>string 1203</extracomment>
+        <source>The sheet is protected.</source>
+        <comment>1203</comment>
+        <translation>Das Tabellenblatt ist geschützt.</translation>
+    </message>
+    <message>
+        <extracomment>string 1204</extracomment>
+        <source>The row does not fit on the sheet: it runs past its last column or row.</source>
+        <comment>1204</comment>
+        <translation>Die Zeile passt nicht auf das Tabellenblatt: Sie reicht über dessen letzte Spalte oder Zeile hinaus.</translation>
+    </message>
+    <message>
+        <extracomment>string 1205</extracomment>
+        <source>The sheet the rows go to has been deleted or moved to another document.</source>
+        <comment>1205</comment>
+        <translation>Das Tabellenblatt für die Zeilen wurde gelöscht oder in ein anderes Dokument verschoben.</translation>
+    </message>
+    <message>
+        <extracomment>string 1206</extracomment>
+        <source>Calc refused the operation.</source>
+        <comment>1206</comment>
+        <translation>Calc hat den Vorgang abgelehnt.</translation>
+    </message>
+    <message>
+        <extracomment>string 2400</extracomment>
+        <source>Log file</source>
+        <comment>2400</comment>
+        <translation>Protokolldatei</translation>
+    </message>
+    <message>
+        <extracomment>string 2401</extracomment>
+        <source>Path of the text file the readings are written to</source>
+        <comment>2401</comment>
+        <translation>Pfad der Textdatei, in die die Messwerte geschrieben werden</translation>
+    </message>
+    <message>
+        <extracomment>string 2402</extracomment>
+        <source>Interval in seconds</source>
+        <comment>2402</comment>
+        <translation>Intervall in Sekunden</translation>
+    </message>
+    <message>
+        <extracomment>string 2403</extracomment>
+        <source>Time between two readings, 0.0 to 3600.0 seconds</source>
+        <comment>2403</comment>
+        <translation>Zeit zwischen zwei Messungen, 0,0 bis 3600,0 Sekunden</translation>
+    </message>
+    <message>
+        <extracomment>string 2404</extracomment>
+        <source>Number of readings</source>
+        <comment>2404</comment>
+        <translation>Anzahl der Messungen</translation>
+    </message>
+    <message>
+        <extracomment>string 2405</extracomment>
+        <source>How many readings an interval run takes, at least 1</source>
+        <comment>2405</comment>
+        <translation>Wie viele Messungen ein Intervalllauf aufnimmt, mindestens 1</translation>
+    </message>
+    <message>
+        <extracomment>string 2407</extracomment>
+        <source>The last reading of the meter</source>
+        <comment>2407</comment>
+        <translation>Der letzte Messwert des Geräts</translation>
+    </message>
+    <message>
+        <extracomment>string 2409</extracomment>
+        <source>HI, IN or LO: the reading against the meter's comparator limits</source>
+        <comment>2409</comment>
+        <translation>HI, IN oder LO: der Messwert gemessen an den Komparatorgrenzen des Geräts</translation>
+    </message>
+    <message>
+        <extracomment>string 2410</extracomment>
+        <source>Starts a run with the chosen capture method</source>
+        <comment>2410</comment>
+        <translation>Startet eine Messung mit der gewählten Erfassungsart</translation>
+    </message>
+    <message>
+        <extracomment>string 2411</extracomment>
+        <source>Ends the run</source>
+        <comment>2411</comment>
+        <translation>Beendet die Messung</translation>
+    </message>
+    <message>
+        <extracomment>string 2412</extracomment>
+        <source>Saves the reading on display; Enter does the same</source>
+        <comment>2412</comment>
+        <translation>Speichert den angezeigten Messwert; die Eingabetaste tut dasselbe</translation>
+    </message>
+    <message>
+        <extracomment>string 2413</extracomment>
+        <source>Chooses the log file</source>
+        <comment>2413</comment>
+        <translation>Wählt die Protokolldatei</translation>
+    </message>
+    <message>
+        <extracomment>string 2414</extracomment>
+        <source>Writes each reading as a row into the active LibreOffice Calc sheet</source>
+        <comment>2414</comment>
+        <translation>Schreibt jeden Messwert als Zeile in das aktive Tabellenblatt von LibreOffice Calc</translation>
+    </message>
+    <message>
+        <extracomment>string 2415</extracomment>
+        <source>Writes each reading as a line of the log file</source>
+        <comment>2415</comment>
+        <translation>Schreibt jeden Messwert als Zeile in die Protokolldatei</translation>
+    </message>
+    <message>
+        <extracomment>string 2416</extracomment>
+        <source>Takes a reading on each trigger pulse at the meter's EXT input</source>
+        <comment>2416</comment>
+        <translation>Nimmt bei jedem Triggerimpuls am EXT-Eingang des Geräts einen Messwert auf</translation>
+    </message>
+    <message>
+        <extracomment>string 2417</extracomment>
+        <source>Takes readings at the interval, as many as the number of readings</source>
+        <comment>2417</comment>
+        <translation>Nimmt im eingestellten Intervall so viele Messwerte auf, wie die Anzahl angibt</translation>
+    </message>
+    <message>
+        <extracomment>string 2418</extracomment>
+        <source>Shows the readings without saving them</source>
+        <comment>2418</comment>
+        <translation>Zeigt die Messwerte an, ohne sie zu speichern</translation>
+    </message>
+    <message>
+        <extracomment>string 2419</extracomment>
+        <source>%1, %2, number %3</source>
+        <comment>2419</comment>
+        <translation>%1, %2, Nummer %3</translation>
+    </message>
+    <message>
+        <extracomment>string 2421</extracomment>
+        <source>Filter time in milliseconds</source>
+        <comment>2421</comment>
+        <translation>Filterzeit in Millisekunden</translation>
+    </message>
+    <message>
+        <extracomment>string 2422</extracomment>
+        <source>After a trigger, further triggers within this time are ignored</source>
+        <comment>2422</comment>
+        <translation>Nach einem Trigger werden weitere Trigger innerhalb dieser Zeit ignoriert</translation>
+    </message>
+    <message>
+        <extracomment>string 2423</extracomment>
+        <source>Ignores triggers within the filter time after a reading</source>
+        <comment>2423</comment>
+        <translation>Ignoriert Trigger innerhalb der Filterzeit nach einer Messung</translation>
+    </message>
+    <message>
+        <extracomment>string 2424</extracomment>
+        <source>Writes the running number of each reading into the log</source>
+        <comment>2424</comment>
+        <translation>Schreibt die laufende Nummer jeder Messung ins Protokoll</translation>
+    </message>
+    <message>
+        <extracomment>string 2425</extracomment>
+        <source>Writes the date of each reading into the log</source>
+        <comment>2425</comment>
+        <translation>Schreibt das Datum jeder Messung ins Protokoll</translation>
+    </message>
+    <message>
+        <extracomment>string 2426</extracomment>
+        <source>Writes the time of each reading into the log</source>
+        <comment>2426</comment>
+        <translation>Schreibt die Uhrzeit jeder Messung ins Protokoll</translation>
+    </message>
+    <message>
+        <extracomment>string 2427</extracomment>
+        <source>Writes the judgement of each reading into the log</source>
+        <comment>2427</comment>
+        <translation>Schreibt die Bewertung jeder Messung ins Protokoll</translation>
+    </message>
+    <message>
+        <extracomment>string 2428</extracomment>
+        <source>Writes the meter's temperature with each reading into the log</source>
+        <comment>2428</comment>
+        <translation>Schreibt die Temperatur des Geräts zu jeder Messung ins Protokoll</translation>
+    </message>
+    <message>
+        <extracomment>string 2429</extracomment>
+        <source>A command line for the meter; Enter sends it</source>
+        <comment>2429</comment>
+        <translation>Eine Befehlszeile für das Gerät; die Eingabetaste sendet sie</translation>
+    </message>
+    <message>
+        <extracomment>string 2430</extracomment>
+        <source>The meter's reply to the line sent</source>
+        <comment>2430</comment>
+        <translation>Die Antwort des Geräts auf die gesendete Zeile</translation>
+    </message>
+    <message>
+        <extracomment>string 2431</extracomment>
+        <source>Asks every port for the identity of its meter</source>
+        <comment>2431</comment>
+        <translation>Fragt an jedem Port die Kennung des angeschlossenen Geräts ab</translation>
+    </message>
+    <message>
+        <extracomment>string 2432</extracomment>
+        <source>Sends the line to the meter on the chosen port at the chosen rate</source>
+        <comment>2432</comment>
+        <translation>Sendet die Zeile über den gewählten Port mit der gewählten Baudrate an das Gerät</translation>
+    </message>
+    <message>
+        <extracomment>string 2434</extracomment>
+        <source>Serial number of the meter of the run</source>
+        <comment>2434</comment>
+        <translation>Seriennummer des Geräts der laufenden Messung</translation>
+    </message>
+    <message>
+        <extracomment>string 2435</extracomment>
+        <source>text (*.csv *.txt *.dat)</source>
+        <comment>2435</comment>
+        <translation>Text (*.csv *.txt *.dat)</translation>
+    </message>
+    <message>
+        <extracomment>string 61712</extracomment>
+        <source>Please enter an integer.</source>
+        <comment>61712</comment>
+        <translation>Bitte eine ganze Zahl eingeben.</translation>
+    </message>
+    <message>
+        <extracomment>string 61713</extracomment>
+        <source>Please enter a number.</source>
+        <comment>61713</comment>
+        <translation>Bitte eine Zahl eingeben.</translation>
+    </message>
+    <message>
+        <extracomment>string 61714</extracomment>
+        <source>Please enter an integer between %1 and %2.</source>
+        <comment>61714</comment>
+        <translation>Bitte eine ganze Zahl zwischen %1 und %2 eingeben.</translation>
+    </message>
+    <message>
+        <extracomment>string 61719</extracomment>
+        <source>Please enter a positive integer.</source>
+        <comment>61719</comment>
+        <translation>Bitte eine positive ganze Zahl eingeben.</translation>
+    </message>
+</context>
+<context>
+    <name>DialogTemplate</name>
+    <message>
+        <extracomment>dialog 100</extracomment>
+        <source>Version Information</source>
+        <translation>Versionsinformation</translation>
+    </message>
+    <message>
+        <extracomment>dialog 100</extracomment>
+        <source>LyrLogger Version</source>
+        <translation>LyrLogger-Version</translation>
+    </message>
+    <message>
+        <extracomment>dialog 100</extracomment>
+        <source>Data logger for ZORVA meters. MIT License.</source>
+        <translation>Datenlogger für ZORVA-Messgeräte. MIT-Lizenz.</translation>
+    </message>
+    <message>
+        <extracomment>dialog 100</extracomment>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>LyrLogger</source>
+        <translation>LyrLogger</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>Save File</source>
+        <translation>Datei speichern</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>Save to File</source>
+        <translation>In Datei speichern</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>Save to Excel</source>
+        <translation>In Excel speichern</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>Capture Method</source>
+        <translation>Erfassungsart</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>With Capture button or ENTER key</source>
+        <translation>Mit „Erfassen“ oder ENTER-Taste</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>With EXT Trigger</source>
+        <translation>Mit EXT-Trigger</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>At Intervals</source>
+        <translation>In Intervallen</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>sec</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>Browse</source>
+        <translation>Auswählen</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>Monitor</source>
+        <translation>Monitor</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>Times</source>
+        <translation>Mal</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>Measurement Value</source>
+        <translation>Messwert</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>Capture</source>
+        <translation>Erfassen</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>Judge</source>
+        <translation>Bewertung</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>Serial No.:  --------</source>
+        <translation>Seriennr.:  --------</translation>
+    </message>
+    <message>
+        <extracomment>menu 129</extracomment>
+        <source>Capture Settings</source>
+        <translation>Erfassungseinstellungen</translation>
+    </message>
+    <message>
+        <extracomment>menu 129</extracomment>
+        <source>Communication Settings</source>
+        <translation>Kommunikationseinstellungen</translation>
+    </message>
+    <message>
+        <extracomment>menu 129</extracomment>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <extracomment>dialog 131</extracomment>
+        <source>Save Details</source>
+        <translation>Zu speichernde Angaben</translation>
+    </message>
+    <message>
+        <extracomment>dialog 131</extracomment>
+        <source>Data Number</source>
+        <translation>Datennummer</translation>
+    </message>
+    <message>
+        <extracomment>dialog 131</extracomment>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <extracomment>dialog 131</extracomment>
+        <source>Time</source>
+        <translation>Uhrzeit</translation>
+    </message>
+    <message>
+        <extracomment>dialog 131</extracomment>
+        <source>Judgment</source>
+        <translation>Bewertung</translation>
+    </message>
+    <message>
+        <extracomment>dialog 131</extracomment>
+        <source>Save Format(Text)</source>
+        <translation>Format (Textdatei)</translation>
+    </message>
+    <message>
+        <extracomment>dialog 131</extracomment>
+        <source>Decimal Point:</source>
+        <translation>Dezimal:</translation>
+    </message>
+    <message>
+        <extracomment>dialog 131</extracomment>
+        <source>Separator:</source>
+        <translation>Trennzeichen:</translation>
+    </message>
+    <message>
+        <extracomment>dialog 131</extracomment>
+        <source>EXT Trigger Filter</source>
+        <translation>EXT-Triggerfilter</translation>
+    </message>
+    <message>
+        <extracomment>dialog 131</extracomment>
+        <source>Enable</source>
+        <translation>Aktiv</translation>
+    </message>
+    <message>
+        <extracomment>dialog 131</extracomment>
+        <source>msec (0-1000)</source>
+        <translation>ms (0-1000)</translation>
+    </message>
+    <message>
+        <extracomment>dialog 131</extracomment>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <extracomment>dialog 131</extracomment>
+        <source>COM Port:</source>
+        <translation>COM-Port:</translation>
+    </message>
+    <message>
+        <extracomment>dialog 131</extracomment>
+        <source>Baud Rate:</source>
+        <translation>Baudrate:</translation>
+    </message>
+    <message>
+        <extracomment>dialog 131</extracomment>
+        <source>Refresh COM port list</source>
+        <translation>COM-Ports neu einlesen</translation>
+    </message>
+    <message>
+        <extracomment>dialog 131</extracomment>
+        <source>Temperature</source>
+        <translation>Temperatur</translation>
+    </message>
+    <message>
+        <extracomment>dialog 135</extracomment>
+        <source>Send</source>
+        <translation>Senden</translation>
+    </message>
+    <message>
+        <extracomment>dialog 135</extracomment>
+        <source>xxxxx</source>
+        <translation>xxxxx</translation>
+    </message>
+    <message>
+        <extracomment>dialog 135</extracomment>
+        <source>Send Data:</source>
+        <translation>Sendedaten:</translation>
+    </message>
+    <message>
+        <extracomment>dialog 135</extracomment>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <extracomment>dialog 135</extracomment>
+        <source>Receive Data:</source>
+        <translation>Empfangsdaten:</translation>
+    </message>
+    <message>
+        <extracomment>dialog 135</extracomment>
+        <source>Display information about the ZORVA product</source>
+        <translation>ZORVA-Produktinfo anzeigen</translation>
+    </message>
+    <message>
+        <extracomment>dialog 135</extracomment>
+        <source>Communication Test</source>
+        <translation>Kommunikationstest</translation>
+    </message>
+</context>
+</TS>

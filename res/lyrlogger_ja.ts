@@ -1,0 +1,868 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja" sourcelanguage="en">
+<context>
+    <name>StringTable</name>
+    <message>
+        <extracomment>string 101</extracomment>
+        <source>Version Information LyrLogger(&amp;A)...</source>
+        <comment>101</comment>
+        <translation>バージョン情報 LyrLogger(&amp;A)...</translation>
+    </message>
+    <message>
+        <extracomment>string 104</extracomment>
+        <source>COM Port:</source>
+        <comment>104</comment>
+        <translation>COMポート:</translation>
+    </message>
+    <message>
+        <extracomment>string 105</extracomment>
+        <source>Save Details</source>
+        <comment>105</comment>
+        <translation>保存項目</translation>
+    </message>
+    <message>
+        <extracomment>string 106</extracomment>
+        <source>Data Number</source>
+        <comment>106</comment>
+        <translation>データ番号</translation>
+    </message>
+    <message>
+        <extracomment>string 107</extracomment>
+        <source>Date</source>
+        <comment>107</comment>
+        <translation>日付</translation>
+    </message>
+    <message>
+        <extracomment>string 108</extracomment>
+        <source>Time</source>
+        <comment>108</comment>
+        <translation>時刻</translation>
+    </message>
+    <message>
+        <extracomment>string 109</extracomment>
+        <source>EXT Trigger Filter</source>
+        <comment>109</comment>
+        <translation>EXTトリガフィルタ</translation>
+    </message>
+    <message>
+        <extracomment>string 110</extracomment>
+        <source>Enable</source>
+        <comment>110</comment>
+        <translation>有効</translation>
+    </message>
+    <message>
+        <extracomment>string 111</extracomment>
+        <source>Capture Settings</source>
+        <comment>111</comment>
+        <translation>取り込み設定</translation>
+    </message>
+    <message>
+        <extracomment>string 112</extracomment>
+        <source>Cancel</source>
+        <comment>112</comment>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <extracomment>string 113</extracomment>
+        <source>Capture Settings</source>
+        <comment>113</comment>
+        <translation>取り込み設定</translation>
+    </message>
+    <message>
+        <extracomment>string 114</extracomment>
+        <source>Help</source>
+        <comment>114</comment>
+        <translation>ヘルプ</translation>
+    </message>
+    <message>
+        <extracomment>string 115</extracomment>
+        <source>Save File</source>
+        <comment>115</comment>
+        <translation>ファイル保存</translation>
+    </message>
+    <message>
+        <extracomment>string 116</extracomment>
+        <source>Version Information</source>
+        <comment>116</comment>
+        <translation>バージョン情報</translation>
+    </message>
+    <message>
+        <extracomment>string 117</extracomment>
+        <source>Communication Settings</source>
+        <comment>117</comment>
+        <translation>通信設定</translation>
+    </message>
+    <message>
+        <extracomment>string 118</extracomment>
+        <source>Baud Rate:</source>
+        <comment>118</comment>
+        <translation>ボーレート:</translation>
+    </message>
+    <message>
+        <extracomment>string 119</extracomment>
+        <source>Serial No.:  --------</source>
+        <comment>119</comment>
+        <translation>シリアル番号:  --------</translation>
+    </message>
+    <message>
+        <extracomment>string 120</extracomment>
+        <source>Serial No.: </source>
+        <comment>120</comment>
+        <translation>シリアル番号: </translation>
+    </message>
+    <message>
+        <extracomment>string 121</extracomment>
+        <source>Communication Settings</source>
+        <comment>121</comment>
+        <translation>通信設定</translation>
+    </message>
+    <message>
+        <extracomment>string 122</extracomment>
+        <source>Send Data:</source>
+        <comment>122</comment>
+        <translation>送信データ:</translation>
+    </message>
+    <message>
+        <extracomment>string 123</extracomment>
+        <source>Receive Data:</source>
+        <comment>123</comment>
+        <translation>受信データ:</translation>
+    </message>
+    <message>
+        <extracomment>string 124</extracomment>
+        <source>xxxxx</source>
+        <comment>124</comment>
+        <translation>xxxxx</translation>
+    </message>
+    <message>
+        <extracomment>string 125</extracomment>
+        <source>Open</source>
+        <comment>125</comment>
+        <translation>開く</translation>
+    </message>
+    <message>
+        <extracomment>string 126</extracomment>
+        <source>Send</source>
+        <comment>126</comment>
+        <translation>送信</translation>
+    </message>
+    <message>
+        <extracomment>string 128</extracomment>
+        <source>Refresh COM port list</source>
+        <comment>128</comment>
+        <translation>COMポート一覧を更新</translation>
+    </message>
+    <message>
+        <extracomment>string 129</extracomment>
+        <source>Communication Settings</source>
+        <comment>129</comment>
+        <translation>通信設定</translation>
+    </message>
+    <message>
+        <extracomment>string 130</extracomment>
+        <source>Not available during measurement</source>
+        <comment>130</comment>
+        <translation>測定中は使用できません</translation>
+    </message>
+    <message>
+        <extracomment>string 131</extracomment>
+        <source>Failed to save data.</source>
+        <comment>131</comment>
+        <translation>データを保存できませんでした。</translation>
+    </message>
+    <message>
+        <extracomment>string 132</extracomment>
+        <source>Stop Monitor</source>
+        <comment>132</comment>
+        <translation>モニタ停止</translation>
+    </message>
+    <message>
+        <extracomment>string 133</extracomment>
+        <source>Display information about the ZORVA product</source>
+        <comment>133</comment>
+        <translation>ZORVA製品の情報を表示</translation>
+    </message>
+    <message>
+        <extracomment>string 134</extracomment>
+        <source>Send "*idn?" to all ports?</source>
+        <comment>134</comment>
+        <translation>すべてのポートに"*idn?"を送信しますか?</translation>
+    </message>
+    <message>
+        <extracomment>string 135</extracomment>
+        <source>Failed to open COM port.</source>
+        <comment>135</comment>
+        <translation>COMポートを開けませんでした。</translation>
+    </message>
+    <message>
+        <extracomment>string 136</extracomment>
+        <source>Failed to open Excel.</source>
+        <comment>136</comment>
+        <translation>Excelを開けませんでした。</translation>
+    </message>
+    <message>
+        <extracomment>string 137</extracomment>
+        <source>Failed to open file.</source>
+        <comment>137</comment>
+        <translation>ファイルを開けませんでした。</translation>
+    </message>
+    <message>
+        <extracomment>string 138</extracomment>
+        <source>Save Format(Text)</source>
+        <comment>138</comment>
+        <translation>保存形式(テキスト)</translation>
+    </message>
+    <message>
+        <extracomment>string 142</extracomment>
+        <source>Communication Test</source>
+        <comment>142</comment>
+        <translation>通信テスト</translation>
+    </message>
+    <message>
+        <extracomment>string 143</extracomment>
+        <source>No response.</source>
+        <comment>143</comment>
+        <translation>応答がありません。</translation>
+    </message>
+    <message>
+        <extracomment>string 144</extracomment>
+        <source>Judgment</source>
+        <comment>144</comment>
+        <translation>判定</translation>
+    </message>
+    <message>
+        <extracomment>string 1011</extracomment>
+        <source>Save to File</source>
+        <comment>1011</comment>
+        <translation>ファイルに保存</translation>
+    </message>
+    <message>
+        <extracomment>string 1012</extracomment>
+        <source>Save to Excel</source>
+        <comment>1012</comment>
+        <translation>Excelに保存</translation>
+    </message>
+    <message>
+        <extracomment>string 1013</extracomment>
+        <source>Decimal Point:</source>
+        <comment>1013</comment>
+        <translation>小数点:</translation>
+    </message>
+    <message>
+        <extracomment>string 1014</extracomment>
+        <source>Separator:</source>
+        <comment>1014</comment>
+        <translation>区切り文字:</translation>
+    </message>
+    <message>
+        <extracomment>string 1017</extracomment>
+        <source>Capture Method</source>
+        <comment>1017</comment>
+        <translation>取り込み方法</translation>
+    </message>
+    <message>
+        <extracomment>string 1018</extracomment>
+        <source>With Capture button or ENTER key</source>
+        <comment>1018</comment>
+        <translation>取り込みボタンまたはENTERキー</translation>
+    </message>
+    <message>
+        <extracomment>string 1019</extracomment>
+        <source>With EXT Trigger</source>
+        <comment>1019</comment>
+        <translation>EXTトリガ</translation>
+    </message>
+    <message>
+        <extracomment>string 1020</extracomment>
+        <source>At Intervals</source>
+        <comment>1020</comment>
+        <translation>一定間隔</translation>
+    </message>
+    <message>
+        <extracomment>string 1021</extracomment>
+        <source>sec</source>
+        <comment>1021</comment>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <extracomment>string 1022</extracomment>
+        <source>Times</source>
+        <comment>1022</comment>
+        <translation>回</translation>
+    </message>
+    <message>
+        <extracomment>string 1024</extracomment>
+        <source>Monitor</source>
+        <comment>1024</comment>
+        <translation>モニタ</translation>
+    </message>
+    <message>
+        <extracomment>string 1025</extracomment>
+        <source>Start</source>
+        <comment>1025</comment>
+        <translation>開始</translation>
+    </message>
+    <message>
+        <extracomment>string 1026</extracomment>
+        <source>Capture</source>
+        <comment>1026</comment>
+        <translation>取り込み</translation>
+    </message>
+    <message>
+        <extracomment>string 1027</extracomment>
+        <source>Stop</source>
+        <comment>1027</comment>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <extracomment>string 1029</extracomment>
+        <source>Measurement Value</source>
+        <comment>1029</comment>
+        <translation>測定値</translation>
+    </message>
+    <message>
+        <extracomment>string 1030</extracomment>
+        <source>Judge</source>
+        <comment>1030</comment>
+        <translation>判定</translation>
+    </message>
+    <message>
+        <extracomment>string 1031</extracomment>
+        <source>Browse</source>
+        <comment>1031</comment>
+        <translation>参照</translation>
+    </message>
+    <message>
+        <extracomment>string 1032</extracomment>
+        <source>Comma( , )</source>
+        <comment>1032</comment>
+        <translation>カンマ( , )</translation>
+    </message>
+    <message>
+        <extracomment>string 1033</extracomment>
+        <source>Period( . )</source>
+        <comment>1033</comment>
+        <translation>ピリオド( . )</translation>
+    </message>
+    <message>
+        <extracomment>string 1034</extracomment>
+        <source>Tab</source>
+        <comment>1034</comment>
+        <translation>タブ</translation>
+    </message>
+    <message>
+        <extracomment>string 1035</extracomment>
+        <source>Space</source>
+        <comment>1035</comment>
+        <translation>スペース</translation>
+    </message>
+    <message>
+        <extracomment>string 1036</extracomment>
+        <source>Semicolon( ; )</source>
+        <comment>1036</comment>
+        <translation>セミコロン( ; )</translation>
+    </message>
+    <message>
+        <extracomment>string 1037</extracomment>
+        <source>Temperature</source>
+        <comment>1037</comment>
+        <translation>温度</translation>
+    </message>
+    <message>
+        <extracomment>string 1201</extracomment>
+        <source>LibreOffice ended at start without opening (exit status %1).</source>
+        <comment>1201</comment>
+        <translation>LibreOfficeが開く前に終了しました(終了ステータス %1)。</translation>
+    </message>
+    <message>
+        <extracomment>string 1202</extracomment>
+        <source>The document has been closed.</source>
+        <comment>1202</comment>
+        <translation>ドキュメントが閉じられました。</translation>
+    </message>
+    <message>
+        <extracomment>string 1203</extracomment>
+        <source>The sheet is protected.</source>
+        <comment>1203</comment>
+        <translation>シートが保護されています。</translation>
+    </message>
+    <message>
+        <extracomment>string 1204</extracomment>
+        <source>The row does not fit on the sheet: it runs past its last column or row.</source>
+        <comment>1204</comment>
+        <translation>行がシートに収まりません: 最後の列または行を超えています。</translation>
+    </message>
+    <message>
+        <extracomment>string 1205</extracomment>
+        <source>The sheet the rows go to has been deleted or moved to another document.</source>
+        <comment>1205</comment>
+        <translation>書き込み先のシートが削除されたか、別のドキュメントに移動されました。</translation>
+    </message>
+    <message>
+        <extracomment>string 1206</extracomment>
+        <source>Calc refused the operation.</source>
+        <comment>1206</comment>
+        <translation>Calcが操作を拒否しました。</translation>
+    </message>
+    <message>
+        <extracomment>string 2400</extracomment>
+        <source>Log file</source>
+        <comment>2400</comment>
+        <translation>ログファイル</translation>
+    </message>
+    <message>
+        <extracomment>string 2401</extracomment>
+        <source>Path of the text file the readings are written to</source>
+        <comment>2401</comment>
+        <translation>測定値を書き込むテキストファイルのパス</translation>
+    </message>
+    <message>
+        <extracomment>string 2402</extracomment>
+        <source>Interval in seconds</source>
+        <comment>2402</comment>
+        <translation>間隔(秒)</translation>
+    </message>
+    <message>
+        <extracomment>string 2403</extracomment>
+        <source>Time between two readings, 0.0 to 3600.0 seconds</source>
+        <comment>2403</comment>
+        <translation>測定の間隔、0.0～3600.0秒</translation>
+    </message>
+    <message>
+        <extracomment>string 2404</extracomment>
+        <source>Number of readings</source>
+        <comment>2404</comment>
+        <translation>測定回数</translation>
+    </message>
+    <message>
+        <extracomment>string 2405</extracomment>
+        <source>How many readings an interval run takes, at least 1</source>
+        <comment>2405</comment>
+        <translation>一定間隔の測定で取り込む回数、1以上</translation>
+    </message>
+    <message>
+        <extracomment>string 2407</extracomment>
+        <source>The last reading of the meter</source>
+        <comment>2407</comment>
+        <translation>測定器の最新の測定値</translation>
+    </message>
+    <message>
+        <extracomment>string 2409</extracomment>
+        <source>HI, IN or LO: the reading against the meter's comparator limits</source>
+        <comment>2409</comment>
+        <translation>HI、IN、LO: 測定器のコンパレータ上下限に対する測定値の判定</translation>
+    </message>
+    <message>
+        <extracomment>string 2410</extracomment>
+        <source>Starts a run with the chosen capture method</source>
+        <comment>2410</comment>
+        <translation>選択した取り込み方法で測定を開始します</translation>
+    </message>
+    <message>
+        <extracomment>string 2411</extracomment>
+        <source>Ends the run</source>
+        <comment>2411</comment>
+        <translation>測定を終了します</translation>
+    </message>
+    <message>
+        <extracomment>string 2412</extracomment>
+        <source>Saves the reading on display; Enter does the same</source>
+        <comment>2412</comment>
+        <translation>表示中の測定値を保存します。Enterキーでも同じです</translation>
+    </message>
+    <message>
+        <extracomment>string 2413</extracomment>
+        <source>Chooses the log file</source>
+        <comment>2413</comment>
+        <translation>ログファイルを選択します</translation>
+    </message>
+    <message>
+        <extracomment>string 2414</extracomment>
+        <source>Writes each reading as a row into the active LibreOffice Calc sheet</source>
+        <comment>2414</comment>
+        <translation>各測定値をLibreOffice Calcのアクティブなシートに1行ずつ書き込みます</translation>
+    </message>
+    <message>
+        <extracomment>string 2415</extracomment>
+        <source>Writes each reading as a line of the log file</source>
+        <comment>2415</comment>
+        <translation>各測定値をログファイルに1行ずつ書き込みます</translation>
+    </message>
+    <message>
+        <extracomment>string 2416</extracomment>
+        <source>Takes a reading on each trigger pulse at the meter's EXT input</source>
+        <comment>2416</comment>
+        <translation>測定器のEXT入力のトリガパルスごとに測定値を取り込みます</translation>
+    </message>
+    <message>
+        <extracomment>string 2417</extracomment>
+        <source>Takes readings at the interval, as many as the number of readings</source>
+        <comment>2417</comment>
+        <translation>設定した間隔で、測定回数だけ測定値を取り込みます</translation>
+    </message>
+    <message>
+        <extracomment>string 2418</extracomment>
+        <source>Shows the readings without saving them</source>
+        <comment>2418</comment>
+        <translation>測定値を保存せずに表示します</translation>
+    </message>
+    <message>
+        <extracomment>string 2419</extracomment>
+        <source>%1, %2, number %3</source>
+        <comment>2419</comment>
+        <translation>%1、%2、%3番</translation>
+    </message>
+    <message>
+        <extracomment>string 2421</extracomment>
+        <source>Filter time in milliseconds</source>
+        <comment>2421</comment>
+        <translation>フィルタ時間(ミリ秒)</translation>
+    </message>
+    <message>
+        <extracomment>string 2422</extracomment>
+        <source>After a trigger, further triggers within this time are ignored</source>
+        <comment>2422</comment>
+        <translation>トリガの後、この時間内の次のトリガは無視されます</translation>
+    </message>
+    <message>
+        <extracomment>string 2423</extracomment>
+        <source>Ignores triggers within the filter time after a reading</source>
+        <comment>2423</comment>
+        <translation>測定後、フィルタ時間内のトリガを無視します</translation>
+    </message>
+    <message>
+        <extracomment>string 2424</extracomment>
+        <source>Writes the running number of each reading into the log</source>
+        <comment>2424</comment>
+        <translation>各測定値の通し番号をログに書き込みます</translation>
+    </message>
+    <message>
+        <extracomment>string 2425</extracomment>
+        <source>Writes the date of each reading into the log</source>
+        <comment>2425</comment>
+        <translation>各測定値の日付をログに書き込みます</translation>
+    </message>
+    <message>
+        <extracomment>string 2426</extracomment>
+        <source>Writes the time of each reading into the log</source>
+        <comment>2426</comment>
+        <translation>各測定値の時刻をログに書き込みます</translation>
+    </message>
+    <message>
+        <extracomment>string 2427</extracomment>
+        <source>Writes the judgement of each reading into the log</source>
+        <comment>2427</comment>
+        <translation>各測定値の判定をログに書き込みます</translation>
+    </message>
+    <message>
+        <extracomment>string 2428</extracomment>
+        <source>Writes the meter's temperature with each reading into the log</source>
+        <comment>2428</comment>
+        <translation>測定器の温度を各測定値とともにログに書き込みます</translation>
+    </message>
+    <message>
+        <extracomment>string 2429</extracomment>
+        <source>A command line for the meter; Enter sends it</source>
+        <comment>2429</comment>
+        <translation>測定器へのコマンド行。Enterキーで送信します</translation>
+    </message>
+    <message>
+        <extracomment>string 2430</extracomment>
+        <source>The meter's reply to the line sent</source>
+        <comment>2430</comment>
+        <translation>送信した行に対する測定器の応答</translation>
+    </message>
+    <message>
+        <extracomment>string 2431</extracomment>
+        <source>Asks every port for the identity of its meter</source>
+        <comment>2431</comment>
+        <translation>すべてのポートに、接続された測定器の識別情報を問い合わせます</translation>
+    </message>
+    <message>
+        <extracomment>string 2432</extracomment>
+        <source>Sends the line to the meter on the chosen port at the chosen rate</source>
+        <comment>2432</comment>
+        <translation>選択したポートとボーレートで測定器に行を送信します</translation>
+    </message>
+    <message>
+        <extracomment>string 2434</extracomment>
+        <source>Serial number of the meter of the run</source>
+        <comment>2434</comment>
+        <translation>測定中の測定器のシリアル番号</translation>
+    </message>
+    <message>
+        <extracomment>string 2435</extracomment>
+        <source>text (*.csv *.txt *.dat)</source>
+        <comment>2435</comment>
+        <translation>テキスト (*.csv *.txt *.dat)</translation>
+    </message>
+    <message>
+        <extracomment>string 61712</extracomment>
+        <source>Please enter an integer.</source>
+        <comment>61712</comment>
+        <translation>整数を入力してください。</translation>
+    </message>
+    <message>
+        <extracomment>string 61713</extracomment>
+        <source>Please enter a number.</source>
+        <comment>61713</comment>
+        <translation>数値を入力してください。</translation>
+    </message>
+    <message>
+        <extracomment>string 61714</extracomment>
+        <source>Please enter an integer between %1 and %2.</source>
+        <comment>61714</comment>
+        <translation>%1から%2までの整数を入力してください。</translation>
+    </message>
+    <message>
+        <extracomment>string 61719</extracomment>
+        <source>Please enter a positive integer.</source>
+        <comment>61719</comment>
+        <translation>正の整数を入力してください。</translation>
+    </message>
+</context>
+<context>
+    <name>DialogTemplate</name>
+    <message>
+        <extracomment>dialog 100</extracomment>
+        <source>Version Information</source>
+        <translation>バージョン情報</translation>
+    </message>
+    <message>
+        <extracomment>dialog 100</extracomment>
+        <source>LyrLogger Version</source>
+        <translation>LyrLoggerバージョン</translation>
+    </message>
+    <message>
+        <extracomment>dialog 100</extracomment>
+        <source>Data logger for ZORVA meters. MIT License.</source>
+        <translation>ZORVA測定器用データロガー。MITライセンス。</translation>
+    </message>
+    <message>
+        <extracomment>dialog 100</extracomment>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>LyrLogger</source>
+        <translation>LyrLogger</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>Save File</source>
+        <translation>ファイル保存</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>Save to File</source>
+        <translation>ファイルに保存</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>Save to Excel</source>
+        <translation>Excelに保存</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>Capture Method</source>
+        <translation>取り込み方法</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>With Capture button or ENTER key</source>
+        <translation>取り込みボタンまたはENTERキー</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>With EXT Trigger</source>
+        <translation>EXTトリガ</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>At Intervals</source>
+        <translation>一定間隔</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>sec</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>Start</source>
+        <translation>開始</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>Browse</source>
+        <translation>参照</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>Monitor</source>
+        <translation>モニタ</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>Times</source>
+        <translation>回</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>Measurement Value</source>
+        <translation>測定値</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>Capture</source>
+        <translation>取り込み</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>Judge</source>
+        <translation>判定</translation>
+    </message>
+    <message>
+        <extracomment>dialog 102</extracomment>
+        <source>Serial No.:  --------</source>
+        <translation>シリアル番号:  --------</translation>
+    </message>
+    <message>
+        <extracomment>menu 129</extracomment>
+        <source>Capture Settings</source>
+        <translation>取り込み設定</translation>
+    </message>
+    <message>
+        <extracomment>menu 129</extracomment>
+        <source>Communication Settings</source>
+        <translation>通信設定</translation>
+    </message>
+    <message>
+        <extracomment>menu 129</extracomment>
+        <source>Help</source>
+        <translation>ヘルプ</translation>
+    </message>
+    <message>
+        <extracomment>dialog 131</extracomment>
+        <source>Save Details</source>
+        <translation>保存項目</translation>
+    </message>
+    <message>
+        <extracomment>dialog 131</extracomment>
+        <source>Data Number</source>
+        <translation>データ番号</translation>
+    </message>
+    <message>
+        <extracomment>dialog 131</extracomment>
+        <source>Date</source>
+        <translation>日付</translation>
+    </message>
+    <message>
+        <extracomment>dialog 131</extracomment>
+        <source>Time</source>
+        <translation>時刻</translation>
+    </message>
+    <message>
+        <extracomment>dialog 131</extracomment>
+        <source>Judgment</source>
+        <translation>判定</translation>
+    </message>
+    <message>
+        <extracomment>dialog 131</extracomment>
+        <source>Save Format(Text)</source>
+        <translation>保存形式(テキスト)</translation>
+    </message>
+    <message>
+        <extracomment>dialog 131</extracomment>
+        <source>Decimal Point:</source>
+        <translation>小数点:</translation>
+    </message>
+    <message>
+        <extracomment>dialog 131</extracomment>
+        <source>Separator:</source>
+        <translation>区切り文字:</translation>
+    </message>
+    <message>
+        <extracomment>dialog 131</extracomment>
+        <source>EXT Trigger Filter</source>
+        <translation>EXTトリガフィルタ</translation>
+    </message>
+    <message>
+        <extracomment>dialog 131</extracomment>
+        <source>Enable</source>
+        <translation>有効</translation>
+    </message>
+    <message>
+        <extracomment>dialog 131</extracomment>
+        <source>msec (0-1000)</source>
+        <translation>ミリ秒 (0-1000)</translation>
+    </message>
+    <message>
+        <extracomment>dialog 131</extracomment>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <extracomment>dialog 131</extracomment>
+        <source>COM Port:</source>
+        <translation>COMポート:</translation>
+    </message>
+    <message>
+        <extracomment>dialog 131</extracomment>
+        <source>Baud Rate:</source>
+        <translation>ボーレート:</translation>
+    </message>
+    <message>
+        <extracomment>dialog 131</extracomment>
+        <source>Refresh COM port list</source>
+        <translation>COMポート一覧を更新</translation>
+    </message>
+    <message>
+        <extracomment>dialog 131</extracomment>
+        <source>Temperature</source>
+        <translation>温度</translation>
+    </message>
+    <message>
+        <extracomment>dialog 135</extracomment>
+        <source>Send</source>
+        <translation>送信</translation>
+    </message>
+    <message>
+        <extracomment>dialog 135</extracomment>
+        <source>xxxxx</source>
+        <translation>xxxxx</translation>
+    </message>
+    <message>
+        <extracomment>dialog 135</extracomment>
+        <source>Send Data:</source>
+        <translation>送信データ:</translation>
+    </message>
+    <message>
+        <extracomment>dialog 135</extracomment>
+        <source>Open</source>
+        <translation>開く</translation>
+    </message>
+    <message>
+        <extracomment>dialog 135</extracomment>
+        <source>Receive Data:</source>
+        <translation>受信データ:</translation>
+    </message>
+    <message>
+        <extracomment>dialog 135</extracomment>
+        <source>Display information about the ZORVA product</source>
+        <translation>ZORVA製品の情報を表示</translation>
+    </message>
+    <message>
+        <extracomment>dialog 135</extracomment>
+        <source>Communication Test</source>
+        <translation>通信テスト</translation>
+    </message>
+</context>
+</TS>
