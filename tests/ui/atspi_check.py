@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """LyrLogger as a Linux screen reader meets it: over the AT-SPI bus, with Qt's own bridge.
 
-Run inside a D-Bus session and an X server of its own (CTest: dbus-run-session -- xvfb-run -a).
+Run inside a D-Bus session of its own (CTest: dbus-run-session); it starts an X server of its own
+on a display that Xvfb picks itself (-displayfd), so tests running at once never share one.
 Starts the accessibility bus, a simulated meter and the program on it, then reads the program's
 accessibility tree with pyatspi, as Orca does:
 - every radio button is a radio button, every input is named, the reading and the judgement are
@@ -81,8 +82,25 @@ def press(app, name):
     return False
 
 
+def start_x_server():
+    """Xvfb on a free display of its own choosing; returns the process and the display."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                             "-nolisten", "tcp"], pass_fds=(write_end,),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        number = pipe.readline().strip()
+    if not number:
+        xvfb.kill()
+        raise RuntimeError("Xvfb did not start")
+    return xvfb, ":" + number
+
+
 def main():
     program, simulator = sys.argv[1], sys.argv[2]
+    xvfb, display = start_x_server()
+    os.environ["DISPLAY"] = display
     base = tempfile.mkdtemp(prefix="lyrlogger-atspi-")
     env = dict(os.environ, HOME=os.path.join(base, "home"),
                XDG_RUNTIME_DIR=os.path.join(base, "run"), QT_QPA_PLATFORM="xcb",
@@ -169,6 +187,8 @@ def main():
             except subprocess.TimeoutExpired:
                 p.kill()
         shutil.rmtree(base, ignore_errors=True)
+        xvfb.terminate()
+        xvfb.wait()
     if failures:
         print("%d check(s) failed" % len(failures))
         return 1
