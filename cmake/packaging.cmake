@@ -76,7 +76,8 @@ if(LYR_DPKG_SHLIBDEPS)
 else()
     set(LYR_DEB_DEPENDS "libc6 (>= 2.34)" "libstdc++6 (>= 12)" "libqt6core6 (>= 6.4)")
     if(TARGET lyrlogger)
-        list(APPEND LYR_DEB_DEPENDS libudev1 "libqt6gui6 (>= 6.4)" "libqt6widgets6 (>= 6.4)")
+        list(APPEND LYR_DEB_DEPENDS libudev1 "libqt6gui6 (>= 6.4)" "libqt6widgets6 (>= 6.4)"
+            "libqt6charts6 (>= 6.4)" "libqt6svg6 (>= 6.4)")
         if(LYR_BUILD_CALC)
             list(APPEND LYR_DEB_DEPENDS
                 libuno-sal3 libuno-salhelpergcc3-3 libuno-cppu3 libuno-cppuhelpergcc3-3)

@@ -7,17 +7,22 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 
 #include "link/meter_comm.h"
 #include "platform/message_box.h"
 #include "platform/tick.h"
+#include "record/profile.h"
 #include "record/setting_data.h"
 #include "res/dlg_102.h"
 #include "res/resource.h"
@@ -25,6 +30,7 @@
 #include "ui/about_dlg.h"
 #include "ui/comm_test_dlg.h"
 #include "ui/framework/wait_cursor.h"
+#include "ui/readings_window.h"
 #include "ui/set_dialog.h"
 
 namespace lyr {
@@ -70,6 +76,9 @@ constexpr int kRunInputs[] = {
 };
 
 constexpr unsigned kMenuCommands[] = {ID_MENU_SETTINGS, ID_MENU_COMM_TEST, ID_MENU_ABOUT};
+
+// The Readings window's place in "LyrSample.ini".
+const QString kReadingsSection = QStringLiteral("READINGS_WINDOW");
 
 QFont DisplayFont(int pointSize, int weight) {
     QFont f = CDialog::MakeFont(kDisplayFace, pointSize, weight);
@@ -122,6 +131,14 @@ void CLyrSampleDlg::Construct() {
     OnBnClicked(static_cast<int>(ID_MENU_SETTINGS), [this] { OnMenuSettings(); });
     OnBnClicked(static_cast<int>(ID_MENU_COMM_TEST), [this] { OnMenuCommTest(); });
     OnBnClicked(static_cast<int>(ID_MENU_ABOUT), [this] { OnMenuAbout(); });
+    OnBnClicked(static_cast<int>(ID_MENU_READINGS), [this] { OnMenuReadings(); });
+    // After the three items of the menu bar; never greyed, a run is what it shows.
+    if (QMenuBar* bar = GetMenu()) {
+        QAction* readings = bar->addAction(LoadString(IDS_MENU_READINGS));
+        readings->setData(ID_MENU_READINGS);
+        connect(readings, &QAction::triggered, this,
+                [this] { SendCommand(static_cast<int>(ID_MENU_READINGS), BN_CLICKED); });
+    }
 
     OnMessage(WM_MEAS_READING, [this](WPARAM w, LPARAM l) { return OnMeasReading(w, l); });
     OnMessage(WM_MEAS_LIMIT, [this](WPARAM w, LPARAM l) { return OnMeasLimit(w, l); });
@@ -188,6 +205,8 @@ bool CLyrSampleDlg::OnInitDialog() {
     link.SelectedBaudRate = static_cast<quint32>(m_settings.BaudRate);
 
     UpdateData(false);
+    LoadReadingsWindowSettings();
+    if (m_bReadingsOpen) OnMenuReadings();
     return true;
 }
 
@@ -230,7 +249,10 @@ bool CLyrSampleDlg::DestroyWindow() {
     const CMeterComm& link = TheMeterComm();
     m_settings.ComNo = link.SelectedPort;
     m_settings.BaudRate = static_cast<int>(link.SelectedBaudRate);
+    // The specified settings first: a file made now gets their sections before this one.
     m_settings.Save();
+    SaveReadingsWindowSettings();
+    if (m_pReadingsWnd) m_pReadingsWnd->hide();
 
     return CDialog::DestroyWindow();
 }
@@ -285,6 +307,8 @@ LRESULT CLyrSampleDlg::OnMeasReading(WPARAM /*wParam*/, LPARAM /*lParam*/) {
         m_nJudgeColor = JudgeColorOf(m_strJudge);
 
         if (captured) SaveReading(n);
+        // A reading whose save failed was not captured; the run ends with the message.
+        LogReading(captured && m_bRecording, static_cast<quint32>(n + 1));
         UpdateData(false);
         // A failed save has ended the run: nothing is left to acknowledge.
         if (!m_pMeasThread) return 0;
@@ -412,6 +436,8 @@ bool CLyrSampleDlg::StartLogging(int mode) {
         return false;
     }
     SetRunEvent(&CMeasThread::StartEvent);
+    m_readingLog.Start(QDateTime::currentMSecsSinceEpoch(), mode == CaptureInterval ? m_nTimes : 0,
+                       m_dInterval);
     m_bRecording = true;
     m_nCaptureCount = 0;
     m_bReadingShown = false;
@@ -474,6 +500,7 @@ void CLyrSampleDlg::OnBnClickedCapture() {
     EnableDlgItem(IDC_BUTTON_CAPTURE, false);
     UpdateData(false);
     SaveReading(m_nCaptureCount);
+    if (m_bRecording) m_readingLog.MarkLastCaptured(static_cast<quint32>(m_nCaptureCount + 1));
 }
 
 void CLyrSampleDlg::OnBnClickedMonitor() {
@@ -633,6 +660,9 @@ void CLyrSampleDlg::contextMenuEvent(QContextMenuEvent* e) {
     // The Monitor button is never shown; its command is offered here with its caption and state.
     QPushButton* monitor = GetButton(IDC_BUTTON_MONITOR);
     menu.addSeparator();
+    QAction* readings = menu.addAction(LoadString(IDS_MENU_READINGS));
+    connect(readings, &QAction::triggered, this,
+            [this] { SendCommand(static_cast<int>(ID_MENU_READINGS), BN_CLICKED); });
     QAction* monitorItem = menu.addAction(monitor->text());
     monitorItem->setEnabled(monitor->isEnabled());
     connect(monitorItem, &QAction::triggered, this,
@@ -689,6 +719,62 @@ void CLyrSampleDlg::OnMenuCommTest() {
 void CLyrSampleDlg::OnMenuAbout() {
     CAboutDlg dlg;
     dlg.DoModal();
+}
+
+void CLyrSampleDlg::LogReading(bool captured, quint32 number) {
+    if (!m_pMeasThread) return;
+    // The temperature belongs to this reading only when the thread fetched one for it.
+    const QString temperature = m_settings.SaveTemp ? m_strTemperature : QString();
+    m_readingLog.Add(QDateTime::currentMSecsSinceEpoch(), m_strValue, m_strJudge, temperature,
+                     captured, captured ? number : 0);
+}
+
+void CLyrSampleDlg::OnMenuReadings() {
+    if (!m_pReadingsWnd) {
+        m_pReadingsWnd = std::make_unique<CReadingsWindow>(m_readingLog, this);
+        m_pReadingsWnd->setWindowIcon(m_hIcon);
+        if (m_readingsGeometry.isValid()) {
+            // Only where a screen still shows its title bar: a monitor may have gone since.
+            const QRect title(m_readingsGeometry.topLeft(), QSize(m_readingsGeometry.width(), 24));
+            bool visible = false;
+            for (const QScreen* screen : QGuiApplication::screens())
+                visible = visible || screen->availableGeometry().intersects(title);
+            if (visible)
+                m_pReadingsWnd->setGeometry(m_readingsGeometry);
+            else
+                m_pReadingsWnd->resize(m_readingsGeometry.size());
+        }
+    }
+    m_pReadingsWnd->show();
+    m_pReadingsWnd->raise();
+    m_pReadingsWnd->activateWindow();
+}
+
+void CLyrSampleDlg::LoadReadingsWindowSettings() {
+    const CIniProfile profile(m_settings.ProfileName());
+    if (!profile.IsAvailable()) return;
+    const int left = profile.GetProfileInt(kReadingsSection, QStringLiteral("Left"), 0);
+    const int top = profile.GetProfileInt(kReadingsSection, QStringLiteral("Top"), 0);
+    const int width = profile.GetProfileInt(kReadingsSection, QStringLiteral("Width"), 0);
+    const int height = profile.GetProfileInt(kReadingsSection, QStringLiteral("Height"), 0);
+    if (width >= 200 && height >= 150 && width <= 20000 && height <= 20000)
+        m_readingsGeometry = QRect(left, top, width, height);
+    m_bReadingsOpen = profile.GetProfileInt(kReadingsSection, QStringLiteral("Open"), 0) != 0;
+}
+
+void CLyrSampleDlg::SaveReadingsWindowSettings() {
+    // Nothing to keep from a program that never showed the window: its section is not made.
+    if (!m_pReadingsWnd) return;
+    CIniProfile profile(m_settings.ProfileName());
+    if (!profile.IsAvailable()) return;
+    const QRect g = m_pReadingsWnd->geometry();
+    const bool open = m_pReadingsWnd->isVisible();
+    // A window the operator moved is a convenience: a refused write is not worth a message.
+    (void)(profile.WriteProfileInt(kReadingsSection, QStringLiteral("Left"), g.x()) &&
+           profile.WriteProfileInt(kReadingsSection, QStringLiteral("Top"), g.y()) &&
+           profile.WriteProfileInt(kReadingsSection, QStringLiteral("Width"), g.width()) &&
+           profile.WriteProfileInt(kReadingsSection, QStringLiteral("Height"), g.height()) &&
+           profile.WriteProfileInt(kReadingsSection, QStringLiteral("Open"), open ? 1 : 0));
 }
 
 }  // namespace lyr

@@ -6,10 +6,12 @@
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QRect>
 #include <QString>
 
 #include "measure/meas_run.h"
 #include "measure/meas_thread.h"
+#include "measure/reading_log.h"
 #include "platform/notify_window.h"
 #include "record/calc/excel_record.h"
 #include "record/text_log.h"
@@ -18,6 +20,8 @@
 class QContextMenuEvent;
 
 namespace lyr {
+
+class CReadingsWindow;
 
 // Timers of the main window.
 inline constexpr unsigned ID_TIMER_INTERVAL = 1;  // interval run: sets IntervalEvent each tick
@@ -79,6 +83,13 @@ class CLyrSampleDlg : public CDialog,
     bool m_bStopPending = false;
     bool m_bStopPendingMonitor = false;  // the pending stop ends a monitor run
 
+    // Every reading of the run, for the Readings window; recorded whether or not it is open.
+    CReadingLog m_readingLog;
+    // Made when first opened; closing only hides it. Declared after the log it reads.
+    std::unique_ptr<CReadingsWindow> m_pReadingsWnd;
+    QRect m_readingsGeometry;  // where the Readings window was; empty: not placed yet
+    bool m_bReadingsOpen = false;
+
     // ---- Run control ----
     void OnBnClickedStart();
     void OnBnClickedStop();
@@ -96,6 +107,8 @@ class CLyrSampleDlg : public CDialog,
     void OnMenuSettings();
     void OnMenuCommTest();
     void OnMenuAbout();
+    // Shows the Readings window (made on first use) and brings it to the front.
+    void OnMenuReadings();
     void OnSysCommand(unsigned id);
 
     // ---- Messages of the measurement thread ----
@@ -123,6 +136,11 @@ class CLyrSampleDlg : public CDialog,
 
   private:
     void Construct();
+    // The Readings window's place, in a section of its own after the specified ones.
+    void LoadReadingsWindowSettings();
+    void SaveReadingsWindowSettings();
+    // Takes the reading just shown (or captured) into the log.
+    void LogReading(bool captured, quint32 number);
     void ResetDisplay();
     // The running state while a stop waits for the thread: nothing that starts a run, captures
     // or opens a dialog on the port is offered.

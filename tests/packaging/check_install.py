@@ -317,6 +317,8 @@ def check_control(deb, args):
     if args.ui:
         # The program finds its ports through udev; the simulator alone needs neither.
         needed |= {"libqt6gui6", "libqt6widgets6", "libudev1"}
+        # The Readings window's trend chart, and its export as SVG.
+        needed |= {"libqt6charts6", "libqt6svg6"}
         # The main window's layout is drawn for DejaVu Sans Condensed, which only this
         # package carries; without it the serial number line wraps and is cut.
         needed |= {"fonts-dejavu-extra"}
