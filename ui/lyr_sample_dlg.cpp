@@ -140,6 +140,19 @@ void CLyrSampleDlg::Construct() {
                 [this] { SendCommand(static_cast<int>(ID_MENU_READINGS), BN_CLICKED); });
     }
 
+    // The status line goes below every control of the template: the window grows by its height
+    // and nothing specified moves.
+    m_pStatusLine = new QLabel(this);
+    m_pStatusLine->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    m_pStatusLine->setContentsMargins(4, 0, 4, 0);
+    const int statusHeight = m_pStatusLine->fontMetrics().height() + 8;
+    m_pStatusLine->setGeometry(0, height(), width(), statusHeight);
+    setFixedSize(width(), height() + statusHeight);
+    m_statusTimer.setInterval(1000);
+    connect(&m_statusTimer, &QTimer::timeout, this, [this] { UpdateStatusLine(); });
+    m_statusTimer.start();
+    UpdateStatusLine();
+
     OnMessage(WM_MEAS_READING, [this](WPARAM w, LPARAM l) { return OnMeasReading(w, l); });
     OnMessage(WM_MEAS_LIMIT, [this](WPARAM w, LPARAM l) { return OnMeasLimit(w, l); });
     OnMessage(WM_MEAS_INTERVAL_START,
@@ -309,6 +322,10 @@ LRESULT CLyrSampleDlg::OnMeasReading(WPARAM /*wParam*/, LPARAM /*lParam*/) {
         if (captured) SaveReading(n);
         // A reading whose save failed was not captured; the run ends with the message.
         LogReading(captured && m_bRecording, static_cast<quint32>(n + 1));
+        m_nLastReadingMs = m_runClock.elapsed();
+        if (m_runState == RunState::WaitingForMeter) SetRunState(RunState::Running);
+        // The count written keeps up with the readings, at most ten times a second.
+        if (m_nLastReadingMs - m_nStatusShownMs >= 100) UpdateStatusLine();
         UpdateData(false);
         // A failed save has ended the run: nothing is left to acknowledge.
         if (!m_pMeasThread) return 0;
@@ -326,6 +343,7 @@ LRESULT CLyrSampleDlg::OnMeasReading(WPARAM /*wParam*/, LPARAM /*lParam*/) {
 
     if (record.Triggered != 0) {
         g_bCaptureHold = true;
+        SetRunState(RunState::Holding);
         SetTimer(ID_TIMER_TRIGGER, 10);
     } else {
         SetRunEvent(&CMeasThread::ReadyEvent);
@@ -348,8 +366,11 @@ LRESULT CLyrSampleDlg::OnMeasIntervalStart(WPARAM, LPARAM) {
     return 0;
 }
 
-LRESULT CLyrSampleDlg::OnMeasIdentity(WPARAM wParam, LPARAM /*model*/) {
+LRESULT CLyrSampleDlg::OnMeasIdentity(WPARAM wParam, LPARAM lParam) {
     SetDlgItemText(IDC_STATIC_SERIAL, LoadString(IDS_SERIAL_PREFIX) + TextAt(wParam));
+    m_strSerial = TextAt(wParam);
+    m_strModel = TextAt(lParam);
+    UpdateStatusLine();
     return 0;
 }
 
@@ -419,6 +440,15 @@ bool CLyrSampleDlg::StartLogging(int mode) {
         m_dInterval = static_cast<int>(m_dInterval * 10.0) / 10.0;
     if (m_nTimes < 1) m_nTimes = 1;
     UpdateData(false);
+
+    m_nWritten = 0;
+    m_strModel.clear();
+    m_strSerial.clear();
+    m_runClock.start();
+    m_nLastReadingMs = 0;
+    SetRunState(RunState::Starting);
+    // Opening the port and identifying the meter block the window for up to seconds.
+    m_pStatusLine->repaint();
 
     MeasRunFields fields;
     fields.CaptureMode = mode;
@@ -492,6 +522,7 @@ void CLyrSampleDlg::OnBnClickedCapture() {
     // Nothing to save yet, a capture still in its hold, or a stop under way.
     if (!m_bReadingShown || g_bCaptureHold || m_bStopPending) return;
     g_bCaptureHold = true;
+    SetRunState(RunState::Holding);
     ResetRunEvent(&CMeasThread::ReadyEvent);
     SetTimer(ID_TIMER_CAPTURE, 10);
     // Disabling the focused Capture button would pass the focus on to Stop, which a second
@@ -524,6 +555,7 @@ void CLyrSampleDlg::OnBnClickedMonitor() {
 
 void CLyrSampleDlg::SaveReading(int index) {
     const bool saved = m_nSaveTarget != 0 ? WriteExcelRecord(index) : WriteTextRecord(index);
+    if (saved) ++m_nWritten;
     if (!saved) OnSaveFailed();
 }
 
@@ -579,6 +611,7 @@ void CLyrSampleDlg::EnableControls(bool bEnable, bool bMonitor) {
         return;
     }
     m_bStopPending = false;
+    SetRunState(bEnable || !m_pMeasThread ? RunState::Idle : RunState::Running);
     for (int id : kRunInputs) EnableDlgItem(id, bEnable);
     if (!bMonitor) {
         EnableDlgItem(IDC_BUTTON_MONITOR, bEnable);
@@ -604,6 +637,7 @@ void CLyrSampleDlg::EnableControls(bool bEnable, bool bMonitor) {
 void CLyrSampleDlg::ShowStopPending(bool bMonitor) {
     m_bStopPending = true;
     m_bStopPendingMonitor = bMonitor;
+    SetRunState(RunState::Stopping);
     if (GetDlgItem(IDC_BUTTON_CAPTURE)->hasFocus()) ParkFocus();
     for (int id : kRunInputs) EnableDlgItem(id, false);
     EnableDlgItem(IDC_BUTTON_MONITOR, false);
@@ -623,6 +657,7 @@ void CLyrSampleDlg::OnTimer(unsigned id) {
         case ID_TIMER_CAPTURE:
             if (g_bCaptureHold) {
                 g_bCaptureHold = false;
+                if (m_runState == RunState::Holding) SetRunState(RunState::Running);
                 KillTimer(ID_TIMER_CAPTURE);
                 // A run stopped within the hold leaves the window idle, or waiting for the
                 // thread to end, with Capture disabled.
@@ -638,6 +673,7 @@ void CLyrSampleDlg::OnTimer(unsigned id) {
         case ID_TIMER_TRIGGER:
             if (g_bCaptureHold) {
                 g_bCaptureHold = false;
+                if (m_runState == RunState::Holding) SetRunState(RunState::Running);
                 KillTimer(ID_TIMER_TRIGGER);
                 SetRunEvent(&CMeasThread::ReadyEvent);
             }
@@ -775,6 +811,62 @@ void CLyrSampleDlg::SaveReadingsWindowSettings() {
            profile.WriteProfileInt(kReadingsSection, QStringLiteral("Width"), g.width()) &&
            profile.WriteProfileInt(kReadingsSection, QStringLiteral("Height"), g.height()) &&
            profile.WriteProfileInt(kReadingsSection, QStringLiteral("Open"), open ? 1 : 0));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Status line
+
+void CLyrSampleDlg::SetRunState(RunState state) {
+    if (state == RunState::Idle && m_runState != RunState::Idle && m_runClock.isValid())
+        m_nRunElapsedMs = m_runClock.elapsed();
+    m_runState = state;
+    UpdateStatusLine();
+}
+
+QString CLyrSampleDlg::StatusText() const {
+    static constexpr unsigned kStates[] = {IDS_STATE_IDLE,    IDS_STATE_STARTING,
+                                           IDS_STATE_RUNNING, IDS_STATE_HOLDING,
+                                           IDS_STATE_WAITING, IDS_STATE_STOPPING};
+    QStringList parts;
+    parts << LoadString(kStates[static_cast<int>(m_runState)]);
+    const CMeterComm& link = TheMeterComm();
+    // A virtual port's full path says little: its name is what the port list shows.
+    const QString port = link.SelectedPort.section(u'/', -1);
+    parts << (port.isEmpty() ? LoadString(IDS_STATUS_NO_PORT)
+                             : LoadString(IDS_STATUS_PORT).arg(port).arg(link.SelectedBaudRate));
+    const QString meter = (m_strModel + u' ' + m_strSerial).trimmed();
+    if (!meter.isEmpty()) parts << meter;
+    const bool idle = m_runState == RunState::Idle;
+    if (!idle || m_runClock.isValid()) {
+        if (m_pMeasThread && m_pMeasThread->CaptureMode == CaptureMonitor) {
+            parts << LoadString(IDS_MONITOR);
+        } else if (m_nSaveTarget == 0) {
+            parts << GetPathFileName(m_strFilePath) << LoadString(IDS_STATUS_LINES).arg(m_nWritten);
+        } else {
+            parts << LoadString(IDS_STATUS_CALC) << LoadString(IDS_STATUS_ROWS).arg(m_nWritten);
+        }
+        const qint64 ms = idle ? m_nRunElapsedMs : m_runClock.elapsed();
+        const qint64 seconds = ms / 1000;
+        parts << QString::asprintf("%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
+                                   seconds % 60);
+    }
+    return parts.join(QStringLiteral(" | "));
+}
+
+void CLyrSampleDlg::UpdateStatusLine() {
+    if (m_pStatusLine == nullptr) return;
+    // A run that has shown nothing for longer than the thread's 5000 ms receive has lost its
+    // meter; a trigger run waits for its trigger and says nothing of the kind.
+    if (m_runState == RunState::Running && m_pMeasThread &&
+        m_pMeasThread->CaptureMode != CaptureExtTrigger && m_runClock.isValid() &&
+        m_runClock.elapsed() - m_nLastReadingMs > 6000)
+        m_runState = RunState::WaitingForMeter;
+    m_nStatusShownMs = m_runClock.isValid() ? m_runClock.elapsed() : 0;
+    const QString text = StatusText();
+    const int room = m_pStatusLine->contentsRect().width() - 8;
+    const QString shown = m_pStatusLine->fontMetrics().elidedText(text, Qt::ElideMiddle, room);
+    if (m_pStatusLine->text() != shown) m_pStatusLine->setText(shown);
+    m_pStatusLine->setToolTip(shown == text ? QString() : text);
 }
 
 }  // namespace lyr

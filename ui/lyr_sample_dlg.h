@@ -4,10 +4,12 @@
 #include <optional>
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QIcon>
 #include <QRect>
 #include <QString>
+#include <QTimer>
 
 #include "measure/meas_run.h"
 #include "measure/meas_thread.h"
@@ -18,6 +20,7 @@
 #include "ui/framework/dialog.h"
 
 class QContextMenuEvent;
+class QLabel;
 
 namespace lyr {
 
@@ -32,6 +35,9 @@ inline constexpr unsigned ID_TIMER_TRIGGER = 3;   // 10 ms hold after a triggere
 // that capture or reading has fired; meanwhile no new reading is shown. User-interface thread
 // only.
 extern bool g_bCaptureHold;
+
+// Where a run stands, as the status line below the window's controls shows it.
+enum class RunState { Idle, Starting, Running, Holding, WaitingForMeter, Stopping };
 
 // The main window: the settings, the log targets, the run's measurement thread and the reading
 // on display. The only window the measurement thread reports to.
@@ -90,6 +96,16 @@ class CLyrSampleDlg : public CDialog,
     QRect m_readingsGeometry;  // where the Readings window was; empty: not placed yet
     bool m_bReadingsOpen = false;
 
+    // ---- Status line (below the specified controls; the window is that much taller) ----
+    // Shows `state` with the port, the meter, the target, what was written and the time. A run
+    // that loses its meter (a reconnect) says so with RunState::WaitingForMeter; its next
+    // reading sets Running again.
+    void SetRunState(RunState state);
+    [[nodiscard]] RunState GetRunState() const { return m_runState; }
+    // The status line's whole text (the label may show it shortened).
+    [[nodiscard]] QString StatusText() const;
+    QLabel* m_pStatusLine = nullptr;  // owned by the window (Qt parent)
+
     // ---- Run control ----
     void OnBnClickedStart();
     void OnBnClickedStop();
@@ -141,6 +157,17 @@ class CLyrSampleDlg : public CDialog,
     void SaveReadingsWindowSettings();
     // Takes the reading just shown (or captured) into the log.
     void LogReading(bool captured, quint32 number);
+    void UpdateStatusLine();
+
+    RunState m_runState = RunState::Idle;
+    QElapsedTimer m_runClock;     // since the run's start; invalid before the first run
+    qint64 m_nRunElapsedMs = 0;   // the ended run's time, shown while idle
+    qint64 m_nLastReadingMs = 0;  // m_runClock's time of the last reading shown
+    qint64 m_nStatusShownMs = 0;  // m_runClock's time of the last status line update
+    unsigned m_nWritten = 0;      // lines or rows written in this run
+    QString m_strModel;           // the meter of the run, from its identification
+    QString m_strSerial;
+    QTimer m_statusTimer;  // the elapsed time, once a second
     void ResetDisplay();
     // The running state while a stop waits for the thread: nothing that starts a run, captures
     // or opens a dialog on the port is offered.

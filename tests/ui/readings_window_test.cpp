@@ -382,5 +382,48 @@ TEST_F(ReadingsWindowTest, CaptionsFitAndScreenshotsOfARun) {
     ASSERT_TRUE(WaitIdle());
 }
 
+TEST_F(ReadingsWindowTest, StatusLineBelowTheUnmovedControlsFollowsTheRun) {
+    ASSERT_TRUE(StartSimulator());
+    WriteSettings({{"LOG_TYPE", "LogType", "2"}});
+    OpenWindow();
+    // Every control of the template where the template puts it; the line below them all.
+    int bottom = 0;
+    for (const res::DialogControl& c : Dlg().Template().controls) {
+        QWidget* w = Dlg().GetDlgItem(c.id);
+        if (w == nullptr || c.id == -1) continue;
+        EXPECT_EQ(w->geometry(), Dlg().DialogUnitsToPixels(c.x, c.y, c.cx, c.cy)) << c.id;
+        bottom = std::max(bottom, w->geometry().bottom());
+    }
+    QLabel* line = Dlg().m_pStatusLine;
+    ASSERT_NE(line, nullptr);
+    EXPECT_GT(line->geometry().top(), bottom);
+    EXPECT_EQ(line->geometry().bottom(), Dlg().height() - 1);
+    EXPECT_TRUE(Dlg().StatusText().startsWith("Idle | "));
+    const QString port = m_sim->PortName().section(u'/', -1);
+    EXPECT_TRUE(Dlg().StatusText().contains(port + " at 9600 baud"))
+        << Dlg().StatusText().toStdString();
+
+    SetEditText(IDC_EDIT_TIMES, "100000");
+    SetEditText(IDC_EDIT_INTERVAL, "0");
+    SetEditText(IDC_EDIT_FILE_PATH, m_logPath);
+    ClickStart();
+    ASSERT_TRUE(WaitUntil([&] { return LogLines().size() >= 5; }));
+    QString text = Dlg().StatusText();
+    EXPECT_TRUE(text.startsWith("Running | ")) << text.toStdString();
+    EXPECT_TRUE(text.contains("LYR102 A1234567")) << text.toStdString();
+    EXPECT_TRUE(text.contains(" | run.csv | ")) << text.toStdString();
+    // A reconnect's state, until the next reading comes.
+    Dlg().SetRunState(RunState::WaitingForMeter);
+    EXPECT_TRUE(Dlg().StatusText().startsWith("Waiting for the meter"));
+    ASSERT_TRUE(WaitUntil([&] { return Dlg().GetRunState() == RunState::Running; }));
+    ClickStop();
+    ASSERT_TRUE(WaitIdle());
+    text = Dlg().StatusText();
+    EXPECT_TRUE(text.startsWith("Idle | ")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString(" | %1 lines | ").arg(LogLines().size())))
+        << text.toStdString();
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->contentsRect().width());
+}
+
 }  // namespace
 }  // namespace lyr::test
