@@ -73,6 +73,8 @@ struct CRecordView {
     std::unique_ptr<CStdioFile> m_pLogFile;  // the open text log during a text run, else empty
     CSettingData m_settings;
     LocalClock m_clock = ReadLocalTime;  // read once per line, only when date or time is saved
+    // The system's reason (errno) of the last failed open or write of the log; 0 when none.
+    int m_nFileError = 0;
 
     // Appends one line for the reading on display; `index` is zero-based within the run and
     // shown plus one. True when the line was written or no log file is open; false when the

@@ -147,7 +147,9 @@ inline constexpr unsigned IDS_CAUSE_DISK_FULL = 2208;  // "the disk is full"
 inline constexpr unsigned IDS_CAUSE_ACCESS = 2209;     // "permission denied"
 inline constexpr unsigned IDS_CAUSE_READ_ONLY = 2210;  // "the file system is read-only"
 inline constexpr unsigned IDS_CAUSE_NO_PORT = 2211;    // "No port is selected. Choose one in C ..."
-inline constexpr unsigned IDS_SEARCH_TRYING = 2220;    // "Trying %1 at %2 baud..."
+inline constexpr unsigned IDS_CAUSE_FILE_IN_USE = 2212;  // "another program holds the file"
+inline constexpr unsigned IDS_CAUSE_NO_FOLDER = 2213;    // "the folder does not exist"
+inline constexpr unsigned IDS_SEARCH_TRYING = 2220;      // "Trying %1 at %2 baud..."
 
 // Prompts of the dialog data exchange (the framework's own strings, outside the program's
 // ranges).

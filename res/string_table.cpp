@@ -152,6 +152,8 @@ constexpr StringEntry kStrings[] = {
     {IDS_CAUSE_ACCESS, "permission denied"},
     {IDS_CAUSE_READ_ONLY, "the file system is read-only"},
     {IDS_CAUSE_NO_PORT, "No port is selected. Choose one in Communication Settings."},
+    {IDS_CAUSE_FILE_IN_USE, "another program holds the file"},
+    {IDS_CAUSE_NO_FOLDER, "the folder does not exist"},
     {IDS_SEARCH_TRYING, "Trying %1 at %2 baud..."},
     {IDP_PARSE_INT, "Please enter an integer."},
     {IDP_PARSE_REAL, "Please enter a number."},

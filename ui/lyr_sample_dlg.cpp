@@ -29,6 +29,7 @@
 #include "res/string_table.h"
 #include "ui/about_dlg.h"
 #include "ui/comm_test_dlg.h"
+#include "ui/failure_causes.h"
 #include "ui/framework/wait_cursor.h"
 #include "ui/readings_window.h"
 #include "ui/set_dialog.h"
@@ -460,7 +461,13 @@ bool CLyrSampleDlg::StartLogging(int mode) {
 
     const int result = m_pMeasThread->ConnectInstrument();
     if (result != 0) {
-        AfxMessageBox(LoadString(result == 2 ? IDS_NO_RESPONSE : IDS_FAILED_OPEN_PORT), MB_OK);
+        const CMeterComm& link = TheMeterComm();
+        const QString cause = result == 2
+                                  ? NoResponseCause(link.SelectedPort, link.SelectedBaudRate)
+                                  : PortFailureCause(link.LastOpenError, link.SelectedPort,
+                                                     !link.PortNames.isEmpty());
+        AfxMessageBox(LoadString(result == 2 ? IDS_NO_RESPONSE : IDS_FAILED_OPEN_PORT), MB_OK,
+                      cause);
         SetRunEvent(&CMeasThread::StartEvent);
         StopLogging();
         return false;
@@ -475,7 +482,8 @@ bool CLyrSampleDlg::StartLogging(int mode) {
     if (mode != CaptureMonitor) {
         if (m_nSaveTarget == 0) {
             if (!OpenLogFile(m_strFilePath)) {
-                AfxMessageBox(LoadString(IDS_FAILED_OPEN_FILE), MB_OK);
+                AfxMessageBox(LoadString(IDS_FAILED_OPEN_FILE), MB_OK,
+                              FileFailureCause(m_strFilePath, m_nFileError));
                 return false;
             }
         } else {
@@ -563,7 +571,9 @@ void CLyrSampleDlg::OnSaveFailed() {
     if (!m_bRecording) return;
     // Cleared before the box opens: readings its message loop delivers are dropped.
     m_bRecording = false;
-    AfxMessageBox(LoadString(IDS_FAILED_SAVE_DATA), MB_OK);
+    // A text log says which file and why; the office has shown its own text already.
+    AfxMessageBox(LoadString(IDS_FAILED_SAVE_DATA), MB_OK,
+                  m_nSaveTarget == 0 ? FileFailureCause(m_strFilePath, m_nFileError) : QString());
     if (m_pMeasThread) {
         StopLogging();
         EnableControls(true, false);

@@ -9,6 +9,10 @@
 namespace lyr {
 
 int CQtMessageBox::Show(const QString& text, unsigned type) {
+    return ShowDetailed(text, QString(), type);
+}
+
+int CQtMessageBox::ShowDetailed(const QString& text, const QString& detail, unsigned type) {
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     switch (type & 0xFu) {
         case MB_OKCANCEL:
@@ -44,6 +48,7 @@ int CQtMessageBox::Show(const QString& text, unsigned type) {
     if (IsEndingSession()) return (buttons & QMessageBox::Cancel) ? IDCANCEL : IDOK;
     QMessageBox box(icon, QString::fromUtf8(res::kProductName), text, buttons,
                     QApplication::activeWindow());
+    if (!detail.isEmpty()) box.setInformativeText(detail);
     switch (box.exec()) {
         case QMessageBox::Cancel:
             return IDCANCEL;
