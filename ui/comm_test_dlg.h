@@ -9,6 +9,7 @@
 #include "ui/framework/dialog.h"
 
 class QComboBox;
+class QProgressDialog;
 
 namespace lyr {
 
@@ -35,6 +36,9 @@ class CComTestDlg : public CDialog {
     int BaudIndex = 0;  // rate list, selected position in BaudRateTable
     QString SendText;
     QString ReceiveText;
+
+    // The progress box of an all-ports search while it runs, else nullptr (for tests).
+    [[nodiscard]] QProgressDialog* SearchProgress() const { return m_pSearchProgress; }
 
   protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -63,6 +67,7 @@ class CComTestDlg : public CDialog {
     [[nodiscard]] QComboBox* BaudList() const;
 
     CMeterComm& m_link;
+    QProgressDialog* m_pSearchProgress = nullptr;  // a local of OnSearch while it runs
     bool m_bBusy = false;  // a search or a port discovery is running; the dialog may not end
 };
 
