@@ -46,7 +46,13 @@ const QColor kGreen(0, 255, 0);
 const QColor kTraceGrey(150, 150, 150);
 const QColor kNoJudgeBlue(40, 90, 200);
 
-constexpr int kRefreshMs = 100;  // at most ten redraws a second
+// The window's thread also serves the 10 ms interval timer of a run, and every refresh takes
+// milliseconds of it that the run's captures wait for: the table and the statistics catch up
+// five times a second, the chart at most twice.
+constexpr int kRefreshMs = 200;
+constexpr qint64 kChartSpacingMs = 500;
+// Pixels per decimation column: two points (lowest, highest) per two pixels.
+constexpr int kColumnPixels = 2;
 
 QString Figure(double value) {
     return std::isfinite(value) ? QString::number(value, 'g', 7) : QStringLiteral("-");
@@ -337,9 +343,26 @@ void CReadingsWindow::Refresh() {
     if (older > 0) m_summarised->setText(LoadString(IDS_OLDER_SUMMARISED).arg(older));
 
     UpdateStatistics();
-    if (m_chartGeneration != m_log.Generation() || m_chartTotal != m_log.Trend().Total() ||
-        m_chartDirty || m_chartColumns != static_cast<int>(m_chart->plotArea().width()))
+    if ((!m_chartClock.isValid() || m_chartClock.elapsed() >= kChartSpacingMs || m_chartDirty ||
+         m_chartGeneration != m_log.Generation()) &&
+        ChartStale())
         RedrawChart();
+}
+
+bool CReadingsWindow::ChartStale() const {
+    const CTrendSeries& trend = m_log.Trend();
+    const int columns = static_cast<int>(m_chart->plotArea().width()) / kColumnPixels;
+    if (m_chartGeneration != m_log.Generation() || m_chartDirty || m_chartColumns != columns)
+        return true;
+    if (trend.Total() == m_chartTotal) return false;
+    // New points change the picture once they fill a pixel column of their own: before that
+    // they would only move the last column's extremes by a pixel. So a long run's chart is
+    // drawn less often the longer it gets (once every 110 s on a day's axis), and a short
+    // run's as often as the timer allows.
+    if (m_chartTotal == 0) return true;
+    const double column = (m_axisX->max() - m_axisX->min()) / std::max(columns, 1);
+    if (!m_follow->isChecked() && m_chartLastTime >= m_axisX->max()) return false;  // off screen
+    return trend.LastTime() - m_chartLastTime >= column;
 }
 
 void CReadingsWindow::UpdateStatistics() {
@@ -372,7 +395,7 @@ void CReadingsWindow::UpdateStatistics() {
 
 void CReadingsWindow::RedrawChart() {
     const CTrendSeries& trend = m_log.Trend();
-    const int columns = std::max(1, static_cast<int>(m_chart->plotArea().width()));
+    const int columns = std::max(1, static_cast<int>(m_chart->plotArea().width()) / kColumnPixels);
     double t0 = m_axisX->min();
     double t1 = m_axisX->max();
     if (m_chartGeneration != m_log.Generation()) {
@@ -422,7 +445,9 @@ void CReadingsWindow::RedrawChart() {
     }
     m_chartColumns = columns;
     m_chartTotal = trend.Total();
+    m_chartLastTime = trend.LastTime();
     m_chartDirty = false;
+    m_chartClock.start();
     ++m_redraws;
 }
 

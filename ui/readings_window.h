@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QString>
 #include <QTimer>
@@ -54,12 +55,13 @@ class CReadingsModel final : public QAbstractTableModel {
 // The Readings window: every reading of the run in a table, the captured values as a trend
 // chart and their statistics. Not modal; closing it only hides it, so it keeps its place and
 // its view of the log for the next time it is shown. It reads the main window's log on a
-// 100 ms timer, so however fast readings come, it redraws at most ten times a second.
+// timer, so however fast readings come, it redraws at most five times a second (its chart at
+// most twice), and not at all while hidden.
 class CReadingsWindow final : public QWidget {
   public:
     CReadingsWindow(const CReadingLog& log, QWidget* parent);
 
-    // Catches up with the log now (the timer does it ten times a second while shown).
+    // Catches up with the log now (the timer does it five times a second while shown).
     void Refresh();
     // Chart redraws so far, for the benchmark.
     [[nodiscard]] quint64 RedrawCount() const { return m_redraws; }
@@ -84,6 +86,7 @@ class CReadingsWindow final : public QWidget {
 
   private:
     void BuildChart();
+    [[nodiscard]] bool ChartStale() const;
     void RedrawChart();
     void UpdateStatistics();
     void OnSaveChart();
@@ -108,7 +111,9 @@ class CReadingsWindow final : public QWidget {
     quint64 m_chartGeneration = 0;
     quint64 m_chartTotal = 0;
     int m_chartColumns = 0;
-    bool m_settingRange = false;  // the axes are being set by RedrawChart, not by the operator
+    double m_chartLastTime = 0.0;  // the newest point's time at the last redraw
+    QElapsedTimer m_chartClock;    // since the last redraw
+    bool m_settingRange = false;   // the axes are being set by RedrawChart, not by the operator
     bool m_chartDirty = true;
     quint64 m_redraws = 0;
     QPoint m_lastPan;  // where a pan with the middle button was last

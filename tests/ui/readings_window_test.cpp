@@ -59,6 +59,12 @@ class ReadingsWindowTest : public MainWindowTest {
         return lines;
     }
 
+    // Lets the chart's pause between redraws pass, then brings the window up to date.
+    static void CatchUp(CReadingsWindow& w) {
+        QTest::qWait(600);
+        w.Refresh();
+    }
+
     static QString Cell(CReadingsWindow& w, int row, int column) {
         return w.Model()->data(w.Model()->index(row, column), Qt::DisplayRole).toString();
     }
@@ -118,7 +124,7 @@ TEST_F(ReadingsWindowTest, IntervalRunShowsEveryCaptureAndItsStatisticsAndAResta
     CReadingsWindow& w = OpenReadings();
 
     IntervalRun(150);
-    w.Refresh();
+    CatchUp(w);
     const std::vector<LoggedLine> lines = Logged();
     ASSERT_EQ(lines.size(), 150u);
     ASSERT_EQ(w.Model()->rowCount(), 150);
@@ -161,7 +167,7 @@ TEST_F(ReadingsWindowTest, IntervalRunShowsEveryCaptureAndItsStatisticsAndAResta
 
     // The window stays open; the next Start empties it.
     IntervalRun(5);
-    w.Refresh();
+    CatchUp(w);
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.Model()->rowCount(), 5);
     EXPECT_EQ(Cell(w, 0, CReadingsModel::ColNumber), "1");
@@ -201,7 +207,7 @@ TEST_F(ReadingsWindowTest, OverloadTextsAreInTheTableAndTheCountsButNotTheChartO
     }));
     ClickStop();
     ASSERT_TRUE(WaitIdle());
-    w.Refresh();
+    CatchUp(w);
 
     const std::vector<LoggedLine> lines = Logged();
     const Figures f = FiguresOf(lines);
@@ -241,7 +247,7 @@ TEST_F(ReadingsWindowTest, ClosedAndReopenedMidRunItShowsTheWholeRun) {
     ASSERT_TRUE(WaitUntil([&] { return w->Model()->rowCount() > before + 10; }));
     ClickStop();
     ASSERT_TRUE(WaitIdle());
-    w->Refresh();
+    CatchUp(*w);
     const std::vector<LoggedLine> lines = Logged();
     ASSERT_EQ(w->Model()->rowCount(), static_cast<int>(lines.size()));
     EXPECT_EQ(Cell(*w, 0, CReadingsModel::ColNumber), "1");
@@ -266,7 +272,7 @@ TEST_F(ReadingsWindowTest, CaptureButtonMarksTheReadingOnDisplayAsCaptured) {
     }));
     ClickStop();
     ASSERT_TRUE(WaitIdle());
-    w.Refresh();
+    CatchUp(w);
     int captured = -1;
     for (int row = 0; row < w.Model()->rowCount(); ++row) {
         if (Cell(w, row, CReadingsModel::ColSaved) == "captured") {
@@ -293,7 +299,7 @@ TEST_F(ReadingsWindowTest, SelectedRowsCopyAsTabSeparatedLines) {
     OpenWindow();
     CReadingsWindow& w = OpenReadings();
     IntervalRun(4);
-    w.Refresh();
+    CatchUp(w);
     w.Table()->selectRow(1);
     w.Table()->selectionModel()->select(w.Model()->index(3, 0),
                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
