@@ -441,6 +441,9 @@ void CReadingsWindow::RedrawChart() {
         m_settingRange = true;
         m_axisX->setRange(t0, t1);
         m_axisY->setRange(low - margin, high + margin);
+        // Round tick values the operator can read at a glance.
+        m_axisX->applyNiceNumbers();
+        m_axisY->applyNiceNumbers();
         m_settingRange = false;
     }
     m_chartColumns = columns;
