@@ -865,12 +865,17 @@ QString CLyrSampleDlg::StatusText() const {
 
 void CLyrSampleDlg::UpdateStatusLine() {
     if (m_pStatusLine == nullptr) return;
-    // A run that has shown nothing for longer than the thread's 5000 ms receive has lost its
-    // meter; a trigger run waits for its trigger and says nothing of the kind.
+    // A run that has shown nothing for longer than the thread's 5000 ms receive (and its own
+    // interval) has lost its meter; a trigger run waits for its trigger and says nothing of the
+    // kind.
     if (m_runState == RunState::Running && m_pMeasThread &&
-        m_pMeasThread->CaptureMode != CaptureExtTrigger && m_runClock.isValid() &&
-        m_runClock.elapsed() - m_nLastReadingMs > 6000)
-        m_runState = RunState::WaitingForMeter;
+        m_pMeasThread->CaptureMode != CaptureExtTrigger && m_runClock.isValid()) {
+        const qint64 patience = 6000 + (m_pMeasThread->CaptureMode == CaptureInterval
+                                            ? static_cast<qint64>(m_dInterval * 1000.0)
+                                            : 0);
+        if (m_runClock.elapsed() - m_nLastReadingMs > patience)
+            m_runState = RunState::WaitingForMeter;
+    }
     m_nStatusShownMs = m_runClock.isValid() ? m_runClock.elapsed() : 0;
     const QString text = StatusText();
     const int room = m_pStatusLine->contentsRect().width() - 8;

@@ -205,6 +205,15 @@ CReadingsWindow::CReadingsWindow(const CReadingLog& log, QWidget* parent)
     connect(copy, &QAction::triggered, this, [this] { CopySelection(); });
     m_table->addAction(copy);
     m_table->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The table follows the newest reading while its view is at the bottom. A view that grows
+    // or shrinks (new rows, a resized window, the note below it) keeps following; a scroll
+    // away by the operator stops it, a scroll back to the bottom resumes it.
+    QScrollBar* bar = m_table->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this,
+            [this, bar](int value) { m_followTable = value >= bar->maximum(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this] {
+        if (m_followTable) m_table->scrollToBottom();
+    });
 
     BuildChart();
 
@@ -331,9 +340,8 @@ void CReadingsWindow::hideEvent(QHideEvent* e) {
 
 void CReadingsWindow::Refresh() {
     QScrollBar* bar = m_table->verticalScrollBar();
-    const bool following = bar->value() >= bar->maximum() - 1;
     const int moved = m_model->Sync();
-    if (following)
+    if (m_followTable)
         m_table->scrollToBottom();
     else if (moved > 0)
         bar->setValue(bar->value() - moved);  // the same readings stay in view

@@ -113,6 +113,7 @@ class CReadingsWindow final : public QWidget {
     int m_chartColumns = 0;
     double m_chartLastTime = 0.0;  // the newest point's time at the last redraw
     QElapsedTimer m_chartClock;    // since the last redraw
+    bool m_followTable = true;     // the table shows the newest reading (its view at the bottom)
     bool m_settingRange = false;   // the axes are being set by RedrawChart, not by the operator
     bool m_chartDirty = true;
     quint64 m_redraws = 0;

@@ -431,5 +431,46 @@ TEST_F(ReadingsWindowTest, StatusLineBelowTheUnmovedControlsFollowsTheRun) {
     EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->contentsRect().width());
 }
 
+// A log at its capacity drops its oldest row for each new one: the table keeps its row count,
+// a table that follows shows the newest, and one scrolled away keeps the same readings in view.
+TEST(ReadingsTable, FullLogMovesRowsUpAndKeepsTheOperatorsPlace) {
+    CReadingLog log(100, 100);
+    log.Start(0);
+    CReadingsWindow w(log, nullptr);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    quint32 n = 0;
+    auto add = [&](int count) {
+        for (int i = 0; i < count; ++i, ++n)
+            log.Add(n, QString::number(n + 1), u"IN", u"", true, n + 1);
+    };
+    auto number = [&](int row) {
+        return w.Model()
+            ->data(w.Model()->index(row, CReadingsModel::ColNumber), Qt::DisplayRole)
+            .toString();
+    };
+    add(250);
+    w.Refresh();
+    ASSERT_EQ(w.Model()->rowCount(), 100);
+    EXPECT_EQ(number(0), "151");
+    EXPECT_EQ(number(99), "250");
+    QScrollBar* bar = w.Table()->verticalScrollBar();
+    EXPECT_EQ(bar->value(), bar->maximum());  // following
+    QLabel* note = nullptr;
+    for (QLabel* label : w.findChildren<QLabel*>())
+        if (label->text().startsWith("150 older readings")) note = label;
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+
+    bar->setValue(40);  // the operator scrolls up: row 40 shows reading 191
+    ASSERT_EQ(w.Table()->rowAt(0), 40);
+    add(25);
+    w.Refresh();
+    EXPECT_EQ(w.Model()->rowCount(), 100);
+    EXPECT_EQ(bar->value(), 15);
+    EXPECT_EQ(number(w.Table()->rowAt(0)), "191");
+    EXPECT_EQ(w.StatisticLabels()[0]->text(), "275");
+}
+
 }  // namespace
 }  // namespace lyr::test
