@@ -6,10 +6,12 @@
 #include <cmath>
 
 #include <QApplication>
+#include <QChartView>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -377,6 +379,18 @@ TEST_F(ReadingsWindowTest, CaptionsFitAndScreenshotsOfARun) {
             << label->text().toStdString();
     }
     EXPECT_LE(w.RedrawCount(), 200u);
+
+    // The chart saved as PNG and as SVG.
+    ASSERT_TRUE(w.SaveChart(m_dir.filePath("chart.png")));
+    const QImage png(m_dir.filePath("chart.png"));
+    EXPECT_EQ(png.size(), w.ChartView()->size() * w.devicePixelRatio());
+    ASSERT_TRUE(w.SaveChart(m_dir.filePath("chart.SVG")));
+    QFile svg(m_dir.filePath("chart.SVG"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QByteArray drawing = svg.readAll();
+    EXPECT_TRUE(drawing.contains("<svg")) << drawing.left(200).toStdString();
+    EXPECT_TRUE(drawing.contains("Elapsed time (s)"));
+    EXPECT_FALSE(w.SaveChart(m_dir.filePath("no-such-folder/chart.png")));
 
     const QString dir = qEnvironmentVariable("LYR_SCREENSHOT_DIR");
     if (!dir.isEmpty()) {
