@@ -254,7 +254,13 @@ TEST_F(CommTestDialogTest, SearchShowsThePortAndRateItTriesAndCancelEndsIt) {
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         QProgressDialog* progress = dlg->SearchProgress();
         if (progress == nullptr) return;
-        if (!labels.contains(progress->labelText())) labels << progress->labelText();
+        if (!labels.contains(progress->labelText())) {
+            labels << progress->labelText();
+            // A look at the box by eye, once it names the second rate.
+            const QString shots = qEnvironmentVariable("LYR_SCREENSHOT_DIR");
+            if (!shots.isEmpty() && progress->labelText().contains("19200"))
+                progress->grab().save(shots + "/search-progress.png");
+        }
         // Cancelled as the operator does, once the second port is being tried.
         if (progress->labelText().contains(ports[1].PortName)) progress->cancel();
     });
