@@ -853,7 +853,12 @@ QString CLyrSampleDlg::StatusText() const {
         } else if (m_nSaveTarget == 0) {
             parts << GetPathFileName(m_strFilePath) << LoadString(IDS_STATUS_LINES).arg(m_nWritten);
         } else {
-            parts << LoadString(IDS_STATUS_CALC) << LoadString(IDS_STATUS_ROWS).arg(m_nWritten);
+            const QString& document = m_excel.DocumentName();
+            const QString& sheet = m_excel.SheetName();
+            parts << (document.isEmpty() || sheet.isEmpty()
+                          ? LoadString(IDS_STATUS_CALC)
+                          : LoadString(IDS_STATUS_SHEET).arg(document, sheet))
+                  << LoadString(IDS_STATUS_ROWS).arg(m_nWritten);
         }
         const qint64 ms = idle ? m_nRunElapsedMs : m_runClock.elapsed();
         const qint64 seconds = ms / 1000;
