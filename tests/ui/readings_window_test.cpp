@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QTableView>
+#include <QValueAxis>
 
 #include "reliability/scripted_meter.h"
 #include "support/main_window_fixture.h"
@@ -484,6 +485,46 @@ TEST(ReadingsTable, FullLogMovesRowsUpAndKeepsTheOperatorsPlace) {
     EXPECT_EQ(bar->value(), 15);
     EXPECT_EQ(number(w.Table()->rowAt(0)), "191");
     EXPECT_EQ(w.StatisticLabels()[0]->text(), "275");
+}
+
+// Zooming stops following and draws the zoomed stretch from its own points; Follow brings the
+// whole run back.
+TEST(ReadingsChart, ZoomStopsFollowingAndDrawsTheZoomedStretch) {
+    CReadingLog log;
+    log.Start(0);
+    for (quint32 i = 0; i < 20000; ++i)  // 200 s at 100 per second
+        log.Add(i * 10, QString::number(i % 100), i % 100 > 90 ? u"HI" : u"IN", u"", true, i + 1);
+    CReadingsWindow w(log, nullptr);
+    w.resize(900, 600);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.Refresh();
+    ASSERT_TRUE(w.FollowBox()->isChecked());
+    const std::vector<TrendPoint> whole = w.ChartPoints();
+    ASSERT_FALSE(whole.empty());
+    EXPECT_LE(whole.front().T, 1.0);
+    EXPECT_GE(whole.back().T, 199.0);
+
+    auto* axis =
+        qobject_cast<QValueAxis*>(w.ChartView()->chart()->axes(Qt::Horizontal).constFirst());
+    ASSERT_NE(axis, nullptr);
+    axis->setRange(50.0, 52.0);  // as a zoom or a pan sets it
+    EXPECT_FALSE(w.FollowBox()->isChecked());
+    QTest::qWait(600);
+    w.Refresh();
+    const std::vector<TrendPoint>& zoomed = w.ChartPoints();
+    ASSERT_EQ(zoomed.size(), 201u);  // every point of the two seconds, each in its own column
+    for (const TrendPoint& p : zoomed) {
+        EXPECT_GE(p.T, 50.0);
+        EXPECT_LE(p.T, 52.0);
+        EXPECT_EQ(p.J, static_cast<int>(std::lround(p.T * 100)) % 100 > 90 ? Judgement::Hi
+                                                                           : Judgement::In);
+    }
+    EXPECT_DOUBLE_EQ(axis->min(), 50.0);
+
+    w.FollowBox()->setChecked(true);
+    EXPECT_LE(axis->min(), 0.0);
+    EXPECT_GE(axis->max(), 199.99);
 }
 
 }  // namespace
