@@ -172,18 +172,20 @@ int main(int argc, char** argv) {
         "(goal: bounded; table and chart keep the last 1 000 000)\n",
         Mib(rssBefore), Mib(rssAt10k), Mib(rssAtEnd), static_cast<unsigned long long>(total));
 
-    // One chart redraw with its painting, on the whole run.
+    // One chart redraw with its painting, on the whole run, in the thread's CPU time (other work
+    // on the machine does not count).
     {
-        constexpr int kDraws = 20;
-        QElapsedTimer draw;
-        draw.start();
+        constexpr int kDraws = 40;
+        const double cpu = test::ThreadCpuSeconds(pthread_self());
         for (int i = 0; i < kDraws; ++i) {
             window.FollowBox()->setChecked(false);
             window.FollowBox()->setChecked(true);  // draws the chart anew
             window.ChartView()->viewport()->repaint();
         }
-        std::printf("  one chart redraw and its painting: %.2f ms   (at most ~10 a second)\n",
-                    static_cast<double>(draw.nsecsElapsed()) / 1e6 / kDraws);
+        std::printf(
+            "  one chart redraw and its painting: %.2f ms of CPU   (at most twice a "
+            "second)\n",
+            (test::ThreadCpuSeconds(pthread_self()) - cpu) * 1000.0 / kDraws);
     }
 
     // ---- Steady state: 100 readings a second, the window on its own timer ----
