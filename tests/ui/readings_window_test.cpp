@@ -9,13 +9,16 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <QValueAxis>
 
 #include "reliability/scripted_meter.h"
@@ -124,7 +127,24 @@ TEST_F(ReadingsWindowTest, IntervalRunShowsEveryCaptureAndItsStatisticsAndAResta
     // The new item comes after the three of the menu bar.
     ASSERT_GE(Dlg().GetMenu()->actions().size(), 4);
     EXPECT_EQ(Dlg().GetMenu()->actions()[3]->text(), "Readings");
+    // The context menu offers it too; chosen there, it opens the window.
+    QTimer::singleShot(50, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction* readings = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == "Readings") readings = a;
+        ASSERT_NE(readings, nullptr);
+        menu->setActiveAction(readings);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    const QPoint at(20, 20);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, Dlg().mapToGlobal(at));
+    QApplication::sendEvent(&Dlg(), &event);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Dlg().m_pReadingsWnd != nullptr && Dlg().m_pReadingsWnd->isVisible(); }));
     CReadingsWindow& w = OpenReadings();
+    EXPECT_EQ(&w, Dlg().m_pReadingsWnd.get());  // one window, shown again
 
     IntervalRun(150);
     CatchUp(w);
