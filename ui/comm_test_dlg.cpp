@@ -108,15 +108,6 @@ void CComTestDlg::FillPortList() {
     BaudList()->setCurrentIndex(BaudRatePosition(rate));
 }
 
-void CComTestDlg::RunKeepingWindowsPainted(const std::function<void()>& work) {
-    m_bBusy = true;
-    auto done = std::async(std::launch::async, work);
-    while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-    m_bBusy = false;
-    done.get();
-}
-
 bool CComTestDlg::OnInitDialog() {
     CDialog::OnInitDialog();
 

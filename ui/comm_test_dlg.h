@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 
 #include <QString>
 #include <QWidget>
@@ -60,9 +59,6 @@ class CComTestDlg : public CDialog {
     // Discovery with the link's SelectedPort as the preferred port.
     void RediscoverPorts();
     void FillPortList();
-    // Runs `work` on a helper thread while this thread goes on painting the windows; input
-    // waits until the work is done, as it would with the window's thread busy.
-    void RunKeepingWindowsPainted(const std::function<void()>& work);
     [[nodiscard]] QComboBox* PortList() const;
     [[nodiscard]] QComboBox* BaudList() const;
 
