@@ -11,10 +11,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
+#include <QTimer>
 
 #include "support/main_window_fixture.h"
 #include "support/small_disk.h"
+#include "ui/framework/qt_message_box.h"
 
 namespace lyr::test {
 namespace {
@@ -141,6 +144,26 @@ TEST_F(FailureCauses, UnprivilegedPortAndFolderWithoutPermissionSayWhatToDo) {
     shown = StartAndTakeMessage();
     EXPECT_EQ(shown.text, "Failed to open file.");
     EXPECT_EQ(shown.detail, locked + "/run.csv: permission denied.");
+}
+
+// The program's own box: the message as its text, the cause beneath it, always in view.
+TEST(FailureCauseBox, TheCauseStandsBeneathTheUnchangedText) {
+    CQtMessageBox box;
+    const QString cause = PortFailureCause({EACCES, {}, 0}, "ttyUSB0");
+    QString text;
+    QString informative;
+    QTimer::singleShot(50, [&] {
+        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(shown, nullptr);
+        text = shown->text();
+        informative = shown->informativeText();
+        const QString shots = qEnvironmentVariable("LYR_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) shown->grab().save(shots + "/failure-cause-box.png");
+        shown->accept();
+    });
+    EXPECT_EQ(box.ShowDetailed("Failed to open COM port.", cause, MB_OK), IDOK);
+    EXPECT_EQ(text, "Failed to open COM port.");
+    EXPECT_EQ(informative, cause);
 }
 
 TEST(FailureCauseTexts, EachSystemReasonInTheOperatorsWords) {

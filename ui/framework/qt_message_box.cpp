@@ -1,6 +1,7 @@
 #include "ui/framework/qt_message_box.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 
 #include "res/version.h"
@@ -48,7 +49,12 @@ int CQtMessageBox::ShowDetailed(const QString& text, const QString& detail, unsi
     if (IsEndingSession()) return (buttons & QMessageBox::Cancel) ? IDCANCEL : IDOK;
     QMessageBox box(icon, QString::fromUtf8(res::kProductName), text, buttons,
                     QApplication::activeWindow());
-    if (!detail.isEmpty()) box.setInformativeText(detail);
+    if (!detail.isEmpty()) {
+        box.setInformativeText(detail);
+        // Wide enough for a cause to read as a few lines rather than a column of words.
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            label->setMinimumWidth(label->fontMetrics().averageCharWidth() * 55);
+    }
     switch (box.exec()) {
         case QMessageBox::Cancel:
             return IDCANCEL;
