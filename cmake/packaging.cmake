@@ -97,7 +97,8 @@ else()
     # lyrlog finds its ports through udev and writes into Calc as the window does.
     set(LYR_DEB_DEPENDS "libc6 (>= 2.34)" "libstdc++6 (>= 12)" "libqt6core6 (>= 6.4)" libudev1)
     if(TARGET lyrlogger)
-        list(APPEND LYR_DEB_DEPENDS "libqt6gui6 (>= 6.4)" "libqt6widgets6 (>= 6.4)")
+        list(APPEND LYR_DEB_DEPENDS "libqt6gui6 (>= 6.4)" "libqt6widgets6 (>= 6.4)"
+            "libqt6charts6 (>= 6.4)" "libqt6svg6 (>= 6.4)")
     endif()
     if(LYR_BUILD_CALC)
         list(APPEND LYR_DEB_DEPENDS

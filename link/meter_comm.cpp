@@ -308,8 +308,9 @@ bool CMeterComm::Identify(QString& maker, QString& model, QString& serial) {
 }
 
 bool CMeterComm::ProbePort(const QString& portName, QString& model, QString& serial,
-                           quint32& baudRate) {
+                           quint32& baudRate, const SearchProgress& progress) {
     for (const quint32 rate : BaudRateTable) {
+        if (progress && !progress(portName, rate)) return false;
         if (OpenPort(portName, rate)) {
             QString maker;
             if (Identify(maker, model, serial)) {
@@ -324,19 +325,29 @@ bool CMeterComm::ProbePort(const QString& portName, QString& model, QString& ser
     return false;
 }
 
-void CMeterComm::SearchAllPorts() {
+bool CMeterComm::SearchAllPorts(const SearchProgress& progress) {
+    // A stop ends the search at the port being probed, which keeps what it had: it was not
+    // found to be without a meter.
+    bool stopped = false;
+    const SearchProgress watch = [&](const QString& port, quint32 rate) {
+        stopped = stopped || (progress && !progress(port, rate));
+        return !stopped;
+    };
     for (qsizetype i = 0; i < FriendlyNames.size(); ++i) {
         QString model;
         QString serial;
         quint32 rate = 0;
-        if (ProbePort(PortNames[i], model, serial, rate)) {
+        if (ProbePort(PortNames[i], model, serial, rate, watch)) {
             FoundDescriptors[i] = QStringLiteral("ZORVA-") + model + u'-' + serial;
             FoundSerials[i] = serial;
             PortBaudRates[i] = rate;
-        } else {
+        } else if (!stopped) {
             FoundDescriptors[i] = QStringLiteral("?");
+        } else {
+            return false;
         }
     }
+    return true;
 }
 
 void CMeterComm::SendReadQuery() { (void)SendCommand(CommandsOfFamily(ModelFamily).ReadQuery); }

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -133,10 +134,16 @@ class CMeterComm : public CSerialPort {
     // Sends "*idn?"; true when a reply came whose maker field is "ZORVA". Sets ModelFamily and
     // SerialNumber then; otherwise nothing changes.
     bool Identify(QString& maker, QString& model, QString& serial);
-    // Tries every rate of BaudRateTable; the port is always left closed.
-    bool ProbePort(const QString& portName, QString& model, QString& serial, quint32& baudRate);
-    // Probes every listed port; results in FoundDescriptors, FoundSerials, PortBaudRates.
-    void SearchAllPorts();
+    // Told of each port and rate before it is tried; false ends the search there. Called on the
+    // searching thread.
+    using SearchProgress = std::function<bool(const QString& portName, quint32 baudRate)>;
+    // Tries every rate of BaudRateTable; the port is always left closed. A `progress` that
+    // answers false ends the probe before the next rate, as a port without a meter.
+    bool ProbePort(const QString& portName, QString& model, QString& serial, quint32& baudRate,
+                   const SearchProgress& progress = {});
+    // Probes every listed port; results in FoundDescriptors, FoundSerials, PortBaudRates. False
+    // when `progress` ended the search: the ports not probed yet keep what they had.
+    bool SearchAllPorts(const SearchProgress& progress = {});
 
     // --- measurement queries ---
     void SendReadQuery();

@@ -12,6 +12,11 @@ class StderrMessageBox final : public IMessageBox {
         std::fprintf(stderr, "LyrLogger: %s\n", text.toLocal8Bit().constData());
         return IDOK;
     }
+    int ShowDetailed(const QString& text, const QString& detail, unsigned type) override {
+        Show(text, type);
+        std::fprintf(stderr, "LyrLogger: %s\n", detail.toLocal8Bit().constData());
+        return IDOK;
+    }
 };
 
 StderrMessageBox g_stderrBox;
@@ -25,6 +30,12 @@ void SetMessageBox(IMessageBox* box) { g_box.store(box); }
 int AfxMessageBox(const QString& text, unsigned type) {
     IMessageBox* box = g_box.load();
     return (box != nullptr ? box : &g_stderrBox)->Show(text, type);
+}
+
+int AfxMessageBox(const QString& text, unsigned type, const QString& detail) {
+    IMessageBox* box = g_box.load();
+    if (detail.isEmpty()) return (box != nullptr ? box : &g_stderrBox)->Show(text, type);
+    return (box != nullptr ? box : &g_stderrBox)->ShowDetailed(text, detail, type);
 }
 
 }  // namespace lyr

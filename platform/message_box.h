@@ -24,6 +24,12 @@ class IMessageBox {
   public:
     virtual ~IMessageBox() = default;
     virtual int Show(const QString& text, unsigned type) = 0;
+    // The same message with its cause spelled out beneath it. A box that knows no details shows
+    // the message alone.
+    virtual int ShowDetailed(const QString& text, const QString& detail, unsigned type) {
+        (void)detail;
+        return Show(text, type);
+    }
 };
 
 // Installs the process-wide message box; not owning. Passing nullptr restores the default,
@@ -32,5 +38,8 @@ void SetMessageBox(IMessageBox* box);
 
 // Shows text through the installed message box and returns the button pressed.
 int AfxMessageBox(const QString& text, unsigned type = MB_OK);
+// Shows text with `detail` (why it happened, what to do) beneath it; an empty detail shows the
+// text alone, as AfxMessageBox does.
+int AfxMessageBox(const QString& text, unsigned type, const QString& detail);
 
 }  // namespace lyr

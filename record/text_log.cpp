@@ -190,14 +190,21 @@ bool CRecordView::WriteTextRecord(int index) {
     line = ApplySeparator(line, s.Separator);
 
     if (!m_pLogFile) return true;
-    return m_pLogFile->SeekToEnd() && m_pLogFile->WriteString(line);
+    errno = 0;
+    if (m_pLogFile->SeekToEnd() && m_pLogFile->WriteString(line)) return true;
+    m_nFileError = errno;
+    return false;
 }
 
 bool CRecordView::OpenLogFile(const QString& path) {
     // A file still open from an earlier run would hold the lock against its own reopening.
     CloseLogFile();
     auto file = std::make_unique<CStdioFile>();
-    if (!file->Open(path)) return false;
+    errno = 0;
+    if (!file->Open(path)) {
+        m_nFileError = errno;
+        return false;
+    }
     m_pLogFile = std::move(file);
     return true;
 }

@@ -77,6 +77,8 @@ struct CRecordView {
     std::unique_ptr<CStdioFile> m_pLogFile;  // the open text log during a text run, else empty
     CSettingData m_settings;
     LocalClock m_clock = ReadLocalTime;  // read once per line, only when date or time is saved
+    // The system's reason (errno) of the last failed open or write of the log; 0 when none.
+    int m_nFileError = 0;
 
     // Takes the text of a WM_MEAS_READING as the reading on display: the value before the first
     // ',' and the judgement after it; a text without ',' is all value, with "--" as judgement.

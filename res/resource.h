@@ -143,6 +143,71 @@ inline constexpr unsigned IDS_ACC_SERIAL_DESC = 2434;        // "Serial number o
 // The file type of the log file chooser.
 inline constexpr unsigned IDS_LOG_FILE_FILTER = 2435;  // "text (*.csv *.txt *.dat)"
 
+// Texts of the Readings window, the status line and the causes added to failure messages.
+inline constexpr unsigned IDS_MENU_READINGS = 2100;      // "Readings"
+inline constexpr unsigned IDS_READINGS_TITLE = 2101;     // "Readings"
+inline constexpr unsigned IDS_COL_NUMBER = 2102;         // "No."
+inline constexpr unsigned IDS_COL_TIME = 2103;           // "Time"
+inline constexpr unsigned IDS_COL_VALUE = 2104;          // "Value"
+inline constexpr unsigned IDS_COL_JUDGE = 2105;          // "Judgement"
+inline constexpr unsigned IDS_COL_TEMPERATURE = 2106;    // "Temperature"
+inline constexpr unsigned IDS_COL_SAVED = 2107;          // "Saved"
+inline constexpr unsigned IDS_ROW_CAPTURED = 2108;       // "captured"
+inline constexpr unsigned IDS_ROW_SHOWN = 2109;          // "shown only"
+inline constexpr unsigned IDS_COPY_ROWS = 2110;          // "Copy"
+inline constexpr unsigned IDS_FOLLOW = 2111;             // "Follow"
+inline constexpr unsigned IDS_SAVE_CHART = 2112;         // "Save Chart..."
+inline constexpr unsigned IDS_AXIS_ELAPSED = 2113;       // "Elapsed time (s)"
+inline constexpr unsigned IDS_AXIS_VALUE = 2114;         // "Value"
+inline constexpr unsigned IDS_SERIES_IN = 2115;          // "IN"
+inline constexpr unsigned IDS_SERIES_HI_LO = 2116;       // "HI / LO"
+inline constexpr unsigned IDS_SERIES_NONE = 2117;        // "No judgement"
+inline constexpr unsigned IDS_STAT_COUNT = 2118;         // "Captured:"
+inline constexpr unsigned IDS_STAT_MIN = 2119;           // "Minimum:"
+inline constexpr unsigned IDS_STAT_MAX = 2120;           // "Maximum:"
+inline constexpr unsigned IDS_STAT_MEAN = 2121;          // "Mean:"
+inline constexpr unsigned IDS_STAT_SD = 2122;            // "Standard deviation:"
+inline constexpr unsigned IDS_STAT_HI = 2123;            // "HI:"
+inline constexpr unsigned IDS_STAT_IN = 2124;            // "IN:"
+inline constexpr unsigned IDS_STAT_LO = 2125;            // "LO:"
+inline constexpr unsigned IDS_STAT_YIELD = 2126;         // "Yield (IN):"
+inline constexpr unsigned IDS_STAT_RATE = 2127;          // "Readings/s:"
+inline constexpr unsigned IDS_STAT_PROGRESS = 2128;      // "Progress:"
+inline constexpr unsigned IDS_STAT_TIME_LEFT = 2129;     // "Time left:"
+inline constexpr unsigned IDS_PROGRESS_FORMAT = 2130;    // "%1 of %2"
+inline constexpr unsigned IDS_SAVE_CHART_FILTER = 2131;  // "PNG image (*.png);;SVG drawing (*.svg)"
+inline constexpr unsigned IDS_SAVE_CHART_FAILED = 2132;  // "Failed to save the chart."
+inline constexpr unsigned IDS_STATISTICS = 2133;         // "Statistics"
+inline constexpr unsigned IDS_OLDER_SUMMARISED = 2134;   // "%1 older readings are no longer ..."
+inline constexpr unsigned IDS_STATE_IDLE = 2150;         // "Idle"
+inline constexpr unsigned IDS_STATE_STARTING = 2151;     // "Starting"
+inline constexpr unsigned IDS_STATE_RUNNING = 2152;      // "Running"
+inline constexpr unsigned IDS_STATE_HOLDING = 2153;      // "Holding"
+inline constexpr unsigned IDS_STATE_WAITING = 2154;      // "Waiting for the meter"
+inline constexpr unsigned IDS_STATE_STOPPING = 2155;     // "Stopping"
+inline constexpr unsigned IDS_STATUS_PORT = 2156;        // "%1 at %2 baud"
+inline constexpr unsigned IDS_STATUS_LINES = 2157;       // "%1 lines"
+inline constexpr unsigned IDS_STATUS_ROWS = 2158;        // "%1 rows"
+inline constexpr unsigned IDS_STATUS_SHEET = 2159;       // "%1, sheet %2"
+inline constexpr unsigned IDS_STATUS_NO_PORT = 2160;     // "no port"
+inline constexpr unsigned IDS_STATUS_CALC = 2161;        // "Calc"
+inline constexpr unsigned IDS_CAUSE_PERMISSION = 2200;  // "%1: permission denied. Serial ports ..."
+inline constexpr unsigned IDS_CAUSE_HELD_BY = 2201;    // "%1 is in use by %2 (process %3). Clo ..."
+inline constexpr unsigned IDS_CAUSE_HELD = 2202;       // "%1 is in use by another program. Clo ..."
+inline constexpr unsigned IDS_CAUSE_NO_DEVICE = 2203;  // "%1 does not exist. Is the serial ada ..."
+inline constexpr unsigned IDS_CAUSE_NOT_SERIAL = 2204;  // "%1 is not a serial port."
+inline constexpr unsigned IDS_CAUSE_PORT_OTHER = 2205;  // "%1: %2."
+inline constexpr unsigned IDS_CAUSE_NO_RESPONSE =
+    2206;                                              // "No meter answered on %1 at %2 baud.  ..."
+inline constexpr unsigned IDS_CAUSE_FILE = 2207;       // "%1: %2."
+inline constexpr unsigned IDS_CAUSE_DISK_FULL = 2208;  // "the disk is full"
+inline constexpr unsigned IDS_CAUSE_ACCESS = 2209;     // "permission denied"
+inline constexpr unsigned IDS_CAUSE_READ_ONLY = 2210;  // "the file system is read-only"
+inline constexpr unsigned IDS_CAUSE_NO_PORT = 2211;    // "No port is selected. Choose one in C ..."
+inline constexpr unsigned IDS_CAUSE_FILE_IN_USE = 2212;  // "another program holds the file"
+inline constexpr unsigned IDS_CAUSE_NO_FOLDER = 2213;    // "the folder does not exist"
+inline constexpr unsigned IDS_SEARCH_TRYING = 2220;      // "Trying %1 at %2 baud..."
+
 // Prompts of the dialog data exchange (the framework's own strings, outside the program's
 // ranges).
 inline constexpr unsigned IDP_PARSE_INT = 0xF110;   // "Please enter an integer."
@@ -155,6 +220,7 @@ inline constexpr unsigned IDP_PARSE_UINT = 0xF117;  // "Please enter a positive 
 inline constexpr unsigned ID_MENU_SETTINGS = 32773;   // opens the settings dialog
 inline constexpr unsigned ID_MENU_ABOUT = 32775;      // opens the version dialog
 inline constexpr unsigned ID_MENU_COMM_TEST = 32777;  // opens the communication test dialog
+inline constexpr unsigned ID_MENU_READINGS = 32810;   // opens the Readings window
 // The version item of the main window's context menu (the system menu on Windows); compared
 // with its low four bits cleared.
 inline constexpr unsigned IDM_ABOUTBOX = 0x0010;

@@ -1,9 +1,11 @@
 #include "ui/comm_test_dlg.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <iterator>
+#include <mutex>
 
 #include <QApplication>
 #include <QComboBox>
@@ -11,6 +13,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProgressDialog>
 
 #include "platform/message_box.h"
 #include "platform/tick.h"
@@ -105,15 +108,6 @@ void CComTestDlg::FillPortList() {
     BaudList()->setCurrentIndex(BaudRatePosition(rate));
 }
 
-void CComTestDlg::RunKeepingWindowsPainted(const std::function<void()>& work) {
-    m_bBusy = true;
-    auto done = std::async(std::launch::async, work);
-    while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-    m_bBusy = false;
-    done.get();
-}
-
 bool CComTestDlg::OnInitDialog() {
     CDialog::OnInitDialog();
 
@@ -182,11 +176,56 @@ void CComTestDlg::OnSelChangeBaudList() { ReleasePort(); }
 
 void CComTestDlg::OnSearch() {
     if (AfxMessageBox(LoadString(IDS_ASK_SEARCH_ALL), MB_OKCANCEL) != IDOK) return;
-    CWaitCursor wait;
     ReleasePort();
-    // About 1.3 s for every port without a meter: the windows keep painting meanwhile.
-    RunKeepingWindowsPainted([this] { m_link.SearchAllPorts(); });
-    PortsSearched = true;
+    // About 1.3 s for every port without a meter: a progress box says which port and rate is
+    // being tried and takes the operator's Cancel, which ends the search before the next rate.
+    QProgressDialog progress(this);
+    progress.setWindowTitle(LoadString(IDS_COMM_SETTINGS));
+    progress.setCancelButtonText(LoadString(IDS_CANCEL));
+    progress.setRange(0, static_cast<int>(m_link.PortNames.size() *
+                                          static_cast<qsizetype>(BaudRateTable.size())));
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    progress.setMinimumDuration(0);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumWidth(progress.fontMetrics().horizontalAdvance(
+        LoadString(IDS_SEARCH_TRYING).arg(m_link.SelectedPort, QStringLiteral("115200"))));
+    m_pSearchProgress = &progress;
+
+    struct Trying {
+        std::mutex lock;  // protects port, rate and steps, written by the searching thread
+        QString port;
+        quint32 rate = 0;
+        int steps = 0;
+    } trying;
+    std::atomic<bool> cancelled{false};
+    m_bBusy = true;
+    auto done = std::async(std::launch::async, [&] {
+        return m_link.SearchAllPorts([&](const QString& port, quint32 rate) {
+            const std::lock_guard guard(trying.lock);
+            trying.port = port;
+            trying.rate = rate;
+            ++trying.steps;
+            return !cancelled.load();
+        });
+    });
+    progress.show();
+    while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        // The progress box is modal over this dialog: only its Cancel takes input.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (progress.wasCanceled()) cancelled = true;
+        const std::lock_guard guard(trying.lock);
+        if (!trying.port.isEmpty())
+            progress.setLabelText(
+                LoadString(IDS_SEARCH_TRYING).arg(trying.port, QString::number(trying.rate)));
+        progress.setValue(std::max(0, trying.steps - 1));
+    }
+    m_bBusy = false;
+    m_pSearchProgress = nullptr;
+    const bool completed = done.get();
+    progress.close();
+    // A search cut short leaves the ports it did not reach unsearched: their rate is not known.
+    PortsSearched = completed;
     FillPortList();
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include <QString>
 #include <QWidget>
 
@@ -9,6 +7,7 @@
 #include "ui/framework/dialog.h"
 
 class QComboBox;
+class QProgressDialog;
 
 namespace lyr {
 
@@ -36,6 +35,9 @@ class CComTestDlg : public CDialog {
     QString SendText;
     QString ReceiveText;
 
+    // The progress box of an all-ports search while it runs, else nullptr (for tests).
+    [[nodiscard]] QProgressDialog* SearchProgress() const { return m_pSearchProgress; }
+
   protected:
     void DoDataExchange(CDataExchange* pDX) override;
     bool PreTranslateMessage(QKeyEvent* msg) override;
@@ -56,13 +58,11 @@ class CComTestDlg : public CDialog {
     // Discovery with the link's SelectedPort as the preferred port.
     void RediscoverPorts();
     void FillPortList();
-    // Runs `work` on a helper thread while this thread goes on painting the windows; input
-    // waits until the work is done, as it would with the window's thread busy.
-    void RunKeepingWindowsPainted(const std::function<void()>& work);
     [[nodiscard]] QComboBox* PortList() const;
     [[nodiscard]] QComboBox* BaudList() const;
 
     CMeterComm& m_link;
+    QProgressDialog* m_pSearchProgress = nullptr;  // a local of OnSearch while it runs
     bool m_bBusy = false;  // a search or a port discovery is running; the dialog may not end
 };
 

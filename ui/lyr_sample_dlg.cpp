@@ -8,18 +8,23 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 
 #include "link/meter_comm.h"
 #include "platform/message_box.h"
 #include "platform/tick.h"
+#include "record/profile.h"
 #include "record/setting_data.h"
 #include "res/dlg_102.h"
 #include "res/resource.h"
@@ -27,7 +32,9 @@
 #include "ui/about_dlg.h"
 #include "ui/comm_test_dlg.h"
 #include "ui/framework/live_region.h"
+#include "ui/failure_causes.h"
 #include "ui/framework/wait_cursor.h"
+#include "ui/readings_window.h"
 #include "ui/set_dialog.h"
 
 namespace lyr {
@@ -73,6 +80,9 @@ constexpr int kRunInputs[] = {
 };
 
 constexpr unsigned kMenuCommands[] = {ID_MENU_SETTINGS, ID_MENU_COMM_TEST, ID_MENU_ABOUT};
+
+// The Readings window's place in "LyrSample.ini".
+const QString kReadingsSection = QStringLiteral("READINGS_WINDOW");
 
 QFont DisplayFont(int pointSize, int weight) {
     QFont f = CDialog::MakeFont(kDisplayFace, pointSize, weight);
@@ -125,6 +135,27 @@ void CLyrSampleDlg::Construct() {
     OnBnClicked(static_cast<int>(ID_MENU_SETTINGS), [this] { OnMenuSettings(); });
     OnBnClicked(static_cast<int>(ID_MENU_COMM_TEST), [this] { OnMenuCommTest(); });
     OnBnClicked(static_cast<int>(ID_MENU_ABOUT), [this] { OnMenuAbout(); });
+    OnBnClicked(static_cast<int>(ID_MENU_READINGS), [this] { OnMenuReadings(); });
+    // After the three items of the menu bar; never greyed, a run is what it shows.
+    if (QMenuBar* bar = GetMenu()) {
+        QAction* readings = bar->addAction(LoadString(IDS_MENU_READINGS));
+        readings->setData(ID_MENU_READINGS);
+        connect(readings, &QAction::triggered, this,
+                [this] { SendCommand(static_cast<int>(ID_MENU_READINGS), BN_CLICKED); });
+    }
+
+    // The status line goes below every control of the template: the window grows by its height
+    // and nothing specified moves.
+    m_pStatusLine = new QLabel(this);
+    m_pStatusLine->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    m_pStatusLine->setContentsMargins(4, 0, 4, 0);
+    const int statusHeight = m_pStatusLine->fontMetrics().height() + 8;
+    m_pStatusLine->setGeometry(0, height(), width(), statusHeight);
+    setFixedSize(width(), height() + statusHeight);
+    m_statusTimer.setInterval(1000);
+    connect(&m_statusTimer, &QTimer::timeout, this, [this] { UpdateStatusLine(); });
+    m_statusTimer.start();
+    UpdateStatusLine();
 
     OnMessage(WM_MEAS_READING, [this](WPARAM w, LPARAM l) { return OnMeasReading(w, l); });
     OnMessage(WM_MEAS_LIMIT, [this](WPARAM w, LPARAM l) { return OnMeasLimit(w, l); });
@@ -207,6 +238,8 @@ bool CLyrSampleDlg::OnInitDialog() {
         link.EnumeratePorts(renamed);
 
     UpdateData(false);
+    LoadReadingsWindowSettings();
+    if (m_bReadingsOpen) OnMenuReadings();
     return true;
 }
 
@@ -249,12 +282,15 @@ bool CLyrSampleDlg::DestroyWindow() {
     const CMeterComm& link = TheMeterComm();
     m_settings.ComNo = link.SelectedPort;
     m_settings.BaudRate = static_cast<int>(link.SelectedBaudRate);
+    // The specified settings first: a file made now gets their sections before this one.
     m_settings.Save();
     if (!m_rememberedPort.PortName.isEmpty() && !m_settings.ProfileName().isEmpty()) {
         // The port's identity only helps; a file that refuses it has shown its message above.
         CIniProfile profile(m_settings.ProfileName());
         (void)SaveRememberedPort(profile, m_rememberedPort);
     }
+    SaveReadingsWindowSettings();
+    if (m_pReadingsWnd) m_pReadingsWnd->hide();
 
     return CDialog::DestroyWindow();
 }
@@ -301,6 +337,12 @@ LRESULT CLyrSampleDlg::OnMeasReading(WPARAM /*wParam*/, LPARAM /*lParam*/) {
         m_nJudgeColor = JudgeColorOf(m_strJudge);
 
         if (captured) SaveReading(n);
+        // A reading whose save failed was not captured; the run ends with the message.
+        LogReading(captured && m_bRecording, static_cast<quint32>(n + 1));
+        m_nLastReadingMs = m_runClock.elapsed();
+        if (m_runState == RunState::WaitingForMeter) SetRunState(RunState::Running);
+        // The count written keeps up with the readings, at most ten times a second.
+        if (m_nLastReadingMs - m_nStatusShownMs >= 100) UpdateStatusLine();
         UpdateData(false);
         // A failed save has ended the run: nothing is left to acknowledge.
         if (!m_pMeasThread) return 0;
@@ -319,6 +361,7 @@ LRESULT CLyrSampleDlg::OnMeasReading(WPARAM /*wParam*/, LPARAM /*lParam*/) {
 
     if (record.Triggered != 0) {
         g_bCaptureHold = true;
+        SetRunState(RunState::Holding);
         SetTimer(ID_TIMER_TRIGGER, 10);
     } else {
         SetRunEvent(&CMeasThread::ReadyEvent);
@@ -339,8 +382,11 @@ LRESULT CLyrSampleDlg::OnMeasIntervalStart(WPARAM, LPARAM) {
     return 0;
 }
 
-LRESULT CLyrSampleDlg::OnMeasIdentity(WPARAM wParam, LPARAM /*model*/) {
+LRESULT CLyrSampleDlg::OnMeasIdentity(WPARAM wParam, LPARAM lParam) {
     SetDlgItemText(IDC_STATIC_SERIAL, LoadString(IDS_SERIAL_PREFIX) + TextAt(wParam));
+    m_strSerial = TextAt(wParam);
+    m_strModel = TextAt(lParam);
+    UpdateStatusLine();
     return 0;
 }
 
@@ -487,19 +533,36 @@ bool CLyrSampleDlg::StartLogging(int mode) {
     if (m_nTimes < 1) m_nTimes = 1;
     UpdateData(false);
 
+    m_nWritten = 0;
+    m_strModel.clear();
+    m_strSerial.clear();
+    m_runClock.start();
+    m_nLastReadingMs = 0;
+    SetRunState(RunState::Starting);
+    // Opening the port and identifying the meter block the window for up to seconds.
+    m_pStatusLine->repaint();
+
     m_pMeasThread =
         CreateMeasThread(this, MakeMeasRunFields(mode, m_nTimes, m_settings.FilterEnable,
                                                  m_settings.FilterTime, m_settings.SaveTemp));
 
     const int result = m_pMeasThread->ConnectInstrument();
     if (result != 0) {
-        AfxMessageBox(LoadString(result == 2 ? IDS_NO_RESPONSE : IDS_FAILED_OPEN_PORT), MB_OK);
+        const CMeterComm& link = TheMeterComm();
+        const QString cause = result == 2
+                                  ? NoResponseCause(link.SelectedPort, link.SelectedBaudRate)
+                                  : PortFailureCause(link.LastOpenError, link.SelectedPort,
+                                                     !link.PortNames.isEmpty());
+        AfxMessageBox(LoadString(result == 2 ? IDS_NO_RESPONSE : IDS_FAILED_OPEN_PORT), MB_OK,
+                      cause);
         SetRunEvent(&CMeasThread::StartEvent);
         StopLogging();
         return false;
     }
     m_rememberedPort = {TheMeterComm().SelectedPort, TheMeterComm().OpenedIdentity};
     SetRunEvent(&CMeasThread::StartEvent);
+    m_readingLog.Start(QDateTime::currentMSecsSinceEpoch(), mode == CaptureInterval ? m_nTimes : 0,
+                       m_dInterval);
     m_bRecording = true;
     m_nCaptureCount = 0;
     m_bReadingShown = false;
@@ -507,7 +570,8 @@ bool CLyrSampleDlg::StartLogging(int mode) {
     if (mode != CaptureMonitor) {
         if (m_nSaveTarget == 0) {
             if (!OpenLogFile(m_strFilePath)) {
-                AfxMessageBox(LoadString(IDS_FAILED_OPEN_FILE), MB_OK);
+                AfxMessageBox(LoadString(IDS_FAILED_OPEN_FILE), MB_OK,
+                              FileFailureCause(m_strFilePath, m_nFileError));
                 return false;
             }
         } else {
@@ -555,6 +619,7 @@ void CLyrSampleDlg::OnBnClickedCapture() {
     // Nothing to save yet, a capture still in its hold, a stop under way, or the meter away.
     if (!m_bReadingShown || g_bCaptureHold || m_bStopPending || !LinkStateText().isEmpty()) return;
     g_bCaptureHold = true;
+    SetRunState(RunState::Holding);
     ResetRunEvent(&CMeasThread::ReadyEvent);
     SetTimer(ID_TIMER_CAPTURE, 10);
     // Disabling the focused Capture button would pass the focus on to Stop, which a second
@@ -563,6 +628,7 @@ void CLyrSampleDlg::OnBnClickedCapture() {
     EnableDlgItem(IDC_BUTTON_CAPTURE, false);
     UpdateData(false);
     SaveReading(m_nCaptureCount);
+    if (m_bRecording) m_readingLog.MarkLastCaptured(static_cast<quint32>(m_nCaptureCount + 1));
 }
 
 void CLyrSampleDlg::OnBnClickedMonitor() {
@@ -585,14 +651,19 @@ void CLyrSampleDlg::OnBnClickedMonitor() {
 }
 
 void CLyrSampleDlg::SaveReading(int index) {
-    if (!SaveRecord(m_nSaveTarget, *this, *this, index)) OnSaveFailed();
+    if (SaveRecord(m_nSaveTarget, *this, *this, index))
+        ++m_nWritten;
+    else
+        OnSaveFailed();
 }
 
 void CLyrSampleDlg::OnSaveFailed() {
     if (!m_bRecording) return;
     // Cleared before the box opens: readings its message loop delivers are dropped.
     m_bRecording = false;
-    AfxMessageBox(LoadString(IDS_FAILED_SAVE_DATA), MB_OK);
+    // A text log says which file and why; the office has shown its own text already.
+    AfxMessageBox(LoadString(IDS_FAILED_SAVE_DATA), MB_OK,
+                  m_nSaveTarget == 0 ? FileFailureCause(m_strFilePath, m_nFileError) : QString());
     if (m_pMeasThread) {
         StopLogging();
         EnableControls(true, false);
@@ -640,6 +711,7 @@ void CLyrSampleDlg::EnableControls(bool bEnable, bool bMonitor) {
         return;
     }
     m_bStopPending = false;
+    SetRunState(bEnable || !m_pMeasThread ? RunState::Idle : RunState::Running);
     for (int id : kRunInputs) EnableDlgItem(id, bEnable);
     if (!bMonitor) {
         EnableDlgItem(IDC_BUTTON_MONITOR, bEnable);
@@ -665,6 +737,7 @@ void CLyrSampleDlg::EnableControls(bool bEnable, bool bMonitor) {
 void CLyrSampleDlg::ShowStopPending(bool bMonitor) {
     m_bStopPending = true;
     m_bStopPendingMonitor = bMonitor;
+    SetRunState(RunState::Stopping);
     if (GetDlgItem(IDC_BUTTON_CAPTURE)->hasFocus()) ParkFocus();
     for (int id : kRunInputs) EnableDlgItem(id, false);
     EnableDlgItem(IDC_BUTTON_MONITOR, false);
@@ -684,6 +757,7 @@ void CLyrSampleDlg::OnTimer(unsigned id) {
         case ID_TIMER_CAPTURE:
             if (g_bCaptureHold) {
                 g_bCaptureHold = false;
+                if (m_runState == RunState::Holding) SetRunState(RunState::Running);
                 KillTimer(ID_TIMER_CAPTURE);
                 // A run stopped within the hold leaves the window idle, or waiting for the
                 // thread to end, with Capture disabled.
@@ -699,6 +773,7 @@ void CLyrSampleDlg::OnTimer(unsigned id) {
         case ID_TIMER_TRIGGER:
             if (g_bCaptureHold) {
                 g_bCaptureHold = false;
+                if (m_runState == RunState::Holding) SetRunState(RunState::Running);
                 KillTimer(ID_TIMER_TRIGGER);
                 SetRunEvent(&CMeasThread::ReadyEvent);
             }
@@ -721,6 +796,9 @@ void CLyrSampleDlg::contextMenuEvent(QContextMenuEvent* e) {
     // The Monitor button is never shown; its command is offered here with its caption and state.
     QPushButton* monitor = GetButton(IDC_BUTTON_MONITOR);
     menu.addSeparator();
+    QAction* readings = menu.addAction(LoadString(IDS_MENU_READINGS));
+    connect(readings, &QAction::triggered, this,
+            [this] { SendCommand(static_cast<int>(ID_MENU_READINGS), BN_CLICKED); });
     QAction* monitorItem = menu.addAction(monitor->text());
     monitorItem->setEnabled(monitor->isEnabled());
     connect(monitorItem, &QAction::triggered, this,
@@ -777,6 +855,128 @@ void CLyrSampleDlg::OnMenuCommTest() {
 void CLyrSampleDlg::OnMenuAbout() {
     CAboutDlg dlg;
     dlg.DoModal();
+}
+
+void CLyrSampleDlg::LogReading(bool captured, quint32 number) {
+    if (!m_pMeasThread) return;
+    // The temperature belongs to this reading only when the thread fetched one for it.
+    const QString temperature = m_settings.SaveTemp ? m_strTemperature : QString();
+    m_readingLog.Add(QDateTime::currentMSecsSinceEpoch(), m_strValue, m_strJudge, temperature,
+                     captured, captured ? number : 0);
+}
+
+void CLyrSampleDlg::OnMenuReadings() {
+    if (!m_pReadingsWnd) {
+        m_pReadingsWnd = std::make_unique<CReadingsWindow>(m_readingLog, this);
+        m_pReadingsWnd->setWindowIcon(m_hIcon);
+        if (m_readingsGeometry.isValid()) {
+            // Only where a screen still shows its title bar: a monitor may have gone since.
+            const QRect title(m_readingsGeometry.topLeft(), QSize(m_readingsGeometry.width(), 24));
+            bool visible = false;
+            for (const QScreen* screen : QGuiApplication::screens())
+                visible = visible || screen->availableGeometry().intersects(title);
+            if (visible)
+                m_pReadingsWnd->setGeometry(m_readingsGeometry);
+            else
+                m_pReadingsWnd->resize(m_readingsGeometry.size());
+        }
+    }
+    m_pReadingsWnd->show();
+    m_pReadingsWnd->raise();
+    m_pReadingsWnd->activateWindow();
+}
+
+void CLyrSampleDlg::LoadReadingsWindowSettings() {
+    const CIniProfile profile(m_settings.ProfileName());
+    if (!profile.IsAvailable()) return;
+    const int left = profile.GetProfileInt(kReadingsSection, QStringLiteral("Left"), 0);
+    const int top = profile.GetProfileInt(kReadingsSection, QStringLiteral("Top"), 0);
+    const int width = profile.GetProfileInt(kReadingsSection, QStringLiteral("Width"), 0);
+    const int height = profile.GetProfileInt(kReadingsSection, QStringLiteral("Height"), 0);
+    if (width >= 200 && height >= 150 && width <= 20000 && height <= 20000)
+        m_readingsGeometry = QRect(left, top, width, height);
+    m_bReadingsOpen = profile.GetProfileInt(kReadingsSection, QStringLiteral("Open"), 0) != 0;
+}
+
+void CLyrSampleDlg::SaveReadingsWindowSettings() {
+    // Nothing to keep from a program that never showed the window: its section is not made.
+    if (!m_pReadingsWnd) return;
+    CIniProfile profile(m_settings.ProfileName());
+    if (!profile.IsAvailable()) return;
+    const QRect g = m_pReadingsWnd->geometry();
+    const bool open = m_pReadingsWnd->isVisible();
+    // A window the operator moved is a convenience: a refused write is not worth a message.
+    (void)(profile.WriteProfileInt(kReadingsSection, QStringLiteral("Left"), g.x()) &&
+           profile.WriteProfileInt(kReadingsSection, QStringLiteral("Top"), g.y()) &&
+           profile.WriteProfileInt(kReadingsSection, QStringLiteral("Width"), g.width()) &&
+           profile.WriteProfileInt(kReadingsSection, QStringLiteral("Height"), g.height()) &&
+           profile.WriteProfileInt(kReadingsSection, QStringLiteral("Open"), open ? 1 : 0));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Status line
+
+void CLyrSampleDlg::SetRunState(RunState state) {
+    if (state == RunState::Idle && m_runState != RunState::Idle && m_runClock.isValid())
+        m_nRunElapsedMs = m_runClock.elapsed();
+    m_runState = state;
+    UpdateStatusLine();
+}
+
+QString CLyrSampleDlg::StatusText() const {
+    static constexpr unsigned kStates[] = {IDS_STATE_IDLE,    IDS_STATE_STARTING,
+                                           IDS_STATE_RUNNING, IDS_STATE_HOLDING,
+                                           IDS_STATE_WAITING, IDS_STATE_STOPPING};
+    QStringList parts;
+    parts << LoadString(kStates[static_cast<int>(m_runState)]);
+    const CMeterComm& link = TheMeterComm();
+    // A virtual port's full path says little: its name is what the port list shows.
+    const QString port = link.SelectedPort.section(u'/', -1);
+    parts << (port.isEmpty() ? LoadString(IDS_STATUS_NO_PORT)
+                             : LoadString(IDS_STATUS_PORT).arg(port).arg(link.SelectedBaudRate));
+    const QString meter = (m_strModel + u' ' + m_strSerial).trimmed();
+    if (!meter.isEmpty()) parts << meter;
+    const bool idle = m_runState == RunState::Idle;
+    if (!idle || m_runClock.isValid()) {
+        if (m_pMeasThread && m_pMeasThread->CaptureMode == CaptureMonitor) {
+            parts << LoadString(IDS_MONITOR);
+        } else if (m_nSaveTarget == 0) {
+            parts << GetPathFileName(m_strFilePath) << LoadString(IDS_STATUS_LINES).arg(m_nWritten);
+        } else {
+            const QString& document = m_excel.DocumentName();
+            const QString& sheet = m_excel.SheetName();
+            parts << (document.isEmpty() || sheet.isEmpty()
+                          ? LoadString(IDS_STATUS_CALC)
+                          : LoadString(IDS_STATUS_SHEET).arg(document, sheet))
+                  << LoadString(IDS_STATUS_ROWS).arg(m_nWritten);
+        }
+        const qint64 ms = idle ? m_nRunElapsedMs : m_runClock.elapsed();
+        const qint64 seconds = ms / 1000;
+        parts << QString::asprintf("%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
+                                   seconds % 60);
+    }
+    return parts.join(QStringLiteral(" | "));
+}
+
+void CLyrSampleDlg::UpdateStatusLine() {
+    if (m_pStatusLine == nullptr) return;
+    // A run that has shown nothing for longer than the thread's 5000 ms receive (and its own
+    // interval) has lost its meter; a trigger run waits for its trigger and says nothing of the
+    // kind.
+    if (m_runState == RunState::Running && m_pMeasThread &&
+        m_pMeasThread->CaptureMode != CaptureExtTrigger && m_runClock.isValid()) {
+        const qint64 patience = 6000 + (m_pMeasThread->CaptureMode == CaptureInterval
+                                            ? static_cast<qint64>(m_dInterval * 1000.0)
+                                            : 0);
+        if (m_runClock.elapsed() - m_nLastReadingMs > patience)
+            m_runState = RunState::WaitingForMeter;
+    }
+    m_nStatusShownMs = m_runClock.isValid() ? m_runClock.elapsed() : 0;
+    const QString text = StatusText();
+    const int room = m_pStatusLine->contentsRect().width() - 8;
+    const QString shown = m_pStatusLine->fontMetrics().elidedText(text, Qt::ElideMiddle, room);
+    if (m_pStatusLine->text() != shown) m_pStatusLine->setText(shown);
+    m_pStatusLine->setToolTip(shown == text ? QString() : text);
 }
 
 }  // namespace lyr

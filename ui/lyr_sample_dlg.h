@@ -7,10 +7,13 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QIcon>
+#include <QRect>
 #include <QString>
+#include <QTimer>
 
 #include "measure/meas_run.h"
 #include "measure/meas_thread.h"
+#include "measure/reading_log.h"
 #include "platform/notify_window.h"
 #include "record/calc/excel_record.h"
 #include "record/port_identity.h"
@@ -22,6 +25,8 @@ class QLabel;
 
 namespace lyr {
 
+class CReadingsWindow;
+
 // Timers of the main window.
 inline constexpr unsigned ID_TIMER_INTERVAL = 1;  // interval run: sets IntervalEvent each tick
 inline constexpr unsigned ID_TIMER_CAPTURE = 2;   // 10 ms hold after a Capture
@@ -31,6 +36,9 @@ inline constexpr unsigned ID_TIMER_TRIGGER = 3;   // 10 ms hold after a triggere
 // that capture or reading has fired; meanwhile no new reading is shown. User-interface thread
 // only.
 extern bool g_bCaptureHold;
+
+// Where a run stands, as the status line below the window's controls shows it.
+enum class RunState { Idle, Starting, Running, Holding, WaitingForMeter, Stopping };
 
 // The main window: the settings, the log targets, the run's measurement thread and the reading
 // on display. The only window the measurement thread reports to.
@@ -89,6 +97,23 @@ class CLyrSampleDlg : public CDialog,
     int m_nAnnouncedNumber = -1;
     QElapsedTimer m_announceClock;
 
+    // Every reading of the run, for the Readings window; recorded whether or not it is open.
+    CReadingLog m_readingLog;
+    // Made when first opened; closing only hides it. Declared after the log it reads.
+    std::unique_ptr<CReadingsWindow> m_pReadingsWnd;
+    QRect m_readingsGeometry;  // where the Readings window was; empty: not placed yet
+    bool m_bReadingsOpen = false;
+
+    // ---- Status line (below the specified controls; the window is that much taller) ----
+    // Shows `state` with the port, the meter, the target, what was written and the time. A run
+    // that loses its meter (a reconnect) says so with RunState::WaitingForMeter; its next
+    // reading sets Running again.
+    void SetRunState(RunState state);
+    [[nodiscard]] RunState GetRunState() const { return m_runState; }
+    // The status line's whole text (the label may show it shortened).
+    [[nodiscard]] QString StatusText() const;
+    QLabel* m_pStatusLine = nullptr;  // owned by the window (Qt parent)
+
     // ---- Run control ----
     void OnBnClickedStart();
     void OnBnClickedStop();
@@ -106,6 +131,8 @@ class CLyrSampleDlg : public CDialog,
     void OnMenuSettings();
     void OnMenuCommTest();
     void OnMenuAbout();
+    // Shows the Readings window (made on first use) and brings it to the front.
+    void OnMenuReadings();
     void OnSysCommand(unsigned id);
 
     // ---- Messages of the measurement thread ----
@@ -141,6 +168,22 @@ class CLyrSampleDlg : public CDialog,
 
   private:
     void Construct();
+    // The Readings window's place, in a section of its own after the specified ones.
+    void LoadReadingsWindowSettings();
+    void SaveReadingsWindowSettings();
+    // Takes the reading just shown (or captured) into the log.
+    void LogReading(bool captured, quint32 number);
+    void UpdateStatusLine();
+
+    RunState m_runState = RunState::Idle;
+    QElapsedTimer m_runClock;     // since the run's start; invalid before the first run
+    qint64 m_nRunElapsedMs = 0;   // the ended run's time, shown while idle
+    qint64 m_nLastReadingMs = 0;  // m_runClock's time of the last reading shown
+    qint64 m_nStatusShownMs = 0;  // m_runClock's time of the last status line update
+    unsigned m_nWritten = 0;      // lines or rows written in this run
+    QString m_strModel;           // the meter of the run, from its identification
+    QString m_strSerial;
+    QTimer m_statusTimer;  // the elapsed time, once a second
     void ResetDisplay();
     // Tells a screen reader the reading on display with its judgement and its number (0: a
     // monitor run, which numbers nothing).

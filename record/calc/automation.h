@@ -14,7 +14,9 @@ namespace lyr {
 namespace dispid {
 enum : DISPID {
     Value = 0x6,       // Range, put: the row's two-dimensional array
+    Name = 0x6E,       // Workbook / Worksheet, get: text (the document's title, the sheet's name)
     Count = 0x76,      // Workbooks / Sheets, get: 32-bit integer
+    Parent = 0x96,     // Worksheet, get: its Workbook
     Item = 0xAA,       // Sheets, get: Index VT_I2
     Add = 0xB5,        // Workbooks (Template omitted) / Sheets (Before, After omitted; Count VT_I4)
     Range = 0xC5,      // Worksheet, get: Cell1, Cell2 as text

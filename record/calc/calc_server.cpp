@@ -35,6 +35,7 @@
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XTitle.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/IndexOutOfBoundsException.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
@@ -431,6 +432,15 @@ class CalcWorksheet final : public CalcObject {
             ViewOf(m_model)->setActiveSheet(m_sheet);
             return {};
         }
+        if (id == dispid::Name && kind == DISPATCH_PROPERTYGET) {
+            ExpectArgs(args, 0);
+            return COleVariant(
+                ToQString(Reference<css::container::XNamed>(m_sheet, UNO_QUERY_THROW)->getName()));
+        }
+        if (id == dispid::Parent && kind == DISPATCH_PROPERTYGET) {
+            ExpectArgs(args, 0);
+            return Workbook();
+        }
         if (id == dispid::Range && kind == DISPATCH_PROPERTYGET) {
             if (args.empty() || args.size() > 2) throw COleException(DISP_E_BADPARAMCOUNT);
             QString name = args[0].bstrVal();
@@ -451,6 +461,8 @@ class CalcWorksheet final : public CalcObject {
     Reference<css::sheet::XSpreadsheet> Sheet() const override { return m_sheet; }
 
   private:
+    // Its document, as the automation model's Parent (defined after CalcWorkbook).
+    [[nodiscard]] COleVariant Workbook() const;
     [[nodiscard]] Sequence<OUString> SheetNames() const {
         Reference<css::sheet::XSpreadsheetDocument> document(m_model, UNO_QUERY_THROW);
         Reference<css::container::XNameAccess> sheets(document->getSheets(), UNO_QUERY_THROW);
@@ -566,6 +578,12 @@ class CalcWorkbook final : public CalcObject {
             ExpectArgs(args, 0);
             return COleVariant(std::make_shared<CalcSheets>(m_session, m_model));
         }
+        if (id == dispid::Name && kind == DISPATCH_PROPERTYGET) {
+            ExpectArgs(args, 0);
+            // The title its window shows: the file name, or "Untitled 1" before a first save.
+            return COleVariant(
+                ToQString(Reference<css::frame::XTitle>(m_model, UNO_QUERY_THROW)->getTitle()));
+        }
         NoMember();
     }
     Reference<css::frame::XModel> Model() const override { return m_model; }
@@ -573,6 +591,10 @@ class CalcWorkbook final : public CalcObject {
   private:
     Reference<css::frame::XModel> m_model;
 };
+
+COleVariant CalcWorksheet::Workbook() const {
+    return COleVariant(std::make_shared<CalcWorkbook>(m_session, m_model));
+}
 
 class CalcWorkbooks final : public CalcObject {
   public:

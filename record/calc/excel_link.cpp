@@ -75,6 +75,8 @@ bool CExcelLink::ProbeVersion() {
 
 bool CExcelLink::Open() {
     m_nErrors = 0;
+    m_strDocumentName.clear();
+    m_strSheetName.clear();
     try {
         m_pApplication = std::make_shared<COleDispatchDriver>();
     } catch (const std::bad_alloc&) {
@@ -115,9 +117,22 @@ bool CExcelLink::Open() {
                     .pdispVal());
             m_pWorksheet->InvokeHelper(dispid::Activate, DISPATCH_METHOD);
         }
+        ReadTargetNames();
         // The local drivers release the collections and the workbook here.
         return true;
     });
+}
+
+void CExcelLink::ReadTargetNames() {
+    // For the operator's eyes only: a name the application cannot give is left empty, and
+    // neither shown as an error nor counted.
+    try {
+        m_strSheetName = m_pWorksheet->GetProperty(dispid::Name).bstrVal();
+        COleDispatchDriver workbook(m_pWorksheet->GetProperty(dispid::Parent).pdispVal());
+        m_strDocumentName = workbook.GetProperty(dispid::Name).bstrVal();
+    } catch (...) {
+        m_strDocumentName.clear();
+    }
 }
 
 bool CExcelLink::ShowApplication() {

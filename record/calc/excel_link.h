@@ -46,6 +46,10 @@ class CExcelLink {
     bool Release();
     // Releases target objects that are no longer owned.
     bool ReleaseTargets();
+    // The title of the document and the name of the worksheet the rows go to, read by Open;
+    // empty where the application could not tell.
+    [[nodiscard]] const QString& DocumentName() const { return m_strDocumentName; }
+    [[nodiscard]] const QString& SheetName() const { return m_strSheetName; }
 
   private:
     // The error convention of the counted operations: a dispatch exception is shown with the
@@ -53,6 +57,9 @@ class CExcelLink {
     // FALSE. Otherwise the result of `body`.
     template <typename Body>
     bool Counted(Body&& body);
+    void ReadTargetNames();
+    QString m_strDocumentName;
+    QString m_strSheetName;
 
   public:
     double m_dVersion = -1.0;  // version number of the application; -1.0 until read

@@ -389,6 +389,8 @@ def check_control(deb, args):
     needed = {"libqt6core6", "libc6", "libstdc++6", "libudev1"}
     if args.ui:
         needed |= {"libqt6gui6", "libqt6widgets6"}
+        # The Readings window's trend chart, and its export as SVG.
+        needed |= {"libqt6charts6", "libqt6svg6"}
         # The main window's layout is drawn for DejaVu Sans Condensed, which only this
         # package carries; without it the serial number line wraps and is cut.
         needed |= {"fonts-dejavu-extra"}

@@ -15,6 +15,7 @@ class RecordingMessageBox final : public IMessageBox {
     struct Shown {
         QString text;
         unsigned type;
+        QString detail;  // the cause shown beneath the text; empty when none
     };
 
     RecordingMessageBox() { SetMessageBox(this); }
@@ -23,9 +24,22 @@ class RecordingMessageBox final : public IMessageBox {
     RecordingMessageBox& operator=(const RecordingMessageBox&) = delete;
 
     int Show(const QString& text, unsigned type) override {
-        shown.append({text, type});
+        shown.append({text, type, {}});
         if (echo != nullptr) std::fprintf(echo, "message box: %s\n", text.toUtf8().constData());
         return answer;
+    }
+    int ShowDetailed(const QString& text, const QString& detail, unsigned type) override {
+        shown.append({text, type, detail});
+        if (echo != nullptr)
+            std::fprintf(echo, "message box: %s (%s)\n", text.toUtf8().constData(),
+                         detail.toUtf8().constData());
+        return answer;
+    }
+
+    [[nodiscard]] QStringList Details() const {
+        QStringList details;
+        for (const Shown& s : shown) details.append(s.detail);
+        return details;
     }
 
     [[nodiscard]] QStringList Texts() const {

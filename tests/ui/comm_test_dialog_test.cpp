@@ -8,8 +8,8 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -238,6 +238,46 @@ TEST_F(CommTestDialogTest, SearchNamesTheMeterOfEachPortAndChoosingItsPortChoose
     EXPECT_EQ(dlg->ModalResult(), IDOK);
     EXPECT_EQ(link->SelectedPort, meter.PortName());
     EXPECT_EQ(link->SelectedBaudRate, 38400u);
+}
+
+TEST_F(CommTestDialogTest, SearchShowsThePortAndRateItTriesAndCancelEndsIt) {
+    // Silent meters: each port takes every rate's full wait, time enough to watch and cancel.
+    for (const char* serial : {"N1", "N2", "N3"}) {
+        sim::SimConfig silent = Meter(9600, serial);
+        silent.silent = true;
+        AddSim(silent);
+    }
+    Open();
+    box.answer = IDOK;
+    QStringList labels;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        QProgressDialog* progress = dlg->SearchProgress();
+        if (progress == nullptr) return;
+        if (!labels.contains(progress->labelText())) {
+            labels << progress->labelText();
+            // A look at the box by eye, once it names the second rate.
+            const QString shots = qEnvironmentVariable("LYR_SCREENSHOT_DIR");
+            if (!shots.isEmpty() && progress->labelText().contains("19200"))
+                progress->grab().save(shots + "/search-progress.png");
+        }
+        // Cancelled as the operator does, once the second port is being tried.
+        if (progress->labelText().contains(ports[1].PortName)) progress->cancel();
+    });
+    watcher.start(5);
+    Button(IDC_COM_SEARCH)->click();
+    watcher.stop();
+
+    EXPECT_TRUE(labels.contains(QString("Trying %1 at 9600 baud...").arg(ports[0].PortName)))
+        << labels.join('|').toStdString();
+    EXPECT_TRUE(labels.contains(QString("Trying %1 at 19200 baud...").arg(ports[0].PortName)))
+        << labels.join('|').toStdString();
+    EXPECT_EQ(dlg->SearchProgress(), nullptr);
+    EXPECT_FALSE(CComTestDlg::PortsSearched);
+    // The first port was searched, the second was stopped in, the third never reached.
+    EXPECT_EQ(link->FoundDescriptors, QStringList({"?", " ", " "}));
+    EXPECT_TRUE(sims[2]->Received().isEmpty());
+    EXPECT_EQ(link->DevicePath, "") << "the search leaves the port closed";
 }
 
 TEST_F(CommTestDialogTest, RefreshAfterASearchShowsThePlainDescriptionsAndTheLinkRate) {

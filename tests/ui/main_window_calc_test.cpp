@@ -3,6 +3,7 @@
 
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
@@ -76,6 +77,11 @@ TEST_F(MainWindowTest, SpreadsheetRunWritesOneRowPerCaptureFromTheActiveCell) {
         EXPECT_TRUE(QStringList({"IN", "HI", "LO"}).contains(CellText(sheet, judge))) << judge;
     EXPECT_FALSE(CellText(sheet, "B3").isEmpty());
     EXPECT_EQ(CellText(sheet, "A4"), "");
+    // The status line names the document and the sheet the rows went to.
+    const QString sheetName =
+        ToQString(Reference<css::container::XNamed>(sheet, UNO_QUERY_THROW)->getName());
+    EXPECT_TRUE(Dlg().StatusText().contains(", sheet " + sheetName + " | 3 rows | "))
+        << Dlg().StatusText().toStdString();
 
     m_dlg->DestroyWindow();
     m_dlg.reset();

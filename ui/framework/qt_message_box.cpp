@@ -1,6 +1,7 @@
 #include "ui/framework/qt_message_box.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 
 #include "res/version.h"
@@ -9,6 +10,10 @@
 namespace lyr {
 
 int CQtMessageBox::Show(const QString& text, unsigned type) {
+    return ShowDetailed(text, QString(), type);
+}
+
+int CQtMessageBox::ShowDetailed(const QString& text, const QString& detail, unsigned type) {
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     switch (type & 0xFu) {
         case MB_OKCANCEL:
@@ -44,6 +49,12 @@ int CQtMessageBox::Show(const QString& text, unsigned type) {
     if (IsEndingSession()) return (buttons & QMessageBox::Cancel) ? IDCANCEL : IDOK;
     QMessageBox box(icon, QString::fromUtf8(res::kProductName), text, buttons,
                     QApplication::activeWindow());
+    if (!detail.isEmpty()) {
+        box.setInformativeText(detail);
+        // Wide enough for a cause to read as a few lines rather than a column of words.
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            label->setMinimumWidth(label->fontMetrics().averageCharWidth() * 55);
+    }
     switch (box.exec()) {
         case QMessageBox::Cancel:
             return IDCANCEL;

@@ -9,6 +9,9 @@ namespace lyr {
 class CQtMessageBox final : public IMessageBox {
   public:
     int Show(const QString& text, unsigned type) override;
+    // The detail goes beneath the text as the box's informative text, always in view: it is
+    // the cause and what to do about it, not a log to expand.
+    int ShowDetailed(const QString& text, const QString& detail, unsigned type) override;
 };
 
 }  // namespace lyr

@@ -1,0 +1,220 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+
+namespace lyr {
+
+// The meter's own verdict on a reading against its comparator limits.
+enum class Judgement : std::uint8_t { None, Hi, In, Lo };
+
+// Exactly "HI", "IN" or "LO" (as the meters send them); anything else, "--" included, is None.
+[[nodiscard]] Judgement JudgementOf(QStringView text);
+
+// The value text as a number: the whole text (blanks around it aside) must be one finite
+// number. The meters' overload and error texts ("+OL", "ERR", "+9.9E+37" is a number) give NaN.
+[[nodiscard]] double ReadingValueOf(QStringView text);
+
+// A ring of the last `capacity` items of an endless sequence, addressed by each item's position
+// in the whole sequence (0 for the first ever pushed). Memory grows up to the capacity and then
+// stays: the oldest item makes room for the newest.
+template <typename T>
+class CReadingRing {
+  public:
+    explicit CReadingRing(std::size_t capacity) : m_capacity(capacity == 0 ? 1 : capacity) {}
+
+    void Clear() {
+        m_items.clear();
+        m_total = 0;
+    }
+    void Push(const T& item) {
+        if (m_items.size() < m_capacity)
+            m_items.push_back(item);
+        else
+            m_items[static_cast<std::size_t>(m_total % m_capacity)] = item;
+        ++m_total;
+    }
+    // Items ever pushed, and the position of the oldest one still held.
+    [[nodiscard]] quint64 Total() const { return m_total; }
+    [[nodiscard]] quint64 First() const { return m_total - m_items.size(); }
+    [[nodiscard]] std::size_t Size() const { return m_items.size(); }
+    [[nodiscard]] bool Empty() const { return m_items.empty(); }
+    [[nodiscard]] std::size_t Capacity() const { return m_capacity; }
+    // `position` must lie in [First(), Total()).
+    [[nodiscard]] const T& At(quint64 position) const {
+        return m_items[static_cast<std::size_t>(position % m_capacity)];
+    }
+    [[nodiscard]] T& At(quint64 position) {
+        return m_items[static_cast<std::size_t>(position % m_capacity)];
+    }
+    [[nodiscard]] T& Back() { return At(m_total - 1); }
+
+  private:
+    std::size_t m_capacity;
+    std::vector<T> m_items;
+    quint64 m_total = 0;
+};
+
+// One row of the readings table, kept small because a million of them are held: the texts are
+// cut to their fields (the meters' value texts take 13 characters, their temperatures 6) and
+// kept as Latin-1, which is all the meters send.
+struct LoggedReading {
+    static constexpr std::size_t ValueSize = 16;
+    static constexpr std::size_t JudgeSize = 4;
+    static constexpr std::size_t TemperatureSize = 8;
+
+    quint32 ElapsedMs = 0;  // since the run's start; 49 days fit
+    quint32 Number = 0;     // the capture's number as the log writes it; 0 when only shown
+    ::lyr::Judgement Judgement = Judgement::None;
+    bool Captured = false;
+    std::array<char, ValueSize> Value = {};  // zero-terminated unless full
+    std::array<char, JudgeSize> Judge = {};
+    std::array<char, TemperatureSize> Temperature = {};
+
+    [[nodiscard]] QString ValueText() const;
+    [[nodiscard]] QString JudgeText() const;
+    [[nodiscard]] QString TemperatureText() const;
+};
+static_assert(sizeof(LoggedReading) <= 40);
+
+// Statistics of the captured readings of a run. Numeric figures take only values that are
+// numbers; the judgement counts take every captured reading. The mean and the variance follow
+// Welford's update, which stays exact to rounding over millions of readings whose spread is
+// small against their mean (where the sum of squares would cancel).
+class CRunStatistics {
+  public:
+    void Add(double value, ::lyr::Judgement judgement, quint32 elapsedMs);
+
+    [[nodiscard]] quint64 Count() const { return m_count; }  // captured readings
+    [[nodiscard]] quint64 NumericCount() const { return m_numeric; }
+    [[nodiscard]] double Min() const { return m_min; }  // NaN before the first number
+    [[nodiscard]] double Max() const { return m_max; }
+    [[nodiscard]] double Mean() const { return m_numeric > 0 ? m_mean : kNaN; }
+    // The sample standard deviation (n - 1); NaN below two numbers.
+    [[nodiscard]] double StandardDeviation() const;
+    [[nodiscard]] quint64 HiCount() const { return m_hi; }
+    [[nodiscard]] quint64 InCount() const { return m_in; }
+    [[nodiscard]] quint64 LoCount() const { return m_lo; }
+    // IN among the judged readings (HI, IN, LO), in percent; NaN while none is judged.
+    [[nodiscard]] double YieldPercent() const;
+    // Captured readings per second between the first and the last capture; NaN below two.
+    [[nodiscard]] double ReadingsPerSecond() const;
+    [[nodiscard]] quint32 FirstElapsedMs() const { return m_firstMs; }
+    [[nodiscard]] quint32 LastElapsedMs() const { return m_lastMs; }
+
+  private:
+    static constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    quint64 m_count = 0;
+    quint64 m_numeric = 0;
+    double m_min = kNaN;
+    double m_max = kNaN;
+    double m_mean = 0.0;
+    double m_m2 = 0.0;
+    quint64 m_hi = 0;
+    quint64 m_in = 0;
+    quint64 m_lo = 0;
+    quint32 m_firstMs = 0;
+    quint32 m_lastMs = 0;
+};
+
+// A point of the trend: elapsed seconds, value, judgement.
+struct TrendPoint {
+    double T = 0.0;
+    double V = 0.0;
+    ::lyr::Judgement J = Judgement::None;
+};
+
+// The captured values of a run against time, held so that a chart of any stretch of the run
+// costs the same however long the run is. Level 0 holds the last points themselves; each level
+// above holds buckets of 4^level consecutive points with the lowest and the highest of them. A
+// level holds at least as many buckets as level 0 holds points / 4^level, and never fewer than
+// kMinBuckets, so the coarse levels reach back to the run's start long after level 0 has let its
+// oldest points go. Memory is bounded by the capacity; adding a point costs one step per level.
+class CTrendSeries {
+  public:
+    static constexpr int kLevels = 12;
+    static constexpr std::size_t kMinBuckets = 4096;
+
+    explicit CTrendSeries(std::size_t pointCapacity);
+
+    void Clear();
+    void Add(const TrendPoint& point);
+    [[nodiscard]] quint64 Total() const { return m_points.Total(); }
+    // Time of the first and the last point held; 0 when empty.
+    [[nodiscard]] double FirstTime() const;
+    [[nodiscard]] double LastTime() const;
+
+    // The points to draw for [t0, t1] on `columns` pixel columns: per column the lowest and the
+    // highest point that falls in it (each with its own judgement), in time order, so that no
+    // spike is lost. Reads at most about 4 entries per column of the finest level that still
+    // reaches back to t0, whatever the number of points in the range.
+    void Decimate(double t0, double t1, int columns, std::vector<TrendPoint>& out) const;
+    // The lowest and highest value among the points of [t0, t1], from the same entries; false
+    // when none falls in it.
+    [[nodiscard]] bool ValueRange(double t0, double t1, int columns, double& low,
+                                  double& high) const;
+
+  private:
+    struct Bucket {
+        double TFirst = 0.0;  // time of the bucket's first point, for the search
+        TrendPoint Low;
+        TrendPoint High;
+    };
+    template <typename F>
+    void Visit(double t0, double t1, int columns, F&& visit) const;
+
+    CReadingRing<TrendPoint> m_points;
+    std::vector<CReadingRing<Bucket>> m_levels;  // m_levels[l - 1] is level l
+};
+
+// Every reading a run shows, for the Readings window: the last `tableCapacity` as table rows,
+// the captured numeric values as a trend, the statistics of all captured readings. Lives as long
+// as the main window, so a Readings window opened in the middle of a run sees the run from its
+// start. User-interface thread only.
+class CReadingLog {
+  public:
+    explicit CReadingLog(std::size_t tableCapacity = 1'000'000,
+                         std::size_t trendCapacity = 1'000'000);
+
+    // Empties the log for a run that starts now. `limit` is an interval run's count of
+    // captures (0 for other runs), `intervalSeconds` its interval.
+    void Start(qint64 startMs, quint32 limit = 0, double intervalSeconds = 0.0);
+    // A reading shown at `timeMs`; `number` is the capture's number when it was captured.
+    void Add(qint64 timeMs, QStringView value, QStringView judge, QStringView temperature,
+             bool captured, quint32 number);
+    // The last reading shown has been captured (saved by the Capture button) as `number`.
+    // False when there is no such reading or it is already captured.
+    bool MarkLastCaptured(quint32 number);
+
+    [[nodiscard]] const CReadingRing<LoggedReading>& Rows() const { return m_rows; }
+    [[nodiscard]] const CRunStatistics& Statistics() const { return m_stats; }
+    [[nodiscard]] const CTrendSeries& Trend() const { return m_trend; }
+    // Changes with every Start: a view that saw another value starts over.
+    [[nodiscard]] quint64 Generation() const { return m_generation; }
+    [[nodiscard]] qint64 StartMs() const { return m_startMs; }
+    [[nodiscard]] quint32 Limit() const { return m_limit; }
+    [[nodiscard]] double IntervalSeconds() const { return m_interval; }
+    // Seconds an interval run still needs for its remaining captures, from the rate so far (the
+    // interval before two captures are in); NaN for other runs.
+    [[nodiscard]] double SecondsLeft() const;
+
+  private:
+    void Capture(const LoggedReading& row, double value);
+
+    CReadingRing<LoggedReading> m_rows;
+    CRunStatistics m_stats;
+    CTrendSeries m_trend;
+    quint64 m_generation = 0;
+    qint64 m_startMs = 0;
+    quint32 m_limit = 0;
+    double m_interval = 0.0;
+};
+
+}  // namespace lyr

@@ -1,0 +1,281 @@
+// The readings of a run as the Readings window keeps them: bounded table rows, statistics of the
+// captured readings, and a trend whose drawing cost does not grow with the run.
+#include "measure/reading_log.h"
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+namespace lyr::test {
+namespace {
+
+struct Sample {
+    const char* value;
+    const char* judge;
+    bool captured;
+};
+
+// Two passes over the numbers, independent of the log's one-pass update.
+struct Expected {
+    double min = INFINITY, max = -INFINITY, mean = 0.0, sd = NAN;
+    int count = 0, numeric = 0, hi = 0, in = 0, lo = 0;
+};
+
+Expected Compute(const std::vector<Sample>& samples) {
+    Expected e;
+    std::vector<double> numbers;
+    for (const Sample& s : samples) {
+        if (!s.captured) continue;
+        ++e.count;
+        const QString judge = QString::fromLatin1(s.judge);
+        e.hi += judge == u"HI";
+        e.in += judge == u"IN";
+        e.lo += judge == u"LO";
+        bool ok = false;
+        const double v = QString::fromLatin1(s.value).toDouble(&ok);
+        if (ok) numbers.push_back(v);
+    }
+    e.numeric = static_cast<int>(numbers.size());
+    double sum = 0.0;
+    for (double v : numbers) {
+        sum += v;
+        e.min = std::min(e.min, v);
+        e.max = std::max(e.max, v);
+    }
+    e.mean = sum / static_cast<double>(numbers.size());
+    double squares = 0.0;
+    for (double v : numbers) squares += (v - e.mean) * (v - e.mean);
+    if (numbers.size() > 1) e.sd = std::sqrt(squares / static_cast<double>(numbers.size() - 1));
+    return e;
+}
+
+TEST(ReadingLog, StatisticsOfCapturedReadingsMatchTwoPassFigures) {
+    const std::vector<Sample> samples = {
+        {"+1.0012E-03", "IN", true},  {"+1.0030E-03", "HI", true},   {"+0.9990E-03", "LO", true},
+        {"+1.0001E-03", "IN", false},  // only shown: in the table, not in the statistics
+        {"+OL", "HI", true},           // overload: judged, but no number
+        {"ERR", "--", true},           // no judgement at all
+        {"+1.0005E-03", "IN", true},  {" +1.0007E-03 ", "IN", true},
+    };
+    CReadingLog log;
+    log.Start(1000);
+    quint32 number = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const Sample& s = samples[i];
+        log.Add(1000 + static_cast<qint64>(i) * 10, QString::fromLatin1(s.value),
+                QString::fromLatin1(s.judge), u"23.5", s.captured, s.captured ? ++number : 0);
+    }
+    const Expected e = Compute(samples);
+    const CRunStatistics& st = log.Statistics();
+    EXPECT_EQ(st.Count(), static_cast<quint64>(e.count));
+    EXPECT_EQ(st.NumericCount(), static_cast<quint64>(e.numeric));
+    EXPECT_DOUBLE_EQ(st.Min(), e.min);
+    EXPECT_DOUBLE_EQ(st.Max(), e.max);
+    EXPECT_NEAR(st.Mean(), e.mean, 1e-15);
+    EXPECT_NEAR(st.StandardDeviation(), e.sd, 1e-15);
+    EXPECT_EQ(st.HiCount(), static_cast<quint64>(e.hi));
+    EXPECT_EQ(st.InCount(), static_cast<quint64>(e.in));
+    EXPECT_EQ(st.LoCount(), static_cast<quint64>(e.lo));
+    EXPECT_DOUBLE_EQ(st.YieldPercent(), 100.0 * e.in / (e.hi + e.in + e.lo));
+    // Seven captures between 0 and 70 ms: six intervals of 70/6 ms on average.
+    EXPECT_NEAR(st.ReadingsPerSecond(), 6.0 / 0.070, 1e-9);
+
+    ASSERT_EQ(log.Rows().Size(), samples.size());
+    const LoggedReading& shown = log.Rows().At(3);
+    EXPECT_FALSE(shown.Captured);
+    EXPECT_EQ(shown.Number, 0u);
+    const LoggedReading& overload = log.Rows().At(4);
+    EXPECT_TRUE(overload.Captured);
+    EXPECT_EQ(overload.Number, 4u);
+    EXPECT_EQ(overload.ValueText(), u"+OL");
+    EXPECT_EQ(overload.JudgeText(), u"HI");
+    EXPECT_EQ(overload.TemperatureText(), u"23.5");
+    EXPECT_EQ(overload.ElapsedMs, 40u);
+    // Only numbers go into the trend.
+    EXPECT_EQ(log.Trend().Total(), static_cast<quint64>(e.numeric));
+}
+
+TEST(ReadingLog, WelfordStaysExactWhereTheSumOfSquaresCancels) {
+    // A large offset with a tiny spread: the textbook sum-of-squares formula loses every digit.
+    CRunStatistics st;
+    std::vector<double> values;
+    for (int i = 0; i < 100000; ++i) values.push_back(1.0e9 + (i % 10) * 1.0e-3);
+    for (double v : values) st.Add(v, Judgement::In, 0);
+    const double mean = 1.0e9 + 4.5e-3;
+    double squares = 0.0;
+    for (double v : values) squares += (v - mean) * (v - mean);
+    const double sd = std::sqrt(squares / (values.size() - 1));
+    EXPECT_NEAR(st.StandardDeviation(), sd, sd * 1e-4);
+    EXPECT_DOUBLE_EQ(st.YieldPercent(), 100.0);
+}
+
+TEST(ReadingLog, FiguresWithoutEnoughReadingsAreNotANumber) {
+    CReadingLog log;
+    log.Start(0);
+    EXPECT_TRUE(std::isnan(log.Statistics().Mean()));
+    EXPECT_TRUE(std::isnan(log.Statistics().YieldPercent()));
+    log.Add(5, u"1.5", u"--", u"", true, 1);
+    EXPECT_DOUBLE_EQ(log.Statistics().Mean(), 1.5);
+    EXPECT_TRUE(std::isnan(log.Statistics().StandardDeviation()));
+    EXPECT_TRUE(std::isnan(log.Statistics().YieldPercent()));  // nothing judged
+    EXPECT_TRUE(std::isnan(log.Statistics().ReadingsPerSecond()));
+}
+
+TEST(ReadingLog, TableKeepsTheLastRowsAndStatisticsKeepEveryReading) {
+    CReadingLog log(100, 100);
+    log.Start(0);
+    for (quint32 i = 0; i < 1000; ++i) log.Add(i, QString::number(i), u"IN", u"", true, i + 1);
+    EXPECT_EQ(log.Rows().Size(), 100u);
+    EXPECT_EQ(log.Rows().Total(), 1000u);
+    EXPECT_EQ(log.Rows().First(), 900u);
+    EXPECT_EQ(log.Rows().At(900).Number, 901u);
+    EXPECT_EQ(log.Rows().At(999).ValueText(), u"999");
+    EXPECT_EQ(log.Statistics().Count(), 1000u);
+    EXPECT_DOUBLE_EQ(log.Statistics().Min(), 0.0);
+    EXPECT_DOUBLE_EQ(log.Statistics().Mean(), 499.5);
+}
+
+TEST(ReadingLog, LongTextsAreCutToTheirFields) {
+    CReadingLog log;
+    log.Start(0);
+    log.Add(0, u"+1.23456789012345678E+00", u"HIGH", u"123.456789", false, 0);
+    const LoggedReading& row = log.Rows().At(0);
+    EXPECT_EQ(row.ValueText(), u"+1.2345678901234");
+    EXPECT_EQ(row.JudgeText(), u"HIGH");
+    EXPECT_EQ(row.Judgement, Judgement::None);
+    EXPECT_EQ(row.TemperatureText(), u"123.4567");
+}
+
+TEST(ReadingLog, CaptureButtonMarksTheReadingOnDisplay) {
+    CReadingLog log;
+    log.Start(0);
+    EXPECT_FALSE(log.MarkLastCaptured(1));
+    log.Add(10, u"2.0", u"LO", u"", false, 0);
+    log.Add(20, u"3.0", u"IN", u"", false, 0);
+    EXPECT_TRUE(log.MarkLastCaptured(1));
+    EXPECT_FALSE(log.MarkLastCaptured(2));  // the same reading twice
+    EXPECT_EQ(log.Rows().At(1).Number, 1u);
+    EXPECT_TRUE(log.Rows().At(1).Captured);
+    EXPECT_FALSE(log.Rows().At(0).Captured);
+    EXPECT_EQ(log.Statistics().Count(), 1u);
+    EXPECT_EQ(log.Statistics().InCount(), 1u);
+    EXPECT_DOUBLE_EQ(log.Statistics().Mean(), 3.0);
+}
+
+TEST(ReadingLog, StartEmptiesTheLogForTheNextRun) {
+    CReadingLog log;
+    log.Start(0, 50, 0.0);
+    log.Add(10, u"1", u"IN", u"", true, 1);
+    const quint64 generation = log.Generation();
+    log.Start(5000);
+    EXPECT_NE(log.Generation(), generation);
+    EXPECT_EQ(log.Rows().Size(), 0u);
+    EXPECT_EQ(log.Statistics().Count(), 0u);
+    EXPECT_EQ(log.Trend().Total(), 0u);
+    EXPECT_TRUE(std::isnan(log.SecondsLeft()));  // no interval run
+}
+
+TEST(ReadingLog, TimeLeftOfAnIntervalRunFollowsItsRate) {
+    CReadingLog log;
+    log.Start(0, 100, 0.5);
+    EXPECT_DOUBLE_EQ(log.SecondsLeft(), 50.0);  // the interval before a rate exists
+    for (quint32 i = 0; i < 11; ++i) log.Add(i * 100, u"1", u"IN", u"", true, i + 1);
+    EXPECT_NEAR(log.SecondsLeft(), 89 * 0.1, 1e-9);  // 10 per second measured
+    for (quint32 i = 11; i < 120; ++i) log.Add(i * 100, u"1", u"IN", u"", true, i + 1);
+    EXPECT_DOUBLE_EQ(log.SecondsLeft(), 0.0);
+}
+
+// Lowest and highest point of every column, by brute force over all points.
+struct ColumnExtremes {
+    double low = INFINITY, high = -INFINITY;
+};
+
+TEST(TrendSeries, DecimationKeepsEveryColumnsExtremesWhileThePointsAreHeld) {
+    CTrendSeries trend(100000);
+    std::mt19937 random(7);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    std::vector<TrendPoint> all;
+    for (int i = 0; i < 5000; ++i) {
+        const TrendPoint p{i * 0.01, noise(random), i % 7 == 0 ? Judgement::Hi : Judgement::In};
+        all.push_back(p);
+        trend.Add(p);
+    }
+    const int columns = 2000;  // 2.5 points per column: level 0 is read
+    const double t0 = 10.0, t1 = 40.0;
+    std::vector<TrendPoint> out;
+    trend.Decimate(t0, t1, columns, out);
+    std::vector<ColumnExtremes> expected(columns);
+    for (const TrendPoint& p : all) {
+        if (p.T < t0 || p.T > t1) continue;
+        const int c =
+            std::clamp(static_cast<int>((p.T - t0) / (t1 - t0) * columns), 0, columns - 1);
+        expected[c].low = std::min(expected[c].low, p.V);
+        expected[c].high = std::max(expected[c].high, p.V);
+    }
+    std::vector<ColumnExtremes> got(columns);
+    for (const TrendPoint& p : out) {
+        const int c =
+            std::clamp(static_cast<int>((p.T - t0) / (t1 - t0) * columns), 0, columns - 1);
+        got[c].low = std::min(got[c].low, p.V);
+        got[c].high = std::max(got[c].high, p.V);
+        // Each point keeps its own judgement.
+        EXPECT_EQ(p.J, all[static_cast<std::size_t>(std::lround(p.T / 0.01))].J);
+    }
+    for (int c = 0; c < columns; ++c) {
+        EXPECT_EQ(got[c].low, expected[c].low) << c;
+        EXPECT_EQ(got[c].high, expected[c].high) << c;
+    }
+    for (std::size_t i = 1; i < out.size(); ++i) EXPECT_LE(out[i - 1].T, out[i].T);
+}
+
+TEST(TrendSeries, LongRunDrawsFewPointsAndKeepsSpikesAfterItsPointsAreGone) {
+    // Level 0 holds 1000 points; the run has 300 000, with one spike down early and one up
+    // late, far outside the points still held.
+    CTrendSeries trend(1000);
+    for (int i = 0; i < 300000; ++i) {
+        double v = std::sin(i * 0.001);
+        if (i == 1234) v = -50.0;
+        if (i == 250000) v = 80.0;
+        trend.Add(TrendPoint{i * 0.01, v, Judgement::In});
+    }
+    EXPECT_DOUBLE_EQ(trend.FirstTime(), 0.0);
+    EXPECT_DOUBLE_EQ(trend.LastTime(), 2999.99);
+    const int columns = 500;
+    std::vector<TrendPoint> out;
+    trend.Decimate(trend.FirstTime(), trend.LastTime(), columns, out);
+    EXPECT_LE(out.size(), 2u * columns);
+    EXPECT_GE(out.size(), static_cast<std::size_t>(columns));  // every column has points
+    double low = 0.0, high = 0.0;
+    ASSERT_TRUE(trend.ValueRange(trend.FirstTime(), trend.LastTime(), columns, low, high));
+    EXPECT_DOUBLE_EQ(low, -50.0);
+    EXPECT_DOUBLE_EQ(high, 80.0);
+    const auto spike =
+        std::find_if(out.begin(), out.end(), [](const TrendPoint& p) { return p.V == -50.0; });
+    ASSERT_NE(spike, out.end());
+    EXPECT_DOUBLE_EQ(spike->T, 12.34);
+    // The last seconds come from the points themselves.
+    trend.Decimate(2992.0, 3000.0, columns, out);
+    EXPECT_EQ(out.size(), 800u);
+}
+
+TEST(TrendSeries, EmptyOrInvalidRangesDrawNothing) {
+    CTrendSeries trend(10);
+    std::vector<TrendPoint> out{TrendPoint{}};
+    trend.Decimate(0.0, 1.0, 100, out);
+    EXPECT_TRUE(out.empty());
+    trend.Add(TrendPoint{0.5, 1.0, Judgement::Lo});
+    trend.Decimate(1.0, 0.0, 100, out);
+    EXPECT_TRUE(out.empty());
+    trend.Decimate(0.0, 1.0, 0, out);
+    EXPECT_TRUE(out.empty());
+    trend.Decimate(0.5, 0.5, 10, out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].J, Judgement::Lo);
+}
+
+}  // namespace
+}  // namespace lyr::test

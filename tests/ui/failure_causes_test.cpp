@@ -1,0 +1,204 @@
+// The failure messages keep their texts and add why beneath them: each cause made for real (a
+// port another process holds, a port that is gone, a silent meter, a missing folder, a full disk,
+// a port without permission as a user without privileges) and met through the main window.
+#include "ui/failure_causes.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTimer>
+
+#include "support/main_window_fixture.h"
+#include "support/small_disk.h"
+#include "ui/framework/qt_message_box.h"
+
+namespace lyr::test {
+namespace {
+
+class FailureCauses : public MainWindowTest {
+  public:
+    // Start, and the one message it gave with its cause.
+    RecordingMessageBox::Shown StartAndTakeMessage(int timeoutMs = 15000) {
+        m_box.shown.clear();
+        ClickStart();
+        EXPECT_TRUE(WaitIdle(timeoutMs));
+        EXPECT_EQ(m_box.shown.size(), 1) << m_box.Texts().join('|').toStdString();
+        return m_box.shown.isEmpty() ? RecordingMessageBox::Shown{} : m_box.shown.first();
+    }
+    void UseLogFile(const QString& path) {
+        SetEditText(IDC_EDIT_FILE_PATH, path);
+        m_logPath = path;
+    }
+    QProcess m_holder;
+    // The port as the port list names it: a virtual port by its full path.
+    QString PortName() const { return m_sim->PortName(); }
+};
+
+TEST_F(FailureCauses, StartFailuresSayWhyBeneathTheirMessage) {
+    ASSERT_TRUE(StartSimulator());
+    const struct Case {
+        const char* name;
+        std::function<void(FailureCauses&)> prepare;
+        const char* message;
+        std::function<QStringList(FailureCauses&)> expected;  // texts the cause must hold
+    } cases[] = {
+        {"port held by another program", [](FailureCauses& t) { t.WriteSettings(); },
+         "Failed to open COM port.",
+         [](FailureCauses& t) {
+             return QStringList{t.PortName() + " is in use by sleep (process " +
+                                    QString::number(t.m_holder.processId()) + ").",
+                                "Close that program"};
+         }},
+        {"port gone", [](FailureCauses& t) { t.WriteSettings(); }, "Failed to open COM port.",
+         [](FailureCauses&) {
+             return QStringList{"no-such-port does not exist", "adapter plugged in"};
+         }},
+        {"silent meter",
+         [](FailureCauses& t) {
+             t.m_sim->SetSilent(true);
+             t.WriteSettings();
+         },
+         "No response.",
+         [](FailureCauses& t) {
+             return QStringList{"on " + t.PortName() + " at 9600 baud", "cable",
+                                "Communication Settings"};
+         }},
+        {"folder missing",
+         [](FailureCauses& t) {
+             t.m_sim->SetSilent(false);
+             t.WriteSettings();
+         },
+         "Failed to open file.",
+         [](FailureCauses& t) {
+             return QStringList{t.m_dir.filePath("missing/run.csv") +
+                                ": the folder does not exist."};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare(*this);
+        OpenWindow();
+        if (QString(c.name) == "port held by another program") {
+            // A program that merely keeps the port open, as a terminal program does.
+            m_holder.setStandardInputFile(m_sim->PortName());
+            m_holder.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+            ASSERT_TRUE(m_holder.waitForStarted());
+        }
+        if (QString(c.name) == "port gone") UseMissingPort();
+        UseLogFile(QString(c.name) == "folder missing" ? m_dir.filePath("missing/run.csv")
+                                                       : m_logPath);
+        const RecordingMessageBox::Shown shown = StartAndTakeMessage();
+        EXPECT_EQ(shown.text, QString::fromUtf8(c.message));
+        for (const QString& part : c.expected(*this))
+            EXPECT_TRUE(shown.detail.contains(part))
+                << shown.detail.toStdString() << " lacks " << part.toStdString();
+        m_dlg->DestroyWindow();
+        m_dlg.reset();
+        m_holder.kill();
+        m_holder.waitForFinished();
+    }
+}
+
+TEST_F(FailureCauses, FullDiskMidRunSaysWhichFileAndThatTheDiskIsFull) {
+    ASSERT_TRUE(StartSimulator());
+    WriteSettings({{"LOG_TYPE", "LogType", "2"},
+                   {"LOG_TYPE", "LogInterval", "0"},
+                   {"LOG_TYPE", "LogLimit", "100000"}});
+    SmallDisk disk;
+    if (!disk.mounted) GTEST_SKIP() << "cannot mount a tmpfs: " << disk.error;
+    OpenWindow();
+    UseLogFile(disk.FilePath(QStringLiteral("run.csv")));
+    const RecordingMessageBox::Shown shown = StartAndTakeMessage(60000);
+    EXPECT_EQ(shown.text, "Failed to save data.");
+    EXPECT_EQ(shown.detail, m_logPath + ": the disk is full.");
+}
+
+// Root opens any port and writes any folder: these run for real as a user without privileges
+// (the _unprivileged test).
+TEST_F(FailureCauses, UnprivilegedPortAndFolderWithoutPermissionSayWhatToDo) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root passes permissions";
+    ASSERT_TRUE(StartSimulator());
+    WriteSettings();
+    OpenWindow();
+    ASSERT_EQ(::chmod(m_sim->SlaveName().toLocal8Bit().constData(), 0), 0);
+    UseLogFile(m_logPath);
+    RecordingMessageBox::Shown shown = StartAndTakeMessage();
+    EXPECT_EQ(shown.text, "Failed to open COM port.");
+    EXPECT_TRUE(shown.detail.startsWith(PortName() + ": permission denied."))
+        << shown.detail.toStdString();
+    EXPECT_TRUE(shown.detail.contains("\"dialout\"")) << shown.detail.toStdString();
+    EXPECT_TRUE(shown.detail.contains("log out and in again")) << shown.detail.toStdString();
+    ASSERT_EQ(::chmod(m_sim->SlaveName().toLocal8Bit().constData(), 0600), 0);
+
+    const QString locked = m_dir.filePath("locked");
+    ASSERT_TRUE(QDir().mkpath(locked));
+    ASSERT_EQ(::chmod(locked.toLocal8Bit().constData(), 0500), 0);
+    UseLogFile(locked + "/run.csv");
+    shown = StartAndTakeMessage();
+    EXPECT_EQ(shown.text, "Failed to open file.");
+    EXPECT_EQ(shown.detail, locked + "/run.csv: permission denied.");
+}
+
+// The program's own box: the message as its text, the cause beneath it, always in view.
+TEST(FailureCauseBox, TheCauseStandsBeneathTheUnchangedText) {
+    CQtMessageBox box;
+    const QString cause = PortFailureCause({EACCES, {}, 0}, "ttyUSB0");
+    QString text;
+    QString informative;
+    QTimer::singleShot(50, [&] {
+        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(shown, nullptr);
+        text = shown->text();
+        informative = shown->informativeText();
+        const QString shots = qEnvironmentVariable("LYR_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) shown->grab().save(shots + "/failure-cause-box.png");
+        shown->accept();
+    });
+    EXPECT_EQ(box.ShowDetailed("Failed to open COM port.", cause, MB_OK), IDOK);
+    EXPECT_EQ(text, "Failed to open COM port.");
+    EXPECT_EQ(informative, cause);
+}
+
+TEST(FailureCauseTexts, EachSystemReasonInTheOperatorsWords) {
+    const struct {
+        int error;
+        const char* port;
+        const char* file;
+    } cases[] = {
+        {EACCES, "ttyUSB0: permission denied.", "/d/f: permission denied."},
+        {EBUSY, "ttyUSB0 is in use by another program.", "/d/f: another program holds the file."},
+        {ENOENT, "ttyUSB0 does not exist.", "/d/f: the folder does not exist."},
+        {ENOTTY, "ttyUSB0 is not a serial port.", nullptr},
+        {ENOSPC, nullptr, "/d/f: the disk is full."},
+        {EROFS, nullptr, "/d/f: the file system is read-only."},
+        {EIO, "ttyUSB0: ", "/d/f: "},  // the system's own sentence follows
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        if (c.port != nullptr) {
+            EXPECT_TRUE(PortFailureCause({c.error, {}, 0}, "ttyUSB0").startsWith(c.port))
+                << PortFailureCause({c.error, {}, 0}, "ttyUSB0").toStdString();
+        }
+        if (c.file != nullptr) {
+            EXPECT_TRUE(FileFailureCause("/d/f", c.error).startsWith(c.file))
+                << FileFailureCause("/d/f", c.error).toStdString();
+        }
+    }
+    EXPECT_EQ(PortFailureCause({EBUSY, "minicom", 4242}, "ttyUSB0"),
+              "ttyUSB0 is in use by minicom (process 4242). Close that program or choose another "
+              "port.");
+    EXPECT_EQ(PortFailureCause({}, ""),
+              "No port is selected. Choose one in Communication Settings.");
+    EXPECT_TRUE(
+        PortFailureCause({EACCES, {}, 0}, "ttyS0", false).startsWith("ttyS0 does not exist"));
+}
+
+}  // namespace
+}  // namespace lyr::test

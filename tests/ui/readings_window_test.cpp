@@ -1,0 +1,551 @@
+// The Readings window fed by real runs: the simulated meter on a pty, the measurement thread, the
+// main window's message handler, the log file. What the window shows is checked against the log
+// file the same run wrote, with the figures computed here.
+#include "ui/readings_window.h"
+
+#include <cmath>
+
+#include <QApplication>
+#include <QChartView>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTimer>
+#include <QValueAxis>
+
+#include "reliability/scripted_meter.h"
+#include "support/main_window_fixture.h"
+
+namespace lyr::test {
+namespace {
+
+// What a log line "number,value,judgement" says.
+struct LoggedLine {
+    int number;
+    QString value;
+    QString judge;
+};
+
+class ReadingsWindowTest : public MainWindowTest {
+  public:
+    CReadingsWindow& OpenReadings() {
+        Dlg().SendCommand(static_cast<int>(ID_MENU_READINGS));
+        CReadingsWindow* w = Dlg().m_pReadingsWnd.get();
+        EXPECT_NE(w, nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        return *w;
+    }
+
+    // An interval run at full speed of `captures` captures, started and waited for.
+    void IntervalRun(int captures) {
+        SetEditText(IDC_EDIT_TIMES, QString::number(captures));
+        SetEditText(IDC_EDIT_INTERVAL, QStringLiteral("0"));
+        SetEditText(IDC_EDIT_FILE_PATH, m_logPath);
+        QFile::remove(m_logPath);
+        ClickStart();
+        ASSERT_TRUE(Running());
+        ASSERT_TRUE(WaitIdle(60000));
+        EXPECT_TRUE(m_box.shown.isEmpty()) << m_box.Texts().join('|').toStdString();
+    }
+
+    [[nodiscard]] std::vector<LoggedLine> Logged() const {
+        std::vector<LoggedLine> lines;
+        for (const QString& line : LogLines()) {
+            const QStringList f = line.split(u',');
+            if (f.size() >= 3) lines.push_back({f[0].toInt(), f[1], f[2]});
+        }
+        return lines;
+    }
+
+    // Lets the chart's pause between redraws pass, then brings the window up to date.
+    static void CatchUp(CReadingsWindow& w) {
+        QTest::qWait(600);
+        w.Refresh();
+    }
+
+    static QString Cell(CReadingsWindow& w, int row, int column) {
+        return w.Model()->data(w.Model()->index(row, column), Qt::DisplayRole).toString();
+    }
+    static QString Stat(CReadingsWindow& w, unsigned id) {
+        return w.StatisticLabels()[id - IDS_STAT_COUNT]->text();
+    }
+};
+
+// The statistics of the logged lines, by two passes.
+struct Figures {
+    int count = 0, numeric = 0, hi = 0, in = 0, lo = 0;
+    double min = INFINITY, max = -INFINITY, mean = 0.0, sd = 0.0;
+};
+
+Figures FiguresOf(const std::vector<LoggedLine>& lines) {
+    Figures f;
+    std::vector<double> values;
+    for (const LoggedLine& l : lines) {
+        ++f.count;
+        f.hi += l.judge == u"HI";
+        f.in += l.judge == u"IN";
+        f.lo += l.judge == u"LO";
+        bool ok = false;
+        const double v = l.value.toDouble(&ok);
+        if (!ok) continue;
+        values.push_back(v);
+        f.min = std::min(f.min, v);
+        f.max = std::max(f.max, v);
+        f.mean += v;
+    }
+    f.numeric = static_cast<int>(values.size());
+    if (values.empty()) return f;
+    f.mean /= static_cast<double>(values.size());
+    for (double v : values) f.sd += (v - f.mean) * (v - f.mean);
+    if (values.size() > 1) f.sd = std::sqrt(f.sd / static_cast<double>(values.size() - 1));
+    return f;
+}
+
+void ExpectFigure(const QString& shown, double expected, const char* what) {
+    bool ok = false;
+    const double value = shown.toDouble(&ok);
+    ASSERT_TRUE(ok) << what << ": " << shown.toStdString();
+    EXPECT_NEAR(value, expected, std::abs(expected) * 1e-6) << what;
+}
+
+TEST_F(ReadingsWindowTest, IntervalRunShowsEveryCaptureAndItsStatisticsAndARestartStartsEmpty) {
+    // Readings on both sides of the limits, so that HI, IN and LO all occur.
+    sim::SimConfig config;
+    config.valueMin = 0.8e-3;
+    config.valueMax = 1.2e-3;
+    ASSERT_TRUE(StartSimulator(config));
+    WriteSettings({{"LOG_TYPE", "LogType", "2"}});
+    OpenWindow();
+    // The new item comes after the three of the menu bar.
+    ASSERT_GE(Dlg().GetMenu()->actions().size(), 4);
+    EXPECT_EQ(Dlg().GetMenu()->actions()[3]->text(), "Readings");
+    // The context menu offers it too; chosen there, it opens the window.
+    QTimer::singleShot(50, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction* readings = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == "Readings") readings = a;
+        ASSERT_NE(readings, nullptr);
+        menu->setActiveAction(readings);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    const QPoint at(20, 20);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, Dlg().mapToGlobal(at));
+    QApplication::sendEvent(&Dlg(), &event);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Dlg().m_pReadingsWnd != nullptr && Dlg().m_pReadingsWnd->isVisible(); }));
+    CReadingsWindow& w = OpenReadings();
+    EXPECT_EQ(&w, Dlg().m_pReadingsWnd.get());  // one window, shown again
+
+    IntervalRun(150);
+    CatchUp(w);
+    const std::vector<LoggedLine> lines = Logged();
+    ASSERT_EQ(lines.size(), 150u);
+    ASSERT_EQ(w.Model()->rowCount(), 150);
+    for (int row = 0; row < 150; ++row) {
+        const LoggedLine& l = lines[static_cast<std::size_t>(row)];
+        SCOPED_TRACE(row);
+        EXPECT_EQ(Cell(w, row, CReadingsModel::ColNumber), QString::number(l.number));
+        EXPECT_EQ(Cell(w, row, CReadingsModel::ColValue), l.value);
+        EXPECT_EQ(Cell(w, row, CReadingsModel::ColJudge), l.judge);
+        EXPECT_EQ(Cell(w, row, CReadingsModel::ColSaved), "captured");
+        EXPECT_EQ(Cell(w, row, CReadingsModel::ColTime).size(), 23);  // to the millisecond
+    }
+    const Figures f = FiguresOf(lines);
+    ASSERT_GT(f.hi, 0);
+    ASSERT_GT(f.in, 0);
+    ASSERT_GT(f.lo, 0);
+    EXPECT_EQ(Stat(w, IDS_STAT_COUNT), "150");
+    ExpectFigure(Stat(w, IDS_STAT_MIN), f.min, "min");
+    ExpectFigure(Stat(w, IDS_STAT_MAX), f.max, "max");
+    ExpectFigure(Stat(w, IDS_STAT_MEAN), f.mean, "mean");
+    ExpectFigure(Stat(w, IDS_STAT_SD), f.sd, "standard deviation");
+    EXPECT_EQ(Stat(w, IDS_STAT_HI), QString::number(f.hi));
+    EXPECT_EQ(Stat(w, IDS_STAT_IN), QString::number(f.in));
+    EXPECT_EQ(Stat(w, IDS_STAT_LO), QString::number(f.lo));
+    EXPECT_EQ(Stat(w, IDS_STAT_YIELD),
+              QString::number(100.0 * f.in / (f.hi + f.in + f.lo), 'f', 2) + " %");
+    EXPECT_EQ(Stat(w, IDS_STAT_PROGRESS), "150 of 150");
+    EXPECT_EQ(Stat(w, IDS_STAT_TIME_LEFT), "0:00:00");
+    EXPECT_GT(Stat(w, IDS_STAT_RATE).toDouble(), 0.0);
+
+    // The chart: every point is a captured value with its own judgement.
+    ASSERT_FALSE(w.ChartPoints().empty());
+    for (const TrendPoint& p : w.ChartPoints()) {
+        const auto it = std::find_if(lines.begin(), lines.end(), [&](const LoggedLine& l) {
+            return l.value.toDouble() == p.V;
+        });
+        ASSERT_NE(it, lines.end()) << p.V;
+        EXPECT_EQ(p.J, JudgementOf(it->judge));
+    }
+
+    // The window stays open; the next Start empties it.
+    IntervalRun(5);
+    CatchUp(w);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.Model()->rowCount(), 5);
+    EXPECT_EQ(Cell(w, 0, CReadingsModel::ColNumber), "1");
+    EXPECT_EQ(Stat(w, IDS_STAT_COUNT), "5");
+    EXPECT_EQ(Stat(w, IDS_STAT_PROGRESS), "5 of 5");
+}
+
+TEST_F(ReadingsWindowTest, OverloadTextsAreInTheTableAndTheCountsButNotTheChartOrTheFigures) {
+    ScriptedMeter meter;
+    ASSERT_TRUE(meter.Start());
+    meter.SetReadingReply("+OL,HI\r\n");
+    m_sim.reset();
+    SettingsFile file(m_settingsPath);
+    file.Meter(meter.PortName(), 9600, m_dir.path())
+        .Set("SAVE", "SaveDataIndex", "1")
+        .Set("SAVE", "SaveJudge", "1")
+        .Set("SAVE", "SaveDate", "0")
+        .Set("SAVE", "SaveTime", "0")
+        .Set("SAVE", "SaveTemp", "0")
+        .Set("LOG_TYPE", "LogType", "2");
+    ASSERT_TRUE(file.Written());
+    OpenWindow();
+    CReadingsWindow& w = OpenReadings();
+    SetEditText(IDC_EDIT_INTERVAL, "0");
+    SetEditText(IDC_EDIT_FILE_PATH, m_logPath);
+    SetEditText(IDC_EDIT_TIMES, "1000");
+    QFile::remove(m_logPath);
+    ClickStart();
+    ASSERT_TRUE(WaitUntil([&] {
+        w.Refresh();
+        return w.Model()->rowCount() >= 3;
+    }));
+    meter.SetReadingReply("1.5E-03,IN\r\n");
+    ASSERT_TRUE(WaitUntil([&] {
+        w.Refresh();
+        return Stat(w, IDS_STAT_IN).toInt() >= 3;
+    }));
+    ClickStop();
+    ASSERT_TRUE(WaitIdle());
+    CatchUp(w);
+
+    const std::vector<LoggedLine> lines = Logged();
+    const Figures f = FiguresOf(lines);
+    ASSERT_GE(f.count - f.numeric, 3);  // overloads
+    ASSERT_GE(f.numeric, 3);
+    EXPECT_EQ(w.Model()->rowCount(), f.count);
+    EXPECT_EQ(Cell(w, 0, CReadingsModel::ColValue), "+OL");
+    EXPECT_EQ(Stat(w, IDS_STAT_COUNT), QString::number(f.count));
+    EXPECT_EQ(Stat(w, IDS_STAT_HI), QString::number(f.hi));
+    EXPECT_EQ(Stat(w, IDS_STAT_IN), QString::number(f.in));
+    ExpectFigure(Stat(w, IDS_STAT_MIN), 1.5e-3, "min");
+    ExpectFigure(Stat(w, IDS_STAT_MEAN), 1.5e-3, "mean");
+    EXPECT_FALSE(w.ChartPoints().empty());
+    EXPECT_LE(w.ChartPoints().size(), static_cast<std::size_t>(f.numeric));
+    for (const TrendPoint& p : w.ChartPoints()) EXPECT_DOUBLE_EQ(p.V, 1.5e-3);
+    EXPECT_EQ(Stat(w, IDS_STAT_YIELD),
+              QString::number(100.0 * f.in / (f.hi + f.in), 'f', 2) + " %");
+}
+
+TEST_F(ReadingsWindowTest, ClosedAndReopenedMidRunItShowsTheWholeRun) {
+    ASSERT_TRUE(StartSimulator());
+    WriteSettings({{"LOG_TYPE", "LogType", "2"}});
+    OpenWindow();
+    SetEditText(IDC_EDIT_TIMES, "100000");
+    SetEditText(IDC_EDIT_INTERVAL, "0");
+    SetEditText(IDC_EDIT_FILE_PATH, m_logPath);
+    ClickStart();
+    ASSERT_TRUE(Running());
+    CReadingsWindow* w = &OpenReadings();
+    ASSERT_TRUE(WaitUntil([&] { return w->Model()->rowCount() >= 20; }));
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    const int before = w->Model()->rowCount();
+    QTest::qWait(500);
+    EXPECT_EQ(w->Model()->rowCount(), before);  // a hidden window does no work
+    w = &OpenReadings();
+    ASSERT_TRUE(WaitUntil([&] { return w->Model()->rowCount() > before + 10; }));
+    ClickStop();
+    ASSERT_TRUE(WaitIdle());
+    CatchUp(*w);
+    const std::vector<LoggedLine> lines = Logged();
+    ASSERT_EQ(w->Model()->rowCount(), static_cast<int>(lines.size()));
+    EXPECT_EQ(Cell(*w, 0, CReadingsModel::ColNumber), "1");
+    EXPECT_EQ(Cell(*w, w->Model()->rowCount() - 1, CReadingsModel::ColValue), lines.back().value);
+    // It followed the newest reading.
+    QScrollBar* bar = w->Table()->verticalScrollBar();
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+TEST_F(ReadingsWindowTest, CaptureButtonMarksTheReadingOnDisplayAsCaptured) {
+    ASSERT_TRUE(StartSimulator());
+    WriteSettings({{"SAVE", "SaveTemp", "1"}});
+    OpenWindow();
+    CReadingsWindow& w = OpenReadings();
+    SetEditText(IDC_EDIT_FILE_PATH, m_logPath);
+    ClickStart();
+    ASSERT_TRUE(WaitUntil([this] { return Dlg().m_strValue != QStringLiteral("-----------"); }));
+    ClickCapture();
+    ASSERT_TRUE(WaitUntil([&] {
+        w.Refresh();
+        return w.Model()->rowCount() >= 3;
+    }));
+    ClickStop();
+    ASSERT_TRUE(WaitIdle());
+    CatchUp(w);
+    int captured = -1;
+    for (int row = 0; row < w.Model()->rowCount(); ++row) {
+        if (Cell(w, row, CReadingsModel::ColSaved) == "captured") {
+            EXPECT_EQ(captured, -1) << "one capture, one captured row";
+            captured = row;
+        } else {
+            EXPECT_EQ(Cell(w, row, CReadingsModel::ColSaved), "shown only");
+            EXPECT_EQ(Cell(w, row, CReadingsModel::ColNumber), "");
+        }
+        EXPECT_EQ(Cell(w, row, CReadingsModel::ColTemperature), "23.5");
+    }
+    ASSERT_GE(captured, 0);
+    EXPECT_EQ(Cell(w, captured, CReadingsModel::ColNumber), "1");
+    const std::vector<LoggedLine> lines = Logged();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(Cell(w, captured, CReadingsModel::ColValue), lines[0].value);
+    EXPECT_EQ(Stat(w, IDS_STAT_COUNT), "1");
+    EXPECT_EQ(Stat(w, IDS_STAT_PROGRESS), "-");  // not an interval run
+}
+
+TEST_F(ReadingsWindowTest, SelectedRowsCopyAsTabSeparatedLines) {
+    ASSERT_TRUE(StartSimulator());
+    WriteSettings({{"LOG_TYPE", "LogType", "2"}});
+    OpenWindow();
+    CReadingsWindow& w = OpenReadings();
+    IntervalRun(4);
+    CatchUp(w);
+    w.Table()->selectRow(1);
+    w.Table()->selectionModel()->select(w.Model()->index(3, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    w.CopySelection();
+    const QStringList copied = QApplication::clipboard()->text().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(copied.size(), 2);
+    const std::vector<LoggedLine> lines = Logged();
+    for (int i = 0; i < 2; ++i) {
+        const QStringList cells = copied[i].split(u'\t');
+        ASSERT_EQ(cells.size(), CReadingsModel::ColCount);
+        const LoggedLine& l = lines[i == 0 ? 1 : 3];
+        EXPECT_EQ(cells[CReadingsModel::ColNumber], QString::number(l.number));
+        EXPECT_EQ(cells[CReadingsModel::ColValue], l.value);
+        EXPECT_EQ(cells[CReadingsModel::ColJudge], l.judge);
+    }
+}
+
+TEST_F(ReadingsWindowTest, PlaceIsKeptInASectionAfterTheSpecifiedOnesAndRestoredOpen) {
+    WriteSettings();
+    OpenWindow();
+    CReadingsWindow& w = OpenReadings();
+    const QRect place(40, 50, 700, 500);
+    w.setGeometry(place);
+    ASSERT_TRUE(WaitUntil([&] { return w.geometry() == place; }));
+    m_dlg->DestroyWindow();
+    m_dlg.reset();
+
+    QFile file(m_settingsPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QStringList sections;
+    for (const QString& line : text.split(u'\n'))
+        if (line.startsWith(u'[')) sections << line.trimmed();
+    ASSERT_FALSE(sections.isEmpty());
+    EXPECT_EQ(sections.last(), "[READINGS_WINDOW]");
+    EXPECT_EQ(sections.size(), 6);
+
+    OpenWindow();
+    CReadingsWindow* again = Dlg().m_pReadingsWnd.get();
+    ASSERT_NE(again, nullptr);  // open at exit: open at start
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_EQ(again->geometry().size(), place.size());
+}
+
+// Every caption fits its place, like the dialogs' layouts.
+TEST_F(ReadingsWindowTest, CaptionsFitAndScreenshotsOfARun) {
+    sim::SimConfig config;
+    config.valueMin = 0.85e-3;
+    config.valueMax = 1.15e-3;
+    ASSERT_TRUE(StartSimulator(config));
+    WriteSettings({{"LOG_TYPE", "LogType", "2"}});
+    OpenWindow();
+    CReadingsWindow& w = OpenReadings();
+    SetEditText(IDC_EDIT_TIMES, "100000");
+    SetEditText(IDC_EDIT_INTERVAL, "0");
+    SetEditText(IDC_EDIT_FILE_PATH, m_logPath);
+    ClickStart();
+    ASSERT_TRUE(WaitUntil([&] { return w.Model()->rowCount() >= 400; }, 60000));
+    QTest::qWait(250);
+
+    QHeaderView* header = w.Table()->horizontalHeader();
+    for (int c = 0; c < CReadingsModel::ColCount; ++c) {
+        const QString caption =
+            w.Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        EXPECT_LE(header->fontMetrics().horizontalAdvance(caption) + 8, header->sectionSize(c))
+            << caption.toStdString();
+        if (c == CReadingsModel::ColSaved) continue;  // stretched to the edge
+        const QString cell = Cell(w, w.Model()->rowCount() - 1, c);
+        EXPECT_LE(w.Table()->fontMetrics().horizontalAdvance(cell), header->sectionSize(c))
+            << cell.toStdString();
+    }
+    for (QLabel* label : w.findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->wordWrap()) continue;
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+            << label->text().toStdString();
+    }
+    EXPECT_LE(w.RedrawCount(), 200u);
+
+    // The chart saved as PNG and as SVG.
+    ASSERT_TRUE(w.SaveChart(m_dir.filePath("chart.png")));
+    const QImage png(m_dir.filePath("chart.png"));
+    EXPECT_EQ(png.size(), w.ChartView()->size() * w.devicePixelRatio());
+    ASSERT_TRUE(w.SaveChart(m_dir.filePath("chart.SVG")));
+    QFile svg(m_dir.filePath("chart.SVG"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QByteArray drawing = svg.readAll();
+    EXPECT_TRUE(drawing.contains("<svg")) << drawing.left(200).toStdString();
+    EXPECT_TRUE(drawing.contains("Elapsed time (s)"));
+    EXPECT_FALSE(w.SaveChart(m_dir.filePath("no-such-folder/chart.png")));
+
+    const QString dir = qEnvironmentVariable("LYR_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        EXPECT_TRUE(w.grab().save(dir + "/readings-window.png"));
+        EXPECT_TRUE(Dlg().grab().save(dir + "/main-window-status.png"));
+        EXPECT_TRUE(w.SaveChart(dir + "/readings-chart.svg"));
+    }
+    ClickStop();
+    ASSERT_TRUE(WaitIdle());
+}
+
+TEST_F(ReadingsWindowTest, StatusLineBelowTheUnmovedControlsFollowsTheRun) {
+    ASSERT_TRUE(StartSimulator());
+    WriteSettings({{"LOG_TYPE", "LogType", "2"}});
+    OpenWindow();
+    // Every control of the template where the template puts it; the line below them all.
+    int bottom = 0;
+    for (const res::DialogControl& c : Dlg().Template().controls) {
+        QWidget* w = Dlg().GetDlgItem(c.id);
+        if (w == nullptr || c.id == -1) continue;
+        EXPECT_EQ(w->geometry(), Dlg().DialogUnitsToPixels(c.x, c.y, c.cx, c.cy)) << c.id;
+        bottom = std::max(bottom, w->geometry().bottom());
+    }
+    QLabel* line = Dlg().m_pStatusLine;
+    ASSERT_NE(line, nullptr);
+    EXPECT_GT(line->geometry().top(), bottom);
+    EXPECT_EQ(line->geometry().bottom(), Dlg().height() - 1);
+    EXPECT_TRUE(Dlg().StatusText().startsWith("Idle | "));
+    const QString port = m_sim->PortName().section(u'/', -1);
+    EXPECT_TRUE(Dlg().StatusText().contains(port + " at 9600 baud"))
+        << Dlg().StatusText().toStdString();
+
+    SetEditText(IDC_EDIT_TIMES, "100000");
+    SetEditText(IDC_EDIT_INTERVAL, "0");
+    SetEditText(IDC_EDIT_FILE_PATH, m_logPath);
+    ClickStart();
+    ASSERT_TRUE(WaitUntil([&] { return LogLines().size() >= 5; }));
+    QString text = Dlg().StatusText();
+    EXPECT_TRUE(text.startsWith("Running | ")) << text.toStdString();
+    EXPECT_TRUE(text.contains("LYR102 A1234567")) << text.toStdString();
+    EXPECT_TRUE(text.contains(" | run.csv | ")) << text.toStdString();
+    // A reconnect's state, until the next reading comes.
+    Dlg().SetRunState(RunState::WaitingForMeter);
+    EXPECT_TRUE(Dlg().StatusText().startsWith("Waiting for the meter"));
+    ASSERT_TRUE(WaitUntil([&] { return Dlg().GetRunState() == RunState::Running; }));
+    ClickStop();
+    ASSERT_TRUE(WaitIdle());
+    text = Dlg().StatusText();
+    EXPECT_TRUE(text.startsWith("Idle | ")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString(" | %1 lines | ").arg(LogLines().size())))
+        << text.toStdString();
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->contentsRect().width());
+}
+
+// A log at its capacity drops its oldest row for each new one: the table keeps its row count,
+// a table that follows shows the newest, and one scrolled away keeps the same readings in view.
+TEST(ReadingsTable, FullLogMovesRowsUpAndKeepsTheOperatorsPlace) {
+    CReadingLog log(100, 100);
+    log.Start(0);
+    CReadingsWindow w(log, nullptr);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    quint32 n = 0;
+    auto add = [&](int count) {
+        for (int i = 0; i < count; ++i, ++n)
+            log.Add(n, QString::number(n + 1), u"IN", u"", true, n + 1);
+    };
+    auto number = [&](int row) {
+        return w.Model()
+            ->data(w.Model()->index(row, CReadingsModel::ColNumber), Qt::DisplayRole)
+            .toString();
+    };
+    add(250);
+    w.Refresh();
+    ASSERT_EQ(w.Model()->rowCount(), 100);
+    EXPECT_EQ(number(0), "151");
+    EXPECT_EQ(number(99), "250");
+    QScrollBar* bar = w.Table()->verticalScrollBar();
+    EXPECT_EQ(bar->value(), bar->maximum());  // following
+    QLabel* note = nullptr;
+    for (QLabel* label : w.findChildren<QLabel*>())
+        if (label->text().startsWith("150 older readings")) note = label;
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+
+    bar->setValue(40);  // the operator scrolls up: row 40 shows reading 191
+    ASSERT_EQ(w.Table()->rowAt(0), 40);
+    add(25);
+    w.Refresh();
+    EXPECT_EQ(w.Model()->rowCount(), 100);
+    EXPECT_EQ(bar->value(), 15);
+    EXPECT_EQ(number(w.Table()->rowAt(0)), "191");
+    EXPECT_EQ(w.StatisticLabels()[0]->text(), "275");
+}
+
+// Zooming stops following and draws the zoomed stretch from its own points; Follow brings the
+// whole run back.
+TEST(ReadingsChart, ZoomStopsFollowingAndDrawsTheZoomedStretch) {
+    CReadingLog log;
+    log.Start(0);
+    for (quint32 i = 0; i < 20000; ++i)  // 200 s at 100 per second
+        log.Add(i * 10, QString::number(i % 100), i % 100 > 90 ? u"HI" : u"IN", u"", true, i + 1);
+    CReadingsWindow w(log, nullptr);
+    w.resize(900, 600);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.Refresh();
+    ASSERT_TRUE(w.FollowBox()->isChecked());
+    const std::vector<TrendPoint> whole = w.ChartPoints();
+    ASSERT_FALSE(whole.empty());
+    EXPECT_LE(whole.front().T, 1.0);
+    EXPECT_GE(whole.back().T, 199.0);
+
+    auto* axis =
+        qobject_cast<QValueAxis*>(w.ChartView()->chart()->axes(Qt::Horizontal).constFirst());
+    ASSERT_NE(axis, nullptr);
+    axis->setRange(50.0, 52.0);  // as a zoom or a pan sets it
+    EXPECT_FALSE(w.FollowBox()->isChecked());
+    QTest::qWait(600);
+    w.Refresh();
+    const std::vector<TrendPoint>& zoomed = w.ChartPoints();
+    ASSERT_EQ(zoomed.size(), 201u);  // every point of the two seconds, each in its own column
+    for (const TrendPoint& p : zoomed) {
+        EXPECT_GE(p.T, 50.0);
+        EXPECT_LE(p.T, 52.0);
+        EXPECT_EQ(p.J, static_cast<int>(std::lround(p.T * 100)) % 100 > 90 ? Judgement::Hi
+                                                                           : Judgement::In);
+    }
+    EXPECT_DOUBLE_EQ(axis->min(), 50.0);
+
+    w.FollowBox()->setChecked(true);
+    EXPECT_LE(axis->min(), 0.0);
+    EXPECT_GE(axis->max(), 199.99);
+}
+
+}  // namespace
+}  // namespace lyr::test

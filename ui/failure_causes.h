@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/serial_device.h"
+
+namespace lyr {
+
+// Why a port did not open, in the operator's words, with what to do about it: `error` as the
+// link kept it, `port` as the port list names it (empty: no port selected). `portsPresent`
+// false says discovery found no port at all, whatever the last open left behind.
+[[nodiscard]] QString PortFailureCause(const PortOpenError& error, const QString& port,
+                                       bool portsPresent = true);
+// Which port and rate were tried when no meter answered, and what to check.
+[[nodiscard]] QString NoResponseCause(const QString& port, quint32 baudRate);
+// The path and the system's reason (an errno value) for a log file that did not open or take a
+// line; 0 gives the path alone.
+[[nodiscard]] QString FileFailureCause(const QString& path, int error);
+
+}  // namespace lyr

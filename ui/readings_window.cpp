@@ -1,0 +1,548 @@
+#include "ui/readings_window.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QAction>
+#include <QApplication>
+#include <QBrush>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QColor>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QSvgGenerator>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <QWheelEvent>
+
+#include "platform/message_box.h"
+#include "res/resource.h"
+#include "res/string_table.h"
+
+namespace lyr {
+
+namespace {
+
+// The judgement colours of the main window.
+const QColor kRed(255, 0, 0);
+const QColor kGreen(0, 255, 0);
+const QColor kTraceGrey(150, 150, 150);
+const QColor kNoJudgeBlue(40, 90, 200);
+
+// The window's thread also serves the 10 ms interval timer of a run, and every refresh takes
+// milliseconds of it that the run's captures wait for: the table and the statistics catch up
+// five times a second, the chart at most twice.
+constexpr int kRefreshMs = 200;
+constexpr qint64 kChartSpacingMs = 500;
+// Pixels per decimation column: two points (lowest, highest) per two pixels.
+constexpr int kColumnPixels = 2;
+
+QString Figure(double value) {
+    return std::isfinite(value) ? QString::number(value, 'g', 7) : QStringLiteral("-");
+}
+
+QString Duration(double seconds) {
+    if (!std::isfinite(seconds)) return QStringLiteral("-");
+    const auto total = static_cast<qint64>(std::ceil(seconds));
+    return QString::asprintf("%lld:%02lld:%02lld", total / 3600, total / 60 % 60, total % 60);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The table model
+
+CReadingsModel::CReadingsModel(const CReadingLog& log, QObject* parent)
+    : QAbstractTableModel(parent), m_log(log) {}
+
+int CReadingsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int CReadingsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColCount;
+}
+
+const LoggedReading& CReadingsModel::Row(int row) const {
+    return m_log.Rows().At(m_first + static_cast<quint64>(row));
+}
+
+QVariant CReadingsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_rows) return {};
+    const LoggedReading& r = Row(index.row());
+    if (role == Qt::BackgroundRole && index.column() == ColJudge) {
+        if (r.Judgement == Judgement::In) return QBrush(kGreen);
+        if (r.Judgement == Judgement::Hi || r.Judgement == Judgement::Lo) return QBrush(kRed);
+        return {};
+    }
+    if (role == Qt::TextAlignmentRole && index.column() != ColSaved)
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole) return {};
+    switch (index.column()) {
+        case ColNumber:
+            return r.Captured ? QString::number(r.Number) : QString();
+        case ColTime:
+            return QDateTime::fromMSecsSinceEpoch(m_log.StartMs() + r.ElapsedMs)
+                .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+        case ColValue:
+            return r.ValueText();
+        case ColJudge:
+            return r.JudgeText();
+        case ColTemperature:
+            return r.TemperatureText();
+        case ColSaved:
+            return LoadString(r.Captured ? IDS_ROW_CAPTURED : IDS_ROW_SHOWN);
+        default:
+            return {};
+    }
+}
+
+QVariant CReadingsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    static constexpr unsigned kHeaders[ColCount] = {IDS_COL_NUMBER,      IDS_COL_TIME,
+                                                    IDS_COL_VALUE,       IDS_COL_JUDGE,
+                                                    IDS_COL_TEMPERATURE, IDS_COL_SAVED};
+    if (section < 0 || section >= ColCount) return {};
+    return LoadString(kHeaders[section]);
+}
+
+int CReadingsModel::Sync() {
+    const CReadingRing<LoggedReading>& rows = m_log.Rows();
+    if (m_generation != m_log.Generation()) {
+        beginResetModel();
+        m_generation = m_log.Generation();
+        m_first = rows.First();
+        m_rows = static_cast<int>(rows.Size());
+        m_total = rows.Total();
+        endResetModel();
+        return 0;
+    }
+    const int size = static_cast<int>(rows.Size());
+    int moved = 0;
+    if (size > m_rows) {
+        beginInsertRows({}, m_rows, size - 1);
+        m_rows = size;
+        endInsertRows();
+    }
+    if (rows.First() != m_first) {
+        // Full: as many rows left the top as came in at the bottom. The row count stays; every
+        // row now shows the reading that was `moved` rows below it.
+        moved = static_cast<int>(std::min<quint64>(rows.First() - m_first, INT_MAX));
+        m_first = rows.First();
+        if (m_rows > 0) emit dataChanged(index(0, 0), index(m_rows - 1, ColCount - 1));
+    } else if (rows.Total() == m_total && m_rows > 0) {
+        // Nothing new, but the Capture button may have marked the last reading captured.
+        emit dataChanged(index(m_rows - 1, 0), index(m_rows - 1, ColCount - 1));
+    }
+    m_total = rows.Total();
+    return moved;
+}
+
+QString CReadingsModel::RowText(int row) const {
+    QStringList cells;
+    for (int c = 0; c < ColCount; ++c)
+        cells.append(data(index(row, c), Qt::DisplayRole).toString());
+    return cells.join(u'\t');
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window
+
+CReadingsWindow::CReadingsWindow(const CReadingLog& log, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      m_log(log),
+      m_model(new CReadingsModel(log, this)),
+      m_table(new QTableView),
+      m_chartView(new QChartView),
+      m_chart(new QChart),
+      m_follow(new QCheckBox(LoadString(IDS_FOLLOW))),
+      m_summarised(new QLabel) {
+    setWindowTitle(LoadString(IDS_READINGS_TITLE));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    m_table->setModel(m_model);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_table->verticalHeader()->hide();
+    // Fixed row heights: the view never measures a million rows.
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 4);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    const QFontMetrics fm = m_table->fontMetrics();
+    const int widths[CReadingsModel::ColCount] = {
+        fm.horizontalAdvance(QStringLiteral("00000000")),
+        fm.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00.000")),
+        fm.horizontalAdvance(QStringLiteral("+0.00000E+000")),
+        fm.horizontalAdvance(LoadString(IDS_COL_JUDGE)),
+        fm.horizontalAdvance(LoadString(IDS_COL_TEMPERATURE)),
+        fm.horizontalAdvance(LoadString(IDS_ROW_SHOWN))};
+    for (int c = 0; c < CReadingsModel::ColCount; ++c)
+        m_table->setColumnWidth(
+            c, std::max(widths[c],
+                        fm.horizontalAdvance(
+                            m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString())) +
+                   16);
+    auto* copy = new QAction(LoadString(IDS_COPY_ROWS), m_table);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(copy, &QAction::triggered, this, [this] { CopySelection(); });
+    m_table->addAction(copy);
+    m_table->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The table follows the newest reading while its view is at the bottom. A view that grows
+    // or shrinks (new rows, a resized window, the note below it) keeps following; a scroll
+    // away by the operator stops it, a scroll back to the bottom resumes it.
+    QScrollBar* bar = m_table->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this,
+            [this, bar](int value) { m_followTable = value >= bar->maximum(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this] {
+        if (m_followTable) m_table->scrollToBottom();
+    });
+
+    BuildChart();
+
+    auto* save = new QPushButton(LoadString(IDS_SAVE_CHART));
+    connect(save, &QPushButton::clicked, this, [this] { OnSaveChart(); });
+    m_follow->setChecked(true);
+    connect(m_follow, &QCheckBox::toggled, this, [this](bool on) {
+        if (on) {
+            m_chartDirty = true;
+            Refresh();
+        }
+    });
+    auto* chartBar = new QHBoxLayout;
+    chartBar->addWidget(m_follow);
+    chartBar->addStretch();
+    chartBar->addWidget(save);
+    auto* chartPane = new QWidget;
+    auto* chartLayout = new QVBoxLayout(chartPane);
+    chartLayout->setContentsMargins(0, 0, 0, 0);
+    chartLayout->addWidget(m_chartView, 1);
+    chartLayout->addLayout(chartBar);
+
+    // Statistics: a caption and a value per line.
+    auto* statsPane = new QWidget;
+    auto* grid = new QGridLayout(statsPane);
+    auto* heading = new QLabel(LoadString(IDS_STATISTICS));
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    grid->addWidget(heading, 0, 0, 1, 2);
+    for (unsigned id = IDS_STAT_COUNT; id <= IDS_STAT_TIME_LEFT; ++id) {
+        const int row = static_cast<int>(id - IDS_STAT_COUNT) + 1;
+        grid->addWidget(new QLabel(LoadString(id)), row, 0);
+        auto* value = new QLabel(QStringLiteral("-"));
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        value->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("+0.000000E+000")));
+        grid->addWidget(value, row, 1);
+        m_stats.push_back(value);
+    }
+    grid->setRowStretch(grid->rowCount(), 1);
+
+    auto* tablePane = new QWidget;
+    auto* tableLayout = new QVBoxLayout(tablePane);
+    tableLayout->setContentsMargins(0, 0, 0, 0);
+    tableLayout->addWidget(m_table, 1);
+    m_summarised->setWordWrap(true);
+    m_summarised->hide();
+    tableLayout->addWidget(m_summarised);
+
+    auto* lower = new QSplitter(Qt::Horizontal);
+    lower->addWidget(tablePane);
+    lower->addWidget(statsPane);
+    lower->setStretchFactor(0, 1);
+    lower->setStretchFactor(1, 0);
+    auto* split = new QSplitter(Qt::Vertical);
+    split->addWidget(chartPane);
+    split->addWidget(lower);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(split);
+    resize(960, 680);
+
+    m_timer.setInterval(kRefreshMs);
+    connect(&m_timer, &QTimer::timeout, this, [this] { Refresh(); });
+}
+
+void CReadingsWindow::BuildChart() {
+    m_chartView->setChart(m_chart);
+    m_chartView->setRenderHint(QPainter::Antialiasing, false);
+    m_chartView->setRubberBand(QChartView::RectangleRubberBand);
+    m_chartView->viewport()->installEventFilter(this);
+    m_chart->setAnimationOptions(QChart::NoAnimation);
+    m_chart->legend()->setAlignment(Qt::AlignBottom);
+
+    m_axisX = new QValueAxis;
+    m_axisX->setTitleText(LoadString(IDS_AXIS_ELAPSED));
+    m_axisX->setLabelFormat(QStringLiteral("%g"));
+    m_axisY = new QValueAxis;
+    m_axisY->setTitleText(LoadString(IDS_AXIS_VALUE));
+    m_axisY->setLabelFormat(QStringLiteral("%g"));
+    m_chart->addAxis(m_axisX, Qt::AlignBottom);
+    m_chart->addAxis(m_axisY, Qt::AlignLeft);
+
+    m_trace = new QLineSeries;
+    m_trace->setPen(QPen(kTraceGrey, 1));
+    auto scatter = [](const QString& name, const QColor& color) {
+        auto* s = new QScatterSeries;
+        s->setName(name);
+        s->setColor(color);
+        s->setBorderColor(color.darker(130));
+        s->setMarkerSize(6);
+        return s;
+    };
+    m_seriesIn = scatter(LoadString(IDS_SERIES_IN), kGreen);
+    m_seriesHiLo = scatter(LoadString(IDS_SERIES_HI_LO), kRed);
+    m_seriesNone = scatter(LoadString(IDS_SERIES_NONE), kNoJudgeBlue);
+    for (QXYSeries* s :
+         {static_cast<QXYSeries*>(m_trace), static_cast<QXYSeries*>(m_seriesIn),
+          static_cast<QXYSeries*>(m_seriesHiLo), static_cast<QXYSeries*>(m_seriesNone)}) {
+        m_chart->addSeries(s);
+        s->attachAxis(m_axisX);
+        s->attachAxis(m_axisY);
+    }
+    m_chart->legend()->markers(m_trace).first()->setVisible(false);
+    m_axisX->setRange(0.0, 1.0);
+    m_axisY->setRange(0.0, 1.0);
+    connect(m_axisX, &QValueAxis::rangeChanged, this, [this] { OnAxisRangeChanged(); });
+    connect(m_axisY, &QValueAxis::rangeChanged, this, [this] { OnAxisRangeChanged(); });
+}
+
+void CReadingsWindow::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    m_timer.start();
+    Refresh();
+}
+
+void CReadingsWindow::hideEvent(QHideEvent* e) {
+    // Hidden, the window costs nothing: the log keeps recording without it.
+    m_timer.stop();
+    QWidget::hideEvent(e);
+}
+
+void CReadingsWindow::Refresh() {
+    QScrollBar* bar = m_table->verticalScrollBar();
+    const int moved = m_model->Sync();
+    if (m_followTable)
+        m_table->scrollToBottom();
+    else if (moved > 0)
+        bar->setValue(bar->value() - moved);  // the same readings stay in view
+
+    const quint64 older = m_log.Rows().First();
+    m_summarised->setVisible(older > 0);
+    if (older > 0) m_summarised->setText(LoadString(IDS_OLDER_SUMMARISED).arg(older));
+
+    UpdateStatistics();
+    if ((!m_chartClock.isValid() || m_chartClock.elapsed() >= kChartSpacingMs || m_chartDirty ||
+         m_chartGeneration != m_log.Generation()) &&
+        ChartStale())
+        RedrawChart();
+}
+
+bool CReadingsWindow::ChartStale() const {
+    const CTrendSeries& trend = m_log.Trend();
+    const int columns = static_cast<int>(m_chart->plotArea().width()) / kColumnPixels;
+    if (m_chartGeneration != m_log.Generation() || m_chartDirty || m_chartColumns != columns)
+        return true;
+    if (trend.Total() == m_chartTotal) return false;
+    // New points change the picture once they fill a pixel column of their own: before that
+    // they would only move the last column's extremes by a pixel. So a long run's chart is
+    // drawn less often the longer it gets (once every 110 s on a day's axis), and a short
+    // run's as often as the timer allows.
+    if (m_chartTotal == 0) return true;
+    const double column = (m_axisX->max() - m_axisX->min()) / std::max(columns, 1);
+    if (!m_follow->isChecked() && m_chartLastTime >= m_axisX->max()) return false;  // off screen
+    return trend.LastTime() - m_chartLastTime >= column;
+}
+
+void CReadingsWindow::UpdateStatistics() {
+    const CRunStatistics& s = m_log.Statistics();
+    const QString yield = std::isfinite(s.YieldPercent())
+                              ? QString::number(s.YieldPercent(), 'f', 2) + QStringLiteral(" %")
+                              : QStringLiteral("-");
+    QString progress = QStringLiteral("-");
+    if (m_log.Limit() > 0)
+        progress = LoadString(IDS_PROGRESS_FORMAT).arg(s.Count()).arg(m_log.Limit());
+    const QString texts[] = {
+        QString::number(s.Count()),
+        Figure(s.Min()),
+        Figure(s.Max()),
+        Figure(s.Mean()),
+        Figure(s.StandardDeviation()),
+        QString::number(s.HiCount()),
+        QString::number(s.InCount()),
+        QString::number(s.LoCount()),
+        yield,
+        std::isfinite(s.ReadingsPerSecond()) ? QString::number(s.ReadingsPerSecond(), 'f', 2)
+                                             : QStringLiteral("-"),
+        progress,
+        Duration(m_log.SecondsLeft()),
+    };
+    static_assert(std::size(texts) == IDS_STAT_TIME_LEFT - IDS_STAT_COUNT + 1);
+    for (std::size_t i = 0; i < m_stats.size(); ++i)
+        if (m_stats[i]->text() != texts[i]) m_stats[i]->setText(texts[i]);
+}
+
+void CReadingsWindow::RedrawChart() {
+    const CTrendSeries& trend = m_log.Trend();
+    const int columns = std::max(1, static_cast<int>(m_chart->plotArea().width()) / kColumnPixels);
+    double t0 = m_axisX->min();
+    double t1 = m_axisX->max();
+    if (m_chartGeneration != m_log.Generation()) {
+        m_chartGeneration = m_log.Generation();
+        // A new run: its chart follows it from the start.
+        if (!m_follow->isChecked()) m_follow->setChecked(true);
+    }
+    if (m_follow->isChecked()) {
+        t0 = trend.FirstTime();
+        t1 = std::max(trend.LastTime(), t0 + 1.0);
+    }
+    trend.Decimate(t0, t1, columns, m_points);
+
+    QList<QPointF> trace;
+    QList<QPointF> in;
+    QList<QPointF> hiLo;
+    QList<QPointF> none;
+    trace.reserve(static_cast<qsizetype>(m_points.size()));
+    for (const TrendPoint& p : m_points) {
+        const QPointF point(p.T, p.V);
+        trace.append(point);
+        if (p.J == Judgement::In)
+            in.append(point);
+        else if (p.J == Judgement::None)
+            none.append(point);
+        else
+            hiLo.append(point);
+    }
+    m_trace->replace(trace);
+    m_seriesIn->replace(in);
+    m_seriesHiLo->replace(hiLo);
+    m_seriesNone->replace(none);
+
+    if (m_follow->isChecked()) {
+        double low = 0.0;
+        double high = 1.0;
+        if (!trend.ValueRange(t0, t1, columns, low, high)) {
+            low = 0.0;
+            high = 1.0;
+        }
+        const double margin =
+            high > low ? (high - low) * 0.05 : std::max(std::abs(low), 1.0) * 0.05;
+        m_settingRange = true;
+        m_axisX->setRange(t0, t1);
+        m_axisY->setRange(low - margin, high + margin);
+        // Round tick values the operator can read at a glance.
+        m_axisX->applyNiceNumbers();
+        m_axisY->applyNiceNumbers();
+        m_settingRange = false;
+    }
+    m_chartColumns = columns;
+    m_chartTotal = trend.Total();
+    m_chartLastTime = trend.LastTime();
+    m_chartDirty = false;
+    m_chartClock.start();
+    ++m_redraws;
+}
+
+void CReadingsWindow::OnAxisRangeChanged() {
+    if (m_settingRange) return;
+    // The operator zoomed or panned: the chart stays where they put it, drawn anew for that
+    // range at the next refresh.
+    if (m_follow->isChecked()) m_follow->setChecked(false);
+    m_chartDirty = true;
+}
+
+bool CReadingsWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (watched != m_chartView->viewport()) return QWidget::eventFilter(watched, e);
+    switch (e->type()) {
+        case QEvent::Wheel: {
+            // The wheel zooms the time axis about the pointer.
+            const auto* wheel = static_cast<QWheelEvent*>(e);
+            const double factor = wheel->angleDelta().y() > 0 ? 0.8 : 1.25;
+            const QRectF area = m_chart->plotArea();
+            const double x =
+                std::clamp((wheel->position().x() - area.left()) / area.width(), 0.0, 1.0);
+            const double t0 = m_axisX->min();
+            const double t1 = m_axisX->max();
+            const double at = t0 + (t1 - t0) * x;
+            m_axisX->setRange(at - (at - t0) * factor, at + (t1 - at) * factor);
+            return true;
+        }
+        case QEvent::MouseButtonPress: {
+            const auto* mouse = static_cast<QMouseEvent*>(e);
+            if (mouse->button() != Qt::MiddleButton) return false;
+            m_lastPan = mouse->position().toPoint();
+            return true;
+        }
+        case QEvent::MouseMove: {
+            const auto* mouse = static_cast<QMouseEvent*>(e);
+            if (!(mouse->buttons() & Qt::MiddleButton)) return false;
+            // Drag with the middle button pans.
+            const QPoint now = mouse->position().toPoint();
+            m_chart->scroll(m_lastPan.x() - now.x(), now.y() - m_lastPan.y());
+            m_lastPan = now;
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+bool CReadingsWindow::SaveChart(const QString& path) {
+    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+        QSvgGenerator svg;
+        svg.setFileName(path);
+        svg.setSize(m_chartView->size());
+        svg.setViewBox(m_chartView->rect());
+        svg.setTitle(windowTitle());
+        QPainter painter;
+        if (!painter.begin(&svg)) return false;
+        m_chartView->render(&painter);
+        return painter.end();
+    }
+    return m_chartView->grab().save(path, "PNG");
+}
+
+void CReadingsWindow::OnSaveChart() {
+    QString filter;
+    QString path =
+        QFileDialog::getSaveFileName(this, LoadString(IDS_SAVE_CHART).remove(u'.'), QString(),
+                                     LoadString(IDS_SAVE_CHART_FILTER), &filter);
+    if (path.isEmpty()) return;
+    const bool svg = filter.contains(QStringLiteral("svg"));
+    if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive) &&
+        !path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive))
+        path += svg ? QStringLiteral(".svg") : QStringLiteral(".png");
+    if (!SaveChart(path)) AfxMessageBox(LoadString(IDS_SAVE_CHART_FAILED) + u'\n' + path, MB_OK);
+}
+
+void CReadingsWindow::CopySelection() {
+    QModelIndexList rows = m_table->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QStringList lines;
+    lines.reserve(rows.size());
+    for (const QModelIndex& row : rows) lines.append(m_model->RowText(row.row()));
+    if (lines.isEmpty()) return;
+    QApplication::clipboard()->setText(lines.join(u'\n') + u'\n');
+}
+
+}  // namespace lyr

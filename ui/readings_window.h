@@ -1,0 +1,123 @@
+#pragma once
+
+#include <vector>
+
+#include <QAbstractTableModel>
+#include <QElapsedTimer>
+#include <QPoint>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include "measure/reading_log.h"
+
+class QCheckBox;
+class QChart;
+class QChartView;
+class QLabel;
+class QLineSeries;
+class QScatterSeries;
+class QTableView;
+class QValueAxis;
+
+namespace lyr {
+
+// The rows of a reading log as a table. The model tells its views only what changed since the
+// last Sync: rows added at the end while the log grows, and, once the log holds its capacity and
+// drops its oldest row for each new one, the same row count with every row moved up.
+class CReadingsModel final : public QAbstractTableModel {
+  public:
+    enum Column { ColNumber, ColTime, ColValue, ColJudge, ColTemperature, ColSaved, ColCount };
+
+    explicit CReadingsModel(const CReadingLog& log, QObject* parent = nullptr);
+
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
+                                      int role) const override;
+
+    // Catches up with the log; returns how many rows moved up out of the top (0 while growing).
+    int Sync();
+    // The row's cells as the table shows them, joined by tabs.
+    [[nodiscard]] QString RowText(int row) const;
+
+  private:
+    [[nodiscard]] const LoggedReading& Row(int row) const;
+
+    const CReadingLog& m_log;
+    quint64 m_generation = 0;
+    quint64 m_first = 0;  // log position of row 0
+    int m_rows = 0;
+    quint64 m_total = 0;  // the log's total at the last Sync
+};
+
+// The Readings window: every reading of the run in a table, the captured values as a trend
+// chart and their statistics. Not modal; closing it only hides it, so it keeps its place and
+// its view of the log for the next time it is shown. It reads the main window's log on a
+// timer, so however fast readings come, it redraws at most five times a second (its chart at
+// most twice), and not at all while hidden.
+class CReadingsWindow final : public QWidget {
+  public:
+    CReadingsWindow(const CReadingLog& log, QWidget* parent);
+
+    // Catches up with the log now (the timer does it five times a second while shown).
+    void Refresh();
+    // Chart redraws so far, for the benchmark.
+    [[nodiscard]] quint64 RedrawCount() const { return m_redraws; }
+    // Writes the chart as PNG or, for a name ending in ".svg", as SVG.
+    [[nodiscard]] bool SaveChart(const QString& path);
+    // Copies the selected rows to the clipboard as tab-separated lines.
+    void CopySelection();
+
+    [[nodiscard]] QTableView* Table() const { return m_table; }
+    [[nodiscard]] CReadingsModel* Model() const { return m_model; }
+    [[nodiscard]] QChartView* ChartView() const { return m_chartView; }
+    [[nodiscard]] QCheckBox* FollowBox() const { return m_follow; }
+    // The statistics' value labels, in the order of the texts IDS_STAT_COUNT..IDS_STAT_TIME_LEFT.
+    [[nodiscard]] const std::vector<QLabel*>& StatisticLabels() const { return m_stats; }
+    // The points the chart shows now, for tests.
+    [[nodiscard]] const std::vector<TrendPoint>& ChartPoints() const { return m_points; }
+
+  protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+  private:
+    void BuildChart();
+    [[nodiscard]] bool ChartStale() const;
+    void RedrawChart();
+    void UpdateStatistics();
+    void OnSaveChart();
+    void OnAxisRangeChanged();
+
+    const CReadingLog& m_log;
+    CReadingsModel* m_model;  // owned by this window (Qt parent)
+    QTableView* m_table;
+    QChartView* m_chartView;
+    QChart* m_chart;  // owned by m_chartView
+    QValueAxis* m_axisX = nullptr;
+    QValueAxis* m_axisY = nullptr;
+    QLineSeries* m_trace = nullptr;
+    QScatterSeries* m_seriesIn = nullptr;
+    QScatterSeries* m_seriesHiLo = nullptr;
+    QScatterSeries* m_seriesNone = nullptr;
+    QCheckBox* m_follow;
+    QLabel* m_summarised;
+    std::vector<QLabel*> m_stats;
+    QTimer m_timer;
+    std::vector<TrendPoint> m_points;
+    quint64 m_chartGeneration = 0;
+    quint64 m_chartTotal = 0;
+    int m_chartColumns = 0;
+    double m_chartLastTime = 0.0;  // the newest point's time at the last redraw
+    QElapsedTimer m_chartClock;    // since the last redraw
+    bool m_followTable = true;     // the table shows the newest reading (its view at the bottom)
+    bool m_settingRange = false;   // the axes are being set by RedrawChart, not by the operator
+    bool m_chartDirty = true;
+    quint64 m_redraws = 0;
+    QPoint m_lastPan;  // where a pan with the middle button was last
+};
+
+}  // namespace lyr
