@@ -31,8 +31,8 @@
 #include "res/string_table.h"
 #include "ui/about_dlg.h"
 #include "ui/comm_test_dlg.h"
-#include "ui/framework/live_region.h"
 #include "ui/failure_causes.h"
+#include "ui/framework/live_region.h"
 #include "ui/framework/wait_cursor.h"
 #include "ui/readings_window.h"
 #include "ui/set_dialog.h"
@@ -438,8 +438,8 @@ LRESULT CLyrSampleDlg::OnMeasOtherMeter(WPARAM wParam, LPARAM lParam) {
 }
 
 void CLyrSampleDlg::ShowLinkState(const QString& text) {
-    // A line of its own under the window's controls, there only while it has something to
-    // say: the window keeps its own size otherwise.
+    // A line of its own between the window's controls and the status line, there only while it
+    // has something to say: the window keeps its own size otherwise.
     constexpr int kMargin = 4;
     if (m_pLinkState == nullptr) {
         m_pLinkState = new QLabel(this);
@@ -449,14 +449,22 @@ void CLyrSampleDlg::ShowLinkState(const QString& text) {
     }
     m_pLinkState->setText(text);
     const bool show = !text.isEmpty();
+    if (show) {
+        SetRunState(RunState::WaitingForMeter);
+    } else if (m_runState == RunState::WaitingForMeter) {
+        SetRunState(RunState::Running);
+    }
     if (show != m_pLinkState->isHidden()) return;
     if (show) {
         const int lineHeight = m_pLinkState->sizeHint().height();
-        m_pLinkState->setGeometry(2 * kMargin, height(), width() - 4 * kMargin, lineHeight);
+        const int top = m_pStatusLine->y();
+        m_pLinkState->setGeometry(2 * kMargin, top, width() - 4 * kMargin, lineHeight);
+        m_pStatusLine->move(0, top + lineHeight + kMargin);
         setFixedSize(width(), height() + lineHeight + kMargin);
         m_pLinkState->show();
     } else {
         m_pLinkState->hide();
+        m_pStatusLine->move(0, m_pLinkState->y());
         setFixedSize(width(), height() - m_pLinkState->height() - kMargin);
     }
 }
