@@ -272,8 +272,10 @@ TEST_F(MainWindowAccess, IsNamedReachableByTabAndOffersTheDesktopKeys) {
     // The Help item tells its key.
     QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(Dlg().GetMenu());
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->childCount(), 3);
+    // The three items of the design, then Readings.
+    ASSERT_EQ(menu->childCount(), 4);
     EXPECT_EQ(menu->child(2)->text(QAccessible::Name), LoadString(IDS_MENU_HELP));
+    EXPECT_EQ(menu->child(3)->text(QAccessible::Name), LoadString(IDS_MENU_READINGS));
     EXPECT_EQ(menu->child(2)->text(QAccessible::Accelerator), QKeySequence(Qt::Key_F1).toString());
 
     // F1 opens the version dialog (which Escape closes), as the Help item does.
