@@ -47,11 +47,12 @@ class CConsoleRun::MessageEvent final : public QEvent {
 };
 
 CConsoleRun::CConsoleRun(const CSettingData& settings, const LyrLogPlan& plan,
-                         IConsoleOutput* readings)
+                         IConsoleOutput* readings, IConsoleOutput* notices)
     : CRecordView(),
       CExcelRecordView(static_cast<const CRecordView&>(*this)),
       m_plan(plan),
-      m_readings(readings) {
+      m_readings(readings),
+      m_notices(notices) {
     m_settings = settings;
     // The file and the terminal show the one moment at which the reading was handled.
     m_clock = [this] { return m_readingTime; };
@@ -114,6 +115,12 @@ LRESULT CConsoleRun::DispatchMessage(unsigned message, WPARAM wParam, LPARAM lPa
             return OnMeasStopRetry();
         case WM_MEAS_TEMPERATURE:
             return OnMeasTemperature(wParam);
+        case WM_MEAS_LINK_LOST:
+            return OnMeasLinkLost(wParam);
+        case WM_MEAS_LINK_BACK:
+            return OnMeasLinkBack(wParam);
+        case WM_MEAS_OTHER_METER:
+            return OnMeasOtherMeter(wParam, lParam, payload);
         default:
             return 0;
     }
@@ -193,6 +200,36 @@ LRESULT CConsoleRun::OnMeasStopRetry() {
 
 LRESULT CConsoleRun::OnMeasTemperature(WPARAM wParam) {
     if (m_pMeasThread) m_strTemperature = TextAt(wParam);
+    return 0;
+}
+
+// The run goes on while its meter is away, as the window's does: the thread waits for the port
+// and the operator is told, nothing is stopped; a stop ends the wait. A reading of the run is
+// never saved twice: the thread drops the one in flight and asks for it again once the meter is
+// back, with the count and the numbers going on.
+LRESULT CConsoleRun::OnMeasLinkLost(WPARAM runId) {
+    if (!m_pMeasThread || runId != m_pMeasThread->RunId || m_bStopping) return 0;
+    if (m_notices != nullptr) m_notices->Line(LoadString(IDS_METER_DISCONNECTED));
+    return 0;
+}
+
+LRESULT CConsoleRun::OnMeasLinkBack(WPARAM runId) {
+    if (!m_pMeasThread || runId != m_pMeasThread->RunId || m_bStopping) return 0;
+    if (m_notices != nullptr) m_notices->Line(LoadString(IDS_LYRLOG_METER_BACK));
+    return 0;
+}
+
+// Another meter on the port: the thread has ended; the run ends as the window ends it, stopped
+// first, then the message naming what was found.
+LRESULT CConsoleRun::OnMeasOtherMeter(WPARAM wParam, LPARAM lParam, const MessagePayload* message) {
+    const OtherMeterPayload* payload = OtherMeterPayloadOf(message);
+    if (!m_pMeasThread || m_bStopping || payload == nullptr ||
+        payload->RunId != m_pMeasThread->RunId)
+        return 0;
+    Stop(ExitOtherMeter);
+    AfxMessageBox(
+        LoadString(IDS_OTHER_METER).arg(TextAt(static_cast<quintptr>(lParam)), TextAt(wParam)),
+        MB_OK);
     return 0;
 }
 

@@ -21,7 +21,8 @@ class QTimerEvent;
 namespace lyr {
 
 // Where a console run writes what the operator reads: the reading lines and the notes at the
-// start (only when standard output is a terminal), and the summary.
+// start (only when standard output is a terminal), and the summary; or the notes on the meter's
+// link while the run goes on (standard error, unless --quiet).
 class IConsoleOutput {
   public:
     virtual ~IConsoleOutput() = default;
@@ -43,7 +44,10 @@ class CConsoleRun final : public QObject,
                           public CRecordView,
                           public CExcelRecordView {
   public:
-    CConsoleRun(const CSettingData& settings, const LyrLogPlan& plan, IConsoleOutput* readings);
+    // `readings` takes the reading lines and the notes at the start, `notices` the notes on the
+    // link (the meter gone, the meter back); either may be null for none.
+    CConsoleRun(const CSettingData& settings, const LyrLogPlan& plan, IConsoleOutput* readings,
+                IConsoleOutput* notices = nullptr);
     // Ends a run still going, waiting for its thread.
     ~CConsoleRun() override;
 
@@ -84,6 +88,9 @@ class CConsoleRun final : public QObject,
     LRESULT OnMeasIdentity(WPARAM wParam, LPARAM lParam);
     LRESULT OnMeasStopRetry();
     LRESULT OnMeasTemperature(WPARAM wParam);
+    LRESULT OnMeasLinkLost(WPARAM runId);
+    LRESULT OnMeasLinkBack(WPARAM runId);
+    LRESULT OnMeasOtherMeter(WPARAM wParam, LPARAM lParam, const MessagePayload* payload);
 
     [[nodiscard]] bool StartLogging();
     // The window's StopLogging; true once no thread is left.
@@ -103,6 +110,7 @@ class CConsoleRun final : public QObject,
 
     LyrLogPlan m_plan;
     IConsoleOutput* m_readings;  // not owned; null prints nothing
+    IConsoleOutput* m_notices;   // not owned; null prints nothing
     CReadingSummary m_summary;
     // True from a triggered reading until its 10 ms hold has passed; meanwhile no reading is
     // taken (the window's g_bCaptureHold, for this object alone).

@@ -19,6 +19,7 @@ enum LyrLogExit : int {
     ExitNoResponse = 4,       // "No response." (and --search found no meter)
     ExitTargetNotOpened = 5,  // "Failed to open file." or "Failed to open Excel."
     ExitSaveFailed = 6,       // "Failed to save data."
+    ExitOtherMeter = 7,       // "A different meter (%1, serial %2) is on the port; ..."
 };
 
 // lyrlog's run modes; the values are the thread's capture modes.

@@ -46,6 +46,13 @@ class CStdoutOutput final : public IConsoleOutput {
     void Line(const QString& text) override { WriteTo(stdout, text); }
 };
 
+// Notes on the run while it goes on (the meter gone, the meter back): standard error, where a
+// service's journal keeps them, named after the program as its messages are.
+class CStderrOutput final : public IConsoleOutput {
+  public:
+    void Line(const QString& text) override { WriteTo(stderr, QStringLiteral("lyrlog: ") + text); }
+};
+
 // Written by the signal handler, read by the event loop: [0] read end, [1] write end.
 int g_termPipe[2] = {-1, -1};
 
@@ -142,7 +149,9 @@ int main(int argc, char** argv) {
 
     const bool printReadings = !options.Quiet && ::isatty(STDOUT_FILENO) == 1;
     CStdoutOutput stdoutOutput;
-    CConsoleRun run(settings, plan, printReadings ? &stdoutOutput : nullptr);
+    CStderrOutput stderrOutput;
+    CConsoleRun run(settings, plan, printReadings ? &stdoutOutput : nullptr,
+                    options.Quiet ? nullptr : &stderrOutput);
     run.OnFinished = [] { QCoreApplication::exit(0); };
     InstallTerminationHandler(&app, [&run] { run.RequestStop(); });
     // Started from the loop, so that a start that fails at once can end the loop.

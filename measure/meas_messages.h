@@ -91,4 +91,9 @@ class OtherMeterPayload final : public MessagePayload {
     return dynamic_cast<const ReadingPayload*>(payload);
 }
 
+// The payload of a WM_MEAS_OTHER_METER whose wParam and lParam point into it, or nullptr.
+[[nodiscard]] inline const OtherMeterPayload* OtherMeterPayloadOf(const MessagePayload* payload) {
+    return dynamic_cast<const OtherMeterPayload*>(payload);
+}
+
 }  // namespace lyr

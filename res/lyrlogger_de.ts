@@ -406,6 +406,222 @@
         <translation>Calc hat den Vorgang abgelehnt.</translation>
     </message>
     <message>
+        <extracomment>string 2000</extracomment>
+        <source>Meter disconnected: waiting for it to return</source>
+        <comment>2000</comment>
+        <translation>Gerät getrennt: Warten auf seine Rückkehr</translation>
+    </message>
+    <message>
+        <extracomment>string 2001</extracomment>
+        <source>A different meter (%1, serial %2) is on the port; the run was stopped.</source>
+        <comment>2001</comment>
+        <translation>Ein anderes Gerät (%1, Seriennr. %2) ist am Port; die Messung wurde beendet.</translation>
+    </message>
+    <message>
+        <extracomment>string 2300</extracomment>
+        <source>Usage: lyrlog [OPTION]...
+Logs the readings of a ZORVA meter on a serial port without a window, line for line as
+LyrLogger's window logs them. Every option not given is taken from the settings file, which
+lyrlog reads and never writes.
+
+  --port NAME         the meter's port: a kernel name (ttyUSB0), a full path, or the name
+                      of a virtual port of zorva-sim
+  --baud RATE         9600, 19200, 38400 or 115200
+  --mode MODE         interval, trigger (the meter's external trigger) or monitor (shows the
+                      readings, saves none)
+  --interval SECONDS  time between readings of an interval run, 0.0 to 3600.0 in tenths
+  --count N           readings of an interval run; 0 means until stopped
+  --output FILE       the text log, appended to (default: a new name made of the date and
+                      time, in the log folder of the settings)
+  --calc              rows into the running LibreOffice Calc instead of a text log
+  --columns LIST      the columns of a line besides the value, comma separated, from
+                      number, date, time, judge, temp; or none
+  --separator SEP     comma, semicolon, tab or space
+  --decimal MARK      point or comma
+  --extension EXT     csv, txt or dat (of the proposed file name)
+  --settings FILE     the settings file (default: %1)
+  --search            tries every port at every rate and prints the meters that answer
+  --quiet             prints nothing but errors
+  --help              prints this help
+
+While standard output is a terminal every saved reading is printed (number, time, value,
+judgement); a summary follows at the end. SIGINT (Ctrl+C), SIGTERM and SIGHUP stop the run
+as the window's Stop does: every reading so far is in the file, which is synced and closed.
+A pulled cable does not end the run: lyrlog says so on standard error (unless --quiet),
+waits for the port to return and goes on with the same meter, the count and the numbers
+going on; a different meter on the port ends the run.
+
+Exit status:
+  0  the run ended: its count reached, or stopped by a signal; --search found a meter
+  2  the command line is wrong
+  3  the port cannot be opened
+  4  the meter does not answer (--search: no meter found)
+  5  the log file or Calc cannot be opened
+  6  a reading could not be saved
+  7  a different meter came back on the port</source>
+        <comment>2300</comment>
+        <translation>Aufruf: lyrlog [OPTION]...
+Protokolliert die Messwerte eines ZORVA-Geräts an einem seriellen Port ohne Fenster, Zeile für
+Zeile so, wie das Fenster von LyrLogger sie protokolliert. Jede nicht angegebene Option wird der
+Einstellungsdatei entnommen, die lyrlog liest und nie schreibt.
+
+  --port NAME         der Port des Geräts: ein Kernelname (ttyUSB0), ein vollständiger Pfad
+                      oder der Name eines virtuellen Ports von zorva-sim
+  --baud RATE         9600, 19200, 38400 oder 115200
+  --mode MODE         interval, trigger (der externe Trigger des Geräts) oder monitor (zeigt
+                      die Messwerte, speichert keine)
+  --interval SECONDS  Zeit zwischen den Messwerten einer Intervallmessung, 0.0 bis 3600.0 in
+                      Zehnteln
+  --count N           Messwerte einer Intervallmessung; 0 heißt bis zum Stopp
+  --output FILE       das Textprotokoll, an das angehängt wird (Vorgabe: ein neuer Name aus
+                      Datum und Uhrzeit, im Protokollordner der Einstellungen)
+  --calc              Zeilen in das laufende LibreOffice Calc statt in ein Textprotokoll
+  --columns LIST      die Spalten einer Zeile neben dem Messwert, durch Kommas getrennt, aus
+                      number, date, time, judge, temp; oder none
+  --separator SEP     comma, semicolon, tab oder space
+  --decimal MARK      point oder comma
+  --extension EXT     csv, txt oder dat (des vorgeschlagenen Dateinamens)
+  --settings FILE     die Einstellungsdatei (Vorgabe: %1)
+  --search            versucht jeden Port mit jeder Baudrate und zeigt die Geräte, die antworten
+  --quiet             gibt nur Fehler aus
+  --help              zeigt diese Hilfe
+
+Solange die Standardausgabe ein Terminal ist, wird jeder gespeicherte Messwert ausgegeben
+(Nummer, Uhrzeit, Wert, Bewertung); am Ende folgt eine Zusammenfassung. SIGINT (Strg+C), SIGTERM
+und SIGHUP beenden die Messung wie Stopp im Fenster: jeder Messwert bis dahin steht in der Datei,
+die synchronisiert und geschlossen wird.
+Ein gezogenes Kabel beendet die Messung nicht: lyrlog meldet es auf der Standardfehlerausgabe
+(außer mit --quiet), wartet auf die Rückkehr des Ports und setzt die Messung mit demselben Gerät
+fort, Anzahl und Nummern zählen weiter; ein anderes Gerät am Port beendet die Messung.
+
+Rückgabewert:
+  0  die Messung endete: Anzahl erreicht oder durch ein Signal beendet; --search fand ein Gerät
+  2  die Befehlszeile ist falsch
+  3  der Port kann nicht geöffnet werden
+  4  das Gerät antwortet nicht (--search: kein Gerät gefunden)
+  5  die Protokolldatei oder Calc kann nicht geöffnet werden
+  6  ein Messwert konnte nicht gespeichert werden
+  7  ein anderes Gerät kam am Port zurück</translation>
+    </message>
+    <message>
+        <extracomment>string 2301</extracomment>
+        <source>Try 'lyrlog --help' for more information.</source>
+        <comment>2301</comment>
+        <translation>Weitere Informationen mit „lyrlog --help“.</translation>
+    </message>
+    <message>
+        <extracomment>string 2302</extracomment>
+        <source>unrecognised option '%1'</source>
+        <comment>2302</comment>
+        <translation>unbekannte Option „%1“</translation>
+    </message>
+    <message>
+        <extracomment>string 2303</extracomment>
+        <source>option '%1' needs a value</source>
+        <comment>2303</comment>
+        <translation>Option „%1“ braucht einen Wert</translation>
+    </message>
+    <message>
+        <extracomment>string 2304</extracomment>
+        <source>invalid value '%2' for %1</source>
+        <comment>2304</comment>
+        <translation>ungültiger Wert „%2“ für %1</translation>
+    </message>
+    <message>
+        <extracomment>string 2305</extracomment>
+        <source>unexpected argument '%1'</source>
+        <comment>2305</comment>
+        <translation>unerwartetes Argument „%1“</translation>
+    </message>
+    <message>
+        <extracomment>string 2306</extracomment>
+        <source>no settings file '%1'</source>
+        <comment>2306</comment>
+        <translation>keine Einstellungsdatei „%1“</translation>
+    </message>
+    <message>
+        <extracomment>string 2307</extracomment>
+        <source>the settings capture with the Capture button or ENTER, which needs the window: give --mode</source>
+        <comment>2307</comment>
+        <translation>die Einstellungen erfassen mit „Erfassen“ oder der ENTER-Taste, was das Fenster braucht: --mode angeben</translation>
+    </message>
+    <message>
+        <extracomment>string 2308</extracomment>
+        <source>--output and --calc exclude each other</source>
+        <comment>2308</comment>
+        <translation>--output und --calc schließen einander aus</translation>
+    </message>
+    <message>
+        <extracomment>string 2310</extracomment>
+        <source>Meter: %1, serial number %2</source>
+        <comment>2310</comment>
+        <translation>Gerät: %1, Seriennummer %2</translation>
+    </message>
+    <message>
+        <extracomment>string 2311</extracomment>
+        <source>Log: %1</source>
+        <comment>2311</comment>
+        <translation>Protokoll: %1</translation>
+    </message>
+    <message>
+        <extracomment>string 2312</extracomment>
+        <source>Log: LibreOffice Calc</source>
+        <comment>2312</comment>
+        <translation>Protokoll: LibreOffice Calc</translation>
+    </message>
+    <message>
+        <extracomment>string 2313</extracomment>
+        <source>Monitor: nothing is saved</source>
+        <comment>2313</comment>
+        <translation>Monitor: es wird nichts gespeichert</translation>
+    </message>
+    <message>
+        <extracomment>string 2320</extracomment>
+        <source>Readings: %1
+Minimum:  %2
+Maximum:  %3
+Mean:     %4
+Std dev:  %5
+HI:       %6
+IN:       %7
+LO:       %8
+Yield:    %9</source>
+        <comment>2320</comment>
+        <translation>Messwerte:    %1
+Minimum:      %2
+Maximum:      %3
+Mittelwert:   %4
+Standardabw.: %5
+HI:           %6
+IN:           %7
+LO:           %8
+Ausbeute:     %9</translation>
+    </message>
+    <message>
+        <extracomment>string 2330</extracomment>
+        <source>PORT	DESCRIPTION	RATE	SERIAL	MODEL</source>
+        <comment>2330</comment>
+        <translation>PORT	BESCHREIBUNG	BAUDRATE	SERIENNR.	MODELL</translation>
+    </message>
+    <message>
+        <extracomment>string 2331</extracomment>
+        <source>No serial port found.</source>
+        <comment>2331</comment>
+        <translation>Kein serieller Port gefunden.</translation>
+    </message>
+    <message>
+        <extracomment>string 2332</extracomment>
+        <source>No meter answered.</source>
+        <comment>2332</comment>
+        <translation>Kein Gerät hat geantwortet.</translation>
+    </message>
+    <message>
+        <extracomment>string 2340</extracomment>
+        <source>Meter reconnected: the run goes on</source>
+        <comment>2340</comment>
+        <translation>Gerät wieder verbunden: die Messung geht weiter</translation>
+    </message>
+    <message>
         <extracomment>string 2400</extracomment>
         <source>Log file</source>
         <comment>2400</comment>

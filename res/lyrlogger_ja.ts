@@ -406,6 +406,220 @@
         <translation>Calcが操作を拒否しました。</translation>
     </message>
     <message>
+        <extracomment>string 2000</extracomment>
+        <source>Meter disconnected: waiting for it to return</source>
+        <comment>2000</comment>
+        <translation>測定器が切断されました: 再接続を待っています</translation>
+    </message>
+    <message>
+        <extracomment>string 2001</extracomment>
+        <source>A different meter (%1, serial %2) is on the port; the run was stopped.</source>
+        <comment>2001</comment>
+        <translation>別の測定器(%1、シリアル %2)がポートに接続されています。測定を停止しました。</translation>
+    </message>
+    <message>
+        <extracomment>string 2300</extracomment>
+        <source>Usage: lyrlog [OPTION]...
+Logs the readings of a ZORVA meter on a serial port without a window, line for line as
+LyrLogger's window logs them. Every option not given is taken from the settings file, which
+lyrlog reads and never writes.
+
+  --port NAME         the meter's port: a kernel name (ttyUSB0), a full path, or the name
+                      of a virtual port of zorva-sim
+  --baud RATE         9600, 19200, 38400 or 115200
+  --mode MODE         interval, trigger (the meter's external trigger) or monitor (shows the
+                      readings, saves none)
+  --interval SECONDS  time between readings of an interval run, 0.0 to 3600.0 in tenths
+  --count N           readings of an interval run; 0 means until stopped
+  --output FILE       the text log, appended to (default: a new name made of the date and
+                      time, in the log folder of the settings)
+  --calc              rows into the running LibreOffice Calc instead of a text log
+  --columns LIST      the columns of a line besides the value, comma separated, from
+                      number, date, time, judge, temp; or none
+  --separator SEP     comma, semicolon, tab or space
+  --decimal MARK      point or comma
+  --extension EXT     csv, txt or dat (of the proposed file name)
+  --settings FILE     the settings file (default: %1)
+  --search            tries every port at every rate and prints the meters that answer
+  --quiet             prints nothing but errors
+  --help              prints this help
+
+While standard output is a terminal every saved reading is printed (number, time, value,
+judgement); a summary follows at the end. SIGINT (Ctrl+C), SIGTERM and SIGHUP stop the run
+as the window's Stop does: every reading so far is in the file, which is synced and closed.
+A pulled cable does not end the run: lyrlog says so on standard error (unless --quiet),
+waits for the port to return and goes on with the same meter, the count and the numbers
+going on; a different meter on the port ends the run.
+
+Exit status:
+  0  the run ended: its count reached, or stopped by a signal; --search found a meter
+  2  the command line is wrong
+  3  the port cannot be opened
+  4  the meter does not answer (--search: no meter found)
+  5  the log file or Calc cannot be opened
+  6  a reading could not be saved
+  7  a different meter came back on the port</source>
+        <comment>2300</comment>
+        <translation>使い方: lyrlog [オプション]...
+シリアルポートのZORVA測定器の測定値を、ウィンドウなしで、LyrLoggerのウィンドウと1行ずつ
+同じ形式で記録します。指定しないオプションは設定ファイルから取ります。lyrlogは設定ファイルを
+読むだけで、書き込みません。
+
+  --port NAME         測定器のポート: カーネル名(ttyUSB0)、フルパス、または
+                      zorva-simの仮想ポート名
+  --baud RATE         9600、19200、38400または115200
+  --mode MODE         interval、trigger(測定器の外部トリガ)またはmonitor(測定値を
+                      表示し、保存しない)
+  --interval SECONDS  インターバル測定の測定間隔、0.0~3600.0秒、0.1秒単位
+  --count N           インターバル測定の測定回数。0は停止するまで
+  --output FILE       追記するテキストログ(既定: 日付と時刻からなる新しい名前、
+                      設定のログフォルダ内)
+  --calc              テキストログの代わりに実行中のLibreOffice Calcに行を書き込む
+  --columns LIST      測定値以外の列、カンマ区切りで number、date、time、judge、temp
+                      から選ぶ。またはnone
+  --separator SEP     comma、semicolon、tabまたはspace
+  --decimal MARK      pointまたはcomma
+  --extension EXT     csv、txtまたはdat(提案されるファイル名の拡張子)
+  --settings FILE     設定ファイル(既定: %1)
+  --search            すべてのポートをすべての速度で試し、応答した測定器を表示する
+  --quiet             エラーのみ表示する
+  --help              このヘルプを表示する
+
+標準出力が端末のときは、保存した測定値を1件ずつ表示します(番号、時刻、値、判定)。
+終了時に集計を表示します。SIGINT(Ctrl+C)、SIGTERM、SIGHUPはウィンドウの停止と同じく
+測定を止めます。それまでの測定値はすべてファイルに書き込まれ、同期して閉じられます。
+ケーブルが抜けても測定は終わりません。lyrlogは標準エラー出力にそれを表示し(--quiet
+のときを除く)、ポートの復帰を待って同じ測定器で測定を続けます。回数と番号は続きから
+数えます。別の測定器がポートに接続されると測定を終了します。
+
+終了ステータス:
+  0  測定が終了した: 回数に達した、またはシグナルで停止した。--searchが測定器を見つけた
+  2  コマンドラインが正しくない
+  3  ポートを開けない
+  4  測定器が応答しない(--search: 測定器が見つからない)
+  5  ログファイルまたはCalcを開けない
+  6  測定値を保存できなかった
+  7  別の測定器がポートに戻ってきた</translation>
+    </message>
+    <message>
+        <extracomment>string 2301</extracomment>
+        <source>Try 'lyrlog --help' for more information.</source>
+        <comment>2301</comment>
+        <translation>詳しくは 'lyrlog --help' を実行してください。</translation>
+    </message>
+    <message>
+        <extracomment>string 2302</extracomment>
+        <source>unrecognised option '%1'</source>
+        <comment>2302</comment>
+        <translation>認識できないオプション '%1'</translation>
+    </message>
+    <message>
+        <extracomment>string 2303</extracomment>
+        <source>option '%1' needs a value</source>
+        <comment>2303</comment>
+        <translation>オプション '%1' には値が必要です</translation>
+    </message>
+    <message>
+        <extracomment>string 2304</extracomment>
+        <source>invalid value '%2' for %1</source>
+        <comment>2304</comment>
+        <translation>%1 の値 '%2' が正しくありません</translation>
+    </message>
+    <message>
+        <extracomment>string 2305</extracomment>
+        <source>unexpected argument '%1'</source>
+        <comment>2305</comment>
+        <translation>予期しない引数 '%1'</translation>
+    </message>
+    <message>
+        <extracomment>string 2306</extracomment>
+        <source>no settings file '%1'</source>
+        <comment>2306</comment>
+        <translation>設定ファイル '%1' がありません</translation>
+    </message>
+    <message>
+        <extracomment>string 2307</extracomment>
+        <source>the settings capture with the Capture button or ENTER, which needs the window: give --mode</source>
+        <comment>2307</comment>
+        <translation>設定の取り込み方法は取り込みボタンまたはENTERキーで、ウィンドウが必要です: --mode を指定してください</translation>
+    </message>
+    <message>
+        <extracomment>string 2308</extracomment>
+        <source>--output and --calc exclude each other</source>
+        <comment>2308</comment>
+        <translation>--output と --calc は同時に指定できません</translation>
+    </message>
+    <message>
+        <extracomment>string 2310</extracomment>
+        <source>Meter: %1, serial number %2</source>
+        <comment>2310</comment>
+        <translation>測定器: %1、シリアル番号 %2</translation>
+    </message>
+    <message>
+        <extracomment>string 2311</extracomment>
+        <source>Log: %1</source>
+        <comment>2311</comment>
+        <translation>ログ: %1</translation>
+    </message>
+    <message>
+        <extracomment>string 2312</extracomment>
+        <source>Log: LibreOffice Calc</source>
+        <comment>2312</comment>
+        <translation>ログ: LibreOffice Calc</translation>
+    </message>
+    <message>
+        <extracomment>string 2313</extracomment>
+        <source>Monitor: nothing is saved</source>
+        <comment>2313</comment>
+        <translation>モニタ: 何も保存しません</translation>
+    </message>
+    <message>
+        <extracomment>string 2320</extracomment>
+        <source>Readings: %1
+Minimum:  %2
+Maximum:  %3
+Mean:     %4
+Std dev:  %5
+HI:       %6
+IN:       %7
+LO:       %8
+Yield:    %9</source>
+        <comment>2320</comment>
+        <translation>測定数:   %1
+最小値:   %2
+最大値:   %3
+平均値:   %4
+標準偏差: %5
+HI:       %6
+IN:       %7
+LO:       %8
+良品率:   %9</translation>
+    </message>
+    <message>
+        <extracomment>string 2330</extracomment>
+        <source>PORT	DESCRIPTION	RATE	SERIAL	MODEL</source>
+        <comment>2330</comment>
+        <translation>ポート	説明	速度	シリアル	モデル</translation>
+    </message>
+    <message>
+        <extracomment>string 2331</extracomment>
+        <source>No serial port found.</source>
+        <comment>2331</comment>
+        <translation>シリアルポートが見つかりません。</translation>
+    </message>
+    <message>
+        <extracomment>string 2332</extracomment>
+        <source>No meter answered.</source>
+        <comment>2332</comment>
+        <translation>応答した測定器はありません。</translation>
+    </message>
+    <message>
+        <extracomment>string 2340</extracomment>
+        <source>Meter reconnected: the run goes on</source>
+        <comment>2340</comment>
+        <translation>測定器が再接続されました: 測定を続けます</translation>
+    </message>
+    <message>
         <extracomment>string 2400</extracomment>
         <source>Log file</source>
         <comment>2400</comment>

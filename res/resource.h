@@ -106,6 +106,7 @@ inline constexpr unsigned IDS_LYRLOG_SUMMARY = 2320;           // the summary, %
 inline constexpr unsigned IDS_LYRLOG_SEARCH_HEADER = 2330;     // the search table's headings
 inline constexpr unsigned IDS_LYRLOG_NO_PORT = 2331;           // "No serial port found."
 inline constexpr unsigned IDS_LYRLOG_NO_METER = 2332;          // "No meter answered."
+inline constexpr unsigned IDS_LYRLOG_METER_BACK = 2340;        // "Meter reconnected: the run ..."
 // What screen readers say of the controls (names and descriptions) and of a new reading.
 inline constexpr unsigned IDS_ACC_FILE_PATH = 2400;        // "Log file"
 inline constexpr unsigned IDS_ACC_FILE_PATH_DESC = 2401;   // "Path of the text file ..."

@@ -190,6 +190,9 @@ constexpr StringEntry kStrings[] = {
      "While standard output is a terminal every saved reading is printed (number, time, value,\n"
      "judgement); a summary follows at the end. SIGINT (Ctrl+C), SIGTERM and SIGHUP stop the run\n"
      "as the window's Stop does: every reading so far is in the file, which is synced and closed.\n"
+     "A pulled cable does not end the run: lyrlog says so on standard error (unless --quiet),\n"
+     "waits for the port to return and goes on with the same meter, the count and the numbers\n"
+     "going on; a different meter on the port ends the run.\n"
      "\n"
      "Exit status:\n"
      "  0  the run ended: its count reached, or stopped by a signal; --search found a meter\n"
@@ -197,7 +200,8 @@ constexpr StringEntry kStrings[] = {
      "  3  the port cannot be opened\n"
      "  4  the meter does not answer (--search: no meter found)\n"
      "  5  the log file or Calc cannot be opened\n"
-     "  6  a reading could not be saved"},
+     "  6  a reading could not be saved\n"
+     "  7  a different meter came back on the port"},
     {IDS_LYRLOG_TRY_HELP, "Try 'lyrlog --help' for more information."},
     {IDS_LYRLOG_UNKNOWN_OPTION, "unrecognised option '%1'"},
     {IDS_LYRLOG_MISSING_VALUE, "option '%1' needs a value"},
@@ -224,6 +228,7 @@ constexpr StringEntry kStrings[] = {
     {IDS_LYRLOG_SEARCH_HEADER, "PORT\tDESCRIPTION\tRATE\tSERIAL\tMODEL"},
     {IDS_LYRLOG_NO_PORT, "No serial port found."},
     {IDS_LYRLOG_NO_METER, "No meter answered."},
+    {IDS_LYRLOG_METER_BACK, "Meter reconnected: the run goes on"},
     {IDS_ACC_FILE_PATH, "Log file"},
     {IDS_ACC_FILE_PATH_DESC, "Path of the text file the readings are written to"},
     {IDS_ACC_INTERVAL, "Interval in seconds"},

@@ -423,7 +423,7 @@ LRESULT CLyrSampleDlg::OnMeasLinkBack(WPARAM runId, LPARAM) {
 }
 
 LRESULT CLyrSampleDlg::OnMeasOtherMeter(WPARAM wParam, LPARAM lParam) {
-    const auto* payload = dynamic_cast<const OtherMeterPayload*>(CurrentMessagePayload());
+    const OtherMeterPayload* payload = OtherMeterPayloadOf(CurrentMessagePayload());
     if (!m_pMeasThread || m_bStopPending || payload == nullptr ||
         payload->RunId != m_pMeasThread->RunId)
         return 0;

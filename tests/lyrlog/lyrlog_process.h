@@ -38,9 +38,12 @@ class LyrLogProcess {
     }
 
     // Polls `done` every 20 ms while the process runs; false on time-out or when it ended.
+    // What the process wrote so far is taken in first, so that `done` may look at Out and Err
+    // (without an event loop QProcess reads its pipes only inside its waits).
     bool WaitWhileRunning(const std::function<bool()>& done, int timeoutMs = 30000) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (std::chrono::steady_clock::now() < end) {
+            (void)m_process.waitForReadyRead(0);
             if (done()) return true;
             if (m_process.state() == QProcess::NotRunning) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

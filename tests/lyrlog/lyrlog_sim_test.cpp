@@ -1,8 +1,9 @@
 // lyrlog against the simulated meter on a real pty, run as a process the way an operator runs
-// it: each mode, the count, every exit status, a stop by signal in the middle of a fast run,
-// and the search.
+// it: each mode, the count, every exit status, a stop by signal in the middle of a fast run, a
+// pulled cable, and the search.
 #include <signal.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 
@@ -46,6 +47,11 @@ class LyrLogSimTest : public ::testing::Test {
 
     void StartSimulator(sim::SimConfig config = {}) {
         m_sim = std::make_unique<sim::MeterSimulator>(config);
+        // The readings the meter was asked for, over every plug-in: the fetch query of an
+        // LYR102, the simulator's model.
+        m_sim->SetReceivedCallback([this](const sim::ReceivedLine& r) {
+            if (r.line == ":FETC? LIMit") ++m_queries;
+        });
         ASSERT_TRUE(m_sim->Start());
         // Number and judgement, comma separated: one capture per line, easy to check.
         SettingsFile file(m_settingsPath);
@@ -75,6 +81,7 @@ class LyrLogSimTest : public ::testing::Test {
     QTemporaryDir m_dir;
     QString m_settingsPath;
     QString m_logPath;
+    std::atomic<int> m_queries{0};  // counted on the simulator's thread; outlives m_sim
     std::unique_ptr<sim::MeterSimulator> m_sim;
 };
 
@@ -213,9 +220,85 @@ TEST_P(LyrLogSignalTest, StopBySignalMidRunKeepsEveryReadingWholeAndEndsWithinOn
 
 INSTANTIATE_TEST_SUITE_P(Signals, LyrLogSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
 
-// An unplugged adapter: the run goes on waiting, as the window's does, and a stop still ends
-// it at once with every line written before the unplug.
-TEST_F(LyrLogSimTest, UnpluggedMeterLeavesTheRunStoppableWithEveryLineWhole) {
+// ---- A pulled cable ---------------------------------------------------------------------------
+
+constexpr QLatin1String kDisconnected("lyrlog: Meter disconnected: waiting for it to return");
+constexpr QLatin1String kReconnected("lyrlog: Meter reconnected: the run goes on");
+
+// The cable pulled and plugged in again in the middle of an interval run: the run goes on in
+// the same file, each reading once, the numbers and the count going on, and it ends on its
+// count as if nothing had happened.
+TEST_F(LyrLogSimTest, IntervalRunThroughAnUnplugAndReplugSavesEveryReadingOnceNumberedOn) {
+    sim::SimConfig config;
+    config.baudRate = 115200;
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(config));
+    constexpr int kCount = 120;
+    LyrLogProcess p;
+    ASSERT_NO_FATAL_FAILURE(StartEndlessRun(
+        p, {"--mode", "interval", "--interval", "0", "--count", QString::number(kCount)}, 20));
+
+    ASSERT_TRUE(m_sim->Unplug());
+    ASSERT_TRUE(p.WaitWhileRunning([&] { return p.Err().contains(kDisconnected); }, 5000))
+        << p.Err().toStdString();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const QStringList atLoss = ReadLog(m_logPath).lines;
+    ASSERT_LT(atLoss.size(), kCount);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(ReadLog(m_logPath).lines.size(), atLoss.size()) << "saved while the meter was away";
+
+    ASSERT_TRUE(m_sim->Replug());
+    ASSERT_TRUE(p.WaitForExit(30000));
+    ASSERT_TRUE(p.EndedNormally());
+    EXPECT_EQ(p.ExitCode(), 0) << p.Err().toStdString();
+    EXPECT_TRUE(p.Err().contains(kReconnected)) << p.Err().toStdString();
+
+    const LogContent log = ReadLog(m_logPath);
+    EXPECT_FALSE(log.torn);
+    ASSERT_EQ(log.lines.size(), kCount);
+    EXPECT_TRUE(NumberedOnceInOrder(log.lines));
+    EXPECT_EQ(log.lines.mid(0, atLoss.size()), atLoss) << "a line before the loss changed";
+    // One line per reading the meter gave: the one the cable cut off is dropped, not saved
+    // half or twice.
+    EXPECT_GE(m_queries.load(), kCount);
+    EXPECT_LE(m_queries.load(), kCount + 1);
+    EXPECT_EQ(SummaryFigure(p.Out(), "Readings").toInt(), kCount);
+}
+
+// A different meter plugged in ends the run with status 7 and the window's message naming it;
+// the file keeps what the run's own meter gave. --quiet leaves out the notes on the cable, not
+// the message.
+TEST_F(LyrLogSimTest, DifferentMeterPluggedInEndsTheRunWithSevenAndNamesIt) {
+    sim::SimConfig config;
+    config.baudRate = 115200;
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(config));
+    LyrLogProcess p;
+    ASSERT_NO_FATAL_FAILURE(StartEndlessRun(
+        p, {"--quiet", "--mode", "interval", "--interval", "0", "--count", "0"}, 10));
+
+    ASSERT_TRUE(m_sim->Unplug());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const QStringList atLoss = ReadLog(m_logPath).lines;
+    m_sim->Change([](sim::SimConfig& c) {
+        c.model = QStringLiteral("LYR101");
+        c.serial = QStringLiteral("1234");
+    });
+    ASSERT_TRUE(m_sim->Replug());
+    ASSERT_TRUE(p.WaitForExit(10000));
+    ASSERT_TRUE(p.EndedNormally());
+    EXPECT_EQ(p.ExitCode(), 7) << p.Err().toStdString();
+    EXPECT_EQ(p.Err(), QStringLiteral("lyrlog: A different meter (LYR101, serial 1234) is on the "
+                                      "port; the run was stopped.\n"));
+    EXPECT_TRUE(p.Out().isEmpty()) << p.Out().toStdString();
+
+    const LogContent log = ReadLog(m_logPath);
+    EXPECT_FALSE(log.torn);
+    EXPECT_EQ(log.lines, atLoss);
+    EXPECT_TRUE(NumberedOnceInOrder(log.lines));
+}
+
+// A stop while the run waits for its meter ends the wait at once, with status 0 and every line
+// written before the cable went.
+TEST_F(LyrLogSimTest, SigtermWhileWaitingForTheMeterEndsWithinOneSecondWithEveryLineWhole) {
     sim::SimConfig config;
     config.baudRate = 115200;
     ASSERT_NO_FATAL_FAILURE(StartSimulator(config));
@@ -223,9 +306,10 @@ TEST_F(LyrLogSimTest, UnpluggedMeterLeavesTheRunStoppableWithEveryLineWhole) {
     ASSERT_NO_FATAL_FAILURE(
         StartEndlessRun(p, {"--mode", "interval", "--interval", "0", "--count", "0"}, 20));
     m_sim->HangUp();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    ASSERT_FALSE(p.EndedNormally())
+    ASSERT_TRUE(p.WaitWhileRunning([&] { return p.Err().contains(kDisconnected); }, 5000))
         << "lyrlog ended when the meter went: " << p.Err().toStdString();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_FALSE(p.EndedNormally()) << p.Err().toStdString();
     const auto signalled = std::chrono::steady_clock::now();
     p.Signal(SIGTERM);
     ASSERT_TRUE(p.WaitForExit(5000));
@@ -233,7 +317,9 @@ TEST_F(LyrLogSimTest, UnpluggedMeterLeavesTheRunStoppableWithEveryLineWhole) {
                   std::chrono::steady_clock::now() - signalled)
                   .count(),
               1000);
+    ASSERT_TRUE(p.EndedNormally());
     EXPECT_EQ(p.ExitCode(), 0) << p.Err().toStdString();
+    EXPECT_EQ(p.Err(), QString(kDisconnected) + QLatin1Char('\n'));
     const LogContent log = ReadLog(m_logPath);
     EXPECT_FALSE(log.torn);
     EXPECT_TRUE(NumberedOnceInOrder(log.lines));

@@ -151,13 +151,20 @@ TEST(LyrLogOptionsTest, PortNamesResolveToWhatTheLinkOpens) {
     link.remove();
 }
 
+struct RecordedOutput final : IConsoleOutput {
+    void Line(const QString& text) override { lines.append(text); }
+    QStringList lines;
+};
+
 // A message the run does not know (one a newer measurement thread sends) is answered with 0,
-// posted or sent from the thread, and changes nothing; so is a reading of no run.
+// posted or sent from the thread, and changes nothing; so is a reading, a note on the link or
+// another meter found, of no run.
 TEST(ConsoleRunTest, UnknownMessagesAreAnsweredHarmlessly) {
     CSettingData settings = IntervalSettings();
     LyrLogPlan plan;
     plan.Mode = CaptureInterval;
-    CConsoleRun run(settings, plan, nullptr);
+    RecordedOutput notices;
+    CConsoleRun run(settings, plan, nullptr, &notices);
     constexpr unsigned kNewer = WM_USER + 230;
 
     auto reading = std::make_shared<ReadingPayload>();
@@ -172,7 +179,17 @@ TEST(ConsoleRunTest, UnknownMessagesAreAnsweredHarmlessly) {
     EXPECT_EQ(sent.get(), 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(run.DispatchMessage(kNewer, 0, 0, nullptr), 0);
+
+    auto other = std::make_shared<OtherMeterPayload>();
+    CopyText(other->Serial, QStringLiteral("1234"));
+    CopyText(other->Model, QStringLiteral("LYR101"));
+    run.Post(WM_MEAS_LINK_LOST, 0, 0);
+    run.Post(WM_MEAS_LINK_BACK, 0, 0);
+    run.Post(WM_MEAS_OTHER_METER, other->SerialParam(), other->ModelParam(), other);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(notices.lines.isEmpty()) << notices.lines.join('|').toStdString();
     EXPECT_FALSE(run.Finished());
+    EXPECT_EQ(run.ExitCode(), ExitEnded);
     EXPECT_EQ(run.Summary().Count(), 0U);
 }
 
