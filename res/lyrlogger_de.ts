@@ -673,13 +673,13 @@
         <extracomment>string 2157</extracomment>
         <source>%1 lines</source>
         <comment>2157</comment>
-        <translation>%1 Zeilen</translation>
+        <translation>Zeilen: %1</translation>
     </message>
     <message>
         <extracomment>string 2158</extracomment>
         <source>%1 rows</source>
         <comment>2158</comment>
-        <translation>%1 Zeilen</translation>
+        <translation>Zeilen: %1</translation>
     </message>
     <message>
         <extracomment>string 2159</extracomment>
