@@ -409,13 +409,373 @@
         <extracomment>string 2000</extracomment>
         <source>Meter disconnected: waiting for it to return</source>
         <comment>2000</comment>
-        <translation>Gerät getrennt: Warten auf seine Rückkehr</translation>
+        <translation>Messgerät getrennt: Warten, bis es wieder verbunden ist</translation>
     </message>
     <message>
         <extracomment>string 2001</extracomment>
         <source>A different meter (%1, serial %2) is on the port; the run was stopped.</source>
         <comment>2001</comment>
-        <translation>Ein anderes Gerät (%1, Seriennr. %2) ist am Port; die Messung wurde beendet.</translation>
+        <translation>Ein anderes Messgerät (%1, Seriennummer %2) ist am Port; die Messung wurde beendet.</translation>
+    </message>
+    <message>
+        <extracomment>string 2100</extracomment>
+        <source>Readings</source>
+        <comment>2100</comment>
+        <translation>Messwerte</translation>
+    </message>
+    <message>
+        <extracomment>string 2101</extracomment>
+        <source>Readings</source>
+        <comment>2101</comment>
+        <translation>Messwerte</translation>
+    </message>
+    <message>
+        <extracomment>string 2102</extracomment>
+        <source>No.</source>
+        <comment>2102</comment>
+        <translation>Nr.</translation>
+    </message>
+    <message>
+        <extracomment>string 2103</extracomment>
+        <source>Time</source>
+        <comment>2103</comment>
+        <translation>Zeitpunkt</translation>
+    </message>
+    <message>
+        <extracomment>string 2104</extracomment>
+        <source>Value</source>
+        <comment>2104</comment>
+        <translation>Wert</translation>
+    </message>
+    <message>
+        <extracomment>string 2105</extracomment>
+        <source>Judgement</source>
+        <comment>2105</comment>
+        <translation>Bewertung</translation>
+    </message>
+    <message>
+        <extracomment>string 2106</extracomment>
+        <source>Temperature</source>
+        <comment>2106</comment>
+        <translation>Temperatur</translation>
+    </message>
+    <message>
+        <extracomment>string 2107</extracomment>
+        <source>Saved</source>
+        <comment>2107</comment>
+        <translation>Gespeichert</translation>
+    </message>
+    <message>
+        <extracomment>string 2108</extracomment>
+        <source>captured</source>
+        <comment>2108</comment>
+        <translation>erfasst</translation>
+    </message>
+    <message>
+        <extracomment>string 2109</extracomment>
+        <source>shown only</source>
+        <comment>2109</comment>
+        <translation>nur angezeigt</translation>
+    </message>
+    <message>
+        <extracomment>string 2110</extracomment>
+        <source>Copy</source>
+        <comment>2110</comment>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <extracomment>string 2111</extracomment>
+        <source>Follow</source>
+        <comment>2111</comment>
+        <translation>Mitlaufen</translation>
+    </message>
+    <message>
+        <extracomment>string 2112</extracomment>
+        <source>Save Chart...</source>
+        <comment>2112</comment>
+        <translation>Diagramm speichern...</translation>
+    </message>
+    <message>
+        <extracomment>string 2113</extracomment>
+        <source>Elapsed time (s)</source>
+        <comment>2113</comment>
+        <translation>Verstrichene Zeit (s)</translation>
+    </message>
+    <message>
+        <extracomment>string 2114</extracomment>
+        <source>Value</source>
+        <comment>2114</comment>
+        <translation>Wert</translation>
+    </message>
+    <message>
+        <extracomment>string 2115</extracomment>
+        <source>IN</source>
+        <comment>2115</comment>
+        <translation>IN</translation>
+    </message>
+    <message>
+        <extracomment>string 2116</extracomment>
+        <source>HI / LO</source>
+        <comment>2116</comment>
+        <translation>HI / LO</translation>
+    </message>
+    <message>
+        <extracomment>string 2117</extracomment>
+        <source>No judgement</source>
+        <comment>2117</comment>
+        <translation>Keine Bewertung</translation>
+    </message>
+    <message>
+        <extracomment>string 2118</extracomment>
+        <source>Captured:</source>
+        <comment>2118</comment>
+        <translation>Erfasst:</translation>
+    </message>
+    <message>
+        <extracomment>string 2119</extracomment>
+        <source>Minimum:</source>
+        <comment>2119</comment>
+        <translation>Minimum:</translation>
+    </message>
+    <message>
+        <extracomment>string 2120</extracomment>
+        <source>Maximum:</source>
+        <comment>2120</comment>
+        <translation>Maximum:</translation>
+    </message>
+    <message>
+        <extracomment>string 2121</extracomment>
+        <source>Mean:</source>
+        <comment>2121</comment>
+        <translation>Mittelwert:</translation>
+    </message>
+    <message>
+        <extracomment>string 2122</extracomment>
+        <source>Standard deviation:</source>
+        <comment>2122</comment>
+        <translation>Standardabweichung:</translation>
+    </message>
+    <message>
+        <extracomment>string 2123</extracomment>
+        <source>HI:</source>
+        <comment>2123</comment>
+        <translation>HI:</translation>
+    </message>
+    <message>
+        <extracomment>string 2124</extracomment>
+        <source>IN:</source>
+        <comment>2124</comment>
+        <translation>IN:</translation>
+    </message>
+    <message>
+        <extracomment>string 2125</extracomment>
+        <source>LO:</source>
+        <comment>2125</comment>
+        <translation>LO:</translation>
+    </message>
+    <message>
+        <extracomment>string 2126</extracomment>
+        <source>Yield (IN):</source>
+        <comment>2126</comment>
+        <translation>Ausbeute (IN):</translation>
+    </message>
+    <message>
+        <extracomment>string 2127</extracomment>
+        <source>Readings/s:</source>
+        <comment>2127</comment>
+        <translation>Messwerte/s:</translation>
+    </message>
+    <message>
+        <extracomment>string 2128</extracomment>
+        <source>Progress:</source>
+        <comment>2128</comment>
+        <translation>Fortschritt:</translation>
+    </message>
+    <message>
+        <extracomment>string 2129</extracomment>
+        <source>Time left:</source>
+        <comment>2129</comment>
+        <translation>Restzeit:</translation>
+    </message>
+    <message>
+        <extracomment>string 2130</extracomment>
+        <source>%1 of %2</source>
+        <comment>2130</comment>
+        <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <extracomment>string 2131</extracomment>
+        <source>PNG image (*.png);;SVG drawing (*.svg)</source>
+        <comment>2131</comment>
+        <translation>PNG-Bild (*.png);;SVG-Zeichnung (*.svg)</translation>
+    </message>
+    <message>
+        <extracomment>string 2132</extracomment>
+        <source>Failed to save the chart.</source>
+        <comment>2132</comment>
+        <translation>Das Diagramm konnte nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <extracomment>string 2133</extracomment>
+        <source>Statistics</source>
+        <comment>2133</comment>
+        <translation>Statistik</translation>
+    </message>
+    <message>
+        <extracomment>string 2134</extracomment>
+        <source>%1 older readings are no longer listed; the chart and the statistics still include them.</source>
+        <comment>2134</comment>
+        <translation>%1 ältere Messwerte sind nicht mehr aufgeführt; Diagramm und Statistik enthalten sie weiterhin.</translation>
+    </message>
+    <message>
+        <extracomment>string 2150</extracomment>
+        <source>Idle</source>
+        <comment>2150</comment>
+        <translation>Bereit</translation>
+    </message>
+    <message>
+        <extracomment>string 2151</extracomment>
+        <source>Starting</source>
+        <comment>2151</comment>
+        <translation>Startet</translation>
+    </message>
+    <message>
+        <extracomment>string 2152</extracomment>
+        <source>Running</source>
+        <comment>2152</comment>
+        <translation>Läuft</translation>
+    </message>
+    <message>
+        <extracomment>string 2153</extracomment>
+        <source>Holding</source>
+        <comment>2153</comment>
+        <translation>Anzeige gehalten</translation>
+    </message>
+    <message>
+        <extracomment>string 2154</extracomment>
+        <source>Waiting for the meter</source>
+        <comment>2154</comment>
+        <translation>Warten auf das Messgerät</translation>
+    </message>
+    <message>
+        <extracomment>string 2155</extracomment>
+        <source>Stopping</source>
+        <comment>2155</comment>
+        <translation>Wird beendet</translation>
+    </message>
+    <message>
+        <extracomment>string 2156</extracomment>
+        <source>%1 at %2 baud</source>
+        <comment>2156</comment>
+        <translation>%1 mit %2 Baud</translation>
+    </message>
+    <message>
+        <extracomment>string 2157</extracomment>
+        <source>%1 lines</source>
+        <comment>2157</comment>
+        <translation>Zeilen: %1</translation>
+    </message>
+    <message>
+        <extracomment>string 2158</extracomment>
+        <source>%1 rows</source>
+        <comment>2158</comment>
+        <translation>Zeilen: %1</translation>
+    </message>
+    <message>
+        <extracomment>string 2159</extracomment>
+        <source>%1, sheet %2</source>
+        <comment>2159</comment>
+        <translation>%1, Tabellenblatt %2</translation>
+    </message>
+    <message>
+        <extracomment>string 2160</extracomment>
+        <source>no port</source>
+        <comment>2160</comment>
+        <translation>kein Port</translation>
+    </message>
+    <message>
+        <extracomment>string 2161</extracomment>
+        <source>Calc</source>
+        <comment>2161</comment>
+        <translation>Calc</translation>
+    </message>
+    <message>
+        <extracomment>string 2200</extracomment>
+        <source>%1: permission denied. Serial ports belong to the group "dialout": add your user to it (sudo adduser $USER dialout), then log out and in again.</source>
+        <comment>2200</comment>
+        <translation>%1: Zugriff verweigert. Serielle Ports gehören der Gruppe „dialout“: Nehmen Sie Ihren Benutzer in diese Gruppe auf (sudo adduser $USER dialout), melden Sie sich dann ab und wieder an.</translation>
+    </message>
+    <message>
+        <extracomment>string 2201</extracomment>
+        <source>%1 is in use by %2 (process %3). Close that program or choose another port.</source>
+        <comment>2201</comment>
+        <translation>%1 wird von %2 (Prozess %3) benutzt. Beenden Sie dieses Programm oder wählen Sie einen anderen Port.</translation>
+    </message>
+    <message>
+        <extracomment>string 2202</extracomment>
+        <source>%1 is in use by another program. Close that program or choose another port.</source>
+        <comment>2202</comment>
+        <translation>%1 wird von einem anderen Programm benutzt. Beenden Sie dieses Programm oder wählen Sie einen anderen Port.</translation>
+    </message>
+    <message>
+        <extracomment>string 2203</extracomment>
+        <source>%1 does not exist. Is the serial adapter plugged in?</source>
+        <comment>2203</comment>
+        <translation>%1 existiert nicht. Ist der serielle Adapter eingesteckt?</translation>
+    </message>
+    <message>
+        <extracomment>string 2204</extracomment>
+        <source>%1 is not a serial port.</source>
+        <comment>2204</comment>
+        <translation>%1 ist kein serieller Port.</translation>
+    </message>
+    <message>
+        <extracomment>string 2206</extracomment>
+        <source>No meter answered on %1 at %2 baud. Check the cable and the meter's power, that the meter is set to %2 baud, or search all ports in Communication Settings.</source>
+        <comment>2206</comment>
+        <translation>Kein Messgerät hat an %1 mit %2 Baud geantwortet. Prüfen Sie das Kabel und die Stromversorgung des Messgeräts und ob es auf %2 Baud eingestellt ist, oder durchsuchen Sie alle Ports in den Kommunikationseinstellungen.</translation>
+    </message>
+    <message>
+        <extracomment>string 2208</extracomment>
+        <source>the disk is full</source>
+        <comment>2208</comment>
+        <translation>der Datenträger ist voll</translation>
+    </message>
+    <message>
+        <extracomment>string 2209</extracomment>
+        <source>permission denied</source>
+        <comment>2209</comment>
+        <translation>Zugriff verweigert</translation>
+    </message>
+    <message>
+        <extracomment>string 2210</extracomment>
+        <source>the file system is read-only</source>
+        <comment>2210</comment>
+        <translation>das Dateisystem ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <extracomment>string 2211</extracomment>
+        <source>No port is selected. Choose one in Communication Settings.</source>
+        <comment>2211</comment>
+        <translation>Kein Port ausgewählt. Wählen Sie einen in den Kommunikationseinstellungen.</translation>
+    </message>
+    <message>
+        <extracomment>string 2212</extracomment>
+        <source>another program holds the file</source>
+        <comment>2212</comment>
+        <translation>ein anderes Programm hält die Datei geöffnet</translation>
+    </message>
+    <message>
+        <extracomment>string 2213</extracomment>
+        <source>the folder does not exist</source>
+        <comment>2213</comment>
+        <translation>der Ordner existiert nicht</translation>
+    </message>
+    <message>
+        <extracomment>string 2220</extracomment>
+        <source>Trying %1 at %2 baud...</source>
+        <comment>2220</comment>
+        <translation>Versuche %1 mit %2 Baud...</translation>
     </message>
     <message>
         <extracomment>string 2300</extracomment>
@@ -507,43 +867,43 @@ Rückgabewert:
         <extracomment>string 2301</extracomment>
         <source>Try 'lyrlog --help' for more information.</source>
         <comment>2301</comment>
-        <translation>Weitere Informationen mit „lyrlog --help“.</translation>
+        <translation>Weitere Informationen mit 'lyrlog --help'.</translation>
     </message>
     <message>
         <extracomment>string 2302</extracomment>
         <source>unrecognised option '%1'</source>
         <comment>2302</comment>
-        <translation>unbekannte Option „%1“</translation>
+        <translation>unbekannte Option '%1'</translation>
     </message>
     <message>
         <extracomment>string 2303</extracomment>
         <source>option '%1' needs a value</source>
         <comment>2303</comment>
-        <translation>Option „%1“ braucht einen Wert</translation>
+        <translation>Option '%1' braucht einen Wert</translation>
     </message>
     <message>
         <extracomment>string 2304</extracomment>
         <source>invalid value '%2' for %1</source>
         <comment>2304</comment>
-        <translation>ungültiger Wert „%2“ für %1</translation>
+        <translation>ungültiger Wert '%2' für %1</translation>
     </message>
     <message>
         <extracomment>string 2305</extracomment>
         <source>unexpected argument '%1'</source>
         <comment>2305</comment>
-        <translation>unerwartetes Argument „%1“</translation>
+        <translation>unerwartetes Argument '%1'</translation>
     </message>
     <message>
         <extracomment>string 2306</extracomment>
         <source>no settings file '%1'</source>
         <comment>2306</comment>
-        <translation>keine Einstellungsdatei „%1“</translation>
+        <translation>keine Einstellungsdatei '%1'</translation>
     </message>
     <message>
         <extracomment>string 2307</extracomment>
         <source>the settings capture with the Capture button or ENTER, which needs the window: give --mode</source>
         <comment>2307</comment>
-        <translation>die Einstellungen erfassen mit „Erfassen“ oder der ENTER-Taste, was das Fenster braucht: --mode angeben</translation>
+        <translation>die Einstellungen erfassen mit der Schaltfläche „Erfassen“ oder ENTER, was das Fenster braucht: --mode angeben</translation>
     </message>
     <message>
         <extracomment>string 2308</extracomment>
@@ -555,7 +915,7 @@ Rückgabewert:
         <extracomment>string 2310</extracomment>
         <source>Meter: %1, serial number %2</source>
         <comment>2310</comment>
-        <translation>Gerät: %1, Seriennummer %2</translation>
+        <translation>Messgerät: %1, Seriennummer %2</translation>
     </message>
     <message>
         <extracomment>string 2311</extracomment>
@@ -573,7 +933,7 @@ Rückgabewert:
         <extracomment>string 2313</extracomment>
         <source>Monitor: nothing is saved</source>
         <comment>2313</comment>
-        <translation>Monitor: es wird nichts gespeichert</translation>
+        <translation>Monitor: Es wird nichts gespeichert</translation>
     </message>
     <message>
         <extracomment>string 2320</extracomment>
@@ -587,21 +947,21 @@ IN:       %7
 LO:       %8
 Yield:    %9</source>
         <comment>2320</comment>
-        <translation>Messwerte:    %1
-Minimum:      %2
-Maximum:      %3
-Mittelwert:   %4
-Standardabw.: %5
-HI:           %6
-IN:           %7
-LO:           %8
-Ausbeute:     %9</translation>
+        <translation>Messwerte: %1
+Minimum:   %2
+Maximum:   %3
+Mittel:    %4
+Stdabw.:   %5
+HI:        %6
+IN:        %7
+LO:        %8
+Ausbeute:  %9</translation>
     </message>
     <message>
         <extracomment>string 2330</extracomment>
         <source>PORT	DESCRIPTION	RATE	SERIAL	MODEL</source>
         <comment>2330</comment>
-        <translation>PORT	BESCHREIBUNG	BAUDRATE	SERIENNR.	MODELL</translation>
+        <translation>PORT	BESCHREIBUNG	BAUDRATE	SERIENNUMMER	MODELL</translation>
     </message>
     <message>
         <extracomment>string 2331</extracomment>
@@ -613,7 +973,7 @@ Ausbeute:     %9</translation>
         <extracomment>string 2332</extracomment>
         <source>No meter answered.</source>
         <comment>2332</comment>
-        <translation>Kein Gerät hat geantwortet.</translation>
+        <translation>Kein Messgerät hat geantwortet.</translation>
     </message>
     <message>
         <extracomment>string 2340</extracomment>
@@ -812,6 +1172,54 @@ Ausbeute:     %9</translation>
         <source>text (*.csv *.txt *.dat)</source>
         <comment>2435</comment>
         <translation>Text (*.csv *.txt *.dat)</translation>
+    </message>
+    <message>
+        <extracomment>string 2600</extracomment>
+        <source>Readings of the run</source>
+        <comment>2600</comment>
+        <translation>Messwerte der Messung</translation>
+    </message>
+    <message>
+        <extracomment>string 2601</extracomment>
+        <source>Every reading of the run with its judgement, the newest at the bottom; Ctrl+C copies the selected rows</source>
+        <comment>2601</comment>
+        <translation>Jeder Messwert der Messung mit seiner Bewertung, der neueste unten; Strg+C kopiert die ausgewählten Zeilen</translation>
+    </message>
+    <message>
+        <extracomment>string 2602</extracomment>
+        <source>Trend chart</source>
+        <comment>2602</comment>
+        <translation>Verlaufsdiagramm</translation>
+    </message>
+    <message>
+        <extracomment>string 2603</extracomment>
+        <source>Captured values against elapsed time: IN as green circles, HI and LO as red squares, readings without judgement as blue triangles. Plus and minus zoom, the arrow keys move along the time axis</source>
+        <comment>2603</comment>
+        <translation>Erfasste Werte über der verstrichenen Zeit: IN als grüne Kreise, HI und LO als rote Quadrate, Messwerte ohne Bewertung als blaue Dreiecke. Plus und Minus zoomen, die Pfeiltasten verschieben die Zeitachse</translation>
+    </message>
+    <message>
+        <extracomment>string 2604</extracomment>
+        <source>The chart shows the whole run and follows each new reading</source>
+        <comment>2604</comment>
+        <translation>Das Diagramm zeigt die ganze Messung und folgt jedem neuen Messwert</translation>
+    </message>
+    <message>
+        <extracomment>string 2605</extracomment>
+        <source>Saves the chart as a PNG image or an SVG drawing</source>
+        <comment>2605</comment>
+        <translation>Speichert das Diagramm als PNG-Bild oder SVG-Zeichnung</translation>
+    </message>
+    <message>
+        <extracomment>string 2606</extracomment>
+        <source>Where the run stands: state, port, meter, target, lines written and elapsed time</source>
+        <comment>2606</comment>
+        <translation>Stand der Messung: Zustand, Port, Messgerät, Ziel, geschriebene Zeilen und verstrichene Zeit</translation>
+    </message>
+    <message>
+        <extracomment>string 2607</extracomment>
+        <source>Statistics of the captured readings of the run</source>
+        <comment>2607</comment>
+        <translation>Statistik der erfassten Messwerte der Messung</translation>
     </message>
     <message>
         <extracomment>string 61712</extracomment>

@@ -415,7 +415,367 @@
         <extracomment>string 2001</extracomment>
         <source>A different meter (%1, serial %2) is on the port; the run was stopped.</source>
         <comment>2001</comment>
-        <translation>別の測定器(%1、シリアル %2)がポートに接続されています。測定を停止しました。</translation>
+        <translation>別の測定器(%1、シリアル番号 %2)がポートに接続されています。測定を停止しました。</translation>
+    </message>
+    <message>
+        <extracomment>string 2100</extracomment>
+        <source>Readings</source>
+        <comment>2100</comment>
+        <translation>測定値一覧</translation>
+    </message>
+    <message>
+        <extracomment>string 2101</extracomment>
+        <source>Readings</source>
+        <comment>2101</comment>
+        <translation>測定値一覧</translation>
+    </message>
+    <message>
+        <extracomment>string 2102</extracomment>
+        <source>No.</source>
+        <comment>2102</comment>
+        <translation>番号</translation>
+    </message>
+    <message>
+        <extracomment>string 2103</extracomment>
+        <source>Time</source>
+        <comment>2103</comment>
+        <translation>時刻</translation>
+    </message>
+    <message>
+        <extracomment>string 2104</extracomment>
+        <source>Value</source>
+        <comment>2104</comment>
+        <translation>測定値</translation>
+    </message>
+    <message>
+        <extracomment>string 2105</extracomment>
+        <source>Judgement</source>
+        <comment>2105</comment>
+        <translation>判定</translation>
+    </message>
+    <message>
+        <extracomment>string 2106</extracomment>
+        <source>Temperature</source>
+        <comment>2106</comment>
+        <translation>温度</translation>
+    </message>
+    <message>
+        <extracomment>string 2107</extracomment>
+        <source>Saved</source>
+        <comment>2107</comment>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <extracomment>string 2108</extracomment>
+        <source>captured</source>
+        <comment>2108</comment>
+        <translation>取り込み済み</translation>
+    </message>
+    <message>
+        <extracomment>string 2109</extracomment>
+        <source>shown only</source>
+        <comment>2109</comment>
+        <translation>表示のみ</translation>
+    </message>
+    <message>
+        <extracomment>string 2110</extracomment>
+        <source>Copy</source>
+        <comment>2110</comment>
+        <translation>コピー</translation>
+    </message>
+    <message>
+        <extracomment>string 2111</extracomment>
+        <source>Follow</source>
+        <comment>2111</comment>
+        <translation>追従</translation>
+    </message>
+    <message>
+        <extracomment>string 2112</extracomment>
+        <source>Save Chart...</source>
+        <comment>2112</comment>
+        <translation>グラフを保存...</translation>
+    </message>
+    <message>
+        <extracomment>string 2113</extracomment>
+        <source>Elapsed time (s)</source>
+        <comment>2113</comment>
+        <translation>経過時間(秒)</translation>
+    </message>
+    <message>
+        <extracomment>string 2114</extracomment>
+        <source>Value</source>
+        <comment>2114</comment>
+        <translation>測定値</translation>
+    </message>
+    <message>
+        <extracomment>string 2115</extracomment>
+        <source>IN</source>
+        <comment>2115</comment>
+        <translation>IN</translation>
+    </message>
+    <message>
+        <extracomment>string 2116</extracomment>
+        <source>HI / LO</source>
+        <comment>2116</comment>
+        <translation>HI / LO</translation>
+    </message>
+    <message>
+        <extracomment>string 2117</extracomment>
+        <source>No judgement</source>
+        <comment>2117</comment>
+        <translation>判定なし</translation>
+    </message>
+    <message>
+        <extracomment>string 2118</extracomment>
+        <source>Captured:</source>
+        <comment>2118</comment>
+        <translation>取り込み数:</translation>
+    </message>
+    <message>
+        <extracomment>string 2119</extracomment>
+        <source>Minimum:</source>
+        <comment>2119</comment>
+        <translation>最小値:</translation>
+    </message>
+    <message>
+        <extracomment>string 2120</extracomment>
+        <source>Maximum:</source>
+        <comment>2120</comment>
+        <translation>最大値:</translation>
+    </message>
+    <message>
+        <extracomment>string 2121</extracomment>
+        <source>Mean:</source>
+        <comment>2121</comment>
+        <translation>平均値:</translation>
+    </message>
+    <message>
+        <extracomment>string 2122</extracomment>
+        <source>Standard deviation:</source>
+        <comment>2122</comment>
+        <translation>標準偏差:</translation>
+    </message>
+    <message>
+        <extracomment>string 2123</extracomment>
+        <source>HI:</source>
+        <comment>2123</comment>
+        <translation>HI:</translation>
+    </message>
+    <message>
+        <extracomment>string 2124</extracomment>
+        <source>IN:</source>
+        <comment>2124</comment>
+        <translation>IN:</translation>
+    </message>
+    <message>
+        <extracomment>string 2125</extracomment>
+        <source>LO:</source>
+        <comment>2125</comment>
+        <translation>LO:</translation>
+    </message>
+    <message>
+        <extracomment>string 2126</extracomment>
+        <source>Yield (IN):</source>
+        <comment>2126</comment>
+        <translation>良品率(IN):</translation>
+    </message>
+    <message>
+        <extracomment>string 2127</extracomment>
+        <source>Readings/s:</source>
+        <comment>2127</comment>
+        <translation>測定値/秒:</translation>
+    </message>
+    <message>
+        <extracomment>string 2128</extracomment>
+        <source>Progress:</source>
+        <comment>2128</comment>
+        <translation>進捗:</translation>
+    </message>
+    <message>
+        <extracomment>string 2129</extracomment>
+        <source>Time left:</source>
+        <comment>2129</comment>
+        <translation>残り時間:</translation>
+    </message>
+    <message>
+        <extracomment>string 2130</extracomment>
+        <source>%1 of %2</source>
+        <comment>2130</comment>
+        <translation>%1 / %2</translation>
+    </message>
+    <message>
+        <extracomment>string 2131</extracomment>
+        <source>PNG image (*.png);;SVG drawing (*.svg)</source>
+        <comment>2131</comment>
+        <translation>PNG画像 (*.png);;SVG図形 (*.svg)</translation>
+    </message>
+    <message>
+        <extracomment>string 2132</extracomment>
+        <source>Failed to save the chart.</source>
+        <comment>2132</comment>
+        <translation>グラフを保存できませんでした。</translation>
+    </message>
+    <message>
+        <extracomment>string 2133</extracomment>
+        <source>Statistics</source>
+        <comment>2133</comment>
+        <translation>統計</translation>
+    </message>
+    <message>
+        <extracomment>string 2134</extracomment>
+        <source>%1 older readings are no longer listed; the chart and the statistics still include them.</source>
+        <comment>2134</comment>
+        <translation>古い測定値%1件は一覧に表示されなくなりました。グラフと統計には引き続き含まれます。</translation>
+    </message>
+    <message>
+        <extracomment>string 2150</extracomment>
+        <source>Idle</source>
+        <comment>2150</comment>
+        <translation>待機中</translation>
+    </message>
+    <message>
+        <extracomment>string 2151</extracomment>
+        <source>Starting</source>
+        <comment>2151</comment>
+        <translation>開始中</translation>
+    </message>
+    <message>
+        <extracomment>string 2152</extracomment>
+        <source>Running</source>
+        <comment>2152</comment>
+        <translation>測定中</translation>
+    </message>
+    <message>
+        <extracomment>string 2153</extracomment>
+        <source>Holding</source>
+        <comment>2153</comment>
+        <translation>ホールド中</translation>
+    </message>
+    <message>
+        <extracomment>string 2154</extracomment>
+        <source>Waiting for the meter</source>
+        <comment>2154</comment>
+        <translation>測定器を待っています</translation>
+    </message>
+    <message>
+        <extracomment>string 2155</extracomment>
+        <source>Stopping</source>
+        <comment>2155</comment>
+        <translation>停止中</translation>
+    </message>
+    <message>
+        <extracomment>string 2156</extracomment>
+        <source>%1 at %2 baud</source>
+        <comment>2156</comment>
+        <translation>%1 (%2ボー)</translation>
+    </message>
+    <message>
+        <extracomment>string 2157</extracomment>
+        <source>%1 lines</source>
+        <comment>2157</comment>
+        <translation>%1行</translation>
+    </message>
+    <message>
+        <extracomment>string 2158</extracomment>
+        <source>%1 rows</source>
+        <comment>2158</comment>
+        <translation>%1行</translation>
+    </message>
+    <message>
+        <extracomment>string 2159</extracomment>
+        <source>%1, sheet %2</source>
+        <comment>2159</comment>
+        <translation>%1、シート %2</translation>
+    </message>
+    <message>
+        <extracomment>string 2160</extracomment>
+        <source>no port</source>
+        <comment>2160</comment>
+        <translation>ポートなし</translation>
+    </message>
+    <message>
+        <extracomment>string 2161</extracomment>
+        <source>Calc</source>
+        <comment>2161</comment>
+        <translation>Calc</translation>
+    </message>
+    <message>
+        <extracomment>string 2200</extracomment>
+        <source>%1: permission denied. Serial ports belong to the group "dialout": add your user to it (sudo adduser $USER dialout), then log out and in again.</source>
+        <comment>2200</comment>
+        <translation>%1: アクセスが拒否されました。シリアルポートはグループ "dialout" に属しています: ユーザーをこのグループに追加し(sudo adduser $USER dialout)、ログアウトしてから再度ログインしてください。</translation>
+    </message>
+    <message>
+        <extracomment>string 2201</extracomment>
+        <source>%1 is in use by %2 (process %3). Close that program or choose another port.</source>
+        <comment>2201</comment>
+        <translation>%1 は %2 (プロセス %3) が使用中です。そのプログラムを終了するか、別のポートを選択してください。</translation>
+    </message>
+    <message>
+        <extracomment>string 2202</extracomment>
+        <source>%1 is in use by another program. Close that program or choose another port.</source>
+        <comment>2202</comment>
+        <translation>%1 は別のプログラムが使用中です。そのプログラムを終了するか、別のポートを選択してください。</translation>
+    </message>
+    <message>
+        <extracomment>string 2203</extracomment>
+        <source>%1 does not exist. Is the serial adapter plugged in?</source>
+        <comment>2203</comment>
+        <translation>%1 が存在しません。シリアルアダプタは接続されていますか?</translation>
+    </message>
+    <message>
+        <extracomment>string 2204</extracomment>
+        <source>%1 is not a serial port.</source>
+        <comment>2204</comment>
+        <translation>%1 はシリアルポートではありません。</translation>
+    </message>
+    <message>
+        <extracomment>string 2206</extracomment>
+        <source>No meter answered on %1 at %2 baud. Check the cable and the meter's power, that the meter is set to %2 baud, or search all ports in Communication Settings.</source>
+        <comment>2206</comment>
+        <translation>%1 (%2ボー) で応答した測定器はありません。ケーブルと測定器の電源、測定器が %2 ボーに設定されているかを確認するか、通信設定ですべてのポートを検索してください。</translation>
+    </message>
+    <message>
+        <extracomment>string 2208</extracomment>
+        <source>the disk is full</source>
+        <comment>2208</comment>
+        <translation>ディスクがいっぱいです</translation>
+    </message>
+    <message>
+        <extracomment>string 2209</extracomment>
+        <source>permission denied</source>
+        <comment>2209</comment>
+        <translation>アクセスが拒否されました</translation>
+    </message>
+    <message>
+        <extracomment>string 2210</extracomment>
+        <source>the file system is read-only</source>
+        <comment>2210</comment>
+        <translation>ファイルシステムが読み取り専用です</translation>
+    </message>
+    <message>
+        <extracomment>string 2211</extracomment>
+        <source>No port is selected. Choose one in Communication Settings.</source>
+        <comment>2211</comment>
+        <translation>ポートが選択されていません。通信設定で選択してください。</translation>
+    </message>
+    <message>
+        <extracomment>string 2212</extracomment>
+        <source>another program holds the file</source>
+        <comment>2212</comment>
+        <translation>別のプログラムがファイルを使用中です</translation>
+    </message>
+    <message>
+        <extracomment>string 2213</extracomment>
+        <source>the folder does not exist</source>
+        <comment>2213</comment>
+        <translation>フォルダが存在しません</translation>
+    </message>
+    <message>
+        <extracomment>string 2220</extracomment>
+        <source>Trying %1 at %2 baud...</source>
+        <comment>2220</comment>
+        <translation>%1 (%2ボー) を試しています...</translation>
     </message>
     <message>
         <extracomment>string 2300</extracomment>
@@ -511,7 +871,7 @@ Exit status:
         <extracomment>string 2302</extracomment>
         <source>unrecognised option '%1'</source>
         <comment>2302</comment>
-        <translation>認識できないオプション '%1'</translation>
+        <translation>不明なオプション '%1'</translation>
     </message>
     <message>
         <extracomment>string 2303</extracomment>
@@ -523,7 +883,7 @@ Exit status:
         <extracomment>string 2304</extracomment>
         <source>invalid value '%2' for %1</source>
         <comment>2304</comment>
-        <translation>%1 の値 '%2' が正しくありません</translation>
+        <translation>%1 の値 '%2' は無効です</translation>
     </message>
     <message>
         <extracomment>string 2305</extracomment>
@@ -541,7 +901,7 @@ Exit status:
         <extracomment>string 2307</extracomment>
         <source>the settings capture with the Capture button or ENTER, which needs the window: give --mode</source>
         <comment>2307</comment>
-        <translation>設定の取り込み方法は取り込みボタンまたはENTERキーで、ウィンドウが必要です: --mode を指定してください</translation>
+        <translation>設定の取り込み方法は取り込みボタンまたはENTERで、ウィンドウが必要です: --mode を指定してください</translation>
     </message>
     <message>
         <extracomment>string 2308</extracomment>
@@ -585,21 +945,21 @@ IN:       %7
 LO:       %8
 Yield:    %9</source>
         <comment>2320</comment>
-        <translation>測定数:   %1
-最小値:   %2
-最大値:   %3
-平均値:   %4
-標準偏差: %5
-HI:       %6
-IN:       %7
-LO:       %8
-良品率:   %9</translation>
+        <translation>測定数:    %1
+最小値:    %2
+最大値:    %3
+平均値:    %4
+標準偏差:  %5
+HI:        %6
+IN:        %7
+LO:        %8
+良品率:    %9</translation>
     </message>
     <message>
         <extracomment>string 2330</extracomment>
         <source>PORT	DESCRIPTION	RATE	SERIAL	MODEL</source>
         <comment>2330</comment>
-        <translation>ポート	説明	速度	シリアル	モデル</translation>
+        <translation>ポート	説明	ボーレート	シリアル番号	機種</translation>
     </message>
     <message>
         <extracomment>string 2331</extracomment>
@@ -810,6 +1170,54 @@ LO:       %8
         <source>text (*.csv *.txt *.dat)</source>
         <comment>2435</comment>
         <translation>テキスト (*.csv *.txt *.dat)</translation>
+    </message>
+    <message>
+        <extracomment>string 2600</extracomment>
+        <source>Readings of the run</source>
+        <comment>2600</comment>
+        <translation>測定の測定値</translation>
+    </message>
+    <message>
+        <extracomment>string 2601</extracomment>
+        <source>Every reading of the run with its judgement, the newest at the bottom; Ctrl+C copies the selected rows</source>
+        <comment>2601</comment>
+        <translation>測定の全測定値とその判定。最新の測定値が一番下です。Ctrl+Cで選択した行をコピーします</translation>
+    </message>
+    <message>
+        <extracomment>string 2602</extracomment>
+        <source>Trend chart</source>
+        <comment>2602</comment>
+        <translation>トレンドグラフ</translation>
+    </message>
+    <message>
+        <extracomment>string 2603</extracomment>
+        <source>Captured values against elapsed time: IN as green circles, HI and LO as red squares, readings without judgement as blue triangles. Plus and minus zoom, the arrow keys move along the time axis</source>
+        <comment>2603</comment>
+        <translation>経過時間に対する取り込んだ測定値: INは緑の丸、HIとLOは赤の四角、判定のない測定値は青の三角。プラスとマイナスで拡大・縮小、矢印キーで時間軸を移動します</translation>
+    </message>
+    <message>
+        <extracomment>string 2604</extracomment>
+        <source>The chart shows the whole run and follows each new reading</source>
+        <comment>2604</comment>
+        <translation>グラフは測定全体を表示し、新しい測定値に追従します</translation>
+    </message>
+    <message>
+        <extracomment>string 2605</extracomment>
+        <source>Saves the chart as a PNG image or an SVG drawing</source>
+        <comment>2605</comment>
+        <translation>グラフをPNG画像またはSVG図形として保存します</translation>
+    </message>
+    <message>
+        <extracomment>string 2606</extracomment>
+        <source>Where the run stands: state, port, meter, target, lines written and elapsed time</source>
+        <comment>2606</comment>
+        <translation>測定の状況: 状態、ポート、測定器、保存先、書き込んだ行数、経過時間</translation>
+    </message>
+    <message>
+        <extracomment>string 2607</extracomment>
+        <source>Statistics of the captured readings of the run</source>
+        <comment>2607</comment>
+        <translation>測定で取り込んだ測定値の統計</translation>
     </message>
     <message>
         <extracomment>string 61712</extracomment>

@@ -144,6 +144,16 @@ inline constexpr unsigned IDS_ACC_SERIAL_DESC = 2434;        // "Serial number o
 // The file type of the log file chooser.
 inline constexpr unsigned IDS_LOG_FILE_FILTER = 2435;  // "text (*.csv *.txt *.dat)"
 
+// What screen readers say of the Readings window's controls and of the status line.
+inline constexpr unsigned IDS_ACC_READINGS_TABLE = 2600;       // "Readings of the run"
+inline constexpr unsigned IDS_ACC_READINGS_TABLE_DESC = 2601;  // "Every reading of the run ..."
+inline constexpr unsigned IDS_ACC_CHART = 2602;                // "Trend chart"
+inline constexpr unsigned IDS_ACC_CHART_DESC = 2603;           // "Captured values against ..."
+inline constexpr unsigned IDS_ACC_FOLLOW_DESC = 2604;      // "The chart shows the whole run ..."
+inline constexpr unsigned IDS_ACC_SAVE_CHART_DESC = 2605;  // "Saves the chart as ..."
+inline constexpr unsigned IDS_ACC_STATUS_DESC = 2606;      // "Where the run stands: ..."
+inline constexpr unsigned IDS_ACC_STATISTICS_DESC = 2607;  // "Statistics of the captured ..."
+
 // Texts of the Readings window, the status line and the causes added to failure messages.
 inline constexpr unsigned IDS_MENU_READINGS = 2100;      // "Readings"
 inline constexpr unsigned IDS_READINGS_TITLE = 2101;     // "Readings"

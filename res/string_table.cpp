@@ -264,6 +264,20 @@ constexpr StringEntry kStrings[] = {
     {IDS_ACC_SEND_DESC, "Sends the line to the meter on the chosen port at the chosen rate"},
     {IDS_ACC_SERIAL_DESC, "Serial number of the meter of the run"},
     {IDS_LOG_FILE_FILTER, "text (*.csv *.txt *.dat)"},
+    {IDS_ACC_READINGS_TABLE, "Readings of the run"},
+    {IDS_ACC_READINGS_TABLE_DESC,
+     "Every reading of the run with its judgement, the newest at the bottom; Ctrl+C copies the "
+     "selected rows"},
+    {IDS_ACC_CHART, "Trend chart"},
+    {IDS_ACC_CHART_DESC,
+     "Captured values against elapsed time: IN as green circles, HI and LO as red squares, "
+     "readings without judgement as blue triangles. Plus and minus zoom, the arrow keys move "
+     "along the time axis"},
+    {IDS_ACC_FOLLOW_DESC, "The chart shows the whole run and follows each new reading"},
+    {IDS_ACC_SAVE_CHART_DESC, "Saves the chart as a PNG image or an SVG drawing"},
+    {IDS_ACC_STATUS_DESC,
+     "Where the run stands: state, port, meter, target, lines written and elapsed time"},
+    {IDS_ACC_STATISTICS_DESC, "Statistics of the captured readings of the run"},
     {IDP_PARSE_INT, "Please enter an integer."},
     {IDP_PARSE_REAL, "Please enter a number."},
     {IDP_PARSE_INT_RANGE, "Please enter an integer between %1 and %2."},

@@ -149,6 +149,7 @@ void CLyrSampleDlg::Construct() {
     m_pStatusLine = new QLabel(this);
     m_pStatusLine->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     m_pStatusLine->setContentsMargins(4, 0, 4, 0);
+    m_pStatusLine->setAccessibleDescription(LoadString(IDS_ACC_STATUS_DESC));
     const int statusHeight = m_pStatusLine->fontMetrics().height() + 8;
     m_pStatusLine->setGeometry(0, height(), width(), statusHeight);
     setFixedSize(width(), height() + statusHeight);
@@ -985,6 +986,8 @@ void CLyrSampleDlg::UpdateStatusLine() {
     const QString shown = m_pStatusLine->fontMetrics().elidedText(text, Qt::ElideMiddle, room);
     if (m_pStatusLine->text() != shown) m_pStatusLine->setText(shown);
     m_pStatusLine->setToolTip(shown == text ? QString() : text);
+    // A screen reader reads the whole line, however much of it the label shows.
+    if (m_pStatusLine->accessibleName() != text) m_pStatusLine->setAccessibleName(text);
 }
 
 }  // namespace lyr

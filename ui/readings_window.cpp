@@ -18,11 +18,13 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScatterSeries>
 #include <QScrollBar>
 #include <QSplitter>
@@ -178,6 +180,10 @@ CReadingsWindow::CReadingsWindow(const CReadingLog& log, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     m_table->setModel(m_model);
+    m_table->setAccessibleName(LoadString(IDS_ACC_READINGS_TABLE));
+    m_table->setAccessibleDescription(LoadString(IDS_ACC_READINGS_TABLE_DESC));
+    // TAB goes on to the next control, as everywhere else; the arrows move within the table.
+    m_table->setTabKeyNavigation(false);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->verticalHeader()->hide();
@@ -218,6 +224,8 @@ CReadingsWindow::CReadingsWindow(const CReadingLog& log, QWidget* parent)
     BuildChart();
 
     auto* save = new QPushButton(LoadString(IDS_SAVE_CHART));
+    save->setAccessibleDescription(LoadString(IDS_ACC_SAVE_CHART_DESC));
+    m_follow->setAccessibleDescription(LoadString(IDS_ACC_FOLLOW_DESC));
     connect(save, &QPushButton::clicked, this, [this] { OnSaveChart(); });
     m_follow->setChecked(true);
     connect(m_follow, &QCheckBox::toggled, this, [this](bool on) {
@@ -244,10 +252,18 @@ CReadingsWindow::CReadingsWindow(const CReadingLog& log, QWidget* parent)
     bold.setBold(true);
     heading->setFont(bold);
     grid->addWidget(heading, 0, 0, 1, 2);
+    statsPane->setAccessibleName(LoadString(IDS_STATISTICS));
+    statsPane->setAccessibleDescription(LoadString(IDS_ACC_STATISTICS_DESC));
     for (unsigned id = IDS_STAT_COUNT; id <= IDS_STAT_TIME_LEFT; ++id) {
         const int row = static_cast<int>(id - IDS_STAT_COUNT) + 1;
-        grid->addWidget(new QLabel(LoadString(id)), row, 0);
+        auto* caption = new QLabel(LoadString(id));
+        grid->addWidget(caption, row, 0);
         auto* value = new QLabel(QStringLiteral("-"));
+        // A screen reader names each figure by its caption (without the colon), not by the
+        // figure itself: many of them read "-" before a run.
+        caption->setBuddy(value);
+        value->setAccessibleName(
+            LoadString(id).remove(QRegularExpression(QStringLiteral("[:\\x{FF1A}\\s]+$"))));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         value->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("+0.000000E+000")));
@@ -278,6 +294,17 @@ CReadingsWindow::CReadingsWindow(const CReadingLog& log, QWidget* parent)
     layout->addWidget(split);
     resize(960, 680);
 
+    // The keyboard's way through the window: the chart, its two controls, the table.
+    setTabOrder(m_chartView, m_follow);
+    setTabOrder(m_follow, save);
+    setTabOrder(save, m_table);
+    // A secondary window: Escape closes it (closing only hides it), as it does a dialog.
+    auto* escape = new QAction(this);
+    escape->setShortcut(QKeySequence(Qt::Key_Escape));
+    escape->setShortcutContext(Qt::WindowShortcut);
+    connect(escape, &QAction::triggered, this, [this] { close(); });
+    addAction(escape);
+
     m_timer.setInterval(kRefreshMs);
     connect(&m_timer, &QTimer::timeout, this, [this] { Refresh(); });
 }
@@ -287,8 +314,14 @@ void CReadingsWindow::BuildChart() {
     m_chartView->setRenderHint(QPainter::Antialiasing, false);
     m_chartView->setRubberBand(QChartView::RectangleRubberBand);
     m_chartView->viewport()->installEventFilter(this);
+    m_chartView->installEventFilter(this);
+    m_chartView->setFocusPolicy(Qt::StrongFocus);
+    m_chartView->setAccessibleName(LoadString(IDS_ACC_CHART));
+    m_chartView->setAccessibleDescription(LoadString(IDS_ACC_CHART_DESC));
     m_chart->setAnimationOptions(QChart::NoAnimation);
     m_chart->legend()->setAlignment(Qt::AlignBottom);
+    // The legend draws each judgement's marker as the chart does (its shape, not only its colour).
+    m_chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
 
     m_axisX = new QValueAxis;
     m_axisX->setTitleText(LoadString(IDS_AXIS_ELAPSED));
@@ -301,17 +334,22 @@ void CReadingsWindow::BuildChart() {
 
     m_trace = new QLineSeries;
     m_trace->setPen(QPen(kTraceGrey, 1));
-    auto scatter = [](const QString& name, const QColor& color) {
+    // Each judgement has a shape of its own besides its colour (and its name in the legend):
+    // the chart reads the same to an operator who cannot tell red from green.
+    auto scatter = [](const QString& name, const QColor& color, QScatterSeries::MarkerShape shape) {
         auto* s = new QScatterSeries;
         s->setName(name);
         s->setColor(color);
         s->setBorderColor(color.darker(130));
-        s->setMarkerSize(6);
+        s->setMarkerShape(shape);
+        s->setMarkerSize(7);
         return s;
     };
-    m_seriesIn = scatter(LoadString(IDS_SERIES_IN), kGreen);
-    m_seriesHiLo = scatter(LoadString(IDS_SERIES_HI_LO), kRed);
-    m_seriesNone = scatter(LoadString(IDS_SERIES_NONE), kNoJudgeBlue);
+    m_seriesIn = scatter(LoadString(IDS_SERIES_IN), kGreen, QScatterSeries::MarkerShapeCircle);
+    m_seriesHiLo =
+        scatter(LoadString(IDS_SERIES_HI_LO), kRed, QScatterSeries::MarkerShapeRectangle);
+    m_seriesNone =
+        scatter(LoadString(IDS_SERIES_NONE), kNoJudgeBlue, QScatterSeries::MarkerShapeTriangle);
     for (QXYSeries* s :
          {static_cast<QXYSeries*>(m_trace), static_cast<QXYSeries*>(m_seriesIn),
           static_cast<QXYSeries*>(m_seriesHiLo), static_cast<QXYSeries*>(m_seriesNone)}) {
@@ -471,6 +509,8 @@ void CReadingsWindow::OnAxisRangeChanged() {
 }
 
 bool CReadingsWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == m_chartView && e->type() == QEvent::KeyPress)
+        return ChartKey(static_cast<QKeyEvent*>(e)->key());
     if (watched != m_chartView->viewport()) return QWidget::eventFilter(watched, e);
     switch (e->type()) {
         case QEvent::Wheel: {
@@ -501,6 +541,34 @@ bool CReadingsWindow::eventFilter(QObject* watched, QEvent* e) {
             m_lastPan = now;
             return true;
         }
+        default:
+            return false;
+    }
+}
+
+bool CReadingsWindow::ChartKey(int key) {
+    // The keyboard's zoom and pan: plus and minus zoom the time axis about its middle, the
+    // arrows move it by a tenth of its span, Home brings the whole run back (Follow).
+    const double t0 = m_axisX->min();
+    const double t1 = m_axisX->max();
+    const double span = t1 - t0;
+    switch (key) {
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            m_axisX->setRange(t0 + span * 0.1, t1 - span * 0.1);
+            return true;
+        case Qt::Key_Minus:
+            m_axisX->setRange(t0 - span * 0.125, t1 + span * 0.125);
+            return true;
+        case Qt::Key_Left:
+            m_axisX->setRange(t0 - span * 0.1, t1 - span * 0.1);
+            return true;
+        case Qt::Key_Right:
+            m_axisX->setRange(t0 + span * 0.1, t1 + span * 0.1);
+            return true;
+        case Qt::Key_Home:
+            m_follow->setChecked(true);
+            return true;
         default:
             return false;
     }

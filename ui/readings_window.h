@@ -91,6 +91,8 @@ class CReadingsWindow final : public QWidget {
     void UpdateStatistics();
     void OnSaveChart();
     void OnAxisRangeChanged();
+    // A key pressed on the chart; true if it zoomed or panned.
+    bool ChartKey(int key);
 
     const CReadingLog& m_log;
     CReadingsModel* m_model;  // owned by this window (Qt parent)

@@ -8,21 +8,30 @@
 #include <memory>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGraphicsView>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScatterSeries>
+#include <QTableView>
 #include <QTimer>
+#include <QValueAxis>
 
 #include <gtest/gtest.h>
 
 #include "link/meter_comm.h"
+#include "measure/reading_log.h"
 #include "platform/serial_device.h"
 #include "res/resource.h"
 #include "res/string_table.h"
@@ -36,6 +45,7 @@
 #include "ui/framework/translations.h"
 #include "ui/lyr_sample_app.h"
 #include "ui/lyr_sample_dlg.h"
+#include "ui/readings_window.h"
 #include "ui/set_dialog.h"
 
 namespace lyr {
@@ -84,7 +94,8 @@ bool IsInteractive(const QWidget* w) {
     return qobject_cast<const QAbstractButton*>(w) != nullptr ||
            qobject_cast<const QLineEdit*>(w) != nullptr ||
            qobject_cast<const QComboBox*>(w) != nullptr ||
-           qobject_cast<const QListWidget*>(w) != nullptr;
+           qobject_cast<const QAbstractItemView*>(w) != nullptr ||
+           qobject_cast<const QGraphicsView*>(w) != nullptr;
 }
 
 // The visible controls of a window that a screen reader presents: everything that takes input
@@ -100,12 +111,28 @@ QList<QWidget*> PresentedControls(CDialog& dlg) {
     return controls;
 }
 
+// The visible controls of a window laid out in panes (the Readings window): every input, view
+// and text at any depth, except the parts of a view (its headers, scroll bars, viewport).
+QList<QWidget*> PresentedDescendants(QWidget& window) {
+    QList<QWidget*> controls;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->isVisible()) continue;
+        bool part = false;
+        for (QWidget* p = w->parentWidget(); p != &window && p != nullptr; p = p->parentWidget())
+            part = part || qobject_cast<QAbstractScrollArea*>(p) != nullptr;
+        if (part) continue;
+        const auto* label = qobject_cast<QLabel*>(w);
+        if ((label != nullptr && !label->text().isEmpty()) || IsInteractive(w)) controls.append(w);
+    }
+    return controls;
+}
+
 // Every presented control has a name; the names are unique within the window (a label that
 // names its control, its buddy, shares that control's name and is not counted twice). Inputs
 // without a caption of their own (edits, lists) are named, never by an empty string.
-void ExpectNamedControls(CDialog& dlg) {
+void ExpectNamedControls(QWidget& dlg, const QList<QWidget*>& controls) {
     QMap<QString, QWidget*> byName;
-    for (QWidget* w : PresentedControls(dlg)) {
+    for (QWidget* w : controls) {
         const QString name = PresentedName(w);
         const QByteArray what = w->metaObject()->className();
         EXPECT_FALSE(name.isEmpty()) << what.constData() << " without an accessible name";
@@ -125,13 +152,15 @@ void ExpectNamedControls(CDialog& dlg) {
     EXPECT_FALSE(AccessibleText(&dlg, QAccessible::Name).isEmpty());
 }
 
+void ExpectNamedControls(CDialog& dlg) { ExpectNamedControls(dlg, PresentedControls(dlg)); }
+
 // TAB from the first control visits every enabled visible input once (a radio group at one of
-// its buttons) and comes back round, in the window's tab chain order.
-void ExpectTabReachesEveryControl(CDialog& dlg) {
+// its buttons) and comes back round, in the order of `chain`.
+void ExpectTabReachesEveryControl(QWidget& dlg, const QList<QWidget*>& chain) {
     QApplication::setActiveWindow(&dlg);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
     QList<QWidget*> expected;
-    for (QWidget* w : dlg.TabChain()) {
+    for (QWidget* w : chain) {
         if (!w->isVisible() || !w->isEnabled() || !IsInteractive(w)) continue;
         if (auto* radio = qobject_cast<QRadioButton*>(w)) {
             // The group's stop: its checked button, else its first.
@@ -152,6 +181,10 @@ void ExpectTabReachesEveryControl(CDialog& dlg) {
     EXPECT_EQ(visited, expected);
     for (QWidget* w : expected)
         EXPECT_TRUE(visited.contains(w)) << "TAB never reaches " << PresentedName(w).toStdString();
+}
+
+void ExpectTabReachesEveryControl(CDialog& dlg) {
+    ExpectTabReachesEveryControl(dlg, dlg.TabChain());
 }
 
 class Languages : public ::testing::TestWithParam<const char*> {
@@ -185,6 +218,87 @@ TEST_P(Languages, SecondaryDialogsAreNamedReachableByTabAndEscapeClosesThem) {
         EXPECT_FALSE(dlg->isVisible());
         dlg->DestroyWindow();
     }
+}
+
+// The Readings window, a secondary window of panes rather than a dialog template: every control
+// named (each figure of the statistics by its caption) and described where its caption does not
+// say what it does, TAB through chart, Follow, Save Chart and table (and out of the table, not
+// from cell to cell), the chart zoomed and panned from the keyboard, the judgement as a shape and
+// a word beside its colour, and Escape closes the window.
+TEST_P(Languages, ReadingsWindowIsNamedReachableByTabAndEscapeClosesIt) {
+    CReadingLog log;
+    log.Start(1'700'000'000'000);
+    const struct {
+        const char* value;
+        const char* judge;
+    } readings[] = {{"+1.0000E+00", "IN"}, {"+2.5000E+00", "HI"}, {"-0.5000E+00", "LO"}};
+    quint32 number = 0;
+    for (const auto& r : readings) {
+        ++number;
+        log.Add(1'700'000'000'000 + 500 * number, QString::fromLatin1(r.value),
+                QString::fromLatin1(r.judge), QString(), true, number);
+    }
+    CReadingsWindow w(log, nullptr);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.Refresh();
+
+    ExpectNamedControls(w, PresentedDescendants(w));
+    QWidget* chart = w.ChartView();
+    QWidget* follow = w.FollowBox();
+    QWidget* save = nullptr;
+    for (auto* b : w.findChildren<QPushButton*>())
+        if (b->text() == LoadString(IDS_SAVE_CHART)) save = b;
+    ASSERT_NE(save, nullptr);
+    ExpectTabReachesEveryControl(w, {chart, follow, save, w.Table()});
+    for (const auto& [control, description] :
+         {std::pair<QWidget*, unsigned>{chart, IDS_ACC_CHART_DESC},
+          {follow, IDS_ACC_FOLLOW_DESC},
+          {save, IDS_ACC_SAVE_CHART_DESC},
+          {w.Table(), IDS_ACC_READINGS_TABLE_DESC}}) {
+        EXPECT_EQ(AccessibleText(control, QAccessible::Description), LoadString(description))
+            << PresentedName(control).toStdString();
+    }
+    // Each figure of the statistics is named by its caption, whatever it shows.
+    ASSERT_EQ(w.StatisticLabels().size(), std::size_t{IDS_STAT_TIME_LEFT - IDS_STAT_COUNT + 1});
+    EXPECT_EQ(PresentedName(w.StatisticLabels()[IDS_STAT_MEAN - IDS_STAT_COUNT]),
+              LoadString(IDS_STAT_MEAN).remove(QRegularExpression(QStringLiteral("[:\\s]+$"))));
+
+    // The judgement is a word in the table, beside its colour...
+    for (int row = 0; row < 3; ++row) {
+        const QModelIndex cell = w.Model()->index(row, CReadingsModel::ColJudge);
+        EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), QString::fromLatin1(readings[row].judge));
+        EXPECT_TRUE(cell.data(Qt::BackgroundRole).isValid());
+    }
+    // ...and a shape and a named legend entry in the chart: no two judgements share a shape.
+    QList<int> shapes;
+    for (QAbstractSeries* series : w.ChartView()->chart()->series()) {
+        auto* scatter = qobject_cast<QScatterSeries*>(series);
+        if (scatter == nullptr) continue;
+        EXPECT_FALSE(scatter->name().isEmpty());
+        EXPECT_FALSE(shapes.contains(scatter->markerShape())) << scatter->name().toStdString();
+        shapes.append(scatter->markerShape());
+    }
+    EXPECT_EQ(shapes.size(), 3);
+
+    // The chart's keys: plus zooms in (and stops following), the arrows pan, Home follows again.
+    auto* axis = qobject_cast<QValueAxis*>(w.ChartView()->chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(axis, nullptr);
+    chart->setFocus(Qt::TabFocusReason);
+    const double span = axis->max() - axis->min();
+    QTest::keyClick(chart, Qt::Key_Plus);
+    EXPECT_LT(axis->max() - axis->min(), span);
+    EXPECT_FALSE(w.FollowBox()->isChecked());
+    const double left = axis->min();
+    QTest::keyClick(chart, Qt::Key_Right);
+    EXPECT_GT(axis->min(), left);
+    QTest::keyClick(chart, Qt::Key_Home);
+    EXPECT_TRUE(w.FollowBox()->isChecked());
+
+    // Escape closes it from any of its controls, the table included.
+    w.Table()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.Table(), Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
 }
 
 TEST_P(Languages, CommunicationDialogTakesTheFocusAtEveryControlAndNamesItsInputsByTheirLabels) {
@@ -269,13 +383,17 @@ TEST_F(MainWindowAccess, IsNamedReachableByTabAndOffersTheDesktopKeys) {
     OpenWindow();
     ExpectNamedControls(Dlg());
     ExpectTabReachesEveryControl(Dlg());
+    // The status line is read whole (whatever the label has room for) and says what it is.
+    EXPECT_EQ(AccessibleText(Dlg().m_pStatusLine, QAccessible::Name), Dlg().StatusText());
+    EXPECT_EQ(AccessibleText(Dlg().m_pStatusLine, QAccessible::Description),
+              LoadString(IDS_ACC_STATUS_DESC));
     // The Help item tells its key.
     QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(Dlg().GetMenu());
     ASSERT_NE(menu, nullptr);
-    // The three items of the design, then Readings.
+    // The three items of the template, then Readings.
     ASSERT_EQ(menu->childCount(), 4);
-    EXPECT_EQ(menu->child(2)->text(QAccessible::Name), LoadString(IDS_MENU_HELP));
     EXPECT_EQ(menu->child(3)->text(QAccessible::Name), LoadString(IDS_MENU_READINGS));
+    EXPECT_EQ(menu->child(2)->text(QAccessible::Name), LoadString(IDS_MENU_HELP));
     EXPECT_EQ(menu->child(2)->text(QAccessible::Accelerator), QKeySequence(Qt::Key_F1).toString());
 
     // F1 opens the version dialog (which Escape closes), as the Help item does.
@@ -401,18 +519,40 @@ TEST_F(MainWindowAccess, LogAndSettingsFileAreTheSameInEveryLanguage) {
     }
 }
 
-// docs/main-window-ja.png comes from here: the window in Japanese during a Capture-button run.
-TEST_F(MainWindowAccess, ScreenshotInJapanese) {
-    ASSERT_EQ(InstallTranslations(QLocale(QLocale::Japanese)), "ja");
+// docs/main-window-ja.png comes from here: the window in Japanese during a Capture-button run;
+// beside it the window in German and the Readings window of the run in both languages.
+TEST_F(MainWindowAccess, ScreenshotsInJapaneseAndGerman) {
     ASSERT_TRUE(StartSimulator());
     WriteSettings();
-    OpenWindow();
-    StartCaptureRun();
-    ClickCapture();
-    ASSERT_TRUE(WaitUntil([this] { return ValueCaption().endsWith(u"No.2"); }));
-    EXPECT_EQ(ValueCaption(), LoadString(IDS_MEASUREMENT_VALUE) + " No.2");
-    EXPECT_TRUE(Dlg().grab().save(QStringLiteral(LYR_SCREENSHOT_DIR "/main-window-ja.png")));
-    StopWithoutMessage();
+    for (const char* language : {"ja", "de"}) {
+        SCOPED_TRACE(language);
+        ASSERT_EQ(InstallTranslations(QLocale(QString::fromLatin1(language))), language);
+        m_logPath = m_dir.filePath(QStringLiteral("shot_%1.csv").arg(QLatin1String(language)));
+        OpenWindow();
+        StartCaptureRun();
+        ClickCapture();
+        ASSERT_TRUE(WaitUntil([this] { return ValueCaption().endsWith(u"No.2"); }));
+        EXPECT_EQ(ValueCaption(), LoadString(IDS_MEASUREMENT_VALUE) + " No.2");
+        // The status line has the line written.
+        ASSERT_TRUE(WaitUntil([this] {
+            return !Dlg().StatusText().contains(LoadString(IDS_STATUS_LINES).arg(0));
+        })) << Dlg().StatusText().toStdString();
+        Dlg().SendCommand(static_cast<int>(ID_MENU_READINGS), BN_CLICKED);
+        CReadingsWindow* readings = Dlg().m_pReadingsWnd.get();
+        ASSERT_NE(readings, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(readings));
+        QTest::qWait(1500);
+        readings->Refresh();
+        const QString suffix = QStringLiteral("-%1.png").arg(QLatin1String(language));
+        EXPECT_TRUE(Dlg().grab().save(QStringLiteral(LYR_SCREENSHOT_DIR "/main-window") + suffix));
+        EXPECT_TRUE(
+            readings->grab().save(QStringLiteral(LYR_SCREENSHOT_DIR "/readings-window") + suffix));
+        readings->close();
+        ASSERT_TRUE(WaitUntil([] { return !g_bCaptureHold; }));
+        StopWithoutMessage();
+        Dlg().DestroyWindow();
+        m_dlg.reset();
+    }
 }
 
 // The language the program picks from the desktop's locale variables. CTest runs this once a

@@ -4,14 +4,18 @@
 // beneath, as frames). With LYR_SCREENSHOT_DIR set, each window is also written there as a PNG
 // (<window>.png in English, <window>_<language>.png otherwise) for a look by eye.
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,11 +23,14 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "link/meter_comm.h"
+#include "measure/reading_log.h"
 #include "platform/serial_device.h"
 #include "res/resource.h"
 #include "res/string_table.h"
@@ -32,6 +39,7 @@
 #include "ui/comm_test_dlg.h"
 #include "ui/framework/translations.h"
 #include "ui/lyr_sample_dlg.h"
+#include "ui/readings_window.h"
 #include "ui/set_dialog.h"
 
 namespace lyr {
@@ -95,6 +103,13 @@ class DialogLayoutTest : public ::testing::TestWithParam<const char*> {
     }
 };
 
+void SaveShot(QWidget& window, const QString& shotName) {
+    const QByteArray dir = qgetenv("LYR_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        EXPECT_TRUE(window.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(shotName)));
+    }
+}
+
 void ExpectTidyLayout(CDialog& dlg, const QString& shotName) {
     QList<QWidget*> shown;
     for (QWidget* w : dlg.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -124,10 +139,7 @@ void ExpectTidyLayout(CDialog& dlg, const QString& shotName) {
         }
     }
 
-    const QByteArray dir = qgetenv("LYR_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) {
-        EXPECT_TRUE(dlg.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(shotName)));
-    }
+    SaveShot(dlg, shotName);
 }
 
 // A link with two plausible ports, never opened.
@@ -224,7 +236,81 @@ TEST_P(DialogLayoutTest, MainWindowTextsFitAtTheirLongestValuesAndControlsDoNotO
         }
         ExpectTidyLayout(dlg, Shot("main_window"));
     }
+
+    // The status line: idle, it shows the port whole at its longest rate. In a run, what says
+    // where the run stands (the state, the port, the meter) keeps its room in every state; the
+    // target, the count and the time after it may be shortened in the middle (the tooltip and
+    // the screen reader then have the whole line).
+    CMeterComm& link = TheMeterComm();
+    link.SelectedPort = QStringLiteral("/dev/ttyUSB0");
+    link.SelectedBaudRate = 115200;
+    dlg.SetRunState(RunState::Idle);
+    EXPECT_EQ(dlg.m_pStatusLine->text(), dlg.StatusText());
+    EXPECT_TRUE(dlg.StatusText().contains(u"ttyUSB0")) << dlg.StatusText().toStdString();
+    const QFontMetrics fm = dlg.m_pStatusLine->fontMetrics();
+    const int room = dlg.m_pStatusLine->contentsRect().width() - 8;
+    for (unsigned state = IDS_STATE_IDLE; state <= IDS_STATE_STOPPING; ++state) {
+        const QString lead =
+            QStringList{LoadString(state),
+                        LoadString(IDS_STATUS_PORT).arg(QStringLiteral("ttyUSB0")).arg(115200),
+                        QStringLiteral("KTV202 B3840000")}
+                .join(QStringLiteral(" | "));
+        EXPECT_LE(fm.horizontalAdvance(lead), room) << "status cut: " << lead.toStdString();
+    }
+    ExpectTidyLayout(dlg, Shot("main_window_status"));
     dlg.DestroyWindow();
+}
+
+// The Readings window at its first size, with a run in it: its captions, buttons, column headings
+// and statistics fit, and nothing overlaps.
+TEST_P(DialogLayoutTest, ReadingsWindowTextsFitAndControlsDoNotOverlap) {
+    CReadingLog log(1000, 1000);
+    const qint64 start = 1'700'000'000'000;
+    log.Start(start, 40, 0.5);
+    for (quint32 i = 1; i <= 30; ++i) {
+        const double v = 1.0 + 0.02 * std::sin(i * 0.7) + (i % 11 == 0 ? 0.1 : 0.0);
+        const char* judge = v > 1.05 ? "HI" : (v < 0.985 ? "LO" : "IN");
+        log.Add(start + 500 * i, QString::asprintf("%+.4E", v), QString::fromLatin1(judge),
+                QStringLiteral("23.5"), i % 3 != 0, i);
+    }
+    CReadingsWindow w(log, nullptr);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.Refresh();
+
+    QList<QWidget*> shown;
+    for (QWidget* c : w.findChildren<QWidget*>()) {
+        if (!c->isVisible()) continue;
+        if (qobject_cast<QLabel*>(c) || qobject_cast<QAbstractButton*>(c) || c == w.Table() ||
+            c == w.ChartView())
+            shown.append(c);
+    }
+    const QRect inside = w.rect();
+    const auto inWindow = [&w](QWidget* c) { return QRect(c->mapTo(&w, QPoint(0, 0)), c->size()); };
+    for (QWidget* c : shown) {
+        if (c->parentWidget() == w.Table() || c->parentWidget() == w.ChartView()) continue;
+        EXPECT_LE(NeededWidth(c), c->width()) << "text clipped: " << Name(c).toStdString();
+        if (auto* label = qobject_cast<QLabel*>(c)) {
+            EXPECT_LE(label->fontMetrics().height(), label->height())
+                << "text cut at the bottom: " << Name(c).toStdString();
+        }
+        EXPECT_TRUE(inside.contains(inWindow(c)))
+            << "outside the window: " << Name(c).toStdString();
+        for (QWidget* other : shown) {
+            if (c < other) {
+                EXPECT_FALSE(inWindow(c).intersects(inWindow(other)))
+                    << Name(c).toStdString() << " overlaps " << Name(other).toStdString();
+            }
+        }
+    }
+    // Every column heading fits its column.
+    QHeaderView* header = w.Table()->horizontalHeader();
+    for (int c = 0; c < w.Model()->columnCount(); ++c) {
+        const QString text = w.Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        EXPECT_LE(header->fontMetrics().horizontalAdvance(text) + 8, header->sectionSize(c))
+            << "heading cut: " << text.toStdString();
+    }
+    SaveShot(w, Shot("readings_window"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DialogLayoutTest, ::testing::Values("en", "de", "ja"),
