@@ -187,12 +187,24 @@ TEST_F(LinkLoss, UnplugDuringTheLongReceiveIsNoticedAtOnceAndSilenceIsNoLoss) {
     ASSERT_EQ(run->Start(CaptureExtTrigger, logPath), 0);
     ASSERT_TRUE(WaitProgress(3));
 
-    meter->SetSilent(true);
-    const qsizetype heard = HeardCount();
+    // The meter falls silent and the thread's next "io:input?" then waits its 5000 ms. Silence
+    // that begins while a fetch is still unanswered leaves the thread waiting for that reply
+    // instead (it has no time-out), so such a try is undone and made again once readings flow.
     // The silent meter posts nothing that would wake the window's wait: looked at every 5 ms.
-    const auto deadline = Clock::now() + std::chrono::milliseconds(WaitMs);
-    while (!ReceivedSince(heard).contains("io:input?") && Clock::now() < deadline) run->PumpFor(5);
-    ASSERT_TRUE(ReceivedSince(heard).contains("io:input?"));
+    bool inLongReceive = false;
+    for (int attempt = 0; attempt < 10 && !inLongReceive; ++attempt) {
+        meter->SetSilent(true);
+        const qsizetype heard = HeardCount();
+        const auto deadline = Clock::now() + std::chrono::milliseconds(1000);
+        while (!(inLongReceive = ReceivedSince(heard).contains("io:input?")) &&
+               Clock::now() < deadline)
+            run->PumpFor(5);
+        if (!inLongReceive) {
+            meter->SetSilent(false);
+            ASSERT_TRUE(WaitProgress(Progress() + 1));
+        }
+    }
+    ASSERT_TRUE(inLongReceive);
     run->PumpFor(1200);
     EXPECT_EQ(run->window.Count(WM_MEAS_LINK_LOST), 0u) << "a silent meter taken for a lost one";
 
