@@ -1,12 +1,9 @@
 #include "lyrlog/console_run.h"
 
 #include <algorithm>
-#include <future>
-#include <optional>
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QThread>
 #include <QTimerEvent>
 
 #include "platform/message_box.h"
@@ -18,33 +15,12 @@ namespace lyr {
 
 namespace {
 
-const QEvent::Type kMessageEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
-
 // The window's timer ids and the fastest timer the window gets.
 constexpr unsigned ID_TIMER_INTERVAL = 1;
 constexpr unsigned ID_TIMER_TRIGGER = 3;
 constexpr unsigned kTimerMinimum = 10;
 
 }  // namespace
-
-class CConsoleRun::MessageEvent final : public QEvent {
-  public:
-    MessageEvent(unsigned message, WPARAM wParam, LPARAM lParam,
-                 std::shared_ptr<const MessagePayload> payload)
-        : QEvent(kMessageEventType),
-          Message(message),
-          WParam(wParam),
-          LParam(lParam),
-          Payload(std::move(payload)) {}
-
-    const unsigned Message;
-    const WPARAM WParam;
-    const LPARAM LParam;
-    const std::shared_ptr<const MessagePayload> Payload;
-    // Set for a message sent from another thread: the sender waits on its future. An event
-    // dropped unhandled (the loop ended) breaks the promise, which wakes the sender too.
-    std::optional<std::promise<LRESULT>> Reply;
-};
 
 CConsoleRun::CConsoleRun(const CSettingData& settings, const LyrLogPlan& plan,
                          IConsoleOutput* readings, IConsoleOutput* notices)
@@ -71,33 +47,21 @@ CConsoleRun::~CConsoleRun() {
 
 void CConsoleRun::Post(unsigned message, WPARAM wParam, LPARAM lParam,
                        std::shared_ptr<const MessagePayload> payload) {
-    QCoreApplication::postEvent(this,
-                                new MessageEvent(message, wParam, lParam, std::move(payload)));
+    PostMessageEvent(this, message, wParam, lParam, std::move(payload));
 }
 
 LRESULT CConsoleRun::Send(unsigned message, WPARAM wParam, LPARAM lParam) {
-    if (QThread::currentThread() == thread())
-        return DispatchMessage(message, wParam, lParam, nullptr);
-    auto* e = new MessageEvent(message, wParam, lParam, {});
-    e->Reply.emplace();
-    std::future<LRESULT> reply = e->Reply->get_future();
-    QCoreApplication::postEvent(this, e);
-    try {
-        return reply.get();
-    } catch (const std::future_error&) {
-        return 0;  // the loop ended before it handled the message
-    }
+    return SendMessageEvent(this, message, wParam, lParam, Dispatcher());
 }
 
 bool CConsoleRun::event(QEvent* e) {
-    if (e->type() != kMessageEventType) return QObject::event(e);
-    auto* m = static_cast<MessageEvent*>(e);
-    const LRESULT result = DispatchMessage(m->Message, m->WParam, m->LParam, m->Payload.get());
-    if (m->Reply) {
-        m->Reply->set_value(result);
-        m->Reply.reset();
-    }
-    return true;
+    return DeliverMessageEvent(e, Dispatcher()) || QObject::event(e);
+}
+
+MessageDispatch CConsoleRun::Dispatcher() {
+    return [this](unsigned message, WPARAM wParam, LPARAM lParam, const MessagePayload* payload) {
+        return DispatchMessage(message, wParam, lParam, payload);
+    };
 }
 
 LRESULT CConsoleRun::DispatchMessage(unsigned message, WPARAM wParam, LPARAM lParam,

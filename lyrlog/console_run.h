@@ -11,6 +11,7 @@
 #include "lyrlog/reading_summary.h"
 #include "measure/meas_run.h"
 #include "measure/meas_thread.h"
+#include "platform/message_events.h"
 #include "platform/notify_window.h"
 #include "record/calc/excel_record.h"
 #include "record/text_log.h"
@@ -80,7 +81,7 @@ class CConsoleRun final : public QObject,
     void timerEvent(QTimerEvent* e) override;
 
   private:
-    class MessageEvent;
+    [[nodiscard]] MessageDispatch Dispatcher();
 
     LRESULT OnMeasReading(const MessagePayload* payload);
     LRESULT OnMeasLimit();

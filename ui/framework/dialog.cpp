@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <future>
 #include <limits>
 #include <type_traits>
 
@@ -27,7 +26,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
-#include <QThread>
 #include <QTimerEvent>
 
 #include "res/resource.h"
@@ -40,8 +38,6 @@ namespace {
 
 // Thrown by CDataExchange::Fail, caught by UpdateData.
 struct DataExchangeFailure {};
-
-const QEvent::Type kMessageEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 // Windows' MulDiv with rounding, as dialog units are converted.
 int MulDiv(int number, int numerator, int denominator) {
@@ -139,43 +135,19 @@ QIcon ProgramIcon() {
 // ---------------------------------------------------------------------------------------------
 // Posted and sent messages
 
-class CDialog::MessageEvent final : public QEvent {
-  public:
-    MessageEvent(unsigned message, WPARAM wParam, LPARAM lParam,
-                 std::shared_ptr<const MessagePayload> payload)
-        : QEvent(kMessageEventType),
-          Message(message),
-          WParam(wParam),
-          LParam(lParam),
-          Payload(std::move(payload)) {}
-
-    const unsigned Message;
-    const WPARAM WParam;
-    const LPARAM LParam;
-    const std::shared_ptr<const MessagePayload> Payload;
-    // Set for a message sent from another thread: the sender waits on its future. An event that
-    // is dropped unhandled (the window went away) breaks the promise, which wakes the sender too.
-    std::optional<std::promise<LRESULT>> Reply;
-};
-
 void CDialog::PostMessage(unsigned message, WPARAM wParam, LPARAM lParam,
                           std::shared_ptr<const MessagePayload> payload) {
-    QCoreApplication::postEvent(this,
-                                new MessageEvent(message, wParam, lParam, std::move(payload)));
+    PostMessageEvent(this, message, wParam, lParam, std::move(payload));
 }
 
 LRESULT CDialog::SendMessage(unsigned message, WPARAM wParam, LPARAM lParam) {
-    if (QThread::currentThread() == thread())
-        return DispatchMessage(message, wParam, lParam, nullptr);
-    auto* e = new MessageEvent(message, wParam, lParam, {});
-    e->Reply.emplace();
-    std::future<LRESULT> reply = e->Reply->get_future();
-    QCoreApplication::postEvent(this, e);
-    try {
-        return reply.get();
-    } catch (const std::future_error&) {
-        return 0;  // the window was destroyed before it handled the message
-    }
+    return SendMessageEvent(this, message, wParam, lParam, Dispatcher());
+}
+
+MessageDispatch CDialog::Dispatcher() {
+    return [this](unsigned message, WPARAM wParam, LPARAM lParam, const MessagePayload* payload) {
+        return DispatchMessage(message, wParam, lParam, payload);
+    };
 }
 
 LRESULT CDialog::DispatchMessage(unsigned message, WPARAM wParam, LPARAM lParam,
@@ -189,18 +161,7 @@ LRESULT CDialog::DispatchMessage(unsigned message, WPARAM wParam, LPARAM lParam,
     return result;
 }
 
-bool CDialog::event(QEvent* e) {
-    if (e->type() == kMessageEventType) {
-        auto* m = static_cast<MessageEvent*>(e);
-        const LRESULT result = DispatchMessage(m->Message, m->WParam, m->LParam, m->Payload.get());
-        if (m->Reply) {
-            m->Reply->set_value(result);
-            m->Reply.reset();
-        }
-        return true;
-    }
-    return QDialog::event(e);
-}
+bool CDialog::event(QEvent* e) { return DeliverMessageEvent(e, Dispatcher()) || QDialog::event(e); }
 
 void CDialog::OnMessage(unsigned message, std::function<LRESULT(WPARAM, LPARAM)> handler) {
     m_messageMap[message] = std::move(handler);

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include "platform/message_box.h"
+#include "platform/message_events.h"
 #include "platform/notify_window.h"
 #include "res/dialog_template.h"
 
@@ -268,7 +269,7 @@ class CDialog : public QDialog {
     void accept() override;
 
   private:
-    class MessageEvent;
+    [[nodiscard]] MessageDispatch Dispatcher();
     void BuildControls();
     QWidget* MakeControl(const res::DialogControl& control);
     void BuildMenu(unsigned menuId);
