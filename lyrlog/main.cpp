@@ -1,6 +1,5 @@
 // lyrlog: LyrLogger's logging run without a window, for benches without a display.
 
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -8,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSocketNotifier>
 #include <QTimer>
 
 #include "link/meter_comm.h"
@@ -16,6 +14,7 @@
 #include "lyrlog/lyrlog_options.h"
 #include "lyrlog/port_search.h"
 #include "platform/message_box.h"
+#include "platform/termination_signals.h"
 #include "platform/tick.h"
 #include "record/setting_data.h"
 #include "res/resource.h"
@@ -52,40 +51,6 @@ class CStderrOutput final : public IConsoleOutput {
   public:
     void Line(const QString& text) override { WriteTo(stderr, QStringLiteral("lyrlog: ") + text); }
 };
-
-// Written by the signal handler, read by the event loop: [0] read end, [1] write end.
-int g_termPipe[2] = {-1, -1};
-
-void OnTerminationSignal(int) {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(g_termPipe[1], &byte, 1);
-}
-
-// SIGINT, SIGTERM and SIGHUP reach the event loop through a pipe, where `onSignal` runs.
-template <typename Handler>
-void InstallTerminationHandler(QObject* owner, Handler onSignal) {
-    if (::pipe2(g_termPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    auto* notifier = new QSocketNotifier(g_termPipe[0], QSocketNotifier::Read, owner);
-    QObject::connect(notifier, &QSocketNotifier::activated, owner, [onSignal] {
-        char bytes[16];
-        while (::read(g_termPipe[0], bytes, sizeof bytes) > 0) {
-        }
-        onSignal();
-    });
-    struct sigaction action = {};
-    action.sa_handler = OnTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    // A closed terminal (an ssh session that dropped) ends the run as a stop does, with the log
-    // synced, rather than by the default kill; under nohup the signal stays ignored.
-    struct sigaction hangUp = {};
-    if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN)
-        sigaction(SIGHUP, &action, nullptr);
-    // The office is reached over a pipe: its death must be a failed save, not the end of lyrlog.
-    ::signal(SIGPIPE, SIG_IGN);
-}
 
 int UsageError(const QString& error) {
     WriteTo(stderr, QStringLiteral("lyrlog: ") + error);
@@ -153,7 +118,11 @@ int main(int argc, char** argv) {
     CConsoleRun run(settings, plan, printReadings ? &stdoutOutput : nullptr,
                     options.Quiet ? nullptr : &stderrOutput);
     run.OnFinished = [] { QCoreApplication::exit(0); };
-    InstallTerminationHandler(&app, [&run] { run.RequestStop(); });
+    // SIGINT, SIGTERM and SIGHUP stop the run as Stop does, with the log synced.
+    InstallTerminationSignals(&app, TerminationSignals::InterruptTerminateAndHangUp,
+                              [&run] { run.RequestStop(); });
+    // The office is reached over a pipe: its death must be a failed save, not the end of lyrlog.
+    ::signal(SIGPIPE, SIG_IGN);
     // Started from the loop, so that a start that fails at once can end the loop.
     QTimer::singleShot(0, &app, [&run] { run.Start(); });
     QCoreApplication::exec();

@@ -5,8 +5,6 @@
 #include "ui/framework/dialog.h"
 #include "ui/framework/qt_message_box.h"
 
-class QSocketNotifier;
-
 namespace lyr {
 
 // The application object. Qt needs it constructed in main() with the command line, so it is
@@ -43,8 +41,7 @@ class CLyrSampleApp : public QApplication {
     void OnTerminationRequest();
 
     CQtMessageBox m_messageBox;
-    CDialog* m_pMainWnd = nullptr;               // the main window while it runs; not owned
-    QSocketNotifier* m_pTermNotifier = nullptr;  // owned by the application (Qt parent)
+    CDialog* m_pMainWnd = nullptr;  // the main window while it runs; not owned
 };
 
 }  // namespace lyr
