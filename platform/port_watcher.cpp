@@ -14,32 +14,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/udev_handles.h"
 #include "platform/virtual_ports.h"
 
 namespace lyr {
 
 namespace {
 
-struct UdevDeleter {
-    void operator()(udev* u) const noexcept { udev_unref(u); }
-};
-struct UdevEnumerateDeleter {
-    void operator()(udev_enumerate* e) const noexcept { udev_enumerate_unref(e); }
-};
-struct UdevDeviceDeleter {
-    void operator()(udev_device* d) const noexcept { udev_device_unref(d); }
-};
-struct UdevMonitorDeleter {
-    void operator()(udev_monitor* m) const noexcept { udev_monitor_unref(m); }
-};
-using udev_ptr = std::unique_ptr<udev, UdevDeleter>;
-using udev_enumerate_ptr = std::unique_ptr<udev_enumerate, UdevEnumerateDeleter>;
-using udev_device_ptr = std::unique_ptr<udev_device, UdevDeviceDeleter>;
-using udev_monitor_ptr = std::unique_ptr<udev_monitor, UdevMonitorDeleter>;
-
-QString Text(const char* value) {
-    return value != nullptr ? QString::fromUtf8(value).trimmed() : QString();
-}
+using namespace udev_handles;
 
 bool IsVirtualPortPath(const QString& path) {
     return path.startsWith(VirtualPortDirectory() + u'/');
