@@ -671,13 +671,13 @@
     </message>
     <message>
         <extracomment>string 2157</extracomment>
-        <source>%1 lines</source>
+        <source>Lines: %1</source>
         <comment>2157</comment>
         <translation>%1行</translation>
     </message>
     <message>
         <extracomment>string 2158</extracomment>
-        <source>%1 rows</source>
+        <source>Rows: %1</source>
         <comment>2158</comment>
         <translation>%1行</translation>
     </message>

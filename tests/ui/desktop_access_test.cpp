@@ -383,7 +383,12 @@ TEST_F(MainWindowAccess, IsNamedReachableByTabAndOffersTheDesktopKeys) {
     OpenWindow();
     ExpectNamedControls(Dlg());
     ExpectTabReachesEveryControl(Dlg());
-    // The status line is read whole (whatever the label has room for) and says what it is.
+    // The status line is read whole (whatever the label has room for) and says what it is. It
+    // is brought up to date once a second: the port listed at start-up may not be on it yet.
+    for (int waited = 0; waited < 3000 && AccessibleText(Dlg().m_pStatusLine, QAccessible::Name) !=
+                                              Dlg().StatusText();
+         waited += 50)
+        QTest::qWait(50);
     EXPECT_EQ(AccessibleText(Dlg().m_pStatusLine, QAccessible::Name), Dlg().StatusText());
     EXPECT_EQ(AccessibleText(Dlg().m_pStatusLine, QAccessible::Description),
               LoadString(IDS_ACC_STATUS_DESC));

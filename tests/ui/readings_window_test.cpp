@@ -461,7 +461,7 @@ TEST_F(ReadingsWindowTest, StatusLineBelowTheUnmovedControlsFollowsTheRun) {
     ASSERT_TRUE(WaitIdle());
     text = Dlg().StatusText();
     EXPECT_TRUE(text.startsWith("Idle | ")) << text.toStdString();
-    EXPECT_TRUE(text.contains(QString(" | %1 lines | ").arg(LogLines().size())))
+    EXPECT_TRUE(text.contains(QString(" | Lines: %1 | ").arg(LogLines().size())))
         << text.toStdString();
     EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->contentsRect().width());
 }
