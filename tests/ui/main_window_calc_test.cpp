@@ -80,7 +80,7 @@ TEST_F(MainWindowTest, SpreadsheetRunWritesOneRowPerCaptureFromTheActiveCell) {
     // The status line names the document and the sheet the rows went to.
     const QString sheetName =
         ToQString(Reference<css::container::XNamed>(sheet, UNO_QUERY_THROW)->getName());
-    EXPECT_TRUE(Dlg().StatusText().contains(", sheet " + sheetName + " | 3 rows | "))
+    EXPECT_TRUE(Dlg().StatusText().contains(", sheet " + sheetName + " | Rows: 3 | "))
         << Dlg().StatusText().toStdString();
 
     m_dlg->DestroyWindow();
