@@ -48,8 +48,19 @@ class LinkLoss : public ::testing::Test {
         // Lines are kept here rather than read back with Received(): a copy of the simulator's
         // list shares its buffer, which the simulator's thread goes on appending to.
         meter->SetReceivedCallback([this](const sim::ReceivedLine& r) {
-            std::lock_guard guard(heardLock);
-            m_heard.append(r.line);
+            bool silence = false;
+            {
+                std::lock_guard guard(heardLock);
+                m_heard.append(r.line);
+                // The meter's answer to this line is already decided: silence starts with the
+                // next one.
+                if (m_silenceAfterFetch && r.line.startsWith(":FETC?")) {
+                    m_silenceAfterFetch = false;
+                    m_silencedFrom = m_heard.size();
+                    silence = true;
+                }
+            }
+            if (silence) meter->SetSilent(true);
         });
         ASSERT_TRUE(meter->Start());
         run = std::make_unique<LoggingRun>(meter->PortName(), config.baudRate);
@@ -84,9 +95,12 @@ class LinkLoss : public ::testing::Test {
     std::unique_ptr<sim::MeterSimulator> meter;
     std::unique_ptr<LoggingRun> run;
 
-  private:
-    mutable std::mutex heardLock;  // protects m_heard, appended on the simulator's thread
+    // Protects m_heard (appended on the simulator's thread), m_silenceAfterFetch and
+    // m_silencedFrom.
+    mutable std::mutex heardLock;
     QList<QByteArray> m_heard;
+    bool m_silenceAfterFetch = false;  // the meter falls silent after the next fetch it answers
+    qsizetype m_silencedFrom = -1;     // the first line heard while silent
 };
 
 // ---- every capture mode rides through an unplugged cable ----
@@ -187,24 +201,23 @@ TEST_F(LinkLoss, UnplugDuringTheLongReceiveIsNoticedAtOnceAndSilenceIsNoLoss) {
     ASSERT_EQ(run->Start(CaptureExtTrigger, logPath), 0);
     ASSERT_TRUE(WaitProgress(3));
 
-    // The meter falls silent and the thread's next "io:input?" then waits its 5000 ms. Silence
-    // that begins while a fetch is still unanswered leaves the thread waiting for that reply
-    // instead (it has no time-out), so such a try is undone and made again once readings flow.
+    // The meter falls silent just after it has answered a fetch, so the thread's next line, the
+    // "io:input?" of its trigger poll, waits its 5000 ms. (Silence while a fetch is unanswered
+    // would leave the thread waiting for that reply instead, which has no time-out.)
     // The silent meter posts nothing that would wake the window's wait: looked at every 5 ms.
-    bool inLongReceive = false;
-    for (int attempt = 0; attempt < 10 && !inLongReceive; ++attempt) {
-        meter->SetSilent(true);
-        const qsizetype heard = HeardCount();
-        const auto deadline = Clock::now() + std::chrono::milliseconds(1000);
-        while (!(inLongReceive = ReceivedSince(heard).contains("io:input?")) &&
-               Clock::now() < deadline)
-            run->PumpFor(5);
-        if (!inLongReceive) {
-            meter->SetSilent(false);
-            ASSERT_TRUE(WaitProgress(Progress() + 1));
-        }
+    {
+        std::lock_guard guard(heardLock);
+        m_silenceAfterFetch = true;
     }
-    ASSERT_TRUE(inLongReceive);
+    const auto inLongReceive = [this] {
+        std::lock_guard guard(heardLock);
+        for (qsizetype i = m_silencedFrom; m_silencedFrom >= 0 && i < m_heard.size(); ++i)
+            if (m_heard[i] == "io:input?") return true;
+        return false;
+    };
+    const auto deadline = Clock::now() + std::chrono::milliseconds(WaitMs);
+    while (!inLongReceive() && Clock::now() < deadline) run->PumpFor(5);
+    ASSERT_TRUE(inLongReceive());
     run->PumpFor(1200);
     EXPECT_EQ(run->window.Count(WM_MEAS_LINK_LOST), 0u) << "a silent meter taken for a lost one";
 
