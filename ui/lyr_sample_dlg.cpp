@@ -367,6 +367,7 @@ LRESULT CLyrSampleDlg::OnMeasReading(WPARAM /*wParam*/, LPARAM /*lParam*/) {
     } else {
         SetRunEvent(&CMeasThread::ReadyEvent);
     }
+    if (m_pReadingsWnd) m_pReadingsWnd->NoteReading();
     return 0;
 }
 

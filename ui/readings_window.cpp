@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLegend>
@@ -23,6 +24,7 @@
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPolygonF>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScatterSeries>
@@ -50,11 +52,43 @@ const QColor kNoJudgeBlue(40, 90, 200);
 
 // The window's thread also serves the 10 ms interval timer of a run, and every refresh takes
 // milliseconds of it that the run's captures wait for: the table and the statistics catch up
-// five times a second, the chart at most twice.
+// five times a second, the chart at most twice. While readings come, a refresh is run right
+// after the window has handled one: the next tick is then a whole period away, and a precise
+// timer that fires late, but less than one period late, keeps its schedule. A refresh on a timer
+// of its own would now and then fall just before a tick and push it past the next one, which
+// would then be lost (an interval run at 0.0 s would lose a capture each time). The timer only
+// catches up when no reading has come for a refresh's time.
 constexpr int kRefreshMs = 200;
 constexpr qint64 kChartSpacingMs = 500;
 // Pixels per decimation column: two points (lowest, highest) per two pixels.
 constexpr int kColumnPixels = 2;
+
+constexpr int kMarkerPixels = 7;
+
+// A judgement's marker as its series draws it at each point: the shape filled with the colour
+// and outlined a shade darker, as a scatter series draws its own.
+QImage MarkerImage(QScatterSeries::MarkerShape shape, const QColor& color) {
+    QImage image(kMarkerPixels, kMarkerPixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setBrush(color);
+    painter.setPen(QPen(color.darker(130), 1.0));
+    const QRectF box(0.5, 0.5, kMarkerPixels - 1.0, kMarkerPixels - 1.0);
+    switch (shape) {
+        case QScatterSeries::MarkerShapeRectangle:
+            painter.drawRect(box);
+            break;
+        case QScatterSeries::MarkerShapeTriangle:
+            painter.drawPolygon(QPolygonF{QPointF(box.center().x(), box.top()), box.bottomRight(),
+                                          box.bottomLeft()});
+            break;
+        default:
+            painter.drawEllipse(box);
+            break;
+    }
+    return image;
+}
 
 QString Figure(double value) {
     return std::isfinite(value) ? QString::number(value, 'g', 7) : QStringLiteral("-");
@@ -306,7 +340,19 @@ CReadingsWindow::CReadingsWindow(const CReadingLog& log, QWidget* parent)
     addAction(escape);
 
     m_timer.setInterval(kRefreshMs);
-    connect(&m_timer, &QTimer::timeout, this, [this] { Refresh(); });
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (!m_readingClock.isValid() || m_readingClock.elapsed() >= kRefreshMs) Refresh();
+    });
+}
+
+void CReadingsWindow::NoteReading() {
+    m_readingClock.start();
+    if (!isVisible() || m_refreshQueued) return;
+    if (m_refreshClock.isValid() && m_refreshClock.elapsed() < kRefreshMs) return;
+    // Queued, not run here: the reading's handler gives the thread its go-ahead first.
+    m_refreshQueued = true;
+    QMetaObject::invokeMethod(
+        this, [this] { Refresh(); }, Qt::QueuedConnection);
 }
 
 void CReadingsWindow::BuildChart() {
@@ -342,7 +388,10 @@ void CReadingsWindow::BuildChart() {
         s->setColor(color);
         s->setBorderColor(color.darker(130));
         s->setMarkerShape(shape);
-        s->setMarkerSize(7);
+        s->setMarkerSize(kMarkerPixels);
+        // Drawn as one image per point: a scatter series' own markers are a graphics item
+        // each, and replacing a thousand of them took most of a redraw's time.
+        s->setLightMarker(MarkerImage(shape, color));
         return s;
     };
     m_seriesIn = scatter(LoadString(IDS_SERIES_IN), kGreen, QScatterSeries::MarkerShapeCircle);
@@ -377,6 +426,8 @@ void CReadingsWindow::hideEvent(QHideEvent* e) {
 }
 
 void CReadingsWindow::Refresh() {
+    m_refreshQueued = false;
+    m_refreshClock.start();
     QScrollBar* bar = m_table->verticalScrollBar();
     const int moved = m_model->Sync();
     if (m_followTable)
@@ -581,10 +632,21 @@ bool CReadingsWindow::SaveChart(const QString& path) {
         svg.setSize(m_chartView->size());
         svg.setViewBox(m_chartView->rect());
         svg.setTitle(windowTitle());
+        // Vector markers in a drawing meant to scale: the light markers' images would be
+        // embedded as a picture per point.
+        const std::pair<QScatterSeries*, QImage> markers[] = {
+            {m_seriesIn, m_seriesIn->lightMarker()},
+            {m_seriesHiLo, m_seriesHiLo->lightMarker()},
+            {m_seriesNone, m_seriesNone->lightMarker()}};
+        for (const auto& [series, image] : markers) series->setLightMarker(QImage());
         QPainter painter;
-        if (!painter.begin(&svg)) return false;
-        m_chartView->render(&painter);
-        return painter.end();
+        bool ok = painter.begin(&svg);
+        if (ok) {
+            m_chartView->render(&painter);
+            ok = painter.end();
+        }
+        for (const auto& [series, image] : markers) series->setLightMarker(image);
+        return ok;
     }
     return m_chartView->grab().save(path, "PNG");
 }

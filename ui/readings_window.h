@@ -54,15 +54,19 @@ class CReadingsModel final : public QAbstractTableModel {
 
 // The Readings window: every reading of the run in a table, the captured values as a trend
 // chart and their statistics. Not modal; closing it only hides it, so it keeps its place and
-// its view of the log for the next time it is shown. It reads the main window's log on a
-// timer, so however fast readings come, it redraws at most five times a second (its chart at
-// most twice), and not at all while hidden.
+// its view of the log for the next time it is shown. It catches up with the main window's log
+// right after a reading (as NoteReading is told) or, when none has come for a while, on a
+// timer; however fast readings come, it redraws at most five times a second (its chart at most
+// twice), and not at all while hidden.
 class CReadingsWindow final : public QWidget {
   public:
     CReadingsWindow(const CReadingLog& log, QWidget* parent);
 
     // Catches up with the log now (the timer does it five times a second while shown).
     void Refresh();
+    // Told by the log's owner once it has added a reading and let the run go on: a refresh that
+    // is due is then queued at once.
+    void NoteReading();
     // Chart redraws so far, for the benchmark.
     [[nodiscard]] quint64 RedrawCount() const { return m_redraws; }
     // Writes the chart as PNG or, for a name ending in ".svg", as SVG.
@@ -115,6 +119,9 @@ class CReadingsWindow final : public QWidget {
     int m_chartColumns = 0;
     double m_chartLastTime = 0.0;  // the newest point's time at the last redraw
     QElapsedTimer m_chartClock;    // since the last redraw
+    QElapsedTimer m_refreshClock;  // since the last refresh
+    QElapsedTimer m_readingClock;  // since the last reading NoteReading was told of
+    bool m_refreshQueued = false;  // a refresh after a reading is on its way
     bool m_followTable = true;     // the table shows the newest reading (its view at the bottom)
     bool m_settingRange = false;   // the axes are being set by RedrawChart, not by the operator
     bool m_chartDirty = true;

@@ -48,7 +48,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -61,6 +60,7 @@
 #include "platform/message_box.h"
 #include "res/resource.h"
 #include "sim/meter_simulator.h"
+#include "support/event_loop.h"
 #include "support/recording_message_box.h"
 #include "support/simulator_settings.h"
 #include "ui/lyr_sample_dlg.h"
@@ -83,31 +83,8 @@ namespace {
 using namespace lyr;
 using Clock = std::chrono::steady_clock;
 
-// Runs the event loop, as the program's own loop does, until `done` holds or the time is up.
-// The condition is looked at every 50 ms; nothing else is added to the window's thread.
-bool RunEventLoopUntil(const std::function<bool()>& done, int timeoutMs) {
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(50);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    bool timedOut = false;
-    QTimer::singleShot(timeoutMs, &loop, [&] {
-        timedOut = true;
-        loop.quit();
-    });
-    poll.start();
-    if (!done()) loop.exec();
-    return !timedOut || done();
-}
-
-// Runs the event loop for `ms` with nothing of the bench's own on the window's thread.
-void RunEventLoopFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using test::RunEventLoopFor;
+using test::RunEventLoopUntil;
 
 // The times at which lines appeared in one file, seen through inotify: every write() of the
 // log makes one IN_MODIFY; the new bytes are read at once and each CR LF found is one line.

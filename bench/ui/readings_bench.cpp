@@ -9,6 +9,7 @@
 
 #include <pthread.h>
 
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "measure/reading_log.h"
 #include "res/resource.h"
 #include "sim/meter_simulator.h"
+#include "support/event_loop.h"
 #include "support/process_figures.h"
 #include "support/recording_message_box.h"
 #include "support/simulator_settings.h"
@@ -67,7 +69,8 @@ class ReadingSource {
 double Mib(long kib) { return static_cast<double>(kib) / 1024.0; }
 
 // An interval run at 0.0 s to a text file with the simulator at 115200 baud; captures/s from the
-// first reading on. -1 when the run failed.
+// first reading to the last, by the times the window took them (the run's start and stop do not
+// count). -1 when the run failed or its log does not hold every capture.
 double IntervalRate(const QString& dirPath, unsigned captures, bool withReadings) {
     sim::SimConfig config;
     config.baudRate = 115200;
@@ -86,19 +89,19 @@ double IntervalRate(const QString& dirPath, unsigned captures, bool withReadings
     const QString logPath = dlg.m_strFilePath;
     dlg.GetButton(IDC_BUTTON_START)->click();
     if (!dlg.m_pMeasThread) return -1;
-    const QString first = QStringLiteral("Measurement Value No.1");
-    if (!QTest::qWaitFor([&] { return dlg.GetDlgItemText(IDC_GROUP_VALUE) == first; }, 30000))
-        return -1;
-    QElapsedTimer run;
-    run.start();
-    if (!QTest::qWaitFor([&] { return !dlg.m_pMeasThread; }, 600000)) return -1;
-    const double seconds = static_cast<double>(run.nsecsElapsed()) / 1e9;
+    if (!test::RunEventLoopUntil([&] { return !dlg.m_pMeasThread; }, 600000)) return -1;
+    // The Readings window's own figure: captures after the first over the time between them.
+    const CRunStatistics& stats = dlg.m_readingLog.Statistics();
+    const double rate = stats.ReadingsPerSecond();
     QFile log(logPath);
     qsizetype lines = 0;
     if (log.open(QIODevice::ReadOnly)) lines = log.readAll().count('\n');
     dlg.DestroyWindow();
     QFile::remove(logPath);
-    return static_cast<double>(lines - 1) / seconds;
+    if (lines != static_cast<qsizetype>(captures) || stats.Count() != captures ||
+        !std::isfinite(rate))
+        return -1;
+    return rate;
 }
 
 }  // namespace
@@ -194,6 +197,7 @@ int main(int argc, char** argv) {
     QObject::connect(&meter, &QTimer::timeout, [&] {
         source.AddTo(log, n, start + static_cast<qint64>(n) * 10);
         ++n;
+        window.NoteReading();  // as the main window does after each reading
     });
     const quint64 steadyFirst = n;
     const quint64 redrawsBefore = window.RedrawCount();
@@ -201,7 +205,7 @@ int main(int argc, char** argv) {
     QElapsedTimer steady;
     steady.start();
     meter.start(10);
-    QTest::qWait(steadySeconds * 1000);
+    test::RunEventLoopFor(steadySeconds * 1000);
     meter.stop();
     const double wall = static_cast<double>(steady.nsecsElapsed()) / 1e9;
     const double cpu = test::ThreadCpuSeconds(pthread_self()) - cpuBefore;

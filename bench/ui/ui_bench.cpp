@@ -20,6 +20,7 @@
 #include "link/meter_comm.h"
 #include "res/resource.h"
 #include "sim/meter_simulator.h"
+#include "support/event_loop.h"
 #include "support/recording_message_box.h"
 #include "support/simulator_settings.h"
 #include "ui/lyr_sample_dlg.h"
@@ -114,17 +115,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the run did not start\n");
         return 1;
     }
-    // From the first reading on: the run's own rate, without its start (identification, the
-    // meter's set-up pause) and its stop.
-    const QString first = QStringLiteral("Measurement Value No.1");
-    if (!QTest::qWaitFor([&] { return dlg.GetDlgItemText(IDC_GROUP_VALUE) == first; }, 30000)) {
-        std::fprintf(stderr, "no reading came\n");
-        return 1;
-    }
-    const qint64 firstNs = run.nsecsElapsed();
-    if (!QTest::qWaitFor([&] { return !dlg.m_pMeasThread; }, 600000)) return 1;
+    if (!test::RunEventLoopUntil([&] { return !dlg.m_pMeasThread; }, 600000, 5)) return 1;
     const double seconds = static_cast<double>(run.nsecsElapsed()) / 1e9;
-    const double steadySeconds = static_cast<double>(run.nsecsElapsed() - firstNs) / 1e9;
+    // From the first reading to the last, by the times the window took them: the run's own
+    // rate, without its start (identification, the meter's set-up pause) and its stop.
+    const double steadyRate = dlg.m_readingLog.Statistics().ReadingsPerSecond();
     QFile log(logPath);
     qsizetype lines = 0;
     if (log.open(QIODevice::ReadOnly)) lines = log.readAll().count('\n');
@@ -132,8 +127,7 @@ int main(int argc, char** argv) {
         "interval run at 0.0 s to a text file, 115200 baud: %lld captures in %.2f s from "
         "Start to idle = %.1f captures/s; from the first reading on %.1f captures/s   "
         "(bound: 100/s, the 10 ms timer)\n",
-        static_cast<long long>(lines), seconds, static_cast<double>(lines) / seconds,
-        static_cast<double>(lines - 1) / steadySeconds);
+        static_cast<long long>(lines), seconds, static_cast<double>(lines) / seconds, steadyRate);
     dlg.DestroyWindow();
     return lines == static_cast<qsizetype>(captures) ? 0 : 1;
 }

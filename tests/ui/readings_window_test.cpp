@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScatterSeries>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
@@ -411,6 +412,15 @@ TEST_F(ReadingsWindowTest, CaptionsFitAndScreenshotsOfARun) {
     const QByteArray drawing = svg.readAll();
     EXPECT_TRUE(drawing.contains("<svg")) << drawing.left(200).toStdString();
     EXPECT_TRUE(drawing.contains("Elapsed time (s)"));
+    // The points are drawn as shapes in the drawing, not as a picture each; the window goes
+    // on drawing them as pictures, the cheap way.
+    EXPECT_TRUE(drawing.contains("<circle")) << "no IN marker drawn";
+    EXPECT_FALSE(drawing.contains("<image"));
+    for (QAbstractSeries* series : w.ChartView()->chart()->series()) {
+        if (auto* scatter = qobject_cast<QScatterSeries*>(series)) {
+            EXPECT_FALSE(scatter->lightMarker().isNull()) << scatter->name().toStdString();
+        }
+    }
     EXPECT_FALSE(w.SaveChart(m_dir.filePath("no-such-folder/chart.png")));
 
     const QString dir = qEnvironmentVariable("LYR_SCREENSHOT_DIR");
