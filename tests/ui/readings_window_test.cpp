@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -555,6 +556,39 @@ TEST(ReadingsChart, ZoomStopsFollowingAndDrawsTheZoomedStretch) {
     w.FollowBox()->setChecked(true);
     EXPECT_LE(axis->min(), 0.0);
     EXPECT_GE(axis->max(), 199.99);
+}
+
+// Readings that keep coming drive the window's catching up (its own timer stands aside while
+// they do): the table never lags far behind a fast run, and the last reading shows soon after
+// the run falls quiet.
+TEST(ReadingsRefresh, AFastRunIsFollowedAndItsLastReadingShownOnceItStops) {
+    CReadingLog log;
+    log.Start(0);
+    CReadingsWindow w(log, nullptr);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    quint32 n = 0;
+    QTimer meter;
+    meter.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&meter, &QTimer::timeout, [&] {
+        log.Add(n * 10, QString::number(n), u"IN", u"", true, n + 1);
+        ++n;
+        w.NoteReading();
+    });
+    meter.start(10);
+    QElapsedTimer clock;
+    clock.start();
+    int worstLag = 0;
+    while (clock.elapsed() < 1500) {
+        QTest::qWait(20);
+        worstLag = std::max(worstLag, static_cast<int>(n) - w.Model()->rowCount());
+    }
+    meter.stop();
+    EXPECT_GT(n, 50u);
+    // A refresh is due every 200 ms: about 20 readings, doubled for a loaded machine.
+    EXPECT_LT(worstLag, 60) << "readings now: " << n;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.Model()->rowCount() == static_cast<int>(n); }, 600));
+    EXPECT_EQ(w.StatisticLabels()[0]->text(), QString::number(n));
 }
 
 }  // namespace
