@@ -122,7 +122,8 @@ LRESULT CConsoleRun::OnMeasReading(const MessagePayload* message) {
             }
         }
         if (shown) {
-            m_summary.Add(m_strValue, m_strJudge);
+            // No rate is printed, so the readings' times are left out.
+            m_summary.Add(ReadingValueOf(m_strValue), JudgementOf(m_strJudge), 0);
             const LocalTime& t = m_readingTime;
             PrintLine(QString::asprintf("%6d  %04d-%02d-%02d %02d:%02d:%02d  ", n + 1, t.year,
                                         t.month, t.day, t.hour, t.minute, t.second) +

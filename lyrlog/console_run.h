@@ -62,7 +62,7 @@ class CConsoleRun final : public QObject,
     std::function<void()> OnFinished;
     [[nodiscard]] bool Finished() const { return m_bFinished; }
     [[nodiscard]] int ExitCode() const { return m_nExitCode; }
-    [[nodiscard]] const CReadingSummary& Summary() const { return m_summary; }
+    [[nodiscard]] const CRunStatistics& Summary() const { return m_summary; }
 
     // INotifyWindow: the measurement thread's messages, as events of this object.
     void Post(unsigned message, WPARAM wParam, LPARAM lParam,
@@ -112,7 +112,7 @@ class CConsoleRun final : public QObject,
     LyrLogPlan m_plan;
     IConsoleOutput* m_readings;  // not owned; null prints nothing
     IConsoleOutput* m_notices;   // not owned; null prints nothing
-    CReadingSummary m_summary;
+    CRunStatistics m_summary;
     // True from a triggered reading until its 10 ms hold has passed; meanwhile no reading is
     // taken (the window's g_bCaptureHold, for this object alone).
     bool m_bCaptureHold = false;

@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     // A run that never got going has nothing to sum up.
     const bool started = run.ExitCode() != ExitPortNotOpened && run.ExitCode() != ExitNoResponse &&
                          run.ExitCode() != ExitTargetNotOpened;
-    if (!options.Quiet && started) WriteTo(stdout, run.Summary().Text());
+    if (!options.Quiet && started) WriteTo(stdout, SummaryText(run.Summary()));
     SetMessageBox(nullptr);
     return run.ExitCode();
 }

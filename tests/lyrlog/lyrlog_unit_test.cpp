@@ -193,28 +193,27 @@ TEST(ConsoleRunTest, UnknownMessagesAreAnsweredHarmlessly) {
     EXPECT_EQ(run.Summary().Count(), 0U);
 }
 
-TEST(ReadingSummaryTest, FiguresOfTheSavedReadings) {
-    CReadingSummary s;
-    s.Add(QStringLiteral("1.0E-03"), QStringLiteral("IN"));
-    s.Add(QStringLiteral("2.0E-03"), QStringLiteral("HI"));
-    s.Add(QStringLiteral("3.0E-03"), QStringLiteral("IN"));
-    s.Add(QStringLiteral("-----------"), QStringLiteral("LO"));  // no value, still judged
-    EXPECT_EQ(s.Count(), 4U);
-    EXPECT_EQ(s.Valued(), 3U);
-    EXPECT_DOUBLE_EQ(s.Minimum(), 1.0e-3);
-    EXPECT_DOUBLE_EQ(s.Maximum(), 3.0e-3);
-    EXPECT_NEAR(s.Mean(), 2.0e-3, 1e-15);
-    EXPECT_NEAR(s.StandardDeviation(), 1.0e-3, 1e-15);
-    EXPECT_EQ(s.High(), 1U);
-    EXPECT_EQ(s.In(), 2U);
-    EXPECT_EQ(s.Low(), 1U);
-    EXPECT_DOUBLE_EQ(s.Yield(), 50.0);
-    EXPECT_TRUE(s.Text().contains(QStringLiteral("Yield:    50.0 %")));
+// The figures themselves are the Readings window's (their own tests); here, their printed form.
+TEST(ReadingSummaryTest, PrintedFiguresOfTheShownReadings) {
+    CRunStatistics s;
+    auto add = [&](const char* value, const char* judge) {
+        s.Add(ReadingValueOf(QString::fromLatin1(value)), JudgementOf(QString::fromLatin1(judge)),
+              0);
+    };
+    add("1.0E-03", "IN");
+    add("2.0E-03", "HI");
+    add("3.0E-03", "IN");
+    add("-----------", "LO");  // no value, still judged
+    EXPECT_EQ(
+        SummaryText(s),
+        QStringLiteral("Readings: 4\nMinimum:  1.0000E-03\nMaximum:  3.0000E-03\n"
+                       "Mean:     2.0000E-03\nStd dev:  1.0000E-03\nHI:       1\nIN:       2\n"
+                       "LO:       1\nYield:    50.0 %"));
 }
 
 TEST(ReadingSummaryTest, NothingToComputeFromShowsDashes) {
-    const CReadingSummary s;
-    const QString text = s.Text();
+    const CRunStatistics s;
+    const QString text = SummaryText(s);
     EXPECT_TRUE(text.startsWith(QStringLiteral("Readings: 0\nMinimum:  -\n")))
         << text.toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral("Yield:    -"))) << text.toStdString();
