@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QFileDialog>
+#include <QGraphicsItem>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
-#include <QLineSeries>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
@@ -101,6 +101,55 @@ QString Duration(double seconds) {
 }
 
 }  // namespace
+
+// The grey line through the trend's points, drawn under their markers. A line series would do
+// the same, but at each change it strokes its whole outline for hit testing, which took about
+// half of a redraw; this item maps its points when it paints and draws one polyline.
+class CTraceLine final : public QGraphicsItem {
+  public:
+    CTraceLine(QChart* chart, const QValueAxis* axisX, const QValueAxis* axisY)
+        : QGraphicsItem(chart), m_chart(chart), m_axisX(axisX), m_axisY(axisY) {
+        // Above the grid and the axes, below the series' markers.
+        setZValue(3.5);
+    }
+
+    // The points in the axes' units.
+    void SetPoints(QList<QPointF> points) {
+        m_points = std::move(points);
+        update();
+    }
+
+    // The plot area moved or was resized (the window, the legend, the axis labels).
+    void PlotAreaChanged() {
+        prepareGeometryChange();
+        m_area = m_chart->plotArea();
+    }
+
+    [[nodiscard]] QRectF boundingRect() const override { return m_area; }
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+        const double dx = m_axisX->max() - m_axisX->min();
+        const double dy = m_axisY->max() - m_axisY->min();
+        if (m_points.size() < 2 || dx <= 0.0 || dy <= 0.0) return;
+        QPolygonF line;
+        line.reserve(m_points.size());
+        for (const QPointF& p : m_points)
+            line.append(QPointF(m_area.left() + (p.x() - m_axisX->min()) / dx * m_area.width(),
+                                m_area.bottom() - (p.y() - m_axisY->min()) / dy * m_area.height()));
+        painter->save();
+        painter->setClipRect(m_area);
+        painter->setPen(QPen(kTraceGrey, 1));
+        painter->drawPolyline(line);
+        painter->restore();
+    }
+
+  private:
+    QChart* m_chart;
+    const QValueAxis* m_axisX;
+    const QValueAxis* m_axisY;
+    QList<QPointF> m_points;
+    QRectF m_area;
+};
 
 // ---------------------------------------------------------------------------------------------
 // The table model
@@ -347,12 +396,22 @@ CReadingsWindow::CReadingsWindow(const CReadingLog& log, QWidget* parent)
 
 void CReadingsWindow::NoteReading() {
     m_readingClock.start();
-    if (!isVisible() || m_refreshQueued) return;
+    if (!isVisible() || m_refreshQueued || m_chartQueued) return;
+    // Queued, not run here: the reading's handler gives the thread its go-ahead first. The table
+    // and the chart take turns, each after a reading of its own, so that neither adds its time
+    // to the other's before a tick.
+    if (m_chartDue) {
+        m_chartDue = false;
+        m_chartQueued = true;
+        QMetaObject::invokeMethod(
+            this, [this] { RefreshChart(); }, Qt::QueuedConnection);
+        return;
+    }
     if (m_refreshClock.isValid() && m_refreshClock.elapsed() < kRefreshMs) return;
-    // Queued, not run here: the reading's handler gives the thread its go-ahead first.
     m_refreshQueued = true;
+    m_chartDue = true;
     QMetaObject::invokeMethod(
-        this, [this] { Refresh(); }, Qt::QueuedConnection);
+        this, [this] { RefreshTable(); }, Qt::QueuedConnection);
 }
 
 void CReadingsWindow::BuildChart() {
@@ -378,8 +437,9 @@ void CReadingsWindow::BuildChart() {
     m_chart->addAxis(m_axisX, Qt::AlignBottom);
     m_chart->addAxis(m_axisY, Qt::AlignLeft);
 
-    m_trace = new QLineSeries;
-    m_trace->setPen(QPen(kTraceGrey, 1));
+    // Owned by the chart (its parent item).
+    m_trace = new CTraceLine(m_chart, m_axisX, m_axisY);
+    connect(m_chart, &QChart::plotAreaChanged, this, [this] { m_trace->PlotAreaChanged(); });
     // Each judgement has a shape of its own besides its colour (and its name in the legend):
     // the chart reads the same to an operator who cannot tell red from green.
     auto scatter = [](const QString& name, const QColor& color, QScatterSeries::MarkerShape shape) {
@@ -399,14 +459,11 @@ void CReadingsWindow::BuildChart() {
         scatter(LoadString(IDS_SERIES_HI_LO), kRed, QScatterSeries::MarkerShapeRectangle);
     m_seriesNone =
         scatter(LoadString(IDS_SERIES_NONE), kNoJudgeBlue, QScatterSeries::MarkerShapeTriangle);
-    for (QXYSeries* s :
-         {static_cast<QXYSeries*>(m_trace), static_cast<QXYSeries*>(m_seriesIn),
-          static_cast<QXYSeries*>(m_seriesHiLo), static_cast<QXYSeries*>(m_seriesNone)}) {
+    for (QScatterSeries* s : {m_seriesIn, m_seriesHiLo, m_seriesNone}) {
         m_chart->addSeries(s);
         s->attachAxis(m_axisX);
         s->attachAxis(m_axisY);
     }
-    m_chart->legend()->markers(m_trace).first()->setVisible(false);
     m_axisX->setRange(0.0, 1.0);
     m_axisY->setRange(0.0, 1.0);
     connect(m_axisX, &QValueAxis::rangeChanged, this, [this] { OnAxisRangeChanged(); });
@@ -426,6 +483,11 @@ void CReadingsWindow::hideEvent(QHideEvent* e) {
 }
 
 void CReadingsWindow::Refresh() {
+    RefreshTable();
+    RefreshChart();
+}
+
+void CReadingsWindow::RefreshTable() {
     m_refreshQueued = false;
     m_refreshClock.start();
     QScrollBar* bar = m_table->verticalScrollBar();
@@ -440,6 +502,11 @@ void CReadingsWindow::Refresh() {
     if (older > 0) m_summarised->setText(LoadString(IDS_OLDER_SUMMARISED).arg(older));
 
     UpdateStatistics();
+}
+
+void CReadingsWindow::RefreshChart() {
+    m_chartQueued = false;
+    m_chartDue = false;
     if ((!m_chartClock.isValid() || m_chartClock.elapsed() >= kChartSpacingMs || m_chartDirty ||
          m_chartGeneration != m_log.Generation()) &&
         ChartStale())
@@ -521,7 +588,7 @@ void CReadingsWindow::RedrawChart() {
         else
             hiLo.append(point);
     }
-    m_trace->replace(trace);
+    m_trace->SetPoints(std::move(trace));
     m_seriesIn->replace(in);
     m_seriesHiLo->replace(hiLo);
     m_seriesNone->replace(none);
@@ -552,6 +619,7 @@ void CReadingsWindow::RedrawChart() {
 }
 
 void CReadingsWindow::OnAxisRangeChanged() {
+    m_trace->update();  // it maps its points by the axes when it paints
     if (m_settingRange) return;
     // The operator zoomed or panned: the chart stays where they put it, drawn anew for that
     // range at the next refresh.

@@ -15,12 +15,13 @@ class QCheckBox;
 class QChart;
 class QChartView;
 class QLabel;
-class QLineSeries;
 class QScatterSeries;
 class QTableView;
 class QValueAxis;
 
 namespace lyr {
+
+class CTraceLine;
 
 // The rows of a reading log as a table. The model tells its views only what changed since the
 // last Sync: rows added at the end while the log grows, and, once the log holds its capacity and
@@ -90,6 +91,9 @@ class CReadingsWindow final : public QWidget {
 
   private:
     void BuildChart();
+    // The two halves of Refresh: the table and the statistics; the chart, when it is stale.
+    void RefreshTable();
+    void RefreshChart();
     [[nodiscard]] bool ChartStale() const;
     void RedrawChart();
     void UpdateStatistics();
@@ -105,7 +109,7 @@ class CReadingsWindow final : public QWidget {
     QChart* m_chart;  // owned by m_chartView
     QValueAxis* m_axisX = nullptr;
     QValueAxis* m_axisY = nullptr;
-    QLineSeries* m_trace = nullptr;
+    CTraceLine* m_trace = nullptr;  // owned by m_chart (its parent item)
     QScatterSeries* m_seriesIn = nullptr;
     QScatterSeries* m_seriesHiLo = nullptr;
     QScatterSeries* m_seriesNone = nullptr;
@@ -121,7 +125,9 @@ class CReadingsWindow final : public QWidget {
     QElapsedTimer m_chartClock;    // since the last redraw
     QElapsedTimer m_refreshClock;  // since the last refresh
     QElapsedTimer m_readingClock;  // since the last reading NoteReading was told of
-    bool m_refreshQueued = false;  // a refresh after a reading is on its way
+    bool m_refreshQueued = false;  // a table refresh after a reading is on its way
+    bool m_chartDue = false;       // the chart's turn comes after the next reading
+    bool m_chartQueued = false;    // a chart refresh after a reading is on its way
     bool m_followTable = true;     // the table shows the newest reading (its view at the bottom)
     bool m_settingRange = false;   // the axes are being set by RedrawChart, not by the operator
     bool m_chartDirty = true;
