@@ -66,13 +66,6 @@
 #include "ui/lyr_sample_dlg.h"
 
 #ifdef LYR_BENCH_WITH_CALC
-#include <com/sun/star/frame/XModel.hpp>
-#include <com/sun/star/lang/XServiceInfo.hpp>
-#include <com/sun/star/sheet/XSpreadsheet.hpp>
-#include <com/sun/star/sheet/XSpreadsheetView.hpp>
-#include <com/sun/star/table/XCellRange.hpp>
-#include <com/sun/star/text/XTextRange.hpp>
-
 #include "record/calc/calc_server.h"
 #include "record/calc/calc_uno.h"
 #include "support/test_office.h"
@@ -489,23 +482,9 @@ int TriggerWait(int seconds, const QString& simProgram, const QString& lyrlog) {
 // The text of one cell of the active sheet of the office's Calc document; empty when none.
 QString ActiveSheetCell(const css::uno::Reference<css::uno::XComponentContext>& ctx, int column,
                         int row) {
-    using css::uno::Reference;
-    using css::uno::UNO_QUERY;
-    using css::uno::UNO_QUERY_THROW;
     try {
-        auto components = css::frame::Desktop::create(ctx)->getComponents()->createEnumeration();
-        while (components->hasMoreElements()) {
-            Reference<css::lang::XServiceInfo> info(components->nextElement(), UNO_QUERY);
-            if (!info.is() || !info->supportsService("com.sun.star.sheet.SpreadsheetDocument"))
-                continue;
-            Reference<css::frame::XModel> model(info, UNO_QUERY_THROW);
-            auto sheet = Reference<css::sheet::XSpreadsheetView>(model->getCurrentController(),
-                                                                 UNO_QUERY_THROW)
-                             ->getActiveSheet();
-            auto cell = Reference<css::table::XCellRange>(sheet, UNO_QUERY_THROW)
-                            ->getCellByPosition(column, row);
-            return ToQString(Reference<css::text::XTextRange>(cell, UNO_QUERY_THROW)->getString());
-        }
+        if (auto sheet = test::ActiveSheet(ctx); sheet.is())
+            return test::CellText(test::Cell(sheet, column, row));
     } catch (const css::uno::Exception&) {
     }
     return {};
