@@ -344,6 +344,22 @@ double TotalSeconds(const std::map<int, ThreadCpu>& threads) {
     return sum;
 }
 
+// Each thread's share of one core between two counts over `wall` seconds, for the threads that
+// took at least 0.01 % of it: the idle ones would only lengthen the line.
+QString ThreadShares(const std::map<int, ThreadCpu>& before, const std::map<int, ThreadCpu>& after,
+                     double wall) {
+    QStringList parts;
+    for (const auto& [tid, thread] : after) {
+        const auto earlier = before.find(tid);
+        const double spent =
+            thread.seconds - (earlier != before.end() ? earlier->second.seconds : 0.0);
+        if (spent * 1e4 >= wall)
+            parts
+                << QStringLiteral("%1 %2 %").arg(thread.name).arg(100.0 * spent / wall, 0, 'f', 2);
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
 // The CPU of lyrlog waiting for a trigger, from outside its process: the sum of its threads.
 int LyrLogTriggerWait(int seconds, const QString& settingsPath, const QString& lyrlog,
                       const QString& logPath) {
@@ -368,15 +384,7 @@ int LyrLogTriggerWait(int seconds, const QString& settingsPath, const QString& l
         "lyrlog: waiting for an external trigger that never comes: whole program %.3f s CPU over "
         "%.1f s = %.2f %% of one core   (goal <= 0.5 %%)%s\n",
         cpu, wall, 100.0 * cpu / wall, stillWaiting ? "" : "   [the run did not wait]");
-    QStringList parts;
-    for (const auto& [tid, after] : threadsAfter) {
-        const auto before = threadsBefore.find(tid);
-        const double spent =
-            after.seconds - (before != threadsBefore.end() ? before->second.seconds : 0.0);
-        if (spent * 1e4 >= wall)
-            parts << QStringLiteral("%1 %2 %").arg(after.name).arg(100.0 * spent / wall, 0, 'f', 2);
-    }
-    std::printf("    by thread: %s\n", qPrintable(parts.join(QStringLiteral(", "))));
+    std::printf("    by thread: %s\n", qPrintable(ThreadShares(threadsBefore, threadsAfter, wall)));
     std::fflush(stdout);
     process.terminate();
     if (!process.waitForFinished(5000) || process.exitCode() != 0) return 1;
@@ -434,17 +442,8 @@ int TriggerWait(int seconds, const QString& simProgram, const QString& lyrlog) {
             "waiting for an external trigger that never comes: whole program %.3f s CPU over %.1f "
             "s = %.2f %% of one core   (goal <= 0.5 %%)%s\n",
             cpu, wall, 100.0 * cpu / wall, stillWaiting ? "" : "   [the run did not wait]");
-        QStringList parts;
-        for (const auto& [tid, after] : threadsAfter) {
-            const auto before = threadsBefore.find(tid);
-            const double spent =
-                after.seconds - (before != threadsBefore.end() ? before->second.seconds : 0.0);
-            if (spent * 1e4 >= wall)
-                parts << QStringLiteral("%1 %2 %")
-                             .arg(after.name)
-                             .arg(100.0 * spent / wall, 0, 'f', 2);
-        }
-        std::printf("    by thread: %s\n", qPrintable(parts.join(QStringLiteral(", "))));
+        std::printf("    by thread: %s\n",
+                    qPrintable(ThreadShares(threadsBefore, threadsAfter, wall)));
         // What the measurement thread's specified pass (a 1 ms sleep after every pass) costs
         // by itself on this machine: a bare loop of 1 ms sleeps.
         const double floorSeconds = std::min(seconds, 5);
