@@ -34,7 +34,8 @@ class SpreadsheetRunTest : public MainWindowTest {
         m_office.Stop();
     }
 
-    // A simulated meter and a spreadsheet run of `captures` readings at a one-second interval.
+    // A simulated meter and the settings of a spreadsheet run of `captures` readings, 0.1 s
+    // apart; false when the meter did not start.
     [[nodiscard]] bool StartMeterForSpreadsheetRun(int captures) {
         if (!StartSimulator()) return false;
         WriteSettings({{"FILE_TYPE", "CsvEnable", "1"},
