@@ -22,6 +22,7 @@
 #include "platform/serial_device.h"
 #include "sim/meter_simulator.h"
 #include "support/fake_port_enumerator.h"
+#include "support/interval_ticker.h"
 #include "support/process_figures.h"
 #include "support/selected_port.h"
 
@@ -90,16 +91,7 @@ void IntervalRun(quint32 baudRate, double seconds) {
         std::printf("interval run at %u baud: the simulated meter did not answer\n", baudRate);
         return;
     }
-    // The window's interval timer at interval 0 ticks every 10 ms.
-    std::atomic<bool> ticking{true};
-    std::thread ticker([&] {
-        auto next = Clock::now();
-        while (ticking) {
-            next += std::chrono::milliseconds(10);
-            std::this_thread::sleep_until(next);
-            run.thread->IntervalEvent->Set();
-        }
-    });
+    test::IntervalTicker ticker(*run.thread);
     // Count from the first reading on, so that the set-up pause is not part of the figure.
     while (run.window.readings == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const unsigned first = run.window.readings;
@@ -107,8 +99,7 @@ void IntervalRun(quint32 baudRate, double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     const unsigned taken = run.window.readings - first;
     const double elapsed = Seconds(Clock::now() - start);
-    ticking = false;
-    ticker.join();
+    ticker.Stop();
     run.Stop();
 
     // Bytes on the wire per capture: the fetch with CR LF, the reply with CR LF; 10 bits each.

@@ -23,6 +23,7 @@
 #include "record/text_log.h"
 #include "sim/meter_simulator.h"
 #include "support/fake_port_enumerator.h"
+#include "support/interval_ticker.h"
 #include "support/selected_port.h"
 
 namespace {
@@ -114,16 +115,7 @@ void ReplugCycles(const char* name, int captureMode, const sim::SimConfig& confi
         return;
     }
     thread->Armed = true;
-    // The window's interval timer at interval 0 ticks every 10 ms.
-    std::atomic<bool> ticking{true};
-    std::thread ticker([&] {
-        auto next = Clock::now();
-        while (ticking) {
-            next += std::chrono::milliseconds(10);
-            std::this_thread::sleep_until(next);
-            thread->IntervalEvent->Set();
-        }
-    });
+    test::IntervalTicker ticker(*thread);
 
     std::vector<double> ms;
     for (int cycle = 0; cycle < cycles; ++cycle) {
@@ -140,8 +132,7 @@ void ReplugCycles(const char* name, int captureMode, const sim::SimConfig& confi
         ms.push_back(
             std::chrono::duration<double, std::milli>(window.LastLineAt() - replugged).count());
     }
-    ticking = false;
-    ticker.join();
+    ticker.Stop();
     while (thread->StopMeasurement() == 0) {
     }
     window.view.CloseLogFile();

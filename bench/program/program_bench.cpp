@@ -66,13 +66,6 @@
 #include "ui/lyr_sample_dlg.h"
 
 #ifdef LYR_BENCH_WITH_CALC
-#include <com/sun/star/frame/XModel.hpp>
-#include <com/sun/star/lang/XServiceInfo.hpp>
-#include <com/sun/star/sheet/XSpreadsheet.hpp>
-#include <com/sun/star/sheet/XSpreadsheetView.hpp>
-#include <com/sun/star/table/XCellRange.hpp>
-#include <com/sun/star/text/XTextRange.hpp>
-
 #include "record/calc/calc_server.h"
 #include "record/calc/calc_uno.h"
 #include "support/test_office.h"
@@ -351,6 +344,22 @@ double TotalSeconds(const std::map<int, ThreadCpu>& threads) {
     return sum;
 }
 
+// Each thread's share of one core between two counts over `wall` seconds, for the threads that
+// took at least 0.01 % of it: the idle ones would only lengthen the line.
+QString ThreadShares(const std::map<int, ThreadCpu>& before, const std::map<int, ThreadCpu>& after,
+                     double wall) {
+    QStringList parts;
+    for (const auto& [tid, thread] : after) {
+        const auto earlier = before.find(tid);
+        const double spent =
+            thread.seconds - (earlier != before.end() ? earlier->second.seconds : 0.0);
+        if (spent * 1e4 >= wall)
+            parts
+                << QStringLiteral("%1 %2 %").arg(thread.name).arg(100.0 * spent / wall, 0, 'f', 2);
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
 // The CPU of lyrlog waiting for a trigger, from outside its process: the sum of its threads.
 int LyrLogTriggerWait(int seconds, const QString& settingsPath, const QString& lyrlog,
                       const QString& logPath) {
@@ -375,15 +384,7 @@ int LyrLogTriggerWait(int seconds, const QString& settingsPath, const QString& l
         "lyrlog: waiting for an external trigger that never comes: whole program %.3f s CPU over "
         "%.1f s = %.2f %% of one core   (goal <= 0.5 %%)%s\n",
         cpu, wall, 100.0 * cpu / wall, stillWaiting ? "" : "   [the run did not wait]");
-    QStringList parts;
-    for (const auto& [tid, after] : threadsAfter) {
-        const auto before = threadsBefore.find(tid);
-        const double spent =
-            after.seconds - (before != threadsBefore.end() ? before->second.seconds : 0.0);
-        if (spent * 1e4 >= wall)
-            parts << QStringLiteral("%1 %2 %").arg(after.name).arg(100.0 * spent / wall, 0, 'f', 2);
-    }
-    std::printf("    by thread: %s\n", qPrintable(parts.join(QStringLiteral(", "))));
+    std::printf("    by thread: %s\n", qPrintable(ThreadShares(threadsBefore, threadsAfter, wall)));
     std::fflush(stdout);
     process.terminate();
     if (!process.waitForFinished(5000) || process.exitCode() != 0) return 1;
@@ -441,17 +442,8 @@ int TriggerWait(int seconds, const QString& simProgram, const QString& lyrlog) {
             "waiting for an external trigger that never comes: whole program %.3f s CPU over %.1f "
             "s = %.2f %% of one core   (goal <= 0.5 %%)%s\n",
             cpu, wall, 100.0 * cpu / wall, stillWaiting ? "" : "   [the run did not wait]");
-        QStringList parts;
-        for (const auto& [tid, after] : threadsAfter) {
-            const auto before = threadsBefore.find(tid);
-            const double spent =
-                after.seconds - (before != threadsBefore.end() ? before->second.seconds : 0.0);
-            if (spent * 1e4 >= wall)
-                parts << QStringLiteral("%1 %2 %")
-                             .arg(after.name)
-                             .arg(100.0 * spent / wall, 0, 'f', 2);
-        }
-        std::printf("    by thread: %s\n", qPrintable(parts.join(QStringLiteral(", "))));
+        std::printf("    by thread: %s\n",
+                    qPrintable(ThreadShares(threadsBefore, threadsAfter, wall)));
         // What the measurement thread's specified pass (a 1 ms sleep after every pass) costs
         // by itself on this machine: a bare loop of 1 ms sleeps.
         const double floorSeconds = std::min(seconds, 5);
@@ -489,23 +481,9 @@ int TriggerWait(int seconds, const QString& simProgram, const QString& lyrlog) {
 // The text of one cell of the active sheet of the office's Calc document; empty when none.
 QString ActiveSheetCell(const css::uno::Reference<css::uno::XComponentContext>& ctx, int column,
                         int row) {
-    using css::uno::Reference;
-    using css::uno::UNO_QUERY;
-    using css::uno::UNO_QUERY_THROW;
     try {
-        auto components = css::frame::Desktop::create(ctx)->getComponents()->createEnumeration();
-        while (components->hasMoreElements()) {
-            Reference<css::lang::XServiceInfo> info(components->nextElement(), UNO_QUERY);
-            if (!info.is() || !info->supportsService("com.sun.star.sheet.SpreadsheetDocument"))
-                continue;
-            Reference<css::frame::XModel> model(info, UNO_QUERY_THROW);
-            auto sheet = Reference<css::sheet::XSpreadsheetView>(model->getCurrentController(),
-                                                                 UNO_QUERY_THROW)
-                             ->getActiveSheet();
-            auto cell = Reference<css::table::XCellRange>(sheet, UNO_QUERY_THROW)
-                            ->getCellByPosition(column, row);
-            return ToQString(Reference<css::text::XTextRange>(cell, UNO_QUERY_THROW)->getString());
-        }
+        if (auto sheet = test::ActiveSheet(ctx); sheet.is())
+            return test::CellText(test::Cell(sheet, column, row));
     } catch (const css::uno::Exception&) {
     }
     return {};

@@ -28,9 +28,9 @@
 #include "measure/reading_log.h"
 #include "res/resource.h"
 #include "sim/meter_simulator.h"
+#include "support/bench_application.h"
 #include "support/event_loop.h"
 #include "support/process_figures.h"
-#include "support/recording_message_box.h"
 #include "support/simulator_settings.h"
 #include "ui/lyr_sample_dlg.h"
 #include "ui/readings_window.h"
@@ -107,11 +107,8 @@ double IntervalRate(const QString& dirPath, unsigned captures, bool withReadings
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    test::RecordingMessageBox box;
-    box.echo = stderr;
-    const QStringList args = app.arguments();
+    test::BenchApplication bench(argc, argv);
+    const QStringList args = bench.app.arguments();
     const quint64 total = args.size() >= 2 ? args[1].toULongLong() : 8'640'000ull;
     const int steadySeconds = args.size() >= 3 ? args[2].toInt() : 20;
     const unsigned captures = args.size() >= 4 ? args[3].toUInt() : 1000u;

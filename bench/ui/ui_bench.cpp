@@ -20,8 +20,8 @@
 #include "link/meter_comm.h"
 #include "res/resource.h"
 #include "sim/meter_simulator.h"
+#include "support/bench_application.h"
 #include "support/event_loop.h"
-#include "support/recording_message_box.h"
 #include "support/simulator_settings.h"
 #include "ui/lyr_sample_dlg.h"
 
@@ -61,11 +61,8 @@ double StartupMs(const QString& program, const QString& settingsPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    test::RecordingMessageBox box;
-    box.echo = stderr;
-    const QStringList args = app.arguments();
+    test::BenchApplication bench(argc, argv);
+    const QStringList args = bench.app.arguments();
     if (args.size() >= 3 && args[1] == QLatin1String("--startup-child"))
         return StartupChild(args[2]);
     const unsigned captures = args.size() >= 2 ? args[1].toUInt() : 500u;
@@ -78,7 +75,7 @@ int main(int argc, char** argv) {
     constexpr int kStarts = 5;
     for (int i = 0; i < kStarts; ++i) {
         QFile::remove(settingsPath);
-        const double ms = StartupMs(app.applicationFilePath(), settingsPath);
+        const double ms = StartupMs(bench.app.applicationFilePath(), settingsPath);
         if (ms < 0) {
             std::fprintf(stderr, "start-up child failed\n");
             return 1;

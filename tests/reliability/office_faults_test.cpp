@@ -3,9 +3,6 @@
 // run to a text file logs every capture.
 #include <cstdio>
 
-#include <com/sun/star/container/XEnumeration.hpp>
-#include <com/sun/star/container/XEnumerationAccess.hpp>
-#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
 #include "record/calc/calc_server.h"
@@ -30,12 +27,8 @@ int CloseSpreadsheets(const QString& pipe) {
     auto ctx = TestOffice::Connect(pipe);
     if (!ctx.is()) return 0;
     int closed = 0;
-    auto components = css::frame::Desktop::create(ctx)->getComponents()->createEnumeration();
-    while (components->hasMoreElements()) {
-        Reference<css::lang::XServiceInfo> info(components->nextElement(), UNO_QUERY);
-        if (!info.is() || !info->supportsService("com.sun.star.sheet.SpreadsheetDocument"))
-            continue;
-        Reference<css::util::XCloseable> closeable(info, UNO_QUERY);
+    for (const auto& document : SpreadsheetDocuments(ctx)) {
+        Reference<css::util::XCloseable> closeable(document, UNO_QUERY);
         if (!closeable.is()) continue;
         closeable->close(true);
         ++closed;

@@ -114,6 +114,13 @@ SimConfig FixedValue(const char* model, double value = 1.0012e-3) {
     return config;
 }
 
+// A meter of `model` on the external trigger source: a read waits for a trigger.
+SimConfig ExternalTrigger(const char* model) {
+    SimConfig config = FixedValue(model);
+    config.triggerSource = "EXT";
+    return config;
+}
+
 // Long enough that a loaded machine has surely answered if it was going to.
 constexpr int kSilenceMs = 400;
 
@@ -207,9 +214,7 @@ TEST(MeterSimulator, CommandsWithoutReplyAndBareLineEndsAreSilent) {
 }
 
 TEST(MeterSimulator, ExternalSourceAnswersReadOnlyAfterTriggerAndAbortCancelsIt) {
-    SimConfig config = FixedValue("LYR102");
-    config.triggerSource = "EXT";
-    MeterSimulator sim(config);
+    MeterSimulator sim(ExternalTrigger("LYR102"));
     ASSERT_TRUE(sim.Start());
     Client client(sim.PortName(), 9600);
     ASSERT_TRUE(client.Ok());
@@ -233,8 +238,7 @@ TEST(MeterSimulator, ExternalSourceAnswersReadOnlyAfterTriggerAndAbortCancelsIt)
 }
 
 TEST(MeterSimulator, PeriodicTriggerAnswersPendingRead) {
-    SimConfig config = FixedValue("KTV201");
-    config.triggerSource = "EXT";
+    SimConfig config = ExternalTrigger("KTV201");
     config.triggerEveryMs = 50;
     MeterSimulator sim(config);
     ASSERT_TRUE(sim.Start());
@@ -462,9 +466,7 @@ TEST(MeterSimulator, ReplugComesBackAsAnotherMeterWhenChangedWhileUnplugged) {
 }
 
 TEST(MeterSimulator, ReplugForgetsAPendingReadAndTheTriggersGivenWhileUnplugged) {
-    SimConfig config = FixedValue("LYR102");
-    config.triggerSource = "EXT";
-    MeterSimulator sim(config);
+    MeterSimulator sim(ExternalTrigger("LYR102"));
     ASSERT_TRUE(sim.Start());
     {
         Client client(sim.PortName(), 9600);

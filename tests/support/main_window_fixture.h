@@ -96,6 +96,24 @@ class MainWindowTest : public ::testing::Test {
         QTest::keyClicks(edit, text);
     }
 
+    // The log file path typed into the window, and the one LogLines reads.
+    void UseLogFile(const QString& path) {
+        SetEditText(IDC_EDIT_FILE_PATH, path);
+        m_logPath = path;
+    }
+
+    // The window open for a run that fills a small disk: readings at interval 0.0 s, far more
+    // than the disk holds, logged to `path` on it. False when the simulator did not start.
+    [[nodiscard]] bool OpenFastRunLoggingTo(const QString& path) {
+        if (!StartSimulator()) return false;
+        WriteSettings({{"LOG_TYPE", "LogType", "2"},
+                       {"LOG_TYPE", "LogInterval", "0"},
+                       {"LOG_TYPE", "LogLimit", "100000"}});
+        OpenWindow();
+        UseLogFile(path);
+        return true;
+    }
+
     // Clicks a radio button on its indicator.
     void ClickRadio(int id) {
         QRadioButton* radio = m_dlg->GetRadio(id);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,15 @@
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
@@ -272,5 +281,64 @@ class TestOfficeServer {
   private:
     std::unique_ptr<IAutomationServer> m_server;
 };
+
+// ---- reading what a run wrote, through the office's own interfaces (not the link's) ----------
+
+// The Calc documents open in the office of `ctx`, in the desktop's order.
+[[nodiscard]] inline std::vector<css::uno::Reference<css::frame::XModel>> SpreadsheetDocuments(
+    const css::uno::Reference<css::uno::XComponentContext>& ctx) {
+    std::vector<css::uno::Reference<css::frame::XModel>> documents;
+    auto components = css::frame::Desktop::create(ctx)->getComponents()->createEnumeration();
+    while (components->hasMoreElements()) {
+        css::uno::Reference<css::lang::XServiceInfo> info(components->nextElement(),
+                                                          css::uno::UNO_QUERY);
+        if (info.is() && info->supportsService("com.sun.star.sheet.SpreadsheetDocument")) {
+            documents.emplace_back(info, css::uno::UNO_QUERY_THROW);
+        }
+    }
+    return documents;
+}
+
+// The window's view of a Calc document: its active sheet and selection.
+[[nodiscard]] inline css::uno::Reference<css::sheet::XSpreadsheetView> SheetView(
+    const css::uno::Reference<css::frame::XModel>& document) {
+    return css::uno::Reference<css::sheet::XSpreadsheetView>(document->getCurrentController(),
+                                                             css::uno::UNO_QUERY_THROW);
+}
+
+// The active sheet of the office's first Calc document, where a run starts writing; empty when
+// no Calc document is open.
+[[nodiscard]] inline css::uno::Reference<css::sheet::XSpreadsheet> ActiveSheet(
+    const css::uno::Reference<css::uno::XComponentContext>& ctx) {
+    const auto documents = SpreadsheetDocuments(ctx);
+    if (documents.empty()) return {};
+    return SheetView(documents.front())->getActiveSheet();
+}
+
+// One cell of `sheet` by its name ("B3").
+[[nodiscard]] inline css::uno::Reference<css::table::XCell> Cell(
+    const css::uno::Reference<css::sheet::XSpreadsheet>& sheet, const char* name) {
+    return css::uno::Reference<css::table::XCellRange>(sheet, css::uno::UNO_QUERY_THROW)
+        ->getCellRangeByName(OUString::createFromAscii(name))
+        ->getCellByPosition(0, 0);
+}
+
+// One cell of `sheet` by its position, both counted from 0.
+[[nodiscard]] inline css::uno::Reference<css::table::XCell> Cell(
+    const css::uno::Reference<css::sheet::XSpreadsheet>& sheet, int column, int row) {
+    return css::uno::Reference<css::table::XCellRange>(sheet, css::uno::UNO_QUERY_THROW)
+        ->getCellByPosition(column, row);
+}
+
+// The text a cell shows; empty for an empty cell.
+[[nodiscard]] inline QString CellText(const css::uno::Reference<css::table::XCell>& cell) {
+    return ToQString(
+        css::uno::Reference<css::text::XTextRange>(cell, css::uno::UNO_QUERY_THROW)->getString());
+}
+
+[[nodiscard]] inline QString CellText(const css::uno::Reference<css::sheet::XSpreadsheet>& sheet,
+                                      const char* name) {
+    return CellText(Cell(sheet, name));
+}
 
 }  // namespace lyr::test

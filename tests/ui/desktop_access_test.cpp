@@ -30,15 +30,13 @@
 
 #include <gtest/gtest.h>
 
-#include "link/meter_comm.h"
 #include "measure/reading_log.h"
-#include "platform/serial_device.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 #include "res/translation.h"
 #include "res/version.h"
-#include "support/fake_port_enumerator.h"
 #include "support/main_window_fixture.h"
+#include "support/two_port_link.h"
 #include "ui/about_dlg.h"
 #include "ui/comm_test_dlg.h"
 #include "ui/framework/live_region.h"
@@ -52,17 +50,6 @@ namespace lyr {
 namespace {
 
 using test::WaitUntil;
-
-// A link with two plausible ports, never opened.
-std::unique_ptr<CMeterComm> MakeLink() {
-    auto link = std::make_unique<CMeterComm>(
-        MakeTermiosSerialDevice(),
-        std::make_unique<test::FakePortEnumerator>(QList<PortInfo>{
-            {"ttyUSB0", "FT232R USB UART (ttyUSB0)"}, {"ttyACM0", "ZORVA LYR102 (ttyACM0)"}}));
-    link->EnumeratePorts("ttyUSB0");
-    link->SelectedBaudRate = 9600;
-    return link;
-}
 
 QString AccessibleText(QWidget* w, QAccessible::Text t) {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
@@ -200,7 +187,7 @@ class Languages : public ::testing::TestWithParam<const char*> {
 };
 
 TEST_P(Languages, SecondaryDialogsAreNamedReachableByTabAndEscapeClosesThem) {
-    auto link = MakeLink();
+    auto link = test::MakeTwoPortLink();
     // Each dialog made anew for each check: Escape ends it.
     const std::function<std::unique_ptr<CDialog>()> makers[] = {
         [&] { return std::make_unique<CSetDialog>(nullptr, *link); },
@@ -302,7 +289,7 @@ TEST_P(Languages, ReadingsWindowIsNamedReachableByTabAndEscapeClosesIt) {
 }
 
 TEST_P(Languages, CommunicationDialogTakesTheFocusAtEveryControlAndNamesItsInputsByTheirLabels) {
-    auto link = MakeLink();
+    auto link = test::MakeTwoPortLink();
     CComTestDlg dlg(nullptr, *link);
     ASSERT_TRUE(dlg.Create());
     // Every visible control, not only Send, takes the focus from the keyboard.

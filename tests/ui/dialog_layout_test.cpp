@@ -31,10 +31,9 @@
 
 #include "link/meter_comm.h"
 #include "measure/reading_log.h"
-#include "platform/serial_device.h"
 #include "res/resource.h"
 #include "res/string_table.h"
-#include "support/fake_port_enumerator.h"
+#include "support/two_port_link.h"
 #include "ui/about_dlg.h"
 #include "ui/comm_test_dlg.h"
 #include "ui/framework/translations.h"
@@ -142,19 +141,8 @@ void ExpectTidyLayout(CDialog& dlg, const QString& shotName) {
     SaveShot(dlg, shotName);
 }
 
-// A link with two plausible ports, never opened.
-std::unique_ptr<CMeterComm> MakeLink() {
-    auto link = std::make_unique<CMeterComm>(
-        MakeTermiosSerialDevice(),
-        std::make_unique<test::FakePortEnumerator>(QList<PortInfo>{
-            {"ttyUSB0", "FT232R USB UART (ttyUSB0)"}, {"ttyACM0", "ZORVA LYR102 (ttyACM0)"}}));
-    link->EnumeratePorts("ttyUSB0");
-    link->SelectedBaudRate = 9600;
-    return link;
-}
-
 TEST_P(DialogLayoutTest, SettingsDialogTextsFitAndControlsDoNotOverlap) {
-    auto link = MakeLink();
+    auto link = test::MakeTwoPortLink();
     CSetDialog dlg(nullptr, *link);
     dlg.FilterTime = 1000;
     dlg.Separator = 1;  // the widest entry
@@ -164,7 +152,7 @@ TEST_P(DialogLayoutTest, SettingsDialogTextsFitAndControlsDoNotOverlap) {
 }
 
 TEST_P(DialogLayoutTest, CommTestDialogTextsFitAndControlsDoNotOverlap) {
-    auto link = MakeLink();
+    auto link = test::MakeTwoPortLink();
     CComTestDlg dlg(nullptr, *link);
     ASSERT_TRUE(dlg.Create());
     dlg.GetEdit(IDC_COM_SEND_TEXT)->setText("*idn?");

@@ -32,10 +32,6 @@ class FailureCauses : public MainWindowTest {
         EXPECT_EQ(m_box.shown.size(), 1) << m_box.Texts().join('|').toStdString();
         return m_box.shown.isEmpty() ? RecordingMessageBox::Shown{} : m_box.shown.first();
     }
-    void UseLogFile(const QString& path) {
-        SetEditText(IDC_EDIT_FILE_PATH, path);
-        m_logPath = path;
-    }
     QProcess m_holder;
     // The port as the port list names it: a virtual port by its full path.
     QString PortName() const { return m_sim->PortName(); }
@@ -107,14 +103,9 @@ TEST_F(FailureCauses, StartFailuresSayWhyBeneathTheirMessage) {
 }
 
 TEST_F(FailureCauses, FullDiskMidRunSaysWhichFileAndThatTheDiskIsFull) {
-    ASSERT_TRUE(StartSimulator());
-    WriteSettings({{"LOG_TYPE", "LogType", "2"},
-                   {"LOG_TYPE", "LogInterval", "0"},
-                   {"LOG_TYPE", "LogLimit", "100000"}});
     SmallDisk disk;
     if (!disk.mounted) GTEST_SKIP() << "cannot mount a tmpfs: " << disk.error;
-    OpenWindow();
-    UseLogFile(disk.FilePath(QStringLiteral("run.csv")));
+    ASSERT_TRUE(OpenFastRunLoggingTo(disk.FilePath(QStringLiteral("run.csv"))));
     const RecordingMessageBox::Shown shown = StartAndTakeMessage(60000);
     EXPECT_EQ(shown.text, "Failed to save data.");
     EXPECT_EQ(shown.detail, m_logPath + ": the disk is full.");

@@ -10,16 +10,22 @@ namespace {
 
 class MainWindowLinkLoss : public MainWindowTest {
   protected:
-    // An interval run of `times` readings, 0.1 s apart, to the text file.
-    void StartIntervalRun(unsigned times) {
-        ASSERT_TRUE(StartSimulator());
-        WriteSettings({{"LOG_TYPE", "LogType", "2"},
-                       {"LOG_TYPE", "LogInterval", "1"},
-                       {"LOG_TYPE", "LogLimit", QString::number(times)}});
+    // Starts a run to the text file on the test's settings with `overrides`; false when the
+    // simulated meter did not start.
+    [[nodiscard]] bool StartRun(std::initializer_list<Setting> overrides = {}) {
+        if (!StartSimulator()) return false;
+        WriteSettings(overrides);
         OpenWindow();
         Dlg().m_strFilePath = m_logPath;
         Dlg().UpdateData(false);
         ClickStart();
+        return true;
+    }
+    // An interval run of `times` readings, 0.1 s apart, to the text file.
+    void StartIntervalRun(unsigned times) {
+        ASSERT_TRUE(StartRun({{"LOG_TYPE", "LogType", "2"},
+                              {"LOG_TYPE", "LogInterval", "1"},
+                              {"LOG_TYPE", "LogLimit", QString::number(times)}}));
         ASSERT_TRUE(Running());
     }
     bool WaitLines(qsizetype n) {
@@ -72,12 +78,7 @@ TEST_F(MainWindowLinkLoss, RunWaitsForTheMeterWithoutABoxAndGoesOnNumberedWhenIt
 // The reading on display while the meter is away is the last one before the loss: Capture is
 // not offered then, so it is never saved twice.
 TEST_F(MainWindowLinkLoss, CaptureIsWithheldWhileTheMeterIsAwayAndNumbersGoOnAfter) {
-    ASSERT_TRUE(StartSimulator());
-    WriteSettings();
-    OpenWindow();
-    Dlg().m_strFilePath = m_logPath;
-    Dlg().UpdateData(false);
-    ClickStart();
+    ASSERT_TRUE(StartRun());
     ASSERT_TRUE(WaitUntil([this] { return Button(IDC_BUTTON_CAPTURE)->isEnabled(); }));
     ClickCapture();
     ASSERT_TRUE(WaitUntil([this] { return Button(IDC_BUTTON_CAPTURE)->isEnabled(); }));
@@ -164,12 +165,7 @@ TEST_F(MainWindowLinkLoss, AnotherMeterEndsAMonitorRunAndTheMonitorCommandComesB
 // The port a run used is remembered with its identity; at the next start a configured port that
 // is missing gives way to the port that has that identity now.
 TEST_F(MainWindowLinkLoss, StartSelectsThePortWithTheRememberedIdentityWhenTheConfiguredIsGone) {
-    ASSERT_TRUE(StartSimulator());
-    WriteSettings();
-    OpenWindow();
-    Dlg().m_strFilePath = m_logPath;
-    Dlg().UpdateData(false);
-    ClickStart();
+    ASSERT_TRUE(StartRun());
     ASSERT_TRUE(WaitUntil([this] { return Dlg().m_strValue != QStringLiteral("-----------"); }));
     ClickStop();
     ASSERT_TRUE(WaitIdle());

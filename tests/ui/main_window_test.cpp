@@ -18,10 +18,6 @@ namespace {
 
 class MainWindow : public MainWindowTest {
   public:
-    void UseLogFile(const QString& path) {
-        SetEditText(IDC_EDIT_FILE_PATH, path);
-        m_logPath = path;
-    }
     // Where a key typed now goes: the focused control, or the window itself.
     QWidget* KeyTarget() {
         QWidget* focus = QApplication::focusWidget();
@@ -344,15 +340,10 @@ TEST_F(MainWindow, FailedStartsShowTheirMessageOnceAndLeaveTheControlsIdle) {
 }
 
 TEST_F(MainWindow, WriteFailureMidRunIsReportedOnceAndLaterReadingsAreDropped) {
-    ASSERT_TRUE(StartSimulator());
-    WriteSettings({{"LOG_TYPE", "LogType", "2"},
-                   {"LOG_TYPE", "LogInterval", "0"},
-                   {"LOG_TYPE", "LogLimit", "100000"}});
     SmallDisk disk;
     if (!disk.mounted) GTEST_SKIP() << "cannot mount a tmpfs: " << disk.error;
-    OpenWindow();
     // The log fills the small disk after a few hundred readings.
-    UseLogFile(disk.FilePath(QStringLiteral("run.csv")));
+    ASSERT_TRUE(OpenFastRunLoggingTo(disk.FilePath(QStringLiteral("run.csv"))));
     ClickStart();
     ASSERT_TRUE(WaitIdle(60000));
     EXPECT_EQ(m_box.Texts(), QStringList{"Failed to save data."});

@@ -15,21 +15,17 @@
 
 #include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
-#include <com/sun/star/container/XEnumeration.hpp>
-#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
-#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
-#include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XProtectable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
@@ -55,15 +51,7 @@ class OfficeView {
         : m_context(std::move(context)), m_desktop(css::frame::Desktop::create(m_context)) {}
 
     std::vector<Reference<css::frame::XModel>> CalcDocuments() const {
-        std::vector<Reference<css::frame::XModel>> documents;
-        auto components = m_desktop->getComponents()->createEnumeration();
-        while (components->hasMoreElements()) {
-            Reference<css::lang::XServiceInfo> info(components->nextElement(), UNO_QUERY);
-            if (info.is() && info->supportsService("com.sun.star.sheet.SpreadsheetDocument")) {
-                documents.emplace_back(info, UNO_QUERY);
-            }
-        }
-        return documents;
+        return test::SpreadsheetDocuments(m_context);
     }
 
     Reference<css::frame::XModel> NewDocument() const {
@@ -75,10 +63,6 @@ class OfficeView {
         return model;
     }
 
-    static Reference<css::sheet::XSpreadsheetView> View(const Reference<css::frame::XModel>& m) {
-        return Reference<css::sheet::XSpreadsheetView>(m->getCurrentController(), UNO_QUERY_THROW);
-    }
-
     static Reference<css::sheet::XSpreadsheet> AddSheet(const Reference<css::frame::XModel>& m,
                                                         const char* name) {
         auto sheets = Reference<css::sheet::XSpreadsheetDocument>(m, UNO_QUERY_THROW)->getSheets();
@@ -88,20 +72,11 @@ class OfficeView {
     }
 
     static void Select(const Reference<css::frame::XModel>& m, const char* range) {
-        auto sheet = View(m)->getActiveSheet();
+        auto sheet = test::SheetView(m)->getActiveSheet();
         Reference<css::view::XSelectionSupplier>(m->getCurrentController(), UNO_QUERY_THROW)
             ->select(css::uno::Any(sheet->getCellRangeByName(OUString::createFromAscii(range))));
     }
 
-    static Reference<css::table::XCell> Cell(const Reference<css::sheet::XSpreadsheet>& sheet,
-                                             const char* name) {
-        return Reference<css::table::XCellRange>(sheet, UNO_QUERY_THROW)
-            ->getCellRangeByName(OUString::createFromAscii(name))
-            ->getCellByPosition(0, 0);
-    }
-    static QString Text(const Reference<css::table::XCell>& cell) {
-        return ToQString(Reference<css::text::XTextRange>(cell, UNO_QUERY_THROW)->getString());
-    }
     static bool IsVisible(const Reference<css::frame::XModel>& m) {
         Reference<css::awt::XWindow2> window(
             m->getCurrentController()->getFrame()->getContainerWindow(), UNO_QUERY_THROW);
@@ -163,7 +138,7 @@ class CalcOfficeTest : public ::testing::Test {
         if (!context.is()) throw std::runtime_error("no office on the link's pipe");
         officeView = std::make_unique<OfficeView>(context);
         document = officeView->CalcDocuments().at(0);
-        return OfficeView::View(document)->getActiveSheet();
+        return test::SheetView(document)->getActiveSheet();
     }
 
     // `document`: the one Calc document of the office the link started, in the test's view.
@@ -208,9 +183,9 @@ TEST_F(CalcOfficeTest, OpenWithNoOfficeRunningStartsOneAndAddsAVisibleWorkbook) 
     EXPECT_TRUE(OfficeView::IsVisible(document));
 
     for (int index = 0; index < 3; ++index) ASSERT_TRUE(Writer().WriteExcelRecord(index));
-    auto sheet = OfficeView::View(document)->getActiveSheet();
-    EXPECT_DOUBLE_EQ(OfficeView::Cell(sheet, "A3")->getValue(), 3.0);
-    EXPECT_EQ(OfficeView::Text(OfficeView::Cell(sheet, "E3")), "IN");
+    auto sheet = test::SheetView(document)->getActiveSheet();
+    EXPECT_DOUBLE_EQ(test::Cell(sheet, "A3")->getValue(), 3.0);
+    EXPECT_EQ(test::CellText(sheet, "E3"), "IN");
     EXPECT_TRUE(box.shown.isEmpty());
 
     // One look at the window with the rows in it, for whoever runs the test.
@@ -232,7 +207,7 @@ TEST_F(CalcOfficeTest, WithAnOfficeRunningOpenAttachesAndWritesFromTheActiveCell
     const auto other = user.NewDocument();
     const auto active = user.NewDocument();
     const auto sheet = OfficeView::AddSheet(active, "Data");
-    OfficeView::View(active)->setActiveSheet(sheet);
+    test::SheetView(active)->setActiveSheet(sheet);
     OfficeView::Select(active, "C5");
 
     SaveColumns(true, true, true, true);
@@ -245,7 +220,7 @@ TEST_F(CalcOfficeTest, WithAnOfficeRunningOpenAttachesAndWritesFromTheActiveCell
     const char* rows[] = {"5", "6", "7"};
     for (int r = 0; r < 3; ++r) {
         auto cell = [&](const char* column) {
-            return OfficeView::Cell(sheet, (QByteArray(column) + rows[r]).constData());
+            return test::Cell(sheet, (QByteArray(column) + rows[r]).constData());
         };
         SCOPED_TRACE(rows[r]);
         // Calc converts the texts as typed input: numbers, a date, a time, a number, a text.
@@ -254,16 +229,16 @@ TEST_F(CalcOfficeTest, WithAnOfficeRunningOpenAttachesAndWritesFromTheActiveCell
         EXPECT_DOUBLE_EQ(cell("D")->getValue(), kDateSerial);
         EXPECT_NEAR(cell("E")->getValue(), kTimeSerial, 1e-9);
         // ...shown as typed.
-        EXPECT_EQ(OfficeView::Text(cell("D")), "2024-03-05");
-        EXPECT_EQ(OfficeView::Text(cell("E")), "07:08:09");
+        EXPECT_EQ(test::CellText(cell("D")), "2024-03-05");
+        EXPECT_EQ(test::CellText(cell("E")), "07:08:09");
         EXPECT_DOUBLE_EQ(cell("F")->getValue(), 1.2345E-03);
-        EXPECT_EQ(OfficeView::Text(cell("G")), r == 1 ? "HI" : "IN");
-        EXPECT_EQ(OfficeView::Text(cell("B")), "");
-        EXPECT_EQ(OfficeView::Text(cell("H")), "");
+        EXPECT_EQ(test::CellText(cell("G")), r == 1 ? "HI" : "IN");
+        EXPECT_EQ(test::CellText(cell("B")), "");
+        EXPECT_EQ(test::CellText(cell("H")), "");
     }
-    EXPECT_EQ(OfficeView::Text(OfficeView::Cell(sheet, "C8")), "");
-    auto otherSheet = OfficeView::View(other)->getActiveSheet();
-    EXPECT_EQ(OfficeView::Text(OfficeView::Cell(otherSheet, "C5")), "");
+    EXPECT_EQ(test::CellText(sheet, "C8"), "");
+    auto otherSheet = test::SheetView(other)->getActiveSheet();
+    EXPECT_EQ(test::CellText(otherSheet, "C5"), "");
 
     // A second run without moving the cursor starts over at the same cell. A reply that looks
     // like a formula stays text.
@@ -271,11 +246,11 @@ TEST_F(CalcOfficeTest, WithAnOfficeRunningOpenAttachesAndWritesFromTheActiveCell
     ASSERT_TRUE(Link().Open());
     view.m_strValue = QStringLiteral("=1+1");
     for (int index = 0; index < 2; ++index) ASSERT_TRUE(Writer().WriteExcelRecord(index));
-    EXPECT_EQ(OfficeView::Cell(sheet, "F5")->getType(), css::table::CellContentType_TEXT);
-    EXPECT_EQ(OfficeView::Text(OfficeView::Cell(sheet, "F5")), "=1+1");
-    EXPECT_EQ(OfficeView::Text(OfficeView::Cell(sheet, "F6")), "=1+1");
-    EXPECT_DOUBLE_EQ(OfficeView::Cell(sheet, "F7")->getValue(), 1.2345E-03);
-    EXPECT_DOUBLE_EQ(OfficeView::Cell(sheet, "C7")->getValue(), 3.0);
+    EXPECT_EQ(test::Cell(sheet, "F5")->getType(), css::table::CellContentType_TEXT);
+    EXPECT_EQ(test::CellText(sheet, "F5"), "=1+1");
+    EXPECT_EQ(test::CellText(sheet, "F6"), "=1+1");
+    EXPECT_DOUBLE_EQ(test::Cell(sheet, "F7")->getValue(), 1.2345E-03);
+    EXPECT_DOUBLE_EQ(test::Cell(sheet, "C7")->getValue(), 3.0);
     EXPECT_TRUE(box.shown.isEmpty());
 }
 
@@ -285,12 +260,12 @@ TEST_F(CalcOfficeTest, ValueOnlyRowsHaveOneCellFromTheCursorOfARangeSelection) {
     ASSERT_NO_FATAL_FAILURE(FindTheLinksDocument());
     OfficeView::Select(document, "B2:D4");
     for (int index = 0; index < 2; ++index) ASSERT_TRUE(Writer().WriteExcelRecord(index));
-    auto sheet = OfficeView::View(document)->getActiveSheet();
-    EXPECT_DOUBLE_EQ(OfficeView::Cell(sheet, "B2")->getValue(), 1.2345E-03);
-    EXPECT_DOUBLE_EQ(OfficeView::Cell(sheet, "B3")->getValue(), 1.2345E-03);
-    EXPECT_EQ(OfficeView::Text(OfficeView::Cell(sheet, "C2")), "");
-    EXPECT_EQ(OfficeView::Text(OfficeView::Cell(sheet, "B4")), "");
-    EXPECT_EQ(OfficeView::Text(OfficeView::Cell(sheet, "A1")), "");
+    auto sheet = test::SheetView(document)->getActiveSheet();
+    EXPECT_DOUBLE_EQ(test::Cell(sheet, "B2")->getValue(), 1.2345E-03);
+    EXPECT_DOUBLE_EQ(test::Cell(sheet, "B3")->getValue(), 1.2345E-03);
+    EXPECT_EQ(test::CellText(sheet, "C2"), "");
+    EXPECT_EQ(test::CellText(sheet, "B4"), "");
+    EXPECT_EQ(test::CellText(sheet, "A1"), "");
 }
 
 TEST_F(CalcOfficeTest, AProtectedSheetShowsCalcsErrorAndFailsTheWrite) {
@@ -299,7 +274,7 @@ TEST_F(CalcOfficeTest, AProtectedSheetShowsCalcsErrorAndFailsTheWrite) {
     EXPECT_FALSE(Writer().WriteExcelRecord(1));
     EXPECT_EQ(box.Texts(), QStringList{"LibreOffice Calc - The sheet is protected."});
     EXPECT_EQ(Link().m_nErrors, 1);
-    EXPECT_EQ(OfficeView::Text(OfficeView::Cell(sheet, "A2")), "");
+    EXPECT_EQ(test::CellText(sheet, "A2"), "");
 }
 
 TEST_F(CalcOfficeTest, ADocumentClosedAfterTheFirstReadingFailsTheNextWrite) {
@@ -334,7 +309,7 @@ TEST_F(CalcOfficeTest, ADeletedTargetSheetFailsTheNextWriteAndNoRowGoesToAnother
                                        "deleted or moved to another document."});
     EXPECT_EQ(Link().m_nErrors, 1);
     for (const char* cell : {"A1", "A2", "A3"}) {
-        EXPECT_EQ(OfficeView::Text(OfficeView::Cell(neighbour, cell)), "") << cell;
+        EXPECT_EQ(test::CellText(neighbour, cell), "") << cell;
     }
 }
 
@@ -346,9 +321,9 @@ TEST_F(CalcOfficeTest, ARenamedTargetSheetGoesOnReceivingTheRows) {
     // Renamed again, and a sheet now takes the first name: still the same sheet.
     Reference<css::container::XNamed>(sheet, UNO_QUERY_THROW)->setName("Again");
     ASSERT_TRUE(Writer().WriteExcelRecord(2));
-    EXPECT_DOUBLE_EQ(OfficeView::Cell(sheet, "A2")->getValue(), 2.0);
-    EXPECT_DOUBLE_EQ(OfficeView::Cell(sheet, "A3")->getValue(), 3.0);
-    EXPECT_EQ(OfficeView::Text(OfficeView::Cell(other, "A2")), "");
+    EXPECT_DOUBLE_EQ(test::Cell(sheet, "A2")->getValue(), 2.0);
+    EXPECT_DOUBLE_EQ(test::Cell(sheet, "A3")->getValue(), 3.0);
+    EXPECT_EQ(test::CellText(other, "A2"), "");
     EXPECT_TRUE(box.shown.isEmpty());
 }
 
