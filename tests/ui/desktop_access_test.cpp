@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QGraphicsView>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -258,13 +259,19 @@ TEST_P(Languages, ReadingsWindowIsNamedReachableByTabAndEscapeClosesIt) {
         EXPECT_TRUE(cell.data(Qt::BackgroundRole).isValid());
     }
     // ...and a shape and a named legend entry in the chart: no two judgements share a shape.
+    // The points are drawn from each series' marker image, so the images differ, not only the
+    // shapes the series are told of.
     QList<int> shapes;
+    QList<QImage> markers;
     for (QAbstractSeries* series : w.ChartView()->chart()->series()) {
         auto* scatter = qobject_cast<QScatterSeries*>(series);
         if (scatter == nullptr) continue;
         EXPECT_FALSE(scatter->name().isEmpty());
         EXPECT_FALSE(shapes.contains(scatter->markerShape())) << scatter->name().toStdString();
         shapes.append(scatter->markerShape());
+        const QImage alpha = scatter->lightMarker().convertToFormat(QImage::Format_Alpha8);
+        EXPECT_FALSE(markers.contains(alpha)) << scatter->name().toStdString();
+        markers.append(alpha);
     }
     EXPECT_EQ(shapes.size(), 3);
 
