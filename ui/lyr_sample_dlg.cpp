@@ -34,6 +34,7 @@
 #include "ui/failure_causes.h"
 #include "ui/framework/live_region.h"
 #include "ui/framework/wait_cursor.h"
+#include "ui/judge_colors.h"
 #include "ui/readings_window.h"
 #include "ui/set_dialog.h"
 
@@ -121,8 +122,8 @@ void CLyrSampleDlg::Construct() {
     m_fontLarge = DisplayFont(33, QFont::Bold);
     m_fontSmall = DisplayFont(12, QFont::Normal);
     m_brushWhite = QColor(255, 255, 255);
-    m_brushRed = QColor(255, 0, 0);
-    m_brushGreen = QColor(0, 255, 0);
+    m_brushRed = kJudgeRed;
+    m_brushGreen = kJudgeGreen;
 
     OnBnClicked(IDC_BUTTON_START, [this] { OnBnClickedStart(); });
     OnBnClicked(IDC_BUTTON_STOP, [this] { OnBnClickedStop(); });

@@ -39,14 +39,12 @@
 #include "platform/message_box.h"
 #include "res/resource.h"
 #include "res/string_table.h"
+#include "ui/judge_colors.h"
 
 namespace lyr {
 
 namespace {
 
-// The judgement colours of the main window.
-const QColor kRed(255, 0, 0);
-const QColor kGreen(0, 255, 0);
 const QColor kTraceGrey(150, 150, 150);
 const QColor kNoJudgeBlue(40, 90, 200);
 
@@ -173,8 +171,8 @@ QVariant CReadingsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_rows) return {};
     const LoggedReading& r = Row(index.row());
     if (role == Qt::BackgroundRole && index.column() == ColJudge) {
-        if (r.Judgement == Judgement::In) return QBrush(kGreen);
-        if (r.Judgement == Judgement::Hi || r.Judgement == Judgement::Lo) return QBrush(kRed);
+        if (r.Judgement == Judgement::In) return QBrush(kJudgeGreen);
+        if (r.Judgement == Judgement::Hi || r.Judgement == Judgement::Lo) return QBrush(kJudgeRed);
         return {};
     }
     if (role == Qt::TextAlignmentRole && index.column() != ColSaved)
@@ -454,9 +452,9 @@ void CReadingsWindow::BuildChart() {
         s->setLightMarker(MarkerImage(shape, color));
         return s;
     };
-    m_seriesIn = scatter(LoadString(IDS_SERIES_IN), kGreen, QScatterSeries::MarkerShapeCircle);
+    m_seriesIn = scatter(LoadString(IDS_SERIES_IN), kJudgeGreen, QScatterSeries::MarkerShapeCircle);
     m_seriesHiLo =
-        scatter(LoadString(IDS_SERIES_HI_LO), kRed, QScatterSeries::MarkerShapeRectangle);
+        scatter(LoadString(IDS_SERIES_HI_LO), kJudgeRed, QScatterSeries::MarkerShapeRectangle);
     m_seriesNone =
         scatter(LoadString(IDS_SERIES_NONE), kNoJudgeBlue, QScatterSeries::MarkerShapeTriangle);
     for (QScatterSeries* s : {m_seriesIn, m_seriesHiLo, m_seriesNone}) {
