@@ -1,13 +1,17 @@
 #include "lyrlog/console_run.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QTimerEvent>
 
+#include "link/meter_comm.h"
 #include "platform/message_box.h"
 #include "platform/tick.h"
+#include "record/failure_causes.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 
@@ -19,6 +23,24 @@ namespace {
 constexpr unsigned ID_TIMER_INTERVAL = 1;
 constexpr unsigned ID_TIMER_TRIGGER = 3;
 constexpr unsigned kTimerMinimum = 10;
+// lyrlog's own: the summary of a flapping cable's held-back notes is due.
+constexpr unsigned ID_TIMER_FLAPS = 40;
+
+// The port came and went while the meter was being connected: the line hung up during the
+// identification, or the port was missing at the open and is back within the pause of a cable
+// that drops out for a tenth of a second.
+bool PortCameAndWent(const CMeterComm& link, int result) {
+    if (result == 2) return link.LinkLost;
+    const int cause = link.LastOpenError.Cause;
+    if (cause != ENOENT && cause != ENODEV && cause != ENXIO && cause != EIO) return false;
+    const QString path = CMeterComm::DevicePathFor(link.SelectedPort);
+    if (path.isEmpty()) return false;
+    for (int waited = 0; waited <= 500; waited += 20) {
+        if (QFileInfo::exists(path)) return true;
+        Sleep(20);
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -116,7 +138,10 @@ LRESULT CConsoleRun::OnMeasReading(const MessagePayload* message) {
             if (!SaveRecord(m_plan.SaveTarget, *this, *this, n)) {
                 // Cleared before the message: readings still queued are dropped.
                 m_bRecording = false;
-                AfxMessageBox(LoadString(IDS_FAILED_SAVE_DATA), MB_OK);
+                AfxMessageBox(LoadString(IDS_FAILED_SAVE_DATA), MB_OK,
+                              m_plan.SaveTarget == 0
+                                  ? FileFailureCause(m_plan.FilePath, m_nFileError)
+                                  : QString());
                 Stop(ExitSaveFailed);
                 return 0;
             }
@@ -174,14 +199,51 @@ LRESULT CConsoleRun::OnMeasTemperature(WPARAM wParam) {
 // back, with the count and the numbers going on.
 LRESULT CConsoleRun::OnMeasLinkLost(WPARAM runId) {
     if (!m_pMeasThread || runId != m_pMeasThread->RunId || m_bStopping) return 0;
-    if (m_notices != nullptr) m_notices->Line(LoadString(IDS_METER_DISCONNECTED));
+    m_bLinkAway = true;
+    switch (m_flaps.Lost()) {
+        case FlapLimiter::Note::Say:
+            Notice(LoadString(IDS_METER_DISCONNECTED));
+            break;
+        case FlapLimiter::Note::SayStorm:
+            Notice(LoadString(IDS_LYRLOG_CABLE_FLAPPING).arg(m_flaps.Cycles()));
+            ArmFlapSummary();
+            break;
+        case FlapLimiter::Note::HoldBack:
+            break;
+    }
     return 0;
 }
 
 LRESULT CConsoleRun::OnMeasLinkBack(WPARAM runId) {
     if (!m_pMeasThread || runId != m_pMeasThread->RunId || m_bStopping) return 0;
-    if (m_notices != nullptr) m_notices->Line(LoadString(IDS_LYRLOG_METER_BACK));
+    m_bLinkAway = false;
+    if (m_flaps.Back() == FlapLimiter::Note::Say) Notice(LoadString(IDS_LYRLOG_METER_BACK));
     return 0;
+}
+
+// A flapping cable's notes held back for a minute: one line says how often it came and went and
+// where the meter is now; holding goes on while the cable still flaps.
+void CConsoleRun::ArmFlapSummary() {
+    const auto due = m_flaps.SummaryDue();
+    if (!due) {
+        KillTimer(ID_TIMER_FLAPS);
+        return;
+    }
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(*due - FlapLimiter::Clock::now());
+    SetTimer(ID_TIMER_FLAPS, static_cast<unsigned>(std::max<std::int64_t>(left.count(), 0)));
+}
+
+void CConsoleRun::OnFlapSummaryDue() {
+    unsigned cycles = 0;
+    if (m_flaps.TakeSummary(cycles) && !m_bStopping) {
+        if (cycles == 0)
+            Notice(LoadString(m_bLinkAway ? IDS_METER_DISCONNECTED : IDS_LYRLOG_METER_BACK));
+        else
+            Notice(LoadString(m_bLinkAway ? IDS_LYRLOG_FLAPS_AWAY : IDS_LYRLOG_FLAPS_BACK)
+                       .arg(cycles));
+    }
+    ArmFlapSummary();
 }
 
 // Another meter on the port: the thread has ended; the run ends as the window ends it, stopped
@@ -220,7 +282,19 @@ bool CConsoleRun::StartLogging() {
 
     const int result = m_pMeasThread->ConnectInstrument();
     if (result != 0) {
-        AfxMessageBox(LoadString(result == 2 ? IDS_NO_RESPONSE : IDS_FAILED_OPEN_PORT), MB_OK);
+        // The window's message with its cause beneath it, the port named, and where a port or
+        // rate not given on the command line came from.
+        const CMeterComm& link = TheMeterComm();
+        unsigned message = result == 2 ? IDS_NO_RESPONSE : IDS_FAILED_OPEN_PORT;
+        QString cause = result == 2 ? NoResponseCause(link.SelectedPort, link.SelectedBaudRate)
+                                    : PortFailureCause(link.LastOpenError, link.SelectedPort,
+                                                       !link.PortNames.isEmpty());
+        if (PortCameAndWent(link, result)) {
+            message = IDS_PORT_CAME_AND_WENT;
+            cause = PortCameAndWentCause(link.SelectedPort);
+        }
+        AfxMessageBox(LoadString(message), MB_OK,
+                      (QStringList{cause} + m_plan.SettingOrigins).join(u'\n'));
         m_nExitCode = result == 2 ? ExitNoResponse : ExitPortNotOpened;
         SetRunEvent(&CMeasThread::StartEvent);
         return false;
@@ -231,7 +305,8 @@ bool CConsoleRun::StartLogging() {
     if (mode != CaptureMonitor) {
         if (m_plan.SaveTarget == 0) {
             if (!OpenLogFile(m_plan.FilePath)) {
-                AfxMessageBox(LoadString(IDS_FAILED_OPEN_FILE), MB_OK);
+                AfxMessageBox(LoadString(IDS_FAILED_OPEN_FILE), MB_OK,
+                              FileFailureCause(m_plan.FilePath, m_nFileError));
                 m_nExitCode = ExitTargetNotOpened;
                 return false;
             }
@@ -259,6 +334,7 @@ bool CConsoleRun::StopLogging() {
     Sleep(50);
     m_pMeasThread.reset();
     KillTimer(ID_TIMER_TRIGGER);
+    KillTimer(ID_TIMER_FLAPS);
     m_excel.Release();
     CloseLogFile();
     return true;
@@ -308,6 +384,9 @@ void CConsoleRun::timerEvent(QTimerEvent* e) {
             if (m_plan.Mode == CaptureInterval && m_pMeasThread)
                 SetRunEvent(&CMeasThread::IntervalEvent);
             break;
+        case ID_TIMER_FLAPS:
+            OnFlapSummaryDue();
+            break;
         case ID_TIMER_TRIGGER:
             if (m_bCaptureHold) {
                 m_bCaptureHold = false;
@@ -322,6 +401,10 @@ void CConsoleRun::timerEvent(QTimerEvent* e) {
 
 void CConsoleRun::PrintLine(const QString& text) {
     if (m_readings != nullptr) m_readings->Line(text);
+}
+
+void CConsoleRun::Notice(const QString& text) {
+    if (m_notices != nullptr) m_notices->Line(text);
 }
 
 }  // namespace lyr

@@ -11,6 +11,7 @@
 #include "lyrlog/reading_summary.h"
 #include "measure/meas_run.h"
 #include "measure/meas_thread.h"
+#include "platform/flap_limiter.h"
 #include "platform/message_events.h"
 #include "platform/notify_window.h"
 #include "record/calc/excel_record.h"
@@ -108,6 +109,13 @@ class CConsoleRun final : public QObject,
     std::map<unsigned, int> m_timers;
 
     void PrintLine(const QString& text);
+    void Notice(const QString& text);
+
+    // The link's notes of a cable that comes and goes many times a minute are summed up.
+    void ArmFlapSummary();
+    void OnFlapSummaryDue();
+    FlapLimiter m_flaps;
+    bool m_bLinkAway = false;  // the last note of the link was its loss
 
     LyrLogPlan m_plan;
     IConsoleOutput* m_readings;  // not owned; null prints nothing

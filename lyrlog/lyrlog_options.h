@@ -59,6 +59,9 @@ struct LyrLogPlan {
     QString FilePath;         // the text log
     QString Port;
     quint32 BaudRate = 9600;
+    // Where the port and rate came from when not from the command line (SettingOrigins), said
+    // beneath a failure to reach the meter.
+    QStringList SettingOrigins;
 };
 
 // Lays the options over `settings` (already loaded): the text-log options change the record

@@ -7,16 +7,19 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTimer>
 
 #include "link/meter_comm.h"
 #include "lyrlog/console_run.h"
 #include "lyrlog/lyrlog_options.h"
 #include "lyrlog/port_search.h"
+#include "lyrlog/setting_origins.h"
 #include "platform/message_box.h"
 #include "platform/termination_signals.h"
 #include "platform/tick.h"
 #include "record/setting_data.h"
+#include "res/catalogues.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 #include "res/version.h"
@@ -31,11 +34,18 @@ void WriteTo(FILE* stream, const QString& text) {
     std::fflush(stream);
 }
 
-// The messages the window shows in a box go to standard error, named after the program.
+// The messages the window shows in a box go to standard error, named after the program, with
+// the cause the window shows beneath them on lines of their own.
 class CConsoleMessageBox final : public IMessageBox {
   public:
     int Show(const QString& text, unsigned /*type*/) override {
         WriteTo(stderr, QStringLiteral("lyrlog: ") + text);
+        return IDOK;
+    }
+    int ShowDetailed(const QString& text, const QString& detail, unsigned type) override {
+        Show(text, type);
+        for (const QString& line : detail.split(u'\n', Qt::SkipEmptyParts))
+            WriteTo(stderr, QStringLiteral("lyrlog: ") + line);
         return IDOK;
     }
 };
@@ -80,6 +90,9 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lyrlog"));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(res::kVersionText));
+    // The operator's language for standard error, --help and the summary, as the window speaks
+    // it; the log file and the exit status are the same in every language.
+    (void)InstallTranslations(QLocale::system());
     CConsoleMessageBox messageBox;
     SetMessageBox(&messageBox);
 
@@ -107,6 +120,7 @@ int main(int argc, char** argv) {
 
     LyrLogPlan plan;
     if (!MakeLyrLogPlan(options, settings, ReadLocalTime(), plan, error)) return UsageError(error);
+    plan.SettingOrigins = SettingOrigins(options, plan, settingsPath);
 
     // The meters need this pause after the program starts before the first exchange.
     Sleep(1000);

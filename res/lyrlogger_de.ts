@@ -1222,6 +1222,66 @@ Ausbeute:  %9</translation>
         <translation>Statistik der erfassten Messwerte der Messung</translation>
     </message>
     <message>
+        <extracomment>string 2740</extracomment>
+        <source>%1 is not among the serial ports found. Choose a port in Communication Settings.</source>
+        <comment>2740</comment>
+        <translation>%1 ist nicht unter den gefundenen seriellen Ports. Wählen Sie einen Port in den Kommunikationseinstellungen.</translation>
+    </message>
+    <message>
+        <extracomment>string 2741</extracomment>
+        <source>Port %1 from %2.</source>
+        <comment>2741</comment>
+        <translation>Port %1 aus %2.</translation>
+    </message>
+    <message>
+        <extracomment>string 2742</extracomment>
+        <source>Rate %1 baud from %2.</source>
+        <comment>2742</comment>
+        <translation>Rate %1 Baud aus %2.</translation>
+    </message>
+    <message>
+        <extracomment>string 2743</extracomment>
+        <source>Port %1: the default, since %2 does not exist.</source>
+        <comment>2743</comment>
+        <translation>Port %1: die Voreinstellung, da %2 nicht existiert.</translation>
+    </message>
+    <message>
+        <extracomment>string 2744</extracomment>
+        <source>Rate %1 baud: the default, since %2 does not exist.</source>
+        <comment>2744</comment>
+        <translation>Rate %1 Baud: die Voreinstellung, da %2 nicht existiert.</translation>
+    </message>
+    <message>
+        <extracomment>string 2745</extracomment>
+        <source>Meter disconnected: the cable came and went %1 times in the last minute. Waiting for it to return; further notes are held back for a minute at a time.</source>
+        <comment>2745</comment>
+        <translation>Messgerät getrennt: das Kabel war in der letzten Minute %1-mal weg und wieder da. Warten, bis es wieder verbunden ist; weitere Meldungen werden jeweils eine Minute lang zurückgehalten.</translation>
+    </message>
+    <message>
+        <extracomment>string 2746</extracomment>
+        <source>The cable came and went %1 times in the last minute; the meter is connected now.</source>
+        <comment>2746</comment>
+        <translation>Das Kabel war in der letzten Minute %1-mal weg und wieder da; das Messgerät ist jetzt verbunden.</translation>
+    </message>
+    <message>
+        <extracomment>string 2747</extracomment>
+        <source>The cable came and went %1 times in the last minute; the meter is away, waiting for it to return.</source>
+        <comment>2747</comment>
+        <translation>Das Kabel war in der letzten Minute %1-mal weg und wieder da; das Messgerät ist getrennt, Warten, bis es wieder verbunden ist.</translation>
+    </message>
+    <message>
+        <extracomment>string 2748</extracomment>
+        <source>The port came and went.</source>
+        <comment>2748</comment>
+        <translation>Der Port ist erschienen und wieder verschwunden.</translation>
+    </message>
+    <message>
+        <extracomment>string 2749</extracomment>
+        <source>%1 appeared and disappeared while the meter was being connected. Check the cable and the adapter's plug.</source>
+        <comment>2749</comment>
+        <translation>%1 ist erschienen und wieder verschwunden, während das Messgerät verbunden wurde. Prüfen Sie das Kabel und den Stecker des Adapters.</translation>
+    </message>
+    <message>
         <extracomment>string 61712</extracomment>
         <source>Please enter an integer.</source>
         <comment>61712</comment>

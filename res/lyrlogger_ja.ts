@@ -1220,6 +1220,66 @@ LO:        %8
         <translation>測定で取り込んだ測定値の統計</translation>
     </message>
     <message>
+        <extracomment>string 2740</extracomment>
+        <source>%1 is not among the serial ports found. Choose a port in Communication Settings.</source>
+        <comment>2740</comment>
+        <translation>%1 は検出されたシリアルポートの中にありません。通信設定でポートを選択してください。</translation>
+    </message>
+    <message>
+        <extracomment>string 2741</extracomment>
+        <source>Port %1 from %2.</source>
+        <comment>2741</comment>
+        <translation>ポート %1 (%2 から)。</translation>
+    </message>
+    <message>
+        <extracomment>string 2742</extracomment>
+        <source>Rate %1 baud from %2.</source>
+        <comment>2742</comment>
+        <translation>通信速度 %1 ボー (%2 から)。</translation>
+    </message>
+    <message>
+        <extracomment>string 2743</extracomment>
+        <source>Port %1: the default, since %2 does not exist.</source>
+        <comment>2743</comment>
+        <translation>ポート %1: %2 が存在しないため既定値です。</translation>
+    </message>
+    <message>
+        <extracomment>string 2744</extracomment>
+        <source>Rate %1 baud: the default, since %2 does not exist.</source>
+        <comment>2744</comment>
+        <translation>通信速度 %1 ボー: %2 が存在しないため既定値です。</translation>
+    </message>
+    <message>
+        <extracomment>string 2745</extracomment>
+        <source>Meter disconnected: the cable came and went %1 times in the last minute. Waiting for it to return; further notes are held back for a minute at a time.</source>
+        <comment>2745</comment>
+        <translation>測定器が切断されました: 直前の1分間にケーブルが %1 回抜けて戻りました。再接続を待っています。以降の通知は1分ごとにまとめます。</translation>
+    </message>
+    <message>
+        <extracomment>string 2746</extracomment>
+        <source>The cable came and went %1 times in the last minute; the meter is connected now.</source>
+        <comment>2746</comment>
+        <translation>直前の1分間にケーブルが %1 回抜けて戻りました。測定器は現在接続されています。</translation>
+    </message>
+    <message>
+        <extracomment>string 2747</extracomment>
+        <source>The cable came and went %1 times in the last minute; the meter is away, waiting for it to return.</source>
+        <comment>2747</comment>
+        <translation>直前の1分間にケーブルが %1 回抜けて戻りました。測定器は切断されており、再接続を待っています。</translation>
+    </message>
+    <message>
+        <extracomment>string 2748</extracomment>
+        <source>The port came and went.</source>
+        <comment>2748</comment>
+        <translation>ポートが現れてすぐに消えました。</translation>
+    </message>
+    <message>
+        <extracomment>string 2749</extracomment>
+        <source>%1 appeared and disappeared while the meter was being connected. Check the cable and the adapter's plug.</source>
+        <comment>2749</comment>
+        <translation>測定器の接続中に %1 が現れてすぐに消えました。ケーブルとアダプタのプラグを確認してください。</translation>
+    </message>
+    <message>
         <extracomment>string 61712</extracomment>
         <source>Please enter an integer.</source>
         <comment>61712</comment>

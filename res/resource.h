@@ -153,6 +153,18 @@ inline constexpr unsigned IDS_ACC_FOLLOW_DESC = 2604;      // "The chart shows t
 inline constexpr unsigned IDS_ACC_SAVE_CHART_DESC = 2605;  // "Saves the chart as ..."
 inline constexpr unsigned IDS_ACC_STATUS_DESC = 2606;      // "Where the run stands: ..."
 inline constexpr unsigned IDS_ACC_STATISTICS_DESC = 2607;  // "Statistics of the captured ..."
+// Where lyrlog's port and rate came from, the notes of a flapping cable, and a port that came and
+// went while a run started.
+inline constexpr unsigned IDS_CAUSE_NOT_LISTED = 2740;       // "%1 is not among the serial ..."
+inline constexpr unsigned IDS_LYRLOG_PORT_FROM = 2741;       // "Port %1 from %2."
+inline constexpr unsigned IDS_LYRLOG_RATE_FROM = 2742;       // "Rate %1 baud from %2."
+inline constexpr unsigned IDS_LYRLOG_PORT_DEFAULT = 2743;    // "Port %1: the default, since ..."
+inline constexpr unsigned IDS_LYRLOG_RATE_DEFAULT = 2744;    // "Rate %1 baud: the default, ..."
+inline constexpr unsigned IDS_LYRLOG_CABLE_FLAPPING = 2745;  // "Meter disconnected: the cable ..."
+inline constexpr unsigned IDS_LYRLOG_FLAPS_BACK = 2746;      // "The cable came and went %1 ..."
+inline constexpr unsigned IDS_LYRLOG_FLAPS_AWAY = 2747;      // "The cable came and went %1 ..."
+inline constexpr unsigned IDS_PORT_CAME_AND_WENT = 2748;     // "The port came and went."
+inline constexpr unsigned IDS_CAUSE_CAME_AND_WENT = 2749;    // "%1 appeared and disappeared ..."
 
 // Texts of the Readings window, the status line and the causes added to failure messages.
 inline constexpr unsigned IDS_MENU_READINGS = 2100;      // "Readings"

@@ -278,6 +278,28 @@ constexpr StringEntry kStrings[] = {
     {IDS_ACC_STATUS_DESC,
      "Where the run stands: state, port, meter, target, lines written and elapsed time"},
     {IDS_ACC_STATISTICS_DESC, "Statistics of the captured readings of the run"},
+    // %1 the port.
+    {IDS_CAUSE_NOT_LISTED,
+     "%1 is not among the serial ports found. Choose a port in Communication Settings."},
+    // %1 the port or rate lyrlog used, %2 the settings file it came from.
+    {IDS_LYRLOG_PORT_FROM, "Port %1 from %2."},
+    {IDS_LYRLOG_RATE_FROM, "Rate %1 baud from %2."},
+    {IDS_LYRLOG_PORT_DEFAULT, "Port %1: the default, since %2 does not exist."},
+    {IDS_LYRLOG_RATE_DEFAULT, "Rate %1 baud: the default, since %2 does not exist."},
+    // %1 the times the link was lost within the last minute.
+    {IDS_LYRLOG_CABLE_FLAPPING,
+     "Meter disconnected: the cable came and went %1 times in the last minute. Waiting for it to "
+     "return; further notes are held back for a minute at a time."},
+    {IDS_LYRLOG_FLAPS_BACK,
+     "The cable came and went %1 times in the last minute; the meter is connected now."},
+    {IDS_LYRLOG_FLAPS_AWAY,
+     "The cable came and went %1 times in the last minute; the meter is away, waiting for it "
+     "to return."},
+    {IDS_PORT_CAME_AND_WENT, "The port came and went."},
+    // %1 the port.
+    {IDS_CAUSE_CAME_AND_WENT,
+     "%1 appeared and disappeared while the meter was being connected. Check the cable and the "
+     "adapter's plug."},
     {IDP_PARSE_INT, "Please enter an integer."},
     {IDP_PARSE_REAL, "Please enter a number."},
     {IDP_PARSE_INT_RANGE, "Please enter an integer between %1 and %2."},

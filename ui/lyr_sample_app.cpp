@@ -7,9 +7,9 @@
 #include <QLocale>
 
 #include "platform/termination_signals.h"
+#include "res/catalogues.h"
 #include "res/version.h"
 #include "ui/framework/dialog.h"
-#include "ui/framework/translations.h"
 #include "ui/lyr_sample_dlg.h"
 
 namespace lyr {

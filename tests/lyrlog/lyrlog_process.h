@@ -10,6 +10,7 @@
 #include <thread>
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -17,8 +18,13 @@ namespace lyr::test {
 
 class LyrLogProcess {
   public:
-    // Starts `LYRLOG_PROGRAM` with `arguments`; false when it could not be started.
-    bool Start(const QStringList& arguments) {
+    // Starts `LYRLOG_PROGRAM` with `arguments`, in this process's environment with `environment`
+    // ("NAME=value" each) laid over it; false when it could not be started.
+    bool Start(const QStringList& arguments, const QStringList& environment = {}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& var : environment)
+            env.insert(var.section(u'=', 0, 0), var.section(u'=', 1));
+        m_process.setProcessEnvironment(env);
         m_process.setProgram(QStringLiteral(LYRLOG_PROGRAM));
         m_process.setArguments(arguments);
         m_process.start();
@@ -78,10 +84,12 @@ struct LyrLogResult {
     QString out;
     QString err;
 };
-inline LyrLogResult RunLyrLog(const QStringList& arguments, int timeoutMs = 30000) {
+inline LyrLogResult RunLyrLog(const QStringList& arguments, int timeoutMs = 30000,
+                              const QStringList& environment = {}) {
     LyrLogProcess p;
     LyrLogResult r;
-    if (!p.Start(arguments) || !p.WaitForExit(timeoutMs) || !p.EndedNormally()) return r;
+    if (!p.Start(arguments, environment) || !p.WaitForExit(timeoutMs) || !p.EndedNormally())
+        return r;
     r.exitCode = p.ExitCode();
     r.out = p.Out();
     r.err = p.Err();

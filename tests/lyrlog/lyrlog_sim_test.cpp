@@ -6,10 +6,12 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <thread>
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -333,21 +335,52 @@ struct ExitCase {
     QStringList arguments;  // after the settings file; "@dir" becomes the test's folder
     int exitCode;
     const char* message;  // on standard error
+    // The lines beneath it: why, which port, where a setting came from. "@dir", "@port" (the
+    // meter's port) and "@settings" (the settings file) are replaced.
+    QStringList cause = {};
 };
 
 class LyrLogExitTest : public LyrLogSimTest, public ::testing::WithParamInterface<ExitCase> {};
 
 TEST_P(LyrLogExitTest, ExitStatusAndMessageNameTheCause) {
     const ExitCase& c = GetParam();
+    const QString name = QString::fromLatin1(c.name);
     sim::SimConfig config;
-    config.silent = QString::fromLatin1(c.name) == u"silent_meter";
+    config.silent = name == u"silent_meter";
     ASSERT_NO_FATAL_FAILURE(StartSimulator(config));
+    const auto expand = [&](QString text) {
+        return text.replace(QStringLiteral("@dir"), m_dir.path())
+            .replace(QStringLiteral("@port"), m_sim->PortName())
+            .replace(QStringLiteral("@settings"), m_settingsPath);
+    };
+    // A program that merely keeps the port open, as a terminal program does.
+    QProcess holder;
+    if (name == u"port_held") {
+        holder.setStandardInputFile(m_sim->PortName());
+        holder.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        ASSERT_TRUE(holder.waitForStarted());
+    }
     QStringList args{QStringLiteral("--settings"), m_settingsPath};
-    for (const QString& a : c.arguments)
-        args.append(QString(a).replace(QStringLiteral("@dir"), m_dir.path()));
+    for (const QString& a : c.arguments) args.append(expand(a));
     const LyrLogResult r = RunLyrLog(args);
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+    const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.first().contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+    // Each part of the cause on a line of its own beneath the message, in order.
+    for (qsizetype k = 0; k < c.cause.size(); ++k) {
+        const QString expected = QStringLiteral("lyrlog: ") + expand(c.cause[k]);
+        ASSERT_GT(lines.size(), k + 1) << r.err.toStdString();
+        EXPECT_TRUE(lines[k + 1].startsWith(expected))
+            << lines[k + 1].toStdString() << " is not " << expected.toStdString();
+    }
+    if (!c.cause.isEmpty()) {
+        EXPECT_EQ(lines.size(), c.cause.size() + 1) << r.err.toStdString();
+    }
+    if (holder.state() != QProcess::NotRunning) {
+        holder.kill();
+        holder.waitForFinished();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -360,16 +393,29 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"capture_button_settings", {}, 2, "give --mode"},
         ExitCase{"output_and_calc", {"--output", "@dir/a.csv", "--calc"}, 2, "exclude"},
         ExitCase{"no_settings_file", {"--settings", "@dir/none.ini"}, 2, "no settings file"},
+        // Port and rate on the command line: nothing came from the settings.
         ExitCase{"missing_port",
-                 {"--mode", "interval", "--port", "@dir/no-such-port", "--output", "@dir/a.csv"},
+                 {"--mode", "interval", "--port", "@dir/no-such-port", "--baud", "9600", "--output",
+                  "@dir/a.csv"},
                  3,
-                 "Failed to open COM port."},
-        ExitCase{
-            "silent_meter", {"--mode", "interval", "--output", "@dir/a.csv"}, 4, "No response."},
+                 "Failed to open COM port.",
+                 {"@dir/no-such-port does not exist. Is the serial adapter plugged in?"}},
+        ExitCase{"port_held",
+                 {"--mode", "interval", "--port", "@port", "--output", "@dir/a.csv"},
+                 3,
+                 "Failed to open COM port.",
+                 {"@port is in use by sleep (process ", "Rate 9600 baud from @settings."}},
+        ExitCase{"silent_meter",
+                 {"--mode", "interval", "--output", "@dir/a.csv"},
+                 4,
+                 "No response.",
+                 {"No meter answered on @port at 9600 baud.", "Port @port from @settings.",
+                  "Rate 9600 baud from @settings."}},
         ExitCase{"missing_folder",
                  {"--mode", "interval", "--output", "@dir/no-such-folder/a.csv"},
                  5,
-                 "Failed to open file."}),
+                 "Failed to open file.",
+                 {"@dir/no-such-folder/a.csv: the folder does not exist."}}),
     [](const ::testing::TestParamInfo<ExitCase>& param) { return std::string(param.param.name); });
 
 TEST_F(LyrLogSimTest, FullDiskEndsTheRunWithSixAndKeepsTheLinesBeforeWhole) {
@@ -382,11 +428,157 @@ TEST_F(LyrLogSimTest, FullDiskEndsTheRunWithSixAndKeepsTheLinesBeforeWhole) {
     const LyrLogResult r = RunLyrLog({"--settings", m_settingsPath, "--output", log, "--mode",
                                       "interval", "--interval", "0", "--count", "0"});
     EXPECT_EQ(r.exitCode, 6) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("Failed to save data."))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("lyrlog: Failed to save data.\nlyrlog: ") + log +
+                               QStringLiteral(": the disk is full.\n")))
+        << r.err.toStdString();
     const LogContent content = ReadLog(log);
     EXPECT_GT(content.lines.size(), 10);
     EXPECT_FALSE(content.torn);
     EXPECT_TRUE(NumberedOnceInOrder(content.lines));
+}
+
+// ---- The operator's language ------------------------------------------------------------------
+
+// lyrlog speaks the language of the locale variables, as the window does (the catalogues are
+// compiled in; no system locale needs to be installed for them): --help, the messages on
+// standard error and their causes. The log file and the exit status are the same in every
+// language.
+TEST_F(LyrLogSimTest, SpeaksTheLocalesLanguageButLogsAndExitsAlikeInEvery) {
+    ASSERT_NO_FATAL_FAILURE(StartSimulator());
+    const struct {
+        const char* lang;
+        const char* help;           // the start of --help
+        const char* unknown;        // the usage error
+        const char* openFailed;     // "Failed to open file."
+        const char* folderMissing;  // its cause
+    } cases[] = {
+        {"C.UTF-8", "Usage: lyrlog", "lyrlog: unrecognised option '--colour'",
+         "lyrlog: Failed to open file.", "the folder does not exist"},
+        {"de_DE.UTF-8", "Aufruf: lyrlog", "lyrlog: unbekannte Option '--colour'",
+         "lyrlog: Die Datei konnte nicht geöffnet werden.", nullptr},
+        {"ja_JP.UTF-8", "使い方: lyrlog", "lyrlog: 不明なオプション '--colour'",
+         "lyrlog: ファイルを開けませんでした。", nullptr},
+    };
+    // A line as the window writes it, whatever the language: number, date, time, the meter's
+    // value with a decimal point, its judgement.
+    const QRegularExpression line(QStringLiteral(
+        "^\\d+,\\d{4}-\\d\\d-\\d\\d,\\d\\d:\\d\\d:\\d\\d,[-+]?\\d\\.\\d+E[-+]\\d\\d,(HI|IN|LO)$"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
+        const QStringList env{QStringLiteral("LANGUAGE="), QStringLiteral("LC_ALL="),
+                              QStringLiteral("LC_MESSAGES="),
+                              QStringLiteral("LANG=") + QString::fromLatin1(c.lang)};
+        const LyrLogResult help = RunLyrLog({"--help"}, 30000, env);
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_TRUE(help.out.startsWith(QString::fromUtf8(c.help))) << help.out.toStdString();
+
+        const LyrLogResult usage = RunLyrLog({"--colour"}, 30000, env);
+        EXPECT_EQ(usage.exitCode, 2);
+        EXPECT_TRUE(usage.err.startsWith(QString::fromUtf8(c.unknown))) << usage.err.toStdString();
+
+        const QString missing = m_dir.filePath(QStringLiteral("no-such-folder/a.csv"));
+        const LyrLogResult failed =
+            RunLyrLog(Args({"--mode", "interval", "--output", missing}), 30000, env);
+        EXPECT_EQ(failed.exitCode, 5);
+        const QStringList err = failed.err.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(err.size(), 2) << failed.err.toStdString();
+        EXPECT_EQ(err[0], QString::fromUtf8(c.openFailed));
+        EXPECT_TRUE(err[1].startsWith(QStringLiteral("lyrlog: ") + missing + u':'))
+            << err[1].toStdString();
+        if (c.folderMissing != nullptr) {
+            EXPECT_TRUE(err[1].contains(QString::fromUtf8(c.folderMissing)));
+        } else {
+            EXPECT_FALSE(err[1].contains(QStringLiteral("the folder does not exist")))
+                << "the cause was left in English";
+        }
+
+        const QString log = m_dir.filePath(QStringLiteral("run-%1.csv").arg(c.lang));
+        const LyrLogResult run =
+            RunLyrLog({"--settings", m_settingsPath, "--output", log, "--mode", "interval",
+                       "--interval", "0", "--count", "5", "--columns", "number,date,time,judge"},
+                      30000, env);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const LogContent content = ReadLog(log);
+        ASSERT_EQ(content.lines.size(), 5);
+        for (const QString& l : content.lines)
+            EXPECT_TRUE(line.match(l).hasMatch()) << l.toStdString();
+    }
+}
+
+// ---- A flapping cable -----------------------------------------------------------------------
+
+// Pulls and plugs the simulator's cable on a thread of its own: in for `in`, out for `out`,
+// until destroyed (and then plugged in).
+class CableStorm {
+  public:
+    CableStorm(sim::MeterSimulator& meter, std::chrono::milliseconds in,
+               std::chrono::milliseconds out)
+        : m_thread([this, &meter, in, out] {
+              while (!m_stop) {
+                  std::this_thread::sleep_for(in);
+                  (void)meter.Unplug();
+                  ++m_cycles;
+                  std::this_thread::sleep_for(out);
+                  (void)meter.Replug();
+              }
+          }) {}
+    ~CableStorm() {
+        m_stop = true;
+        m_thread.join();
+    }
+    [[nodiscard]] int Cycles() const { return m_cycles; }
+
+  private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_cycles{0};
+    std::thread m_thread;
+};
+
+// A cable in for 0.2 s and out for 0.1 s, shorter than the meter's set-up: the run cannot take a
+// reading, and its notes must not flood the journal (two lines a cycle did): the first cycles are
+// told, then one line says that the cable comes and goes and how often in the last minute.
+TEST_F(LyrLogSimTest, AFlappingCablesNotesAreHeldBackAndCounted) {
+    ASSERT_NO_FATAL_FAILURE(StartSimulator());
+    LyrLogProcess p;
+    ASSERT_NO_FATAL_FAILURE(
+        StartEndlessRun(p, {"--mode", "interval", "--interval", "0", "--count", "0"}, 3));
+    {
+        CableStorm storm(*m_sim, std::chrono::milliseconds(200), std::chrono::milliseconds(100));
+        while (storm.Cycles() < 20) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    p.Signal(SIGTERM);
+    ASSERT_TRUE(p.WaitForExit(10000));
+    ASSERT_TRUE(p.EndedNormally());
+    EXPECT_EQ(p.ExitCode(), 0) << p.Err().toStdString();
+    const QStringList notes = p.Err().split(u'\n', Qt::SkipEmptyParts);
+    // Three cycles told one by one, the note of the storm, nothing more within the minute.
+    EXPECT_LE(notes.size(), 7) << p.Err().toStdString();
+    EXPECT_EQ(
+        notes.filter(QStringLiteral("the cable came and went 4 times in the last minute")).size(),
+        1)
+        << p.Err().toStdString();
+    const LogContent log = ReadLog(m_logPath);
+    EXPECT_FALSE(log.torn);
+    EXPECT_TRUE(NumberedOnceInOrder(log.lines));
+}
+
+// lyrlog started while the cable flaps: the port is gone at the open, or goes while the meter is
+// asked who it is. Either way the message says that the port came and went, not that the meter
+// did not answer or the port did not open; the exit statuses stay those of those failures.
+TEST_F(LyrLogSimTest, AStartDuringACableStormSaysThePortCameAndWent) {
+    sim::SimConfig config;
+    config.replyDelayMs = 400;  // longer than the cable stays in
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(config));
+    CableStorm storm(*m_sim, std::chrono::milliseconds(200), std::chrono::milliseconds(100));
+    const LyrLogResult r = RunLyrLog(Args({"--mode", "interval", "--count", "3"}));
+    EXPECT_TRUE(r.exitCode == 3 || r.exitCode == 4) << r.exitCode << r.err.toStdString();
+    const QStringList err = r.err.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(err.size(), 2) << r.err.toStdString();
+    EXPECT_EQ(err[0], QStringLiteral("lyrlog: The port came and went.")) << r.err.toStdString();
+    EXPECT_TRUE(err[1].startsWith(QStringLiteral("lyrlog: ") + m_sim->PortName() +
+                                  QStringLiteral(" appeared and disappeared")))
+        << r.err.toStdString();
 }
 
 // ---- The search -----------------------------------------------------------------------------

@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include "measure/reading_log.h"
+#include "res/catalogues.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 #include "res/translation.h"
@@ -41,7 +42,6 @@
 #include "ui/about_dlg.h"
 #include "ui/comm_test_dlg.h"
 #include "ui/framework/live_region.h"
-#include "ui/framework/translations.h"
 #include "ui/lyr_sample_app.h"
 #include "ui/lyr_sample_dlg.h"
 #include "ui/readings_window.h"

@@ -31,12 +31,12 @@
 
 #include "link/meter_comm.h"
 #include "measure/reading_log.h"
+#include "res/catalogues.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 #include "support/two_port_link.h"
 #include "ui/about_dlg.h"
 #include "ui/comm_test_dlg.h"
-#include "ui/framework/translations.h"
 #include "ui/lyr_sample_dlg.h"
 #include "ui/readings_window.h"
 #include "ui/set_dialog.h"

@@ -1,7 +1,8 @@
 // The failure messages keep their texts and add why beneath them: each cause made for real (a
 // port another process holds, a port that is gone, a silent meter, a missing folder, a full disk,
-// a port without permission as a user without privileges) and met through the main window.
-#include "ui/failure_causes.h"
+// a port without permission as a user without privileges) and met through the main window. The
+// texts themselves are tested beside their library (tests/record/failure_causes_test.cpp).
+#include "record/failure_causes.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -155,40 +156,6 @@ TEST(FailureCauseBox, TheCauseStandsBeneathTheUnchangedText) {
     EXPECT_EQ(box.ShowDetailed("Failed to open COM port.", cause, MB_OK), IDOK);
     EXPECT_EQ(text, "Failed to open COM port.");
     EXPECT_EQ(informative, cause);
-}
-
-TEST(FailureCauseTexts, EachSystemReasonInTheOperatorsWords) {
-    const struct {
-        int error;
-        const char* port;
-        const char* file;
-    } cases[] = {
-        {EACCES, "ttyUSB0: permission denied.", "/d/f: permission denied."},
-        {EBUSY, "ttyUSB0 is in use by another program.", "/d/f: another program holds the file."},
-        {ENOENT, "ttyUSB0 does not exist.", "/d/f: the folder does not exist."},
-        {ENOTTY, "ttyUSB0 is not a serial port.", nullptr},
-        {ENOSPC, nullptr, "/d/f: the disk is full."},
-        {EROFS, nullptr, "/d/f: the file system is read-only."},
-        {EIO, "ttyUSB0: ", "/d/f: "},  // the system's own sentence follows
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.error);
-        if (c.port != nullptr) {
-            EXPECT_TRUE(PortFailureCause({c.error, {}, 0}, "ttyUSB0").startsWith(c.port))
-                << PortFailureCause({c.error, {}, 0}, "ttyUSB0").toStdString();
-        }
-        if (c.file != nullptr) {
-            EXPECT_TRUE(FileFailureCause("/d/f", c.error).startsWith(c.file))
-                << FileFailureCause("/d/f", c.error).toStdString();
-        }
-    }
-    EXPECT_EQ(PortFailureCause({EBUSY, "minicom", 4242}, "ttyUSB0"),
-              "ttyUSB0 is in use by minicom (process 4242). Close that program or choose another "
-              "port.");
-    EXPECT_EQ(PortFailureCause({}, ""),
-              "No port is selected. Choose one in Communication Settings.");
-    EXPECT_TRUE(
-        PortFailureCause({EACCES, {}, 0}, "ttyS0", false).startsWith("ttyS0 does not exist"));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "ui/framework/translations.h"
+#include "res/catalogues.h"
 
 #include <memory>
 

@@ -1,4 +1,7 @@
-#include "ui/failure_causes.h"
+#include "record/failure_causes.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -12,12 +15,41 @@ namespace {
 
 QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
+bool IsMissing(int error) { return error == ENOENT || error == ENODEV || error == ENXIO; }
+
+// The device a port name stands for, as the link opens it: a kernel name lives in /dev.
+QByteArray DevicePath(const QString& port) {
+    return (port.contains(u'/') ? port : QStringLiteral("/dev/") + port).toLocal8Bit();
+}
+
+// What opening `port` would meet, told by the path alone (no open is tried: a port may be a
+// meter that a stray open resets): 0 for a serial device this user may open.
+int PathError(const QString& port) {
+    const QByteArray path = DevicePath(port);
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0) return errno;
+    if (!S_ISCHR(st.st_mode)) return ENOTTY;
+    if (::access(path.constData(), R_OK | W_OK) != 0) return errno;
+    return 0;
+}
+
 }  // namespace
 
 QString PortFailureCause(const PortOpenError& error, const QString& port, bool portsPresent) {
     if (port.isEmpty()) return LoadString(IDS_CAUSE_NO_PORT);
-    if (!portsPresent) return LoadString(IDS_CAUSE_NO_DEVICE).arg(port);
-    switch (error.Cause) {
+    int cause = error.Cause;
+    // With no port listed the link tries no open, so the error may be none or one left by an
+    // earlier open: the path tells whether the port is there and what an open would meet. A
+    // port that is there is never reported missing because discovery did not list it.
+    if (!portsPresent || cause == 0) {
+        const int onPath = PathError(port);
+        if (onPath != 0) {
+            cause = onPath;
+        } else if (cause == 0 || IsMissing(cause)) {
+            return LoadString(IDS_CAUSE_NOT_LISTED).arg(port);
+        }
+    }
+    switch (cause) {
         case EACCES:
         case EPERM:
             return LoadString(IDS_CAUSE_PERMISSION).arg(port);
@@ -33,16 +65,17 @@ QString PortFailureCause(const PortOpenError& error, const QString& port, bool p
         case ENOTTY:
         case EINVAL:
             return LoadString(IDS_CAUSE_NOT_SERIAL).arg(port);
-        case 0:
-            // No open was tried: the port went from the list before it.
-            return LoadString(IDS_CAUSE_NO_DEVICE).arg(port);
         default:
-            return LoadString(IDS_CAUSE_PORT_OTHER).arg(port, SystemReason(error.Cause));
+            return LoadString(IDS_CAUSE_PORT_OTHER).arg(port, SystemReason(cause));
     }
 }
 
 QString NoResponseCause(const QString& port, quint32 baudRate) {
     return LoadString(IDS_CAUSE_NO_RESPONSE).arg(port, QString::number(baudRate));
+}
+
+QString PortCameAndWentCause(const QString& port) {
+    return LoadString(IDS_CAUSE_CAME_AND_WENT).arg(port);
 }
 
 QString FileFailureCause(const QString& path, int error) {
