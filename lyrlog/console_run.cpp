@@ -1,14 +1,13 @@
 #include "lyrlog/console_run.h"
 
 #include <algorithm>
-#include <cerrno>
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFileInfo>
 #include <QTimerEvent>
 
 #include "link/meter_comm.h"
+#include "link/port_flap.h"
 #include "platform/message_box.h"
 #include "platform/tick.h"
 #include "record/failure_causes.h"
@@ -25,22 +24,6 @@ constexpr unsigned ID_TIMER_TRIGGER = 3;
 constexpr unsigned kTimerMinimum = 10;
 // lyrlog's own: the summary of a flapping cable's held-back notes is due.
 constexpr unsigned ID_TIMER_FLAPS = 40;
-
-// The port came and went while the meter was being connected: the line hung up during the
-// identification, or the port was missing at the open and is back within the pause of a cable
-// that drops out for a tenth of a second.
-bool PortCameAndWent(const CMeterComm& link, int result) {
-    if (result == 2) return link.LinkLost;
-    const int cause = link.LastOpenError.Cause;
-    if (cause != ENOENT && cause != ENODEV && cause != ENXIO && cause != EIO) return false;
-    const QString path = CMeterComm::DevicePathFor(link.SelectedPort);
-    if (path.isEmpty()) return false;
-    for (int waited = 0; waited <= 500; waited += 20) {
-        if (QFileInfo::exists(path)) return true;
-        Sleep(20);
-    }
-    return false;
-}
 
 }  // namespace
 

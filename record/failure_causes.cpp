@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <system_error>
 
 #include "res/resource.h"
 #include "res/string_table.h"
@@ -13,7 +13,10 @@ namespace lyr {
 
 namespace {
 
-QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+// The system's own sentence; strerror is not safe beside the measurement thread.
+QString SystemReason(int error) {
+    return QString::fromLocal8Bit(std::generic_category().message(error));
+}
 
 bool IsMissing(int error) { return error == ENOENT || error == ENODEV || error == ENXIO; }
 

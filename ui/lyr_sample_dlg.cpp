@@ -22,6 +22,7 @@
 #include <QScreen>
 
 #include "link/meter_comm.h"
+#include "link/port_flap.h"
 #include "platform/message_box.h"
 #include "platform/tick.h"
 #include "record/failure_causes.h"
@@ -560,12 +561,16 @@ bool CLyrSampleDlg::StartLogging(int mode) {
     const int result = m_pMeasThread->ConnectInstrument();
     if (result != 0) {
         const CMeterComm& link = TheMeterComm();
-        const QString cause = result == 2
+        const bool cameAndWent = PortCameAndWent(link, result);
+        const QString cause = cameAndWent ? PortCameAndWentCause(link.SelectedPort)
+                              : result == 2
                                   ? NoResponseCause(link.SelectedPort, link.SelectedBaudRate)
                                   : PortFailureCause(link.LastOpenError, link.SelectedPort,
                                                      !link.PortNames.isEmpty());
-        AfxMessageBox(LoadString(result == 2 ? IDS_NO_RESPONSE : IDS_FAILED_OPEN_PORT), MB_OK,
-                      cause);
+        AfxMessageBox(LoadString(cameAndWent   ? IDS_PORT_CAME_AND_WENT
+                                 : result == 2 ? IDS_NO_RESPONSE
+                                               : IDS_FAILED_OPEN_PORT),
+                      MB_OK, cause);
         SetRunEvent(&CMeasThread::StartEvent);
         StopLogging();
         return false;

@@ -19,6 +19,7 @@
 
 #include "lyrlog_process.h"
 #include "sim/meter_simulator.h"
+#include "support/cable_storm.h"
 #include "support/logging_run.h"
 #include "support/simulator_settings.h"
 #include "support/small_disk.h"
@@ -506,33 +507,6 @@ TEST_F(LyrLogSimTest, SpeaksTheLocalesLanguageButLogsAndExitsAlikeInEvery) {
 }
 
 // ---- A flapping cable -----------------------------------------------------------------------
-
-// Pulls and plugs the simulator's cable on a thread of its own: in for `in`, out for `out`,
-// until destroyed (and then plugged in).
-class CableStorm {
-  public:
-    CableStorm(sim::MeterSimulator& meter, std::chrono::milliseconds in,
-               std::chrono::milliseconds out)
-        : m_thread([this, &meter, in, out] {
-              while (!m_stop) {
-                  std::this_thread::sleep_for(in);
-                  (void)meter.Unplug();
-                  ++m_cycles;
-                  std::this_thread::sleep_for(out);
-                  (void)meter.Replug();
-              }
-          }) {}
-    ~CableStorm() {
-        m_stop = true;
-        m_thread.join();
-    }
-    [[nodiscard]] int Cycles() const { return m_cycles; }
-
-  private:
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_cycles{0};
-    std::thread m_thread;
-};
 
 // A cable in for 0.2 s and out for 0.1 s, shorter than the meter's set-up: the run cannot take a
 // reading, and its notes must not flood the journal (two lines a cycle did): the first cycles are

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QTimer>
 
+#include "support/cable_storm.h"
 #include "support/main_window_fixture.h"
 #include "support/small_disk.h"
 #include "ui/framework/qt_message_box.h"
@@ -101,6 +102,23 @@ TEST_F(FailureCauses, StartFailuresSayWhyBeneathTheirMessage) {
         m_holder.kill();
         m_holder.waitForFinished();
     }
+}
+
+// Start while the cable comes and goes faster than the meter can answer (a meter that thinks
+// longer than the cable stays in): the port is gone at the open, or goes during the
+// identification; the message says so instead of "No response." or "Failed to open COM port.".
+TEST_F(FailureCauses, StartDuringACableStormSaysThePortCameAndWent) {
+    sim::SimConfig config;
+    config.replyDelayMs = 400;
+    ASSERT_TRUE(StartSimulator(config));
+    WriteSettings();
+    OpenWindow();
+    UseLogFile(m_logPath);
+    const CableStorm storm(*m_sim, std::chrono::milliseconds(200), std::chrono::milliseconds(100));
+    const RecordingMessageBox::Shown shown = StartAndTakeMessage();
+    EXPECT_EQ(shown.text, "The port came and went.");
+    EXPECT_TRUE(shown.detail.startsWith(PortName() + " appeared and disappeared"))
+        << shown.detail.toStdString();
 }
 
 TEST_F(FailureCauses, FullDiskMidRunSaysWhichFileAndThatTheDiskIsFull) {
