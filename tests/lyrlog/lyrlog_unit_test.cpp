@@ -5,12 +5,14 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "lyrlog/console_run.h"
 #include "lyrlog/lyrlog_options.h"
 #include "lyrlog/reading_summary.h"
+#include "lyrlog/setting_origins.h"
 #include "measure/meas_thread.h"
 #include "platform/virtual_ports.h"
 
@@ -159,6 +161,46 @@ struct RecordedOutput final : IConsoleOutput {
 // A message the run does not know (one a newer measurement thread sends) is answered with 0,
 // posted or sent from the thread, and changes nothing; so is a reading, a note on the link or
 // another meter found, of no run.
+// Beneath a failure to reach the meter: where each of port and rate came from when the command
+// line did not give it.
+TEST(SettingOriginsTest, SayWhichSettingCameFromWhichFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("LyrSample.ini"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString none = dir.filePath(QStringLiteral("none.ini"));
+    LyrLogPlan plan;
+    plan.Port = QStringLiteral("ttyUSB0");
+    plan.BaudRate = 19200;
+    const struct {
+        const char* name;
+        QStringList arguments;
+        QString settings;
+        QStringList expected;
+    } cases[] = {
+        {"both given", {"--port", "ttyUSB0", "--baud", "19200"}, file, {}},
+        {"both from the file",
+         {},
+         file,
+         {"Port ttyUSB0 from " + file + ".", "Rate 19200 baud from " + file + "."}},
+        {"rate from the file", {"--port", "ttyUSB0"}, file, {"Rate 19200 baud from " + file + "."}},
+        {"no file: the defaults",
+         {"--baud", "19200"},
+         none,
+         {"Port ttyUSB0: the default, since " + none + " does not exist."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LyrLogOptions options;
+        QString error;
+        ASSERT_TRUE(ParseLyrLogOptions(c.arguments, options, error)) << error.toStdString();
+        EXPECT_EQ(SettingOrigins(options, plan, c.settings), c.expected);
+    }
+}
+
 TEST(ConsoleRunTest, UnknownMessagesAreAnsweredHarmlessly) {
     CSettingData settings = IntervalSettings();
     LyrLogPlan plan;
