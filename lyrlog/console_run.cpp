@@ -1,6 +1,8 @@
 #include "lyrlog/console_run.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 
 #include <QCoreApplication>
 #include <QEvent>
