@@ -125,8 +125,10 @@ class OtherWindowEnterFilter final : public QObject {
         if (e->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
         if (!IsEnterKey(static_cast<QKeyEvent*>(e))) return false;
         const QWidget* window = static_cast<QWidget*>(watched)->window();
-        if (window == m_mainWindow || window->isModal() ||
-            QApplication::activeModalWidget() != nullptr || !m_active())
+        // A menu takes its own ENTER (it chooses the item under the cursor).
+        if (window == m_mainWindow || window->isModal() || window->windowType() == Qt::Popup ||
+            QApplication::activeModalWidget() != nullptr ||
+            QApplication::activePopupWidget() != nullptr || !m_active())
             return false;
         m_onEnter();
         return true;
