@@ -258,12 +258,13 @@ void CReadingLog::Add(qint64 timeMs, QStringView value, QStringView judge, QStri
     m_rows.Push(row);
 }
 
-bool CReadingLog::MarkLastCaptured(quint32 number) {
+bool CReadingLog::MarkLastCaptured(quint32 number, qint64 timeMs) {
     if (m_rows.Empty()) return false;
     LoggedReading& row = m_rows.Back();
     if (row.Captured) return false;
     row.Captured = true;
     row.Number = number;
+    row.ElapsedMs = static_cast<quint32>(std::clamp<qint64>(timeMs - m_startMs, 0, 0xFFFFFFFF));
     Capture(row, ReadingValueOf(row.ValueText()));
     return true;
 }

@@ -189,9 +189,10 @@ class CReadingLog {
     // A reading shown at `timeMs`; `number` is the capture's number when it was captured.
     void Add(qint64 timeMs, QStringView value, QStringView judge, QStringView temperature,
              bool captured, quint32 number);
-    // The last reading shown has been captured (saved by the Capture button) as `number`.
+    // The last reading shown has been captured (saved by the Capture button) as `number` at
+    // `timeMs`, the time its line was written with: the reading takes that time.
     // False when there is no such reading or it is already captured.
-    bool MarkLastCaptured(quint32 number);
+    bool MarkLastCaptured(quint32 number, qint64 timeMs);
 
     [[nodiscard]] const CReadingRing<LoggedReading>& Rows() const { return m_rows; }
     [[nodiscard]] const CRunStatistics& Statistics() const { return m_stats; }

@@ -1282,6 +1282,60 @@ Ausbeute:  %9</translation>
         <translation>%1 ist erschienen und wieder verschwunden, während das Messgerät verbunden wurde. Prüfen Sie das Kabel und den Stecker des Adapters.</translation>
     </message>
     <message>
+        <extracomment>string 2760</extracomment>
+        <source>%1 No.%2</source>
+        <comment>2760</comment>
+        <translation>%1 Nr. %2</translation>
+    </message>
+    <message>
+        <extracomment>string 2761</extracomment>
+        <source>Press Stop to end the run, then close the window.</source>
+        <comment>2761</comment>
+        <translation>Beenden Sie die Messung mit Stopp und schließen Sie dann das Fenster.</translation>
+    </message>
+    <message>
+        <extracomment>string 2762</extracomment>
+        <source>Start failed</source>
+        <comment>2762</comment>
+        <translation>Start fehlgeschlagen</translation>
+    </message>
+    <message>
+        <extracomment>string 2763</extracomment>
+        <source>%1 not present</source>
+        <comment>2763</comment>
+        <translation>%1 nicht vorhanden</translation>
+    </message>
+    <message>
+        <extracomment>string 2764</extracomment>
+        <source>Another meter: new log file</source>
+        <comment>2764</comment>
+        <translation>Anderes Messgerät: neue Protokolldatei</translation>
+    </message>
+    <message>
+        <extracomment>string 2765</extracomment>
+        <source>Not captured: no reading on display yet</source>
+        <comment>2765</comment>
+        <translation>Nicht erfasst: noch kein Messwert angezeigt</translation>
+    </message>
+    <message>
+        <extracomment>string 2766</extracomment>
+        <source>Not captured: the previous capture is still being saved</source>
+        <comment>2766</comment>
+        <translation>Nicht erfasst: die vorige Erfassung wird noch gespeichert</translation>
+    </message>
+    <message>
+        <extracomment>string 2767</extracomment>
+        <source>Not captured: the meter is away</source>
+        <comment>2767</comment>
+        <translation>Nicht erfasst: das Messgerät ist nicht verbunden</translation>
+    </message>
+    <message>
+        <extracomment>string 2768</extracomment>
+        <source>Not captured: the run is stopping</source>
+        <comment>2768</comment>
+        <translation>Nicht erfasst: die Messung wird beendet</translation>
+    </message>
+    <message>
         <extracomment>string 61712</extracomment>
         <source>Please enter an integer.</source>
         <comment>61712</comment>

@@ -1280,6 +1280,60 @@ LO:        %8
         <translation>測定器の接続中に %1 が現れてすぐに消えました。ケーブルとアダプタのプラグを確認してください。</translation>
     </message>
     <message>
+        <extracomment>string 2760</extracomment>
+        <source>%1 No.%2</source>
+        <comment>2760</comment>
+        <translation>%1 No.%2</translation>
+    </message>
+    <message>
+        <extracomment>string 2761</extracomment>
+        <source>Press Stop to end the run, then close the window.</source>
+        <comment>2761</comment>
+        <translation>「停止」で測定を終了してから、ウィンドウを閉じてください。</translation>
+    </message>
+    <message>
+        <extracomment>string 2762</extracomment>
+        <source>Start failed</source>
+        <comment>2762</comment>
+        <translation>開始に失敗しました</translation>
+    </message>
+    <message>
+        <extracomment>string 2763</extracomment>
+        <source>%1 not present</source>
+        <comment>2763</comment>
+        <translation>%1 が見つかりません</translation>
+    </message>
+    <message>
+        <extracomment>string 2764</extracomment>
+        <source>Another meter: new log file</source>
+        <comment>2764</comment>
+        <translation>別の測定器: 新しいログファイル</translation>
+    </message>
+    <message>
+        <extracomment>string 2765</extracomment>
+        <source>Not captured: no reading on display yet</source>
+        <comment>2765</comment>
+        <translation>取り込みなし: まだ測定値が表示されていません</translation>
+    </message>
+    <message>
+        <extracomment>string 2766</extracomment>
+        <source>Not captured: the previous capture is still being saved</source>
+        <comment>2766</comment>
+        <translation>取り込みなし: 前の取り込みを保存中です</translation>
+    </message>
+    <message>
+        <extracomment>string 2767</extracomment>
+        <source>Not captured: the meter is away</source>
+        <comment>2767</comment>
+        <translation>取り込みなし: 測定器が接続されていません</translation>
+    </message>
+    <message>
+        <extracomment>string 2768</extracomment>
+        <source>Not captured: the run is stopping</source>
+        <comment>2768</comment>
+        <translation>取り込みなし: 測定を終了しています</translation>
+    </message>
+    <message>
         <extracomment>string 61712</extracomment>
         <source>Please enter an integer.</source>
         <comment>61712</comment>

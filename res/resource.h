@@ -165,6 +165,16 @@ inline constexpr unsigned IDS_LYRLOG_FLAPS_BACK = 2746;      // "The cable came 
 inline constexpr unsigned IDS_LYRLOG_FLAPS_AWAY = 2747;      // "The cable came and went %1 ..."
 inline constexpr unsigned IDS_PORT_CAME_AND_WENT = 2748;     // "The port came and went."
 inline constexpr unsigned IDS_CAUSE_CAME_AND_WENT = 2749;    // "%1 appeared and disappeared ..."
+// The main window's reading number, its status line and its refusals.
+inline constexpr unsigned IDS_VALUE_NUMBERED = 2760;           // "%1 No.%2"
+inline constexpr unsigned IDS_CLOSE_PRESS_STOP = 2761;         // "Press Stop to end the run, ..."
+inline constexpr unsigned IDS_STATE_START_FAILED = 2762;       // "Start failed"
+inline constexpr unsigned IDS_STATUS_PORT_ABSENT = 2763;       // "%1 not present"
+inline constexpr unsigned IDS_STATUS_OTHER_METER = 2764;       // "Another meter: new log file"
+inline constexpr unsigned IDS_NOT_CAPTURED_NO_READING = 2765;  // "Not captured: no reading ..."
+inline constexpr unsigned IDS_NOT_CAPTURED_HOLD = 2766;        // "Not captured: the previous ..."
+inline constexpr unsigned IDS_NOT_CAPTURED_AWAY = 2767;        // "Not captured: the meter is away"
+inline constexpr unsigned IDS_NOT_CAPTURED_STOPPING = 2768;    // "Not captured: the run is ..."
 
 // Texts of the Readings window, the status line and the causes added to failure messages.
 inline constexpr unsigned IDS_MENU_READINGS = 2100;      // "Readings"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -46,6 +49,7 @@ bool g_bCaptureHold = false;
 namespace {
 
 const QString kNoValue = QStringLiteral("-----------");
+const QString kStatusSeparator = QStringLiteral(" | ");
 const QString kNoJudge = QStringLiteral("---");
 
 // The face the layout was drawn for is not on Linux; a narrow sans face keeps the large value
@@ -85,6 +89,57 @@ constexpr unsigned kMenuCommands[] = {ID_MENU_SETTINGS, ID_MENU_COMM_TEST, ID_ME
 
 // The Readings window's place in "LyrSample.ini".
 const QString kReadingsSection = QStringLiteral("READINGS_WINDOW");
+
+// The local time of `ms` (since the epoch) to the second, as the log lines write it.
+LocalTime LocalTimeAt(qint64 ms) {
+    const QDateTime t = QDateTime::fromMSecsSinceEpoch(ms);
+    const QDate d = t.date();
+    const QTime c = t.time();
+    return {d.year(), d.month(), d.day(), c.hour(), c.minute(), c.second()};
+}
+
+// Reads the locale's decimal mark in the interval as a point ("0,5" in German): the field is
+// written back with the point, as the settings file keeps it. A text with both marks is left
+// for the prompt.
+void AcceptLocaleDecimalMark(QLineEdit* edit) {
+    const QString mark = QLocale().decimalPoint();
+    if (edit == nullptr || mark == u"." || mark.size() != 1) return;
+    const QString text = edit->text();
+    if (text.count(mark) == 1 && !text.contains(u'.'))
+        edit->setText(QString(text).replace(mark, QStringLiteral(".")));
+}
+
+bool IsEnterKey(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+// Hands ENTER pressed in any other window of the program (the Readings window) to `onEnter`
+// while `active` says so; a modal dialog or message box keeps its own ENTER.
+class OtherWindowEnterFilter final : public QObject {
+  public:
+    OtherWindowEnterFilter(QWidget* mainWindow, std::function<bool()> active,
+                           std::function<void()> onEnter)
+        : m_mainWindow(mainWindow), m_active(std::move(active)), m_onEnter(std::move(onEnter)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+        if (!IsEnterKey(static_cast<QKeyEvent*>(e))) return false;
+        const QWidget* window = static_cast<QWidget*>(watched)->window();
+        // A menu takes its own ENTER (it chooses the item under the cursor).
+        if (window == m_mainWindow || window->isModal() || window->windowType() == Qt::Popup ||
+            QApplication::activeModalWidget() != nullptr ||
+            QApplication::activePopupWidget() != nullptr || !m_active())
+            return false;
+        m_onEnter();
+        return true;
+    }
+
+  private:
+    QWidget* m_mainWindow;
+    std::function<bool()> m_active;
+    std::function<void()> m_onEnter;
+};
 
 QFont DisplayFont(int pointSize, int weight) {
     QFont f = CDialog::MakeFont(kDisplayFace, pointSize, weight);
@@ -155,6 +210,12 @@ void CLyrSampleDlg::Construct() {
     const int statusHeight = m_pStatusLine->fontMetrics().height() + 8;
     m_pStatusLine->setGeometry(0, height(), width(), statusHeight);
     setFixedSize(width(), height() + statusHeight);
+    // A foot switch or keyboard wedge types ENTER into whichever window of the program is in
+    // front; in a Capture-button run that is a capture wherever it lands.
+    m_pEnterFilter = std::make_unique<OtherWindowEnterFilter>(
+        this, [this] { return m_nCaptureMethod == CaptureEnterKey && m_pMeasThread != nullptr; },
+        [this] { OnBnClickedCapture(); });
+    qApp->installEventFilter(m_pEnterFilter.get());
     m_statusTimer.setInterval(1000);
     connect(&m_statusTimer, &QTimer::timeout, this, [this] { UpdateStatusLine(); });
     m_statusTimer.start();
@@ -227,18 +288,25 @@ bool CLyrSampleDlg::OnInitDialog() {
     SetCaptions();
 
     CMeterComm& link = TheMeterComm();
-    // With no port present discovery keeps the selection it finds, and the exit copies it back
-    // into ComNo: seeding it with the configured port keeps that port for the next start when
-    // the adapter happens to be unplugged now.
+    // With no port present discovery keeps the selection it finds: seeding it with the
+    // configured port keeps that port when the adapter happens to be unplugged now.
     link.SelectedPort = m_settings.ComNo;
     link.EnumeratePorts(m_settings.ComNo);
     link.SelectedBaudRate = static_cast<quint32>(m_settings.BaudRate);
     // A USB adapter that came back under another kernel name is still the configured port.
     CIniProfile profile(m_settings.ProfileName());
     m_rememberedPort = LoadRememberedPort(profile);
-    if (const QString renamed = PortToSelect(m_settings.ComNo, link.PortNames, m_rememberedPort);
-        renamed != m_settings.ComNo)
-        link.EnumeratePorts(renamed);
+    const QString toSelect = PortToSelect(m_settings.ComNo, link.PortNames, m_rememberedPort);
+    if (toSelect != m_settings.ComNo) link.EnumeratePorts(toSelect);
+    // Discovery fell back to the first port found. A port the operator configured stays
+    // selected although it is absent: a Start says that it is missing instead of opening
+    // whichever meter sits on another port, and the exit keeps it in the settings. Only a file
+    // that names no port at all takes the first one found.
+    const bool configured =
+        profile.IsAvailable() &&
+        !profile.GetProfileString(QStringLiteral("COMM"), QStringLiteral("ComNo"), QString())
+             .isEmpty();
+    if (configured && link.SelectedPort != toSelect) link.SelectedPort = m_settings.ComNo;
 
     UpdateData(false);
     LoadReadingsWindowSettings();
@@ -255,7 +323,8 @@ void CLyrSampleDlg::SetCaptions() {
 
 void CLyrSampleDlg::OnClose() {
     if (m_pMeasThread) {
-        AfxMessageBox(LoadString(IDS_NOT_DURING_MEASUREMENT), MB_OK);
+        AfxMessageBox(LoadString(IDS_NOT_DURING_MEASUREMENT), MB_OK,
+                      LoadString(IDS_CLOSE_PRESS_STOP));
         return;
     }
     CDialog::OnClose();
@@ -282,8 +351,11 @@ bool CLyrSampleDlg::DestroyWindow() {
     m_settings.LogInterval = static_cast<int>(
         std::clamp(m_dInterval * 10.0, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
     m_settings.LogType = m_nCaptureMethod;
+    // ComNo and BaudRate are the operator's choice (the two dialogs) or the port a run last
+    // connected to; an adapter that was merely absent since the start keeps its place.
     const CMeterComm& link = TheMeterComm();
-    m_settings.ComNo = link.SelectedPort;
+    if (!link.SelectedPort.isEmpty() && link.PortNames.contains(link.SelectedPort))
+        m_settings.ComNo = link.SelectedPort;
     m_settings.BaudRate = static_cast<int>(link.SelectedBaudRate);
     // The specified settings first: a file made now gets their sections before this one.
     m_settings.Save();
@@ -332,16 +404,28 @@ LRESULT CLyrSampleDlg::OnMeasReading(WPARAM /*wParam*/, LPARAM /*lParam*/) {
         const int mode = m_pMeasThread->CaptureMode;
         const bool numbered = mode != CaptureMonitor;
         const int n = ReadingNumber(mode, record, m_nCaptureCount);
-        QString caption = LoadString(IDS_MEASUREMENT_VALUE);
-        if (numbered) caption += QString::asprintf(" No.%d", n + 1);
-        SetDlgItemText(IDC_GROUP_VALUE, caption);
+        const qint64 timeMs = QDateTime::currentMSecsSinceEpoch();
 
+        // The writers read the reading from the members, so they take it before the save; the
+        // display follows only once it is saved. A reading whose save failed is never shown:
+        // neither under the message box nor after it, where its number would stand for a line
+        // the log does not hold.
+        const QString shownValue = m_strValue;
+        const QString shownJudge = m_strJudge;
         ShowReadingText(QString::fromUtf16(payload->ReadingText));
+        if (captured) {
+            SaveReading(n, timeMs);
+            if (!m_bRecording) {
+                m_strValue = shownValue;
+                m_strJudge = shownJudge;
+                return 0;
+            }
+        }
         m_nJudgeColor = JudgeColorOf(m_strJudge);
+        SetDlgItemText(IDC_GROUP_VALUE,
+                       numbered ? NumberedCaption(n + 1) : LoadString(IDS_MEASUREMENT_VALUE));
 
-        if (captured) SaveReading(n);
-        // A reading whose save failed was not captured; the run ends with the message.
-        LogReading(captured && m_bRecording, static_cast<quint32>(n + 1));
+        LogReading(captured, static_cast<quint32>(n + 1), timeMs);
         m_nLastReadingMs = m_runClock.elapsed();
         if (m_runState == RunState::WaitingForMeter) SetRunState(RunState::Running);
         // The count written keeps up with the readings, at most ten times a second.
@@ -390,6 +474,7 @@ LRESULT CLyrSampleDlg::OnMeasIdentity(WPARAM wParam, LPARAM lParam) {
     SetDlgItemText(IDC_STATIC_SERIAL, LoadString(IDS_SERIAL_PREFIX) + TextAt(wParam));
     m_strSerial = TextAt(wParam);
     m_strModel = TextAt(lParam);
+    m_strMeterPort = TheMeterComm().SelectedPort;
     UpdateStatusLine();
     return 0;
 }
@@ -525,9 +610,14 @@ void CLyrSampleDlg::ResetDisplay() {
 }
 
 void CLyrSampleDlg::OnBnClickedStart() {
-    UpdateData(true);  // a field that does not parse keeps its value after the prompt
+    if (m_pMeasThread) return;
+    // A field that does not parse brings its prompt and leaves the focus in it: a run with the
+    // previous interval or number of times, which the field would then show again, is not
+    // what the operator typed.
+    AcceptLocaleDecimalMark(GetEdit(IDC_EDIT_INTERVAL));
+    if (!UpdateData(true)) return;
     // A termination signal that closed the prompt: a run now would only delay the exit.
-    if (m_pMeasThread || IsEndingSession()) return;
+    if (IsEndingSession()) return;
     if (StartLogging(m_nCaptureMethod)) {
         EnableControls(false, false);
     } else {
@@ -548,6 +638,9 @@ bool CLyrSampleDlg::StartLogging(int mode) {
     m_nWritten = 0;
     m_strModel.clear();
     m_strSerial.clear();
+    m_strMeterPort.clear();
+    m_strNote.clear();
+    m_lastRun = mode == CaptureMonitor ? LastRun::Monitor : LastRun::Logged;
     m_runClock.start();
     m_nLastReadingMs = 0;
     SetRunState(RunState::Starting);
@@ -567,6 +660,7 @@ bool CLyrSampleDlg::StartLogging(int mode) {
                                   ? NoResponseCause(link.SelectedPort, link.SelectedBaudRate)
                                   : PortFailureCause(link.LastOpenError, link.SelectedPort,
                                                      !link.PortNames.isEmpty());
+        m_lastRun = LastRun::Failed;
         AfxMessageBox(LoadString(cameAndWent   ? IDS_PORT_CAME_AND_WENT
                                  : result == 2 ? IDS_NO_RESPONSE
                                                : IDS_FAILED_OPEN_PORT),
@@ -576,6 +670,8 @@ bool CLyrSampleDlg::StartLogging(int mode) {
         return false;
     }
     m_rememberedPort = {TheMeterComm().SelectedPort, TheMeterComm().OpenedIdentity};
+    // The port this run connected to is the port of the next start too.
+    m_settings.ComNo = TheMeterComm().SelectedPort;
     SetRunEvent(&CMeasThread::StartEvent);
     m_readingLog.Start(QDateTime::currentMSecsSinceEpoch(), mode == CaptureInterval ? m_nTimes : 0,
                        m_dInterval);
@@ -585,11 +681,23 @@ bool CLyrSampleDlg::StartLogging(int mode) {
 
     if (mode != CaptureMonitor) {
         if (m_nSaveTarget == 0) {
+            // A file holds the readings of one meter, numbered from 1 in each run: lines of
+            // another meter after them could not be told apart. That meter gets a file of its
+            // own, named as at the program's start.
+            const QString meter = MeterOfRun();
+            const auto wrote = m_fileMeters.constFind(m_strFilePath);
+            if (wrote != m_fileMeters.cend() && *wrote != meter) {
+                m_strFilePath = ProposedLogPath(m_settings, m_clock());
+                UpdateData(false);
+                m_strNote = LoadString(IDS_STATUS_OTHER_METER);
+            }
             if (!OpenLogFile(m_strFilePath)) {
+                m_lastRun = LastRun::Failed;
                 AfxMessageBox(LoadString(IDS_FAILED_OPEN_FILE), MB_OK,
                               FileFailureCause(m_strFilePath, m_nFileError));
                 return false;
             }
+            m_fileMeters.insert(m_strFilePath, meter);
         } else {
             bool opened = false;
             {
@@ -598,6 +706,7 @@ bool CLyrSampleDlg::StartLogging(int mode) {
                 opened = m_excel.Open();
             }
             if (!opened) {
+                m_lastRun = LastRun::Failed;
                 AfxMessageBox(LoadString(IDS_FAILED_OPEN_EXCEL), MB_OK);
                 return false;
             }
@@ -626,14 +735,38 @@ bool CLyrSampleDlg::StopLogging() {
 void CLyrSampleDlg::OnBnClickedStop() {
     // A stop under way is repeated by WM_MEAS_STOP_RETRY until the thread has ended.
     if (!m_pMeasThread || m_bStopPending) return;
+    // Stop ends a monitor run as the Monitor command does: the button is the one in sight.
+    if (m_pMeasThread->CaptureMode == CaptureMonitor) {
+        OnBnClickedMonitor();
+        return;
+    }
     StopLogging();
     EnableControls(true, false);
+}
+
+unsigned CLyrSampleDlg::CaptureRefusal() const {
+    if (m_bStopPending) return IDS_NOT_CAPTURED_STOPPING;
+    if (!m_bReadingShown) return IDS_NOT_CAPTURED_NO_READING;
+    if (g_bCaptureHold) return IDS_NOT_CAPTURED_HOLD;
+    if (!LinkStateText().isEmpty()) return IDS_NOT_CAPTURED_AWAY;
+    return 0;
+}
+
+void CLyrSampleDlg::RefuseCapture(unsigned why) {
+    // A foot switch or a keyboard wedge gets no box to dismiss: a beep and a note that goes by
+    // itself.
+    QApplication::beep();
+    ShowNote(LoadString(why), kCaptureNoteMs);
 }
 
 void CLyrSampleDlg::OnBnClickedCapture() {
     if (m_nCaptureMethod != CaptureEnterKey || !m_pMeasThread) return;
     // Nothing to save yet, a capture still in its hold, a stop under way, or the meter away.
-    if (!m_bReadingShown || g_bCaptureHold || m_bStopPending || !LinkStateText().isEmpty()) return;
+    if (const unsigned why = CaptureRefusal(); why != 0) {
+        RefuseCapture(why);
+        return;
+    }
+    const qint64 timeMs = QDateTime::currentMSecsSinceEpoch();
     g_bCaptureHold = true;
     SetRunState(RunState::Holding);
     ResetRunEvent(&CMeasThread::ReadyEvent);
@@ -643,8 +776,9 @@ void CLyrSampleDlg::OnBnClickedCapture() {
     ParkFocus();
     EnableDlgItem(IDC_BUTTON_CAPTURE, false);
     UpdateData(false);
-    SaveReading(m_nCaptureCount);
-    if (m_bRecording) m_readingLog.MarkLastCaptured(static_cast<quint32>(m_nCaptureCount + 1));
+    SaveReading(m_nCaptureCount, timeMs);
+    if (m_bRecording)
+        m_readingLog.MarkLastCaptured(static_cast<quint32>(m_nCaptureCount + 1), timeMs);
 }
 
 void CLyrSampleDlg::OnBnClickedMonitor() {
@@ -667,7 +801,17 @@ void CLyrSampleDlg::OnBnClickedMonitor() {
 }
 
 void CLyrSampleDlg::SaveReading(int index) {
-    if (SaveRecord(m_nSaveTarget, *this, *this, index))
+    SaveReading(index, QDateTime::currentMSecsSinceEpoch());
+}
+
+void CLyrSampleDlg::SaveReading(int index, qint64 timeMs) {
+    // The line's date and time are those of `timeMs`, which the Readings window shows too: a
+    // capture near a second's end must not be one second in the log and the next in the table.
+    const LocalClock clock = m_clock;
+    m_clock = [timeMs] { return LocalTimeAt(timeMs); };
+    const bool saved = SaveRecord(m_nSaveTarget, *this, *this, index);
+    m_clock = clock;
+    if (saved)
         ++m_nWritten;
     else
         OnSaveFailed();
@@ -712,9 +856,19 @@ bool CLyrSampleDlg::PreTranslateMessage(QKeyEvent* msg) {
     if ((msg->key() == Qt::Key_Tab || msg->key() == Qt::Key_Backtab) && captureRun) return true;
     // Within the hold of a capture the keys that press buttons do nothing: a second ENTER from a
     // fast typist or a keyboard-wedge reader neither captures again nor presses another button.
-    const bool pressKey =
-        msg->key() == Qt::Key_Return || msg->key() == Qt::Key_Enter || msg->key() == Qt::Key_Space;
-    if (pressKey && captureRun && g_bCaptureHold) return true;
+    const bool pressKey = IsEnterKey(msg) || msg->key() == Qt::Key_Space;
+    if (pressKey && captureRun && g_bCaptureHold) {
+        if (IsEnterKey(msg)) RefuseCapture(IDS_NOT_CAPTURED_HOLD);
+        return true;
+    }
+    // An ENTER that cannot capture (before the run's first reading, with the meter away, while
+    // the run stops) finds no enabled default button and would do nothing that can be seen.
+    if (IsEnterKey(msg) && captureRun) {
+        if (const unsigned why = CaptureRefusal(); why != 0) {
+            RefuseCapture(why);
+            return true;
+        }
+    }
     return false;
 }
 
@@ -744,8 +898,9 @@ void CLyrSampleDlg::EnableControls(bool bEnable, bool bMonitor) {
                 ParkFocus();
         }
     } else {
+        // Stop stays enabled: a monitor started from the context menu would otherwise leave no
+        // button that ends it.
         EnableDlgItem(IDC_BUTTON_START, bEnable);
-        EnableDlgItem(IDC_BUTTON_STOP, bEnable);
     }
     for (unsigned command : kMenuCommands) EnableMenuItem(command, bEnable);
 }
@@ -873,12 +1028,15 @@ void CLyrSampleDlg::OnMenuAbout() {
     dlg.DoModal();
 }
 
-void CLyrSampleDlg::LogReading(bool captured, quint32 number) {
+void CLyrSampleDlg::LogReading(bool captured, quint32 number, qint64 timeMs) {
     if (!m_pMeasThread) return;
     // The temperature belongs to this reading only when the thread fetched one for it.
     const QString temperature = m_settings.SaveTemp ? m_strTemperature : QString();
-    m_readingLog.Add(QDateTime::currentMSecsSinceEpoch(), m_strValue, m_strJudge, temperature,
-                     captured, captured ? number : 0);
+    m_readingLog.Add(timeMs, m_strValue, m_strJudge, temperature, captured, captured ? number : 0);
+}
+
+QString CLyrSampleDlg::NumberedCaption(int number) {
+    return LoadString(IDS_VALUE_NUMBERED).arg(LoadString(IDS_MEASUREMENT_VALUE)).arg(number);
 }
 
 void CLyrSampleDlg::OnMenuReadings() {
@@ -939,39 +1097,98 @@ void CLyrSampleDlg::SetRunState(RunState state) {
     UpdateStatusLine();
 }
 
-QString CLyrSampleDlg::StatusText() const {
+CLyrSampleDlg::StatusParts CLyrSampleDlg::StatusLineParts() const {
     static constexpr unsigned kStates[] = {IDS_STATE_IDLE,    IDS_STATE_STARTING,
                                            IDS_STATE_RUNNING, IDS_STATE_HOLDING,
                                            IDS_STATE_WAITING, IDS_STATE_STOPPING};
-    QStringList parts;
-    parts << LoadString(kStates[static_cast<int>(m_runState)]);
+    StatusParts parts;
+    const bool idle = m_runState == RunState::Idle;
+    // A start that failed is not an empty run: it has no file, count or time to show.
+    parts.head << LoadString(idle && m_lastRun == LastRun::Failed
+                                 ? IDS_STATE_START_FAILED
+                                 : kStates[static_cast<int>(m_runState)]);
     const CMeterComm& link = TheMeterComm();
     // A virtual port's full path says little: its name is what the port list shows.
     const QString port = link.SelectedPort.section(u'/', -1);
-    parts << (port.isEmpty() ? LoadString(IDS_STATUS_NO_PORT)
-                             : LoadString(IDS_STATUS_PORT).arg(port).arg(link.SelectedBaudRate));
-    const QString meter = (m_strModel + u' ' + m_strSerial).trimmed();
-    if (!meter.isEmpty()) parts << meter;
-    const bool idle = m_runState == RunState::Idle;
-    if (!idle || m_runClock.isValid()) {
-        if (m_pMeasThread && m_pMeasThread->CaptureMode == CaptureMonitor) {
-            parts << LoadString(IDS_MONITOR);
-        } else if (m_nSaveTarget == 0) {
-            parts << GetPathFileName(m_strFilePath) << LoadString(IDS_STATUS_LINES).arg(m_nWritten);
-        } else {
-            const QString& document = m_excel.DocumentName();
-            const QString& sheet = m_excel.SheetName();
-            parts << (document.isEmpty() || sheet.isEmpty()
-                          ? LoadString(IDS_STATUS_CALC)
-                          : LoadString(IDS_STATUS_SHEET).arg(document, sheet))
-                  << LoadString(IDS_STATUS_ROWS).arg(m_nWritten);
-        }
-        const qint64 ms = idle ? m_nRunElapsedMs : m_runClock.elapsed();
-        const qint64 seconds = ms / 1000;
-        parts << QString::asprintf("%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
-                                   seconds % 60);
+    if (port.isEmpty()) {
+        parts.head << LoadString(IDS_STATUS_NO_PORT);
+    } else if (idle && !link.PortNames.contains(link.SelectedPort)) {
+        parts.head << LoadString(IDS_STATUS_PORT_ABSENT).arg(port);
+    } else {
+        parts.head << LoadString(IDS_STATUS_PORT).arg(port).arg(link.SelectedBaudRate);
     }
-    return parts.join(QStringLiteral(" | "));
+    // The meter is the one identified on the port now selected; after a port change it is
+    // unknown until a run identifies it.
+    const QString meter = MeterOfRun();
+    if (!meter.isEmpty() && m_strMeterPort == link.SelectedPort) parts.head << meter;
+    if (!m_strNote.isEmpty()) parts.head << m_strNote;
+    if (m_lastRun == LastRun::None || m_lastRun == LastRun::Failed || !m_runClock.isValid())
+        return parts;
+    if (m_lastRun == LastRun::Monitor) {
+        parts.tail << LoadString(IDS_MONITOR);
+    } else if (m_nSaveTarget == 0) {
+        parts.file = GetPathFileName(m_strFilePath);
+        parts.tail << LoadString(IDS_STATUS_LINES).arg(m_nWritten);
+    } else {
+        const QString& document = m_excel.DocumentName();
+        const QString& sheet = m_excel.SheetName();
+        parts.file = document.isEmpty() || sheet.isEmpty()
+                         ? LoadString(IDS_STATUS_CALC)
+                         : LoadString(IDS_STATUS_SHEET).arg(document, sheet);
+        parts.tail << LoadString(IDS_STATUS_ROWS).arg(m_nWritten);
+    }
+    const qint64 ms = idle ? m_nRunElapsedMs : m_runClock.elapsed();
+    const qint64 seconds = ms / 1000;
+    parts.tail << QString::asprintf("%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
+                                    seconds % 60);
+    return parts;
+}
+
+QString CLyrSampleDlg::StatusText() const {
+    const StatusParts parts = StatusLineParts();
+    QStringList all = parts.head;
+    if (!parts.file.isEmpty()) all << parts.file;
+    all << parts.tail;
+    return all.join(kStatusSeparator);
+}
+
+QString CLyrSampleDlg::StatusParts::Fit(const QFontMetrics& metrics, int room) const {
+    // The state, the port and the meter are what the operator looks for: they stay whole. The
+    // file name gives way first, then the count and the time.
+    const QString front = head.join(kStatusSeparator);
+    const QString back = tail.join(kStatusSeparator);
+    QStringList all{front};
+    if (!file.isEmpty()) all << file;
+    if (!back.isEmpty()) all << back;
+    const QString whole = all.join(kStatusSeparator);
+    if (metrics.horizontalAdvance(whole) <= room) return whole;
+    if (!file.isEmpty()) {
+        const int fixed = metrics.horizontalAdvance(front + kStatusSeparator + kStatusSeparator +
+                                                    (back.isEmpty() ? QString() : back));
+        const int fileRoom = room - fixed;
+        // Fewer than a few characters of a name tell nothing: then it goes altogether.
+        if (fileRoom >= metrics.horizontalAdvance(QStringLiteral("0000…csv"))) {
+            QStringList shown{front, metrics.elidedText(file, Qt::ElideMiddle, fileRoom)};
+            if (!back.isEmpty()) shown << back;
+            return shown.join(kStatusSeparator);
+        }
+    }
+    const QString withoutFile = back.isEmpty() ? front : front + kStatusSeparator + back;
+    if (metrics.horizontalAdvance(withoutFile) <= room) return withoutFile;
+    return metrics.elidedText(withoutFile, Qt::ElideRight, room);
+}
+
+QString CLyrSampleDlg::MeterOfRun() const { return (m_strModel + u' ' + m_strSerial).trimmed(); }
+
+void CLyrSampleDlg::ShowNote(const QString& text, int forMs) {
+    m_strNote = text;
+    UpdateStatusLine();
+    if (forMs <= 0) return;
+    QTimer::singleShot(forMs, this, [this, text] {
+        if (m_strNote != text) return;
+        m_strNote.clear();
+        UpdateStatusLine();
+    });
 }
 
 void CLyrSampleDlg::UpdateStatusLine() {
@@ -990,7 +1207,7 @@ void CLyrSampleDlg::UpdateStatusLine() {
     m_nStatusShownMs = m_runClock.isValid() ? m_runClock.elapsed() : 0;
     const QString text = StatusText();
     const int room = m_pStatusLine->contentsRect().width() - 8;
-    const QString shown = m_pStatusLine->fontMetrics().elidedText(text, Qt::ElideMiddle, room);
+    const QString shown = StatusLineParts().Fit(m_pStatusLine->fontMetrics(), room);
     if (m_pStatusLine->text() != shown) m_pStatusLine->setText(shown);
     m_pStatusLine->setToolTip(shown == text ? QString() : text);
     // A screen reader reads the whole line, however much of it the label shows.

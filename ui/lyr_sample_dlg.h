@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QFontMetrics>
+#include <QHash>
 #include <QIcon>
 #include <QRect>
 #include <QString>
@@ -112,6 +114,22 @@ class CLyrSampleDlg : public CDialog,
     [[nodiscard]] RunState GetRunState() const { return m_runState; }
     // The status line's whole text (the label may show it shortened).
     [[nodiscard]] QString StatusText() const;
+    // The status line in its three parts: state, port, meter and a note (always shown whole);
+    // the file or document (shortened first); the count written and the time.
+    struct StatusParts {
+        QStringList head;
+        QString file;
+        QStringList tail;
+        // The text shown in `room` pixels.
+        [[nodiscard]] QString Fit(const QFontMetrics& metrics, int room) const;
+    };
+    [[nodiscard]] StatusParts StatusLineParts() const;
+    // The meter identified at the last start ("LYR102 A1234567"); empty before.
+    [[nodiscard]] QString MeterOfRun() const;
+    // A note in the status line after the meter; `forMs` > 0 takes it away after that time,
+    // otherwise the next Start does.
+    void ShowNote(const QString& text, int forMs = 0);
+    static constexpr int kCaptureNoteMs = 4000;
     QLabel* m_pStatusLine = nullptr;  // owned by the window (Qt parent)
 
     // ---- Run control ----
@@ -125,7 +143,13 @@ class CLyrSampleDlg : public CDialog,
     bool StopLogging();
     void EnableControls(bool bEnable, bool bMonitor);
     void SaveReading(int index);
+    // The same with the line's date and time taken from `timeMs` (since the epoch).
+    void SaveReading(int index, qint64 timeMs);
     void OnSaveFailed();
+    // Why a capture cannot be taken now (a string id), or 0 when it can.
+    [[nodiscard]] unsigned CaptureRefusal() const;
+    // The caption of the value frame with the reading number: "Measurement Value No.3".
+    [[nodiscard]] static QString NumberedCaption(int number);
 
     // ---- Menu and context-menu commands ----
     void OnMenuSettings();
@@ -171,8 +195,10 @@ class CLyrSampleDlg : public CDialog,
     // The Readings window's place, in a section of its own after the specified ones.
     void LoadReadingsWindowSettings();
     void SaveReadingsWindowSettings();
-    // Takes the reading just shown (or captured) into the log.
-    void LogReading(bool captured, quint32 number);
+    // Takes the reading just shown (or captured) at `timeMs` into the log.
+    void LogReading(bool captured, quint32 number, qint64 timeMs);
+    // A beep and a note for a capture (a click, ENTER in any window) that cannot be taken.
+    void RefuseCapture(unsigned why);
     void UpdateStatusLine();
 
     RunState m_runState = RunState::Idle;
@@ -183,7 +209,15 @@ class CLyrSampleDlg : public CDialog,
     unsigned m_nWritten = 0;      // lines or rows written in this run
     QString m_strModel;           // the meter of the run, from its identification
     QString m_strSerial;
-    QTimer m_statusTimer;  // the elapsed time, once a second
+    QString m_strMeterPort;  // the port the meter was identified on
+    QString m_strNote;       // ShowNote's text; empty when none
+    // What the last Start did, for the status line once the window is idle again.
+    enum class LastRun { None, Failed, Monitor, Logged };
+    LastRun m_lastRun = LastRun::None;
+    // The meter (MeterOfRun) that wrote each log file of this session, by path.
+    QHash<QString, QString> m_fileMeters;
+    std::unique_ptr<QObject> m_pEnterFilter;  // ENTER in the program's other windows
+    QTimer m_statusTimer;                     // the elapsed time, once a second
     void ResetDisplay();
     // Tells a screen reader the reading on display with its judgement and its number (0: a
     // monitor run, which numbers nothing).

@@ -153,11 +153,13 @@ TEST(ReadingLog, LongTextsAreCutToTheirFields) {
 TEST(ReadingLog, CaptureButtonMarksTheReadingOnDisplay) {
     CReadingLog log;
     log.Start(0);
-    EXPECT_FALSE(log.MarkLastCaptured(1));
+    EXPECT_FALSE(log.MarkLastCaptured(1, 5));
     log.Add(10, u"2.0", u"LO", u"", false, 0);
     log.Add(20, u"3.0", u"IN", u"", false, 0);
-    EXPECT_TRUE(log.MarkLastCaptured(1));
-    EXPECT_FALSE(log.MarkLastCaptured(2));  // the same reading twice
+    // Captured 980 ms after it was shown: the reading takes the time its line was written with.
+    EXPECT_TRUE(log.MarkLastCaptured(1, 1000));
+    EXPECT_FALSE(log.MarkLastCaptured(2, 1010));  // the same reading twice
+    EXPECT_EQ(log.Rows().At(1).ElapsedMs, 1000u);
     EXPECT_EQ(log.Rows().At(1).Number, 1u);
     EXPECT_TRUE(log.Rows().At(1).Captured);
     EXPECT_FALSE(log.Rows().At(0).Captured);

@@ -530,8 +530,10 @@ TEST_F(MainWindowAccess, ScreenshotsInJapaneseAndGerman) {
         OpenWindow();
         StartCaptureRun();
         ClickCapture();
-        ASSERT_TRUE(WaitUntil([this] { return ValueCaption().endsWith(u"No.2"); }));
-        EXPECT_EQ(ValueCaption(), LoadString(IDS_MEASUREMENT_VALUE) + " No.2");
+        // The number in the language's own words ("Messwert Nr. 2").
+        ASSERT_TRUE(
+            WaitUntil([this] { return ValueCaption() == CLyrSampleDlg::NumberedCaption(2); }));
+        EXPECT_TRUE(ValueCaption().startsWith(LoadString(IDS_MEASUREMENT_VALUE)));
         // The status line has the line written.
         ASSERT_TRUE(WaitUntil([this] {
             return !Dlg().StatusText().contains(LoadString(IDS_STATUS_LINES).arg(0));

@@ -568,21 +568,31 @@ TEST_F(MainWindow, ClosingTheWindowStopsARunningThreadBeforeItGoes) {
     m_dlg.reset();
 }
 
-TEST_F(MainWindow, MonitorCommandFromTheContextMenuShowsReadingsWithoutNumber) {
+// A monitor run ends by the context menu's Stop Monitor or by Stop, the button in sight: a
+// window with every button greyed looked stuck.
+TEST_F(MainWindow, MonitorCommandFromTheContextMenuShowsReadingsWithoutNumberAndStopEndsIt) {
     ASSERT_TRUE(StartSimulator());
     WriteSettings();
     OpenWindow();
-    Dlg().SendCommand(IDC_BUTTON_MONITOR);
-    ASSERT_TRUE(Running());
-    EXPECT_EQ(Button(IDC_BUTTON_MONITOR)->text(), "Stop Monitor");
-    EXPECT_FALSE(Button(IDC_BUTTON_STOP)->isEnabled());
-    ASSERT_TRUE(WaitUntil([this] { return Dlg().m_strValue != "-----------"; }));
-    EXPECT_EQ(ValueCaption(), "Measurement Value");
-    Dlg().SendCommand(IDC_BUTTON_MONITOR);
-    ASSERT_TRUE(WaitIdle());
-    EXPECT_EQ(Button(IDC_BUTTON_MONITOR)->text(), "Monitor");
-    EXPECT_TRUE(Button(IDC_BUTTON_STOP)->isEnabled());
-    EXPECT_FALSE(QFile::exists(m_logPath));
+    for (const bool byStop : {false, true}) {
+        SCOPED_TRACE(byStop ? "Stop" : "Stop Monitor");
+        Dlg().SendCommand(IDC_BUTTON_MONITOR);
+        ASSERT_TRUE(Running());
+        EXPECT_EQ(Button(IDC_BUTTON_MONITOR)->text(), "Stop Monitor");
+        EXPECT_FALSE(Button(IDC_BUTTON_START)->isEnabled());
+        EXPECT_TRUE(Button(IDC_BUTTON_STOP)->isEnabled());
+        ASSERT_TRUE(WaitUntil([this] { return Dlg().m_strValue != "-----------"; }));
+        EXPECT_EQ(ValueCaption(), "Measurement Value");
+        if (byStop)
+            ClickStop();
+        else
+            Dlg().SendCommand(IDC_BUTTON_MONITOR);
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_EQ(Button(IDC_BUTTON_MONITOR)->text(), "Monitor");
+        EXPECT_TRUE(Button(IDC_BUTTON_START)->isEnabled());
+        EXPECT_TRUE(Button(IDC_BUTTON_STOP)->isEnabled());
+        EXPECT_FALSE(QFile::exists(m_logPath));
+    }
 }
 
 TEST_F(MainWindow, ScreenshotsOfIdleAndRunningWindow) {
