@@ -1016,9 +1016,13 @@ void CLyrSampleDlg::OnMenuSettings() {
 
 void CLyrSampleDlg::OnMenuCommTest() {
     if (m_pMeasThread) return;
+    CMeterComm& link = TheMeterComm();
+    const QString configured = link.SelectedPort;
     CComTestDlg dlg;
-    dlg.DoModal();
-    const CMeterComm& link = TheMeterComm();
+    const bool confirmed = dlg.DoModal() == IDOK;
+    // The dialog's port discovery falls back to the first port when the configured one is
+    // absent; only OK makes that the operator's choice.
+    if (!confirmed && !link.PortNames.contains(configured)) link.SelectedPort = configured;
     m_settings.ComNo = link.SelectedPort;
     m_settings.BaudRate = static_cast<int>(link.SelectedBaudRate);
 }

@@ -83,6 +83,7 @@ bool CSetDialog::OnInitDialog() {
         if (m_link.PortNames.value(i) == ComNo) preferred = i;
     }
     SelectPosition(portList, preferred >= 0 ? preferred : 0);
+    m_comNoListed = preferred >= 0;
 
     QComboBox* baudList = GetComboBox(IDC_SET_BAUD_LIST);
     if (!m_link.PortBaudRates.isEmpty())
@@ -101,7 +102,7 @@ bool CSetDialog::OnInitDialog() {
 
 void CSetDialog::OnOK() {
     // FoundSerials always has one entry per present port.
-    if (!m_link.FoundSerials.isEmpty()) {
+    if (!m_link.FoundSerials.isEmpty() && m_comNoListed) {
         const int p = GetComboBox(IDC_SET_PORT_LIST)->currentIndex();
         if (p >= 0 && p < m_link.PortNames.size()) {
             m_link.SelectedPort = m_link.PortNames[p];

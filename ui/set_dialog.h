@@ -42,6 +42,10 @@ class CSetDialog : public CDialog {
 
   private:
     CMeterComm& m_link;
+    // ComNo named a present port when the dialog opened. The port list is hidden, so the
+    // operator cannot choose another there: a configured port that is absent (an adapter not
+    // plugged in today) stays configured instead of becoming the first port listed.
+    bool m_comNoListed = false;
 };
 
 }  // namespace lyr

@@ -187,6 +187,62 @@ TEST_P(MainWindowSettingsTest, SettingsDialogCopiesBackOnlyOnOkWithTheLinksPortA
 
 INSTANTIATE_TEST_SUITE_P(Cases, MainWindowSettingsTest, ::testing::Values(End::Ok, End::Cancel));
 
+// A configured port that is absent today (its adapter unplugged) stays configured through
+// either dialog unless the operator confirms another port in Communication Settings: their
+// port lists fall back to the first port present, which must not become tomorrow's port.
+TEST_F(MainWindowDialogsTest, AnAbsentConfiguredPortSurvivesTheDialogsUnlessAnotherIsConfirmed) {
+    const QString absent = QStringLiteral("ttyUSB97");
+    ASSERT_TRUE(StartSimulator());  // the one port present
+    WriteSettings({{"COMM", "ComNo", absent}});
+    OpenWindow();
+    CMeterComm& link = TheMeterComm();
+    ASSERT_EQ(link.SelectedPort, absent);
+
+    const struct Case {
+        const char* name;
+        std::function<void()> open;
+        QString expected;
+    } cases[] = {
+        {"settings OK",
+         [this] {
+             WhenModal<CSetDialog> answer(
+                 [](CSetDialog& dlg) { dlg.GetButton(IDOK_BUTTON)->click(); });
+             Dlg().FindMenuItem(ID_MENU_SETTINGS)->trigger();
+             EXPECT_TRUE(answer.Seen());
+         },
+         absent},
+        {"communication cancelled",
+         [this] {
+             WhenModal<CComTestDlg> answer(
+                 [](CComTestDlg& dlg) { dlg.GetButton(IDC_COM_CANCEL)->click(); });
+             Dlg().FindMenuItem(ID_MENU_COMM_TEST)->trigger();
+             EXPECT_TRUE(answer.Seen());
+         },
+         absent},
+        {"communication closed",
+         [this] {
+             WhenModal<CComTestDlg> answer([](CComTestDlg& dlg) { dlg.close(); });
+             Dlg().FindMenuItem(ID_MENU_COMM_TEST)->trigger();
+             EXPECT_TRUE(answer.Seen());
+         },
+         absent},
+        {"communication OK on the port present",
+         [this] {
+             WhenModal<CComTestDlg> answer(
+                 [](CComTestDlg& dlg) { dlg.GetButton(IDOK_BUTTON)->click(); });
+             Dlg().FindMenuItem(ID_MENU_COMM_TEST)->trigger();
+             EXPECT_TRUE(answer.Seen());
+         },
+         m_sim->PortName()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        EXPECT_EQ(Dlg().m_settings.ComNo, c.expected);
+        EXPECT_EQ(link.SelectedPort, c.expected);
+    }
+}
+
 // The fields the window hands to the settings dialog and takes back after OK (the port and the
 // rate come from the link, above).
 struct ExchangedFields {

@@ -181,7 +181,9 @@ TEST_F(SetDialogTest, ChecksShowTheMembersAndOkReadsThemBack) {
 struct LinkCase {
     const char* comNo;
     int baudRate;
-    const char* selectedPort;  // the link's and the dialog's after OK
+    // The link's and the dialog's after OK; null: a port that is absent today stays configured,
+    // and the link keeps what discovery left.
+    const char* selectedPort;
     int selectedRate;
 };
 
@@ -201,8 +203,9 @@ TEST_P(SetDialogLinkTest, OkConfirmsAPresentPortAndAnOfferedRateOnTheLink) {
     ClickOk();
 
     ASSERT_EQ(dlg->ModalResult(), IDOK);
-    EXPECT_EQ(link->SelectedPort, QString::fromUtf8(c.selectedPort));
-    EXPECT_EQ(dlg->ComNo, QString::fromUtf8(c.selectedPort));
+    EXPECT_EQ(link->SelectedPort,
+              c.selectedPort ? QString::fromUtf8(c.selectedPort) : QStringLiteral("ttyUSB0"));
+    EXPECT_EQ(dlg->ComNo, QString::fromUtf8(c.selectedPort ? c.selectedPort : c.comNo));
     EXPECT_EQ(link->SelectedBaudRate, static_cast<quint32>(c.selectedRate));
     EXPECT_EQ(dlg->BaudRate, c.selectedRate);
 }
@@ -211,8 +214,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SetDialogLinkTest,
                          ::testing::Values(LinkCase{"ttyUSB1", 38400, "ttyUSB1", 38400},
                                            LinkCase{"ttyUSB0", 115200, "ttyUSB0", 115200},
                                            // Names are compared exactly.
-                                           LinkCase{"TTYUSB1", 9600, "ttyUSB0", 9600},
-                                           LinkCase{"ttyACM3", 19200, "ttyUSB0", 19200},
+                                           LinkCase{"TTYUSB1", 9600, nullptr, 9600},
+                                           LinkCase{"ttyACM3", 19200, nullptr, 19200},
                                            LinkCase{"ttyUSB1", 4800, "ttyUSB1", 9600},
                                            LinkCase{"ttyUSB1", -1, "ttyUSB1", 9600}));
 
