@@ -24,6 +24,7 @@
 #include "link/meter_comm.h"
 #include "platform/message_box.h"
 #include "platform/tick.h"
+#include "record/log_format.h"
 #include "record/profile.h"
 #include "record/setting_data.h"
 #include "res/dlg_102.h"
@@ -539,6 +540,14 @@ void CLyrSampleDlg::OnBnClickedStart() {
 
 bool CLyrSampleDlg::StartLogging(int mode) {
     if (m_pMeasThread) return true;
+    // A settings file may hold a decimal comma with the comma separator, which Capture Settings
+    // refuses: a text log in that format could never be split into its columns again.
+    if (mode != CaptureMonitor && m_nSaveTarget == 0 &&
+        !IsSplittableLogFormat(m_settings.Decimal, m_settings.Separator)) {
+        AfxMessageBox(LoadString(IDS_LOG_FORMAT_CLASH), MB_OK,
+                      LoadString(IDS_LOG_FORMAT_IN_SETTINGS));
+        return false;
+    }
 
     m_dInterval = CorrectInterval(m_dInterval);
     if (m_nTimes < 1) m_nTimes = 1;

@@ -360,6 +360,10 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"capture_button_settings", {}, 2, "give --mode"},
         ExitCase{"output_and_calc", {"--output", "@dir/a.csv", "--calc"}, 2, "exclude"},
         ExitCase{"no_settings_file", {"--settings", "@dir/none.ini"}, 2, "no settings file"},
+        ExitCase{"decimal_comma_with_comma_separator",
+                 {"--mode", "interval", "--decimal", "comma", "--separator", "comma"},
+                 2,
+                 "a decimal comma cannot go with the comma as separator"},
         ExitCase{"missing_port",
                  {"--mode", "interval", "--port", "@dir/no-such-port", "--output", "@dir/a.csv"},
                  3,
@@ -387,6 +391,39 @@ TEST_F(LyrLogSimTest, FullDiskEndsTheRunWithSixAndKeepsTheLinesBeforeWhole) {
     EXPECT_GT(content.lines.size(), 10);
     EXPECT_FALSE(content.torn);
     EXPECT_TRUE(NumberedOnceInOrder(content.lines));
+}
+
+// The pair in the settings file rather than on the command line: refused all the same, before
+// the meter is asked anything or a log is made.
+TEST_F(LyrLogSimTest, DecimalCommaWithCommaSeparatorFromTheSettingsFileIsRefused) {
+    ASSERT_NO_FATAL_FAILURE(StartSimulator());
+    SettingsFile file(m_settingsPath);
+    file.Set("FILE_TYPE", "Decimal", QStringLiteral("1"))
+        .Set("FILE_TYPE", "Separator", QStringLiteral("0"));
+    ASSERT_TRUE(file.Written());
+    const LyrLogResult r = RunLyrLog(Args({"--mode", "interval", "--count", "3"}));
+    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("give another --separator or --decimal point")))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(m_logPath));
+    EXPECT_EQ(m_queries.load(), 0);
+}
+
+// A log deleted while the run writes: the run ends as for a full disk (status 6), saying which
+// file and why, instead of writing on into the unlinked file and ending with 0.
+TEST_F(LyrLogSimTest, LogDeletedMidRunEndsTheRunWithSixAndTheCause) {
+    sim::SimConfig config;
+    config.baudRate = 115200;
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(config));
+    LyrLogProcess p;
+    ASSERT_NO_FATAL_FAILURE(
+        StartEndlessRun(p, {"--mode", "interval", "--interval", "0", "--count", "0"}, 10));
+    ASSERT_TRUE(QFile::remove(m_logPath));
+    ASSERT_TRUE(p.WaitForExit(10000)) << "lyrlog wrote on into the deleted log";
+    ASSERT_TRUE(p.EndedNormally());
+    EXPECT_EQ(p.ExitCode(), 6) << p.Err().toStdString();
+    EXPECT_TRUE(p.Err().contains(QStringLiteral("Failed to save data."))) << p.Err().toStdString();
+    EXPECT_FALSE(QFile::exists(m_logPath));
 }
 
 // ---- The search -----------------------------------------------------------------------------

@@ -314,6 +314,13 @@ TEST_F(MainWindow, FailedStartsShowTheirMessageOnceAndLeaveTheControlsIdle) {
              t.WriteSettings({{"FILE_TYPE", "CsvEnable", "1"}});
          },
          "Failed to open Excel."},
+        // Capture Settings refuses this pair; a settings file may hold it all the same.
+        {"decimal comma with comma separator",
+         [](MainWindow& t) {
+             t.WriteSettings({{"FILE_TYPE", "Decimal", "1"}, {"FILE_TYPE", "Separator", "0"}});
+         },
+         "A decimal comma cannot go with the comma as separator: no program could tell the "
+         "columns of the log apart."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -352,6 +359,22 @@ TEST_F(MainWindow, WriteFailureMidRunIsReportedOnceAndLaterReadingsAreDropped) {
     QTest::qWait(300);  // readings still queued are neither shown nor written
     EXPECT_EQ(Dlg().m_strValue, shown);
     EXPECT_EQ(m_box.shown.size(), 1);
+}
+
+// A log deleted while the run writes into it: the next line fails the save with its cause, the
+// run stops, and no line goes into the unlinked file unseen.
+TEST_F(MainWindow, LogDeletedMidRunFailsTheSaveNamingTheFileAndWhy) {
+    ASSERT_TRUE(OpenFastRunLoggingTo(m_logPath));
+    ClickStart();
+    ASSERT_TRUE(WaitUntil([this] { return LogLines().size() >= 5; }));
+    ASSERT_TRUE(QFile::remove(m_logPath));
+    ASSERT_TRUE(WaitIdle(60000));
+    EXPECT_EQ(m_box.Texts(), QStringList{"Failed to save data."});
+    EXPECT_EQ(
+        m_box.Details(),
+        QStringList{m_logPath + ": the file was deleted or replaced while the run wrote to it."});
+    ExpectIdleControls();
+    EXPECT_FALSE(QFile::exists(m_logPath));
 }
 
 // An office that takes its time to start, noting the cursor the operator sees meanwhile.
