@@ -38,6 +38,11 @@ class CConsoleMessageBox final : public IMessageBox {
         WriteTo(stderr, QStringLiteral("lyrlog: ") + text);
         return IDOK;
     }
+    int ShowDetailed(const QString& text, const QString& detail, unsigned type) override {
+        Show(text, type);
+        if (!detail.isEmpty()) WriteTo(stderr, QStringLiteral("lyrlog: ") + detail);
+        return IDOK;
+    }
 };
 
 class CStdoutOutput final : public IConsoleOutput {
@@ -99,6 +104,9 @@ int main(int argc, char** argv) {
 
     CSettingData settings(settingsPath);
     settings.Load();  // never saved: lyrlog leaves the window's settings as they are
+    // Its message says which file and why; a run on defaults in place of settings nobody could
+    // read would log to the wrong place in the wrong format.
+    if (settings.LoadFailed()) return ExitUsage;
 
     if (options.Search) {
         if (options.Port) TheMeterComm().SelectedPort = ResolvePortName(*options.Port);

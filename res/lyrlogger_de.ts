@@ -1253,9 +1253,9 @@ Ausbeute:  %9</translation>
     </message>
     <message>
         <extracomment>string 2725</extracomment>
-        <source>%1: %2. The default settings are used, and the file is left as it is.</source>
+        <source>%1: %2. No setting is taken from it, and it is left as it is.</source>
         <comment>2725</comment>
-        <translation>%1: %2. Es gelten die Standardeinstellungen, und die Datei bleibt, wie sie ist.</translation>
+        <translation>%1: %2. Keine Einstellung wird daraus übernommen, und die Datei bleibt, wie sie ist.</translation>
     </message>
     <message>
         <extracomment>string 2727</extracomment>

@@ -1251,9 +1251,9 @@ LO:        %8
     </message>
     <message>
         <extracomment>string 2725</extracomment>
-        <source>%1: %2. The default settings are used, and the file is left as it is.</source>
+        <source>%1: %2. No setting is taken from it, and it is left as it is.</source>
         <comment>2725</comment>
-        <translation>%1: %2。既定の設定を使います。ファイルはそのまま残します。</translation>
+        <translation>%1: %2。このファイルの設定は使わず、ファイルはそのまま残します。</translation>
     </message>
     <message>
         <extracomment>string 2727</extracomment>

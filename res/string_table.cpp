@@ -288,8 +288,7 @@ constexpr StringEntry kStrings[] = {
      "a decimal comma cannot go with the comma as separator: no program could tell the columns "
      "of the log apart; give another --separator or --decimal point"},
     {IDS_CAUSE_LOG_GONE, "the file was deleted or replaced while the run wrote to it"},
-    {IDS_CAUSE_SETTINGS_LOAD,
-     "%1: %2. The default settings are used, and the file is left as it is."},
+    {IDS_CAUSE_SETTINGS_LOAD, "%1: %2. No setting is taken from it, and it is left as it is."},
     {IDS_CAUSE_SETTINGS_SAVE, "%1: %2."},
     {IDS_CAUSE_IS_FOLDER, "it is a folder, not a file"},
     {IDS_CAUSE_NOT_REGULAR, "it is not a regular file"},

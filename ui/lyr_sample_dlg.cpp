@@ -234,8 +234,7 @@ bool CLyrSampleDlg::OnInitDialog() {
     link.EnumeratePorts(m_settings.ComNo);
     link.SelectedBaudRate = static_cast<quint32>(m_settings.BaudRate);
     // A USB adapter that came back under another kernel name is still the configured port.
-    CIniProfile profile(m_settings.ProfileName());
-    m_rememberedPort = LoadRememberedPort(profile);
+    m_rememberedPort = LoadRememberedPort(m_settings.LoadedProfile());
     if (const QString renamed = PortToSelect(m_settings.ComNo, link.PortNames, m_rememberedPort);
         renamed != m_settings.ComNo)
         link.EnumeratePorts(renamed);
@@ -285,14 +284,14 @@ bool CLyrSampleDlg::DestroyWindow() {
     const CMeterComm& link = TheMeterComm();
     m_settings.ComNo = link.SelectedPort;
     m_settings.BaudRate = static_cast<int>(link.SelectedBaudRate);
-    // The specified settings first: a file made now gets their sections before this one.
-    m_settings.Save();
-    if (!m_rememberedPort.PortName.isEmpty() && !m_settings.ProfileName().isEmpty()) {
-        // The port's identity only helps; a file that refuses it has shown its message above.
-        CIniProfile profile(m_settings.ProfileName());
-        (void)SaveRememberedPort(profile, m_rememberedPort);
-    }
-    SaveReadingsWindowSettings();
+    // The specified settings first (a file made now gets their sections before these), and all
+    // of it in one replace of the file. The port's identity and the Readings window's place only
+    // help: a value the file refuses is not worth a message of its own.
+    m_settings.Save([this](CIniProfile& profile) {
+        if (!m_rememberedPort.PortName.isEmpty())
+            (void)SaveRememberedPort(profile, m_rememberedPort);
+        SaveReadingsWindowSettings(profile);
+    });
     if (m_pReadingsWnd) m_pReadingsWnd->hide();
 
     return CDialog::DestroyWindow();
@@ -907,7 +906,7 @@ void CLyrSampleDlg::OnMenuReadings() {
 }
 
 void CLyrSampleDlg::LoadReadingsWindowSettings() {
-    const CIniProfile profile(m_settings.ProfileName());
+    const CIniProfile& profile = m_settings.LoadedProfile();
     if (!profile.IsAvailable()) return;
     const int left = profile.GetProfileInt(kReadingsSection, QStringLiteral("Left"), 0);
     const int top = profile.GetProfileInt(kReadingsSection, QStringLiteral("Top"), 0);
@@ -918,11 +917,9 @@ void CLyrSampleDlg::LoadReadingsWindowSettings() {
     m_bReadingsOpen = profile.GetProfileInt(kReadingsSection, QStringLiteral("Open"), 0) != 0;
 }
 
-void CLyrSampleDlg::SaveReadingsWindowSettings() {
+void CLyrSampleDlg::SaveReadingsWindowSettings(CIniProfile& profile) {
     // Nothing to keep from a program that never showed the window: its section is not made.
     if (!m_pReadingsWnd) return;
-    CIniProfile profile(m_settings.ProfileName());
-    if (!profile.IsAvailable()) return;
     const QRect g = m_pReadingsWnd->geometry();
     const bool open = m_pReadingsWnd->isVisible();
     // A window the operator moved is a convenience: a refused write is not worth a message.

@@ -170,7 +170,7 @@ class CLyrSampleDlg : public CDialog,
     void Construct();
     // The Readings window's place, in a section of its own after the specified ones.
     void LoadReadingsWindowSettings();
-    void SaveReadingsWindowSettings();
+    void SaveReadingsWindowSettings(CIniProfile& profile);
     // Takes the reading just shown (or captured) into the log.
     void LogReading(bool captured, quint32 number);
     void UpdateStatusLine();

@@ -2,6 +2,8 @@
 // it: each mode, the count, every exit status, a stop by signal in the middle of a fast run, a
 // pulled cable, and the search.
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -406,6 +409,46 @@ TEST_F(LyrLogSimTest, DecimalCommaWithCommaSeparatorFromTheSettingsFileIsRefused
     EXPECT_TRUE(r.err.contains(QStringLiteral("give another --separator or --decimal point")))
         << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(m_logPath));
+    EXPECT_EQ(m_queries.load(), 0);
+}
+
+// A settings file lyrlog cannot read: it says which file and why and stops with 2, where a run
+// on defaults would log to the wrong place in the wrong format. Run as a user without
+// privileges (setpriv from root), for whom the file's mode holds.
+TEST_F(LyrLogSimTest, UnreadableSettingsFileIsNamedWithTheReasonAndEndsWithTwo) {
+    ASSERT_NO_FATAL_FAILURE(StartSimulator());
+    const QByteArray settings = QFile::encodeName(m_settingsPath);
+    const bool root = ::geteuid() == 0;
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(settings.constData(), root ? 0600 : 0000), 0);
+    const QByteArray before = FileHash(m_settingsPath);
+
+    QProcess p;
+    QStringList args{QStringLiteral("--settings"), m_settingsPath,
+                     QStringLiteral("--mode"),     QStringLiteral("interval"),
+                     QStringLiteral("--output"),   m_dir.filePath(QStringLiteral("a.csv"))};
+    if (root) {
+        p.setProgram(QStringLiteral("setpriv"));
+        p.setArguments(QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                   QStringLiteral("--clear-groups"),
+                                   QStringLiteral(LYRLOG_PROGRAM)} +
+                       args);
+    } else {
+        p.setProgram(QStringLiteral(LYRLOG_PROGRAM));
+        p.setArguments(args);
+    }
+    p.start();
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 2) << err.toStdString();
+    EXPECT_EQ(err,
+              QStringLiteral("lyrlog: Failed to load settings.\nlyrlog: %1: permission denied. "
+                             "No setting is taken from it, and it is left as it is.\n")
+                  .arg(m_settingsPath))
+        << err.toStdString();
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("a.csv"))));
+    ::chmod(settings.constData(), 0644);
+    EXPECT_EQ(FileHash(m_settingsPath), before);
     EXPECT_EQ(m_queries.load(), 0);
 }
 

@@ -572,6 +572,30 @@ TEST_F(MainWindow, ExitSavesTheSettingsWithTheTypedIntervalAndTheLinksPort) {
     EXPECT_EQ(ini.GetProfileInt("COMM", "BaudRate", -1), 9600);
 }
 
+// A settings path the window cannot read (here a link to a folder): the start says which file
+// and why, the window runs on the defaults, and the exit does not write them over it.
+TEST_F(MainWindow, UnreadableSettingsAreNamedAtStartAndNotOverwrittenAtExit) {
+    const QString folder = m_dir.filePath("settings.d");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::link(folder, m_settingsPath));
+    OpenWindow();
+    EXPECT_EQ(m_box.Texts(), QStringList{"Failed to load settings."});
+    EXPECT_EQ(m_box.Details(),
+              QStringList{m_settingsPath +
+                          ": it is a folder, not a file. No setting is taken from it, and it is "
+                          "left as it is."});
+    m_box.shown.clear();
+    m_dlg->DestroyWindow();
+    m_dlg.reset();
+    EXPECT_EQ(m_box.Texts(), QStringList{"Failed to save settings."});
+    EXPECT_EQ(m_box.Details(),
+              QStringList{m_settingsPath +
+                          ": it could not be read when the program started, so it was left as it "
+                          "is."});
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(QDir(folder).isEmpty());
+}
+
 TEST_F(MainWindow, ExitKeepsTheConfiguredPortWhenNoPortIsPresent) {
     WriteSettings({{"COMM", "ComNo", "ttyUSB7"}});
     OpenWindow();
