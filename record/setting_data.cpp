@@ -110,8 +110,11 @@ QString SettingsFileReason(int error) {
             return LoadString(IDS_CAUSE_IS_FOLDER);
         case EINVAL:
             return LoadString(IDS_CAUSE_NOT_REGULAR);
-        default:
-            return QString::fromLocal8Bit(std::strerror(error));
+        default: {
+            // The GNU strerror_r, which answers its text (in the buffer or a static one).
+            char buffer[256];
+            return QString::fromLocal8Bit(::strerror_r(error, buffer, sizeof buffer));
+        }
     }
 }
 
