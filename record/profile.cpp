@@ -258,12 +258,24 @@ bool CIniProfile::Load() {
     return true;
 }
 
-void CIniProfile::BeginUpdate() { m_pending.emplace(); }
+void CIniProfile::BeginUpdate() {
+    m_pending.emplace();
+    // Its lines are shared with m_held until a write changes them: the copy costs little.
+    m_heldBefore = m_held;
+}
+
+void CIniProfile::DiscardUpdate() {
+    if (!m_pending) return;
+    m_pending.reset();
+    m_held = std::move(m_heldBefore);
+    m_heldBefore.reset();
+}
 
 bool CIniProfile::CommitUpdate() {
     if (!m_pending) return true;
     const QList<Write> writes = std::move(*m_pending);
     m_pending.reset();
+    m_heldBefore.reset();
     if (writes.isEmpty()) return true;
     m_nLastError = m_nLoadError != 0 ? m_nLoadError : WriteFile(m_strFileName, writes);
     return m_nLastError == 0;

@@ -54,8 +54,8 @@ class CIniProfile {
     // it cannot be written; LastError() tells why. Nothing collected writes nothing. A write
     // that was refused (false) was not collected.
     [[nodiscard]] bool CommitUpdate();
-    // Drops what was collected: the file stays as it is.
-    void DiscardUpdate() { m_pending.reset(); }
+    // Drops what was collected: the file stays as it is, and the reads answer as before it.
+    void DiscardUpdate();
     // Why the last write or commit failed (an errno value, as LoadError); 0 when none did.
     [[nodiscard]] int LastError() const { return m_nLastError; }
 
@@ -87,8 +87,9 @@ class CIniProfile {
 
   private:
     QString m_strFileName;
-    std::optional<IniDocument> m_held;      // the text Load read, with every write since
-    std::optional<QList<Write>> m_pending;  // the writes since BeginUpdate
+    std::optional<IniDocument> m_held;        // the text Load read, with every write since
+    std::optional<QList<Write>> m_pending;    // the writes since BeginUpdate
+    std::optional<IniDocument> m_heldBefore;  // m_held at BeginUpdate, for DiscardUpdate
     int m_nLoadError = 0;
     int m_nLastError = 0;
 };
