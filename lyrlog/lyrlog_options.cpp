@@ -9,6 +9,7 @@
 #include "measure/meas_run.h"
 #include "measure/meas_thread.h"
 #include "platform/virtual_ports.h"
+#include "record/log_format.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 
@@ -215,6 +216,13 @@ bool MakeLyrLogPlan(const LyrLogOptions& o, CSettingData& settings, const LocalT
     // The text log unless --calc, whatever the settings' save target: a logger without a
     // display must not start an office window because the window's last run wrote into one.
     plan.SaveTarget = o.Calc ? 1 : 0;
+    // Whether the pair came from the options or from the settings file: such a log could never
+    // be split into its columns again. Calc and a monitor run write no text.
+    if (plan.SaveTarget == 0 && plan.Mode != CaptureMonitor &&
+        !IsSplittableLogFormat(settings.Decimal, settings.Separator)) {
+        error = LoadString(IDS_LYRLOG_LOG_FORMAT);
+        return false;
+    }
     plan.FilePath = o.Output ? *o.Output : ProposedLogPath(settings, now);
     plan.Port = ResolvePortName(o.Port ? *o.Port : settings.ComNo);
     plan.BaudRate = o.BaudRate ? *o.BaudRate : static_cast<quint32>(settings.BaudRate);

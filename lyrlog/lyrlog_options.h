@@ -66,7 +66,8 @@ struct LyrLogPlan {
 
 // Lays the options over `settings` (already loaded): the text-log options change the record
 // itself, since the writers read it; the rest makes the plan. `now` names the proposed log
-// file. False with `error` set when the plan cannot be made (no capture method lyrlog has).
+// file. False with `error` set when the plan cannot be made (no capture method lyrlog has, or a
+// text log whose decimal comma and comma separator could not be split again).
 [[nodiscard]] bool MakeLyrLogPlan(const LyrLogOptions& options, CSettingData& settings,
                                   const LocalTime& now, LyrLogPlan& plan, QString& error);
 

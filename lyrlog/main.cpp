@@ -112,6 +112,9 @@ int main(int argc, char** argv) {
 
     CSettingData settings(settingsPath);
     settings.Load();  // never saved: lyrlog leaves the window's settings as they are
+    // Its message says which file and why; a run on defaults in place of settings nobody could
+    // read would log to the wrong place in the wrong format.
+    if (settings.LoadFailed()) return ExitUsage;
 
     if (options.Search) {
         if (options.Port) TheMeterComm().SelectedPort = ResolvePortName(*options.Port);

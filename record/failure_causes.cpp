@@ -104,6 +104,10 @@ QString FileFailureCause(const QString& path, int error) {
         case EWOULDBLOCK:
             reason = LoadString(IDS_CAUSE_FILE_IN_USE);
             break;
+        case ESTALE:
+            // The writer's word for a log that is no longer the file at its path.
+            reason = LoadString(IDS_CAUSE_LOG_GONE);
+            break;
         default:
             reason = SystemReason(error);
             break;

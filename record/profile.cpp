@@ -1,6 +1,7 @@
 #include "record/profile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 
 #include <QByteArray>
@@ -16,158 +18,49 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QStringDecoder>
 
 namespace lyr {
 
 namespace {
 
-const QByteArray kUtf8Bom("\xEF\xBB\xBF");
-
-// The file split into lines without their terminators. The byte-order mark, each line's own
-// terminator and the file's line end style (for added lines) are remembered so that a rewrite
-// gives them back: a file edited on both systems mixes LF and CR LF lines.
-struct IniText {
-    QByteArray bom;
-    QList<QByteArray> lines;
-    QList<QByteArray> ends;  // terminator of lines[i]
-    QByteArray eol = "\n";
-};
-
-// Reads the whole file. A missing file is an empty text; any other failure is nullopt.
-std::optional<IniText> ReadIniText(const QString& fileName) {
-    IniText text;
+// Reads the whole file into `bytes`. A missing file reads as empty. False with errno set for any
+// other failure; a file that is no regular file fails with EISDIR (a folder) or EINVAL.
+bool ReadFileBytes(const QString& fileName, QByteArray& bytes) {
+    bytes.clear();
     // O_NONBLOCK: a FIFO at the path would otherwise wait for a writer for ever.
     const int fd =
         ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ENOENT) return text;
-        return std::nullopt;
-    }
+    if (fd < 0) return errno == ENOENT;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
-        return std::nullopt;
+        errno = error;
+        return false;
     }
-    QByteArray bytes;
-    char buffer[8192];
+    if (st.st_size > 0) bytes.reserve(st.st_size);
+    char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
+            const int error = errno;
             ::close(fd);
-            return std::nullopt;
+            errno = error;
+            return false;
         }
         if (n == 0) break;
         bytes.append(buffer, n);
     }
     ::close(fd);
-
-    if (bytes.startsWith(kUtf8Bom)) {
-        text.bom = kUtf8Bom;
-        bytes.remove(0, kUtf8Bom.size());
-    }
-    const qsizetype firstLf = bytes.indexOf('\n');
-    if (firstLf > 0 && bytes.at(firstLf - 1) == '\r') text.eol = "\r\n";
-    if (bytes.isEmpty()) return text;
-    const bool terminated = bytes.endsWith('\n');
-    if (terminated) bytes.chop(1);
-    for (QByteArray& line : bytes.split('\n')) {
-        QByteArray end = "\n";
-        if (line.endsWith('\r')) {
-            line.chop(1);
-            end = "\r\n";
-        }
-        text.lines.append(std::move(line));
-        text.ends.append(std::move(end));
-    }
-    // A last line without terminator is ended like the file's others when the file is rewritten.
-    if (!terminated && text.ends.last() == "\n") text.ends.last() = text.eol;
-    return text;
+    return true;
 }
 
-QByteArray TrimBlanks(const QByteArray& bytes) {
-    qsizetype begin = 0;
-    qsizetype end = bytes.size();
-    while (begin < end && (bytes.at(begin) == ' ' || bytes.at(begin) == '\t')) ++begin;
-    while (end > begin && (bytes.at(end - 1) == ' ' || bytes.at(end - 1) == '\t')) --end;
-    return bytes.mid(begin, end - begin);
-}
-
-// The text of a name or value. A U+FEFF at its start belongs to it (the file's own byte-order
-// mark is gone by now): QString::fromUtf8 would drop it, and a name or value written with it
-// would never be found or read back again.
-QString FromUtf8(const QByteArray& bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return decoder(bytes);
-}
-
-bool SameName(const QByteArray& bytes, const QString& name) {
-    return QString::compare(FromUtf8(bytes), name, Qt::CaseInsensitive) == 0;
-}
-
-// The name of a section line ("[COMM]"), or nullopt for any other line.
-std::optional<QByteArray> SectionOf(const QByteArray& line) {
-    const QByteArray trimmed = TrimBlanks(line);
-    if (!trimmed.startsWith('[')) return std::nullopt;
-    qsizetype close = trimmed.indexOf(']');
-    if (close < 0) close = trimmed.size();
-    return TrimBlanks(trimmed.mid(1, close - 1));
-}
-
-// The key of a key=value line, or nullopt for comments, blank lines and lines without '='.
-std::optional<QByteArray> KeyOf(const QByteArray& line) {
-    const QByteArray trimmed = TrimBlanks(line);
-    if (trimmed.isEmpty() || trimmed.startsWith(';') || trimmed.startsWith('#')) {
-        return std::nullopt;
-    }
-    const qsizetype eq = trimmed.indexOf('=');
-    if (eq <= 0) return std::nullopt;
-    QByteArray key = TrimBlanks(trimmed.left(eq));
-    if (key.isEmpty()) return std::nullopt;
-    return key;
-}
-
-QByteArray ValueOf(const QByteArray& line) { return TrimBlanks(line.mid(line.indexOf('=') + 1)); }
-
-// Where a key stands in the text. Only the first section of the name counts, and in it the
-// first line of the key.
-struct KeyPlace {
-    qsizetype sectionLine = -1;
-    qsizetype keyLine = -1;
-    qsizetype lastKeyLine = -1;  // last key line of the section, for appending
-};
-
-KeyPlace Locate(const IniText& text, const QString& section, const QString& key) {
-    KeyPlace place;
-    bool inSection = false;
-    for (qsizetype i = 0; i < text.lines.size(); ++i) {
-        const QByteArray& line = text.lines.at(i);
-        if (const auto name = SectionOf(line)) {
-            if (inSection) break;
-            if (place.sectionLine < 0 && SameName(*name, section)) {
-                place.sectionLine = i;
-                inSection = true;
-            }
-            continue;
-        }
-        if (!inSection) continue;
-        if (const auto name = KeyOf(line)) {
-            place.lastKeyLine = i;
-            if (place.keyLine < 0 && SameName(*name, key)) place.keyLine = i;
-        }
-    }
-    return place;
-}
-
-std::optional<QString> ReadValue(const QString& fileName, const QString& section,
-                                 const QString& key) {
-    if (fileName.isEmpty()) return std::nullopt;
-    const std::optional<IniText> text = ReadIniText(fileName);
-    if (!text) return std::nullopt;
-    const KeyPlace place = Locate(*text, section, key);
-    if (place.keyLine < 0) return std::nullopt;
-    return FromUtf8(ValueOf(text->lines.at(place.keyLine)));
+// The file's text, or nullopt (errno set) when it cannot be read.
+std::optional<IniDocument> ReadDocument(const QString& fileName) {
+    QByteArray bytes;
+    if (!ReadFileBytes(fileName, bytes)) return std::nullopt;
+    return IniDocument::Parse(bytes);
 }
 
 bool WriteAll(int fd, const QByteArray& bytes) {
@@ -201,8 +94,28 @@ bool RewriteFileInPlace(const QByteArray& target, const QByteArray& bytes) {
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (ok) ok = WriteAll(fd, bytes);
     if (ok) ok = ::ftruncate(fd, bytes.size()) == 0 && ::fsync(fd) == 0;
+    const int error = errno;
     ok = (::close(fd) == 0) && ok;
+    if (!ok && error != 0) errno = error;
     return ok;
+}
+
+// Temporary files of earlier replaces of `target` ("<name>.tmp-<pid>-<n>") whose process is
+// gone, or that are this process's own: a replace killed between its temporary file and the
+// rename leaves one behind. A live process's file is its replace under way and stays.
+void RemoveStaleTemporaryFiles(const QByteArray& target) {
+    const QFileInfo info(QFile::decodeName(target));
+    const QString prefix = info.fileName() + QStringLiteral(".tmp-");
+    const QDir dir(info.absolutePath());
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!name.startsWith(prefix)) continue;
+        const QString rest = name.mid(prefix.size());
+        bool isNumber = false;
+        const qint64 pid = rest.section(QLatin1Char('-'), 0, 0).toLongLong(&isNumber);
+        if (!isNumber || pid <= 0 || pid > std::numeric_limits<pid_t>::max()) continue;
+        const bool gone = ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+        if (gone || pid == ::getpid()) ::unlink(QFile::encodeName(dir.filePath(name)).constData());
+    }
 }
 
 // Replaces `fileName` by `bytes` through a temporary file in the same directory: written,
@@ -214,6 +127,7 @@ bool ReplaceFile(const QString& fileName, const QByteArray& bytes,
                  std::optional<FileIdentity> old) {
     const QByteArray target = QFile::encodeName(fileName);
     const QString dir = QFileInfo(fileName).absolutePath();
+    RemoveStaleTemporaryFiles(target);
     static std::atomic<unsigned> counter{0};
     int fd = -1;
     QByteArray temp;
@@ -237,10 +151,15 @@ bool ReplaceFile(const QString& fileName, const QByteArray& bytes,
     }
     // After the chown, which clears the set-id bits.
     bool ok = (!old || ::fchmod(fd, old->mode) == 0) && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    int error = errno;
     ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(temp.constData(), target.constData()) == 0;
+    if (ok) {
+        ok = ::rename(temp.constData(), target.constData()) == 0;
+        error = errno;
+    }
     if (!ok) {
         ::unlink(temp.constData());
+        errno = error != 0 ? error : EIO;
         return false;
     }
     const int dirFd =
@@ -252,21 +171,10 @@ bool ReplaceFile(const QString& fileName, const QByteArray& bytes,
     return true;
 }
 
-bool IsPlainName(const QString& name) {
-    return !name.isEmpty() && name.trimmed() == name && !name.contains(QLatin1Char('\n')) &&
-           !name.contains(QLatin1Char('\r'));
-}
-
-bool WriteValue(const QString& profileName, const QString& section, const QString& key,
-                const QString& value) {
-    if (profileName.isEmpty()) return false;
-    // Names and values that could not be read back as written would corrupt the file.
-    if (!IsPlainName(section) || section.contains(QLatin1Char(']')) || !IsPlainName(key) ||
-        key.contains(QLatin1Char('=')) || key.startsWith(QLatin1Char(';')) ||
-        key.startsWith(QLatin1Char('#')) || key.startsWith(QLatin1Char('[')) ||
-        value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'))) {
-        return false;
-    }
+// Applies `writes` to the file as it is now and writes the result in one replace. 0, or the
+// errno value of the failure (the file then unchanged).
+int WriteFile(const QString& profileName, const QList<CIniProfile::Write>& writes) {
+    if (profileName.isEmpty()) return ENOENT;
 
     // Write through a symbolic link to the file it names, not over the link.
     QString fileName = profileName;
@@ -275,42 +183,30 @@ bool WriteValue(const QString& profileName, const QString& section, const QStrin
 
     std::optional<FileIdentity> old;
     struct stat st {};
-    if (::stat(QFile::encodeName(fileName).constData(), &st) == 0) {
+    const QByteArray path = QFile::encodeName(fileName);
+    if (::stat(path.constData(), &st) == 0) {
         // A FIFO or device is no settings file: reading it could block, and the rename would
         // put a file in its place.
-        if (!S_ISREG(st.st_mode)) return false;
+        if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         // A file without any write bit is read-only, also for root, whom access() would let
         // write; the rename would otherwise replace it regardless of its permissions.
-        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-            ::access(QFile::encodeName(fileName).constData(), W_OK) != 0) {
-            return false;
-        }
+        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
+        if (::access(path.constData(), W_OK) != 0) return errno;
         old = FileIdentity{st.st_mode & 07777, st.st_uid, st.st_gid};
-    } else if (errno != ENOENT || !QDir().mkpath(QFileInfo(fileName).absolutePath())) {
-        return false;
-    }
-
-    std::optional<IniText> text = ReadIniText(fileName);
-    if (!text) return false;
-
-    const KeyPlace place = Locate(*text, section, key);
-    if (place.keyLine >= 0) {
-        QByteArray& line = text->lines[place.keyLine];
-        line = *KeyOf(line) + '=' + value.toUtf8();
-    } else if (place.sectionLine >= 0) {
-        const qsizetype after = place.lastKeyLine >= 0 ? place.lastKeyLine : place.sectionLine;
-        text->lines.insert(after + 1, key.toUtf8() + '=' + value.toUtf8());
-        text->ends.insert(after + 1, text->eol);
+    } else if (errno != ENOENT) {
+        return errno;
     } else {
-        text->lines.append('[' + section.toUtf8() + ']');
-        text->lines.append(key.toUtf8() + '=' + value.toUtf8());
-        text->ends.append(text->eol);
-        text->ends.append(text->eol);
+        errno = 0;
+        if (!QDir().mkpath(QFileInfo(fileName).absolutePath())) return errno != 0 ? errno : EACCES;
     }
 
-    QByteArray bytes = text->bom;
-    for (qsizetype i = 0; i < text->lines.size(); ++i) bytes += text->lines[i] + text->ends[i];
-    return ReplaceFile(fileName, bytes, old);
+    std::optional<IniDocument> text = ReadDocument(fileName);
+    if (!text) return errno;
+    for (const CIniProfile::Write& w : writes)
+        if (!text->SetValue(w.section, w.key, w.value)) return EINVAL;
+    errno = 0;
+    if (!ReplaceFile(fileName, text->Bytes(), old)) return errno != 0 ? errno : EIO;
+    return 0;
 }
 
 // Leading blanks, an optional sign, then decimal digits up to the first other character;
@@ -337,10 +233,56 @@ int ParseProfileInt(const QString& value) {
     return static_cast<int>(std::min<long long>(magnitude, INT_MAX));
 }
 
+// The value as held, or as the file holds it now.
+std::optional<QString> ReadValue(const CIniProfile& profile, const std::optional<IniDocument>& held,
+                                 const QString& section, const QString& key) {
+    if (held) return held->Value(section, key);
+    if (!profile.IsAvailable()) return std::nullopt;
+    const std::optional<IniDocument> text = ReadDocument(profile.FileName());
+    if (!text) return std::nullopt;
+    return text->Value(section, key);
+}
+
 }  // namespace
 
+bool CIniProfile::Load() {
+    m_nLoadError = 0;
+    m_held = IniDocument();
+    if (!IsAvailable()) return true;
+    std::optional<IniDocument> text = ReadDocument(m_strFileName);
+    if (!text) {
+        m_nLoadError = errno != 0 ? errno : EIO;
+        return false;
+    }
+    m_held = std::move(text);
+    return true;
+}
+
+void CIniProfile::BeginUpdate() {
+    m_pending.emplace();
+    // Its lines are shared with m_held until a write changes them: the copy costs little.
+    m_heldBefore = m_held;
+}
+
+void CIniProfile::DiscardUpdate() {
+    if (!m_pending) return;
+    m_pending.reset();
+    m_held = std::move(m_heldBefore);
+    m_heldBefore.reset();
+}
+
+bool CIniProfile::CommitUpdate() {
+    if (!m_pending) return true;
+    const QList<Write> writes = std::move(*m_pending);
+    m_pending.reset();
+    m_heldBefore.reset();
+    if (writes.isEmpty()) return true;
+    m_nLastError = m_nLoadError != 0 ? m_nLoadError : WriteFile(m_strFileName, writes);
+    return m_nLastError == 0;
+}
+
 int CIniProfile::GetProfileInt(const QString& section, const QString& key, int defaultValue) const {
-    const std::optional<QString> value = ReadValue(m_strFileName, section, key);
+    const std::optional<QString> value = ReadValue(*this, m_held, section, key);
     // An empty value counts as missing, as with the Windows profile functions.
     if (!value || value->isEmpty()) return defaultValue;
     return ParseProfileInt(*value);
@@ -348,7 +290,7 @@ int CIniProfile::GetProfileInt(const QString& section, const QString& key, int d
 
 QString CIniProfile::GetProfileString(const QString& section, const QString& key,
                                       const QString& defaultValue) const {
-    std::optional<QString> value = ReadValue(m_strFileName, section, key);
+    std::optional<QString> value = ReadValue(*this, m_held, section, key);
     if (!value) return defaultValue;
     if (value->size() > MaxValueLength) {
         qsizetype length = MaxValueLength;
@@ -360,12 +302,26 @@ QString CIniProfile::GetProfileString(const QString& section, const QString& key
 }
 
 bool CIniProfile::WriteProfileInt(const QString& section, const QString& key, int value) {
-    return WriteValue(m_strFileName, section, key, QString::number(value));
+    return WriteProfileString(section, key, QString::number(value));
 }
 
 bool CIniProfile::WriteProfileString(const QString& section, const QString& key,
                                      const QString& value) {
-    return WriteValue(m_strFileName, section, key, value);
+    // Names and values that could not be read back as written would corrupt the file.
+    const int refused =
+        !IsAvailable() || !IniDocument::IsWritable(section, key, value) ? EINVAL : m_nLoadError;
+    if (refused != 0) {
+        m_nLastError = refused;
+        return false;
+    }
+    if (m_pending) {
+        m_pending->append({section, key, value});
+    } else {
+        m_nLastError = WriteFile(m_strFileName, {{section, key, value}});
+        if (m_nLastError != 0) return false;
+    }
+    if (m_held) (void)m_held->SetValue(section, key, value);
+    return true;
 }
 
 }  // namespace lyr

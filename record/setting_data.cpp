@@ -3,7 +3,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -11,6 +13,8 @@
 #include <QFileInfo>
 
 #include "platform/message_box.h"
+#include "res/resource.h"
+#include "res/string_table.h"
 
 namespace lyr {
 
@@ -91,6 +95,29 @@ QString ConfigSettingsFilePath() {
     return dir.isEmpty() ? QString() : dir + QLatin1Char('/') + kSettingsFileName;
 }
 
+// Why the settings file could not be read or written, in the operator's words.
+QString SettingsFileReason(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+            return LoadString(IDS_CAUSE_ACCESS);
+        case EROFS:
+            return LoadString(IDS_CAUSE_READ_ONLY);
+        case ENOSPC:
+        case EDQUOT:
+            return LoadString(IDS_CAUSE_DISK_FULL);
+        case EISDIR:
+            return LoadString(IDS_CAUSE_IS_FOLDER);
+        case EINVAL:
+            return LoadString(IDS_CAUSE_NOT_REGULAR);
+        default: {
+            // The GNU strerror_r, which answers its text (in the buffer or a static one).
+            char buffer[256];
+            return QString::fromLocal8Bit(::strerror_r(error, buffer, sizeof buffer));
+        }
+    }
+}
+
 QString RemoveTrailingSlashes(QString path) {
     while (path.endsWith(QLatin1Char('/'))) path.chop(1);
     return path;
@@ -107,8 +134,14 @@ void CSettingData::Load() {
     // The Linux counterpart of a missing application object: no place for the settings file
     // could be determined (no program directory, no home).
     if (!Profile.IsAvailable()) {
-        AfxMessageBox(u"Failed to load settings."_s, MB_OK);
+        AfxMessageBox(u"Failed to load settings."_s, MB_OK,
+                      LoadString(IDS_CAUSE_NO_SETTINGS_PLACE));
         return;
+    }
+    if (!Profile.Load()) {
+        AfxMessageBox(u"Failed to load settings."_s, MB_OK,
+                      LoadString(IDS_CAUSE_SETTINGS_LOAD)
+                          .arg(Profile.FileName(), SettingsFileReason(Profile.LoadError())));
     }
 
     CsvEnable = Profile.GetProfileInt(u"FILE_TYPE"_s, u"CsvEnable"_s, 1);
@@ -134,38 +167,53 @@ void CSettingData::Load() {
     FilterTime = Profile.GetProfileInt(u"FILTER"_s, u"FilterTime"_s, 100);
 }
 
-bool CSettingData::Save() {
+bool CSettingData::Save(const std::function<void(CIniProfile&)>& more) {
     if (!Profile.IsAvailable()) {
-        AfxMessageBox(u"Failed to save settings."_s, MB_OK);
+        AfxMessageBox(u"Failed to save settings."_s, MB_OK,
+                      LoadString(IDS_CAUSE_NO_SETTINGS_PLACE));
         return false;
     }
 
-    // && stops at the first refused write: the keys after it are not written, those before it
-    // stay written.
+    // The keys are collected in the order of the save table (a new file gets the sections in
+    // that order) and written together. && stops at the first refused key; then nothing is
+    // written at all. What `more` cannot write is its own loss, not the record's.
     CIniProfile& p = Profile;
-    const bool saved = p.WriteProfileString(u"COMM"_s, u"ComNo"_s, ComNo) &&
-                       p.WriteProfileInt(u"COMM"_s, u"BaudRate"_s, BaudRate) &&
-                       p.WriteProfileInt(u"SAVE"_s, u"SaveDataIndex"_s, SaveDataIndex) &&
-                       p.WriteProfileInt(u"SAVE"_s, u"SaveDate"_s, SaveDate) &&
-                       p.WriteProfileInt(u"SAVE"_s, u"SaveTime"_s, SaveTime) &&
-                       p.WriteProfileInt(u"SAVE"_s, u"SaveJudge"_s, SaveJudge) &&
-                       p.WriteProfileInt(u"SAVE"_s, u"SaveTemp"_s, SaveTemp) &&
-                       p.WriteProfileInt(u"FILTER"_s, u"FilterEnable"_s, FilterEnable) &&
-                       p.WriteProfileInt(u"FILTER"_s, u"FilterTime"_s, FilterTime) &&
-                       p.WriteProfileInt(u"FILE_TYPE"_s, u"Decimal"_s, Decimal) &&
-                       p.WriteProfileInt(u"FILE_TYPE"_s, u"Separator"_s, Separator) &&
-                       p.WriteProfileInt(u"FILE_TYPE"_s, u"CsvEnable"_s, CsvEnable) &&
-                       p.WriteProfileString(u"FILE_TYPE"_s, u"FileDir"_s, FileDir) &&
-                       p.WriteProfileString(u"FILE_TYPE"_s, u"FileExtension"_s, FileExtension) &&
-                       p.WriteProfileInt(u"LOG_TYPE"_s, u"LogType"_s, LogType) &&
-                       p.WriteProfileInt(u"LOG_TYPE"_s, u"LogInterval"_s, LogInterval) &&
-                       p.WriteProfileInt(u"LOG_TYPE"_s, u"LogLimit"_s, LogLimit) &&
-                       p.WriteProfileInt(u"LOG_TYPE"_s, u"GetCompRes"_s, GetCompRes);
-    if (!saved) {
-        AfxMessageBox(u"Failed to save settings."_s, MB_OK);
-        return false;
-    }
-    return true;
+    p.BeginUpdate();
+    const bool collected =
+        p.WriteProfileString(u"COMM"_s, u"ComNo"_s, ComNo) &&
+        p.WriteProfileInt(u"COMM"_s, u"BaudRate"_s, BaudRate) &&
+        p.WriteProfileInt(u"SAVE"_s, u"SaveDataIndex"_s, SaveDataIndex) &&
+        p.WriteProfileInt(u"SAVE"_s, u"SaveDate"_s, SaveDate) &&
+        p.WriteProfileInt(u"SAVE"_s, u"SaveTime"_s, SaveTime) &&
+        p.WriteProfileInt(u"SAVE"_s, u"SaveJudge"_s, SaveJudge) &&
+        p.WriteProfileInt(u"SAVE"_s, u"SaveTemp"_s, SaveTemp) &&
+        p.WriteProfileInt(u"FILTER"_s, u"FilterEnable"_s, FilterEnable) &&
+        p.WriteProfileInt(u"FILTER"_s, u"FilterTime"_s, FilterTime) &&
+        p.WriteProfileInt(u"FILE_TYPE"_s, u"Decimal"_s, Decimal) &&
+        p.WriteProfileInt(u"FILE_TYPE"_s, u"Separator"_s, Separator) &&
+        p.WriteProfileInt(u"FILE_TYPE"_s, u"CsvEnable"_s, CsvEnable) &&
+        p.WriteProfileString(u"FILE_TYPE"_s, u"FileDir"_s, FileDir) &&
+        p.WriteProfileString(u"FILE_TYPE"_s, u"FileExtension"_s, FileExtension) &&
+        p.WriteProfileInt(u"LOG_TYPE"_s, u"LogType"_s, LogType) &&
+        p.WriteProfileInt(u"LOG_TYPE"_s, u"LogInterval"_s, LogInterval) &&
+        p.WriteProfileInt(u"LOG_TYPE"_s, u"LogLimit"_s, LogLimit) &&
+        p.WriteProfileInt(u"LOG_TYPE"_s, u"GetCompRes"_s, GetCompRes);
+    if (collected && more) more(p);
+    if (!collected)
+        p.DiscardUpdate();
+    else if (p.CommitUpdate())
+        return true;
+
+    QString reason;
+    if (LoadFailed())
+        reason = LoadString(IDS_CAUSE_UNREAD_AT_START);
+    else if (!collected)
+        reason = LoadString(IDS_CAUSE_VALUE_UNWRITABLE);
+    else
+        reason = SettingsFileReason(p.LastError());
+    AfxMessageBox(u"Failed to save settings."_s, MB_OK,
+                  LoadString(IDS_CAUSE_SETTINGS_SAVE).arg(p.FileName(), reason));
+    return false;
 }
 
 QString GetExeDirectory() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 #include "record/profile.h"
@@ -22,15 +24,26 @@ class CSettingData {
     CSettingData(const CSettingData&) = default;
     CSettingData& operator=(const CSettingData&) = default;
 
-    // Fills every field from the settings file; absent keys take their defaults. Shows
-    // "Failed to load settings." and changes nothing when the profile is unavailable.
+    // Fills every field from the settings file, read once; absent keys take their defaults.
+    // Shows "Failed to load settings." and changes nothing when the profile is unavailable.
+    // A file that is there but cannot be read shows the same message with its path and the
+    // reason beneath it; every field then takes its default, and the file is never written
+    // (Save refuses): defaults must not replace settings nobody could read.
     void Load();
-    // Writes every field; true when all 18 writes succeeded. The first refused write ends the
-    // save with "Failed to save settings." shown once; keys written before it stay written.
-    bool Save();
+    // True when Load found a file it could not read.
+    [[nodiscard]] bool LoadFailed() const { return Profile.LoadError() != 0; }
+    // Writes every field, then what `more` writes into the same profile (the program's own
+    // sections after the five of the record), in one replace of the file: the file holds the
+    // old settings or the new ones, never a mix. True when it was written. Otherwise
+    // "Failed to save settings." is shown once, with the path and the reason beneath it, and
+    // the file stays as it was.
+    bool Save(const std::function<void(CIniProfile&)>& more = {});
 
     // The settings file the record reads and writes; empty when unavailable.
     [[nodiscard]] const QString& ProfileName() const { return Profile.FileName(); }
+    // The settings file as Load read it, for the program's own sections: read from memory, not
+    // from the file again.
+    [[nodiscard]] const CIniProfile& LoadedProfile() const { return Profile; }
 
     // COMM
     QString ComNo;     // port name as the port list shows it ("ttyS0", or a full path)

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 
 namespace lyr {
 
@@ -18,6 +19,15 @@ namespace {
 // A lock refused because someone else holds it; any other failure (a file system without
 // locks) does not keep the operator from logging.
 bool HeldElsewhere(int error) { return error == EWOULDBLOCK || error == EAGAIN || error == EACCES; }
+
+// Whether `path` still names the open file `open`. A path that cannot be looked at for another
+// reason (a folder made unsearchable) proves nothing either way and counts as the same file.
+bool StillAtPath(const QByteArray& path, const struct stat& open) {
+    if (open.st_nlink == 0) return false;
+    struct stat atPath {};
+    if (::stat(path.constData(), &atPath) != 0) return errno != ENOENT && errno != ENOTDIR;
+    return atPath.st_dev == open.st_dev && atPath.st_ino == open.st_ino;
+}
 
 }  // namespace
 
@@ -57,6 +67,7 @@ bool CStdioFile::Open(const QString& path) {
         return false;
     }
     m_fd.reset(fd);
+    m_path = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     return true;
 }
 
@@ -82,6 +93,12 @@ bool CStdioFile::WriteString(const QString& text) {
 
     struct stat st {};
     const bool regular = ::fstat(m_fd.get(), &st) == 0 && S_ISREG(st.st_mode);
+    // ESTALE, the system's word for a handle whose file is gone: the failed save then names the
+    // cause, where writing on would lose every later line into an unlinked file.
+    if (regular && !StillAtPath(m_path, st)) {
+        errno = ESTALE;
+        return false;
+    }
     const char* p = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {

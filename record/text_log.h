@@ -15,7 +15,8 @@ namespace lyr {
 // appended. While it is open no other LyrLogger (nor any program honouring flock or fcntl
 // locks) can open it. Each line reaches the operating system with one write() before
 // WriteString returns, and Close syncs the file to disk, so a crash of the program loses no line
-// that was reported written.
+// that was reported written. A file that is no longer the one at its path (deleted, renamed away or
+// replaced by another file) takes no more lines: they would go where nobody finds them.
 class CStdioFile {
   public:
     CStdioFile() = default;
@@ -34,6 +35,7 @@ class CStdioFile {
     // Writes `text` with every LF turned into CR LF and every character as the one byte of its
     // code. False when a character is above 255 (nothing is written) or the write fails; a line
     // that could not be written completely is cut off again, so the file never keeps a fragment.
+    // False with errno ESTALE, nothing written, when the path no longer names the open file.
     [[nodiscard]] bool WriteString(const QString& text);
     // Syncs and closes; false when the sync or the close reported an error (the descriptor is
     // released either way). Does nothing on a closed file.
@@ -41,6 +43,7 @@ class CStdioFile {
 
   private:
     FileDescriptor m_fd;
+    QByteArray m_path;  // absolute, as opened: what the file must still be found under
 };
 
 // Local date and time to the second, as the log lines show it.

@@ -1222,6 +1222,72 @@ Ausbeute:  %9</translation>
         <translation>Statistik der erfassten Messwerte der Messung</translation>
     </message>
     <message>
+        <extracomment>string 2720</extracomment>
+        <source>A decimal comma cannot go with the comma as separator: no program could tell the columns of the log apart.</source>
+        <comment>2720</comment>
+        <translation>Ein Dezimalkomma ist mit dem Komma als Trennzeichen nicht möglich: Kein Programm könnte die Spalten des Protokolls auseinanderhalten.</translation>
+    </message>
+    <message>
+        <extracomment>string 2721</extracomment>
+        <source>Choose another separator or the decimal point.</source>
+        <comment>2721</comment>
+        <translation>Wählen Sie ein anderes Trennzeichen oder den Dezimalpunkt.</translation>
+    </message>
+    <message>
+        <extracomment>string 2722</extracomment>
+        <source>Choose another separator or the decimal point in Capture Settings.</source>
+        <comment>2722</comment>
+        <translation>Wählen Sie in den Erfassungseinstellungen ein anderes Trennzeichen oder den Dezimalpunkt.</translation>
+    </message>
+    <message>
+        <extracomment>string 2723</extracomment>
+        <source>a decimal comma cannot go with the comma as separator: no program could tell the columns of the log apart; give another --separator or --decimal point</source>
+        <comment>2723</comment>
+        <translation>ein Dezimalkomma ist mit dem Komma als Trennzeichen nicht möglich: Kein Programm könnte die Spalten des Protokolls auseinanderhalten; geben Sie ein anderes --separator oder --decimal point an</translation>
+    </message>
+    <message>
+        <extracomment>string 2724</extracomment>
+        <source>the file was deleted or replaced while the run wrote to it</source>
+        <comment>2724</comment>
+        <translation>die Datei wurde gelöscht oder ersetzt, während der Lauf in sie schrieb</translation>
+    </message>
+    <message>
+        <extracomment>string 2725</extracomment>
+        <source>%1: %2. No setting is taken from it, and it is left as it is.</source>
+        <comment>2725</comment>
+        <translation>%1: %2. Keine Einstellung wird daraus übernommen, und die Datei bleibt, wie sie ist.</translation>
+    </message>
+    <message>
+        <extracomment>string 2727</extracomment>
+        <source>it is a folder, not a file</source>
+        <comment>2727</comment>
+        <translation>es ist ein Ordner, keine Datei</translation>
+    </message>
+    <message>
+        <extracomment>string 2728</extracomment>
+        <source>it is not a regular file</source>
+        <comment>2728</comment>
+        <translation>es ist keine reguläre Datei</translation>
+    </message>
+    <message>
+        <extracomment>string 2729</extracomment>
+        <source>it could not be read when the program started, so it was left as it is</source>
+        <comment>2729</comment>
+        <translation>sie konnte beim Programmstart nicht gelesen werden und blieb daher, wie sie ist</translation>
+    </message>
+    <message>
+        <extracomment>string 2730</extracomment>
+        <source>No place for the settings file was found: neither the program's folder nor a home folder is known.</source>
+        <comment>2730</comment>
+        <translation>Für die Einstellungsdatei wurde kein Ort gefunden: Weder der Ordner des Programms noch ein Benutzerordner ist bekannt.</translation>
+    </message>
+    <message>
+        <extracomment>string 2731</extracomment>
+        <source>a setting holds a line break, which the file cannot keep</source>
+        <comment>2731</comment>
+        <translation>eine Einstellung enthält einen Zeilenumbruch, den die Datei nicht aufnehmen kann</translation>
+    </message>
+    <message>
         <extracomment>string 2740</extracomment>
         <source>%1 is not among the serial ports found. Choose a port in Communication Settings.</source>
         <comment>2740</comment>

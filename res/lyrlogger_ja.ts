@@ -1220,6 +1220,72 @@ LO:        %8
         <translation>測定で取り込んだ測定値の統計</translation>
     </message>
     <message>
+        <extracomment>string 2720</extracomment>
+        <source>A decimal comma cannot go with the comma as separator: no program could tell the columns of the log apart.</source>
+        <comment>2720</comment>
+        <translation>小数点にカンマを使う場合、区切り文字にカンマは使えません。ログの列をどのプログラムも区別できなくなります。</translation>
+    </message>
+    <message>
+        <extracomment>string 2721</extracomment>
+        <source>Choose another separator or the decimal point.</source>
+        <comment>2721</comment>
+        <translation>別の区切り文字を選ぶか、小数点にピリオドを選んでください。</translation>
+    </message>
+    <message>
+        <extracomment>string 2722</extracomment>
+        <source>Choose another separator or the decimal point in Capture Settings.</source>
+        <comment>2722</comment>
+        <translation>取り込み設定で別の区切り文字を選ぶか、小数点にピリオドを選んでください。</translation>
+    </message>
+    <message>
+        <extracomment>string 2723</extracomment>
+        <source>a decimal comma cannot go with the comma as separator: no program could tell the columns of the log apart; give another --separator or --decimal point</source>
+        <comment>2723</comment>
+        <translation>小数点にカンマを使う場合、区切り文字にカンマは使えません。ログの列をどのプログラムも区別できなくなります。別の --separator か --decimal point を指定してください</translation>
+    </message>
+    <message>
+        <extracomment>string 2724</extracomment>
+        <source>the file was deleted or replaced while the run wrote to it</source>
+        <comment>2724</comment>
+        <translation>実行中に書き込み先のファイルが削除されたか、別のファイルに置き換えられました</translation>
+    </message>
+    <message>
+        <extracomment>string 2725</extracomment>
+        <source>%1: %2. No setting is taken from it, and it is left as it is.</source>
+        <comment>2725</comment>
+        <translation>%1: %2。このファイルの設定は使わず、ファイルはそのまま残します。</translation>
+    </message>
+    <message>
+        <extracomment>string 2727</extracomment>
+        <source>it is a folder, not a file</source>
+        <comment>2727</comment>
+        <translation>ファイルではなくフォルダーです</translation>
+    </message>
+    <message>
+        <extracomment>string 2728</extracomment>
+        <source>it is not a regular file</source>
+        <comment>2728</comment>
+        <translation>通常のファイルではありません</translation>
+    </message>
+    <message>
+        <extracomment>string 2729</extracomment>
+        <source>it could not be read when the program started, so it was left as it is</source>
+        <comment>2729</comment>
+        <translation>プログラムの起動時に読み込めなかったため、そのまま残しました</translation>
+    </message>
+    <message>
+        <extracomment>string 2730</extracomment>
+        <source>No place for the settings file was found: neither the program's folder nor a home folder is known.</source>
+        <comment>2730</comment>
+        <translation>設定ファイルの置き場所が見つかりません。プログラムのフォルダーもホームフォルダーも分かりません。</translation>
+    </message>
+    <message>
+        <extracomment>string 2731</extracomment>
+        <source>a setting holds a line break, which the file cannot keep</source>
+        <comment>2731</comment>
+        <translation>設定に改行が含まれていて、ファイルに保存できません</translation>
+    </message>
+    <message>
         <extracomment>string 2740</extracomment>
         <source>%1 is not among the serial ports found. Choose a port in Communication Settings.</source>
         <comment>2740</comment>

@@ -240,6 +240,19 @@ inline constexpr unsigned IDS_CAUSE_NO_PORT = 2211;    // "No port is selected. 
 inline constexpr unsigned IDS_CAUSE_FILE_IN_USE = 2212;  // "another program holds the file"
 inline constexpr unsigned IDS_CAUSE_NO_FOLDER = 2213;    // "the folder does not exist"
 inline constexpr unsigned IDS_SEARCH_TRYING = 2220;      // "Trying %1 at %2 baud..."
+// The log's format, the settings file and a log taken away during a run.
+inline constexpr unsigned IDS_LOG_FORMAT_CLASH = 2720;         // "A decimal comma cannot go ..."
+inline constexpr unsigned IDS_LOG_FORMAT_CHOOSE = 2721;        // "Choose another separator ..."
+inline constexpr unsigned IDS_LOG_FORMAT_IN_SETTINGS = 2722;   // "... in Capture Settings."
+inline constexpr unsigned IDS_LYRLOG_LOG_FORMAT = 2723;        // "a decimal comma cannot go ..."
+inline constexpr unsigned IDS_CAUSE_LOG_GONE = 2724;           // "the file was deleted or ..."
+inline constexpr unsigned IDS_CAUSE_SETTINGS_LOAD = 2725;      // "%1: %2. No setting is taken ..."
+inline constexpr unsigned IDS_CAUSE_SETTINGS_SAVE = 2726;      // "%1: %2."
+inline constexpr unsigned IDS_CAUSE_IS_FOLDER = 2727;          // "it is a folder, not a file"
+inline constexpr unsigned IDS_CAUSE_NOT_REGULAR = 2728;        // "it is not a regular file"
+inline constexpr unsigned IDS_CAUSE_UNREAD_AT_START = 2729;    // "it could not be read when ..."
+inline constexpr unsigned IDS_CAUSE_NO_SETTINGS_PLACE = 2730;  // "No place for the settings ..."
+inline constexpr unsigned IDS_CAUSE_VALUE_UNWRITABLE = 2731;   // "a value holds a line break"
 
 // Prompts of the dialog data exchange (the framework's own strings, outside the program's
 // ranges).

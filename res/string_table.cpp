@@ -278,6 +278,26 @@ constexpr StringEntry kStrings[] = {
     {IDS_ACC_STATUS_DESC,
      "Where the run stands: state, port, meter, target, lines written and elapsed time"},
     {IDS_ACC_STATISTICS_DESC, "Statistics of the captured readings of the run"},
+    {IDS_LOG_FORMAT_CLASH,
+     "A decimal comma cannot go with the comma as separator: no program could tell the columns "
+     "of the log apart."},
+    {IDS_LOG_FORMAT_CHOOSE, "Choose another separator or the decimal point."},
+    {IDS_LOG_FORMAT_IN_SETTINGS,
+     "Choose another separator or the decimal point in Capture Settings."},
+    {IDS_LYRLOG_LOG_FORMAT,
+     "a decimal comma cannot go with the comma as separator: no program could tell the columns "
+     "of the log apart; give another --separator or --decimal point"},
+    {IDS_CAUSE_LOG_GONE, "the file was deleted or replaced while the run wrote to it"},
+    {IDS_CAUSE_SETTINGS_LOAD, "%1: %2. No setting is taken from it, and it is left as it is."},
+    {IDS_CAUSE_SETTINGS_SAVE, "%1: %2."},
+    {IDS_CAUSE_IS_FOLDER, "it is a folder, not a file"},
+    {IDS_CAUSE_NOT_REGULAR, "it is not a regular file"},
+    {IDS_CAUSE_UNREAD_AT_START,
+     "it could not be read when the program started, so it was left as it is"},
+    {IDS_CAUSE_NO_SETTINGS_PLACE,
+     "No place for the settings file was found: neither the program's folder nor a home folder "
+     "is known."},
+    {IDS_CAUSE_VALUE_UNWRITABLE, "a setting holds a line break, which the file cannot keep"},
     // %1 the port.
     {IDS_CAUSE_NOT_LISTED,
      "%1 is not among the serial ports found. Choose a port in Communication Settings."},

@@ -29,6 +29,7 @@
 #include "platform/message_box.h"
 #include "platform/tick.h"
 #include "record/failure_causes.h"
+#include "record/log_format.h"
 #include "record/profile.h"
 #include "record/setting_data.h"
 #include "res/dlg_102.h"
@@ -294,7 +295,7 @@ bool CLyrSampleDlg::OnInitDialog() {
     link.EnumeratePorts(m_settings.ComNo);
     link.SelectedBaudRate = static_cast<quint32>(m_settings.BaudRate);
     // A USB adapter that came back under another kernel name is still the configured port.
-    CIniProfile profile(m_settings.ProfileName());
+    const CIniProfile& profile = m_settings.LoadedProfile();
     m_rememberedPort = LoadRememberedPort(profile);
     const QString toSelect = PortToSelect(m_settings.ComNo, link.PortNames, m_rememberedPort);
     if (toSelect != m_settings.ComNo) link.EnumeratePorts(toSelect);
@@ -357,14 +358,14 @@ bool CLyrSampleDlg::DestroyWindow() {
     if (!link.SelectedPort.isEmpty() && link.PortNames.contains(link.SelectedPort))
         m_settings.ComNo = link.SelectedPort;
     m_settings.BaudRate = static_cast<int>(link.SelectedBaudRate);
-    // The specified settings first: a file made now gets their sections before this one.
-    m_settings.Save();
-    if (!m_rememberedPort.PortName.isEmpty() && !m_settings.ProfileName().isEmpty()) {
-        // The port's identity only helps; a file that refuses it has shown its message above.
-        CIniProfile profile(m_settings.ProfileName());
-        (void)SaveRememberedPort(profile, m_rememberedPort);
-    }
-    SaveReadingsWindowSettings();
+    // The specified settings first (a file made now gets their sections before these), and all
+    // of it in one replace of the file. The port's identity and the Readings window's place only
+    // help: a value the file refuses is not worth a message of its own.
+    m_settings.Save([this](CIniProfile& profile) {
+        if (!m_rememberedPort.PortName.isEmpty())
+            (void)SaveRememberedPort(profile, m_rememberedPort);
+        SaveReadingsWindowSettings(profile);
+    });
     if (m_pReadingsWnd) m_pReadingsWnd->hide();
 
     return CDialog::DestroyWindow();
@@ -630,6 +631,14 @@ void CLyrSampleDlg::OnBnClickedStart() {
 
 bool CLyrSampleDlg::StartLogging(int mode) {
     if (m_pMeasThread) return true;
+    // A settings file may hold a decimal comma with the comma separator, which Capture Settings
+    // refuses: a text log in that format could never be split into its columns again.
+    if (mode != CaptureMonitor && m_nSaveTarget == 0 &&
+        !IsSplittableLogFormat(m_settings.Decimal, m_settings.Separator)) {
+        AfxMessageBox(LoadString(IDS_LOG_FORMAT_CLASH), MB_OK,
+                      LoadString(IDS_LOG_FORMAT_IN_SETTINGS));
+        return false;
+    }
 
     m_dInterval = CorrectInterval(m_dInterval);
     if (m_nTimes < 1) m_nTimes = 1;
@@ -1065,7 +1074,7 @@ void CLyrSampleDlg::OnMenuReadings() {
 }
 
 void CLyrSampleDlg::LoadReadingsWindowSettings() {
-    const CIniProfile profile(m_settings.ProfileName());
+    const CIniProfile& profile = m_settings.LoadedProfile();
     if (!profile.IsAvailable()) return;
     const int left = profile.GetProfileInt(kReadingsSection, QStringLiteral("Left"), 0);
     const int top = profile.GetProfileInt(kReadingsSection, QStringLiteral("Top"), 0);
@@ -1076,11 +1085,9 @@ void CLyrSampleDlg::LoadReadingsWindowSettings() {
     m_bReadingsOpen = profile.GetProfileInt(kReadingsSection, QStringLiteral("Open"), 0) != 0;
 }
 
-void CLyrSampleDlg::SaveReadingsWindowSettings() {
+void CLyrSampleDlg::SaveReadingsWindowSettings(CIniProfile& profile) {
     // Nothing to keep from a program that never showed the window: its section is not made.
     if (!m_pReadingsWnd) return;
-    CIniProfile profile(m_settings.ProfileName());
-    if (!profile.IsAvailable()) return;
     const QRect g = m_pReadingsWnd->geometry();
     const bool open = m_pReadingsWnd->isVisible();
     // A window the operator moved is a convenience: a refused write is not worth a message.

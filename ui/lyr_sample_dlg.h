@@ -194,7 +194,7 @@ class CLyrSampleDlg : public CDialog,
     void Construct();
     // The Readings window's place, in a section of its own after the specified ones.
     void LoadReadingsWindowSettings();
-    void SaveReadingsWindowSettings();
+    void SaveReadingsWindowSettings(CIniProfile& profile);
     // Takes the reading just shown (or captured) at `timeMs` into the log.
     void LogReading(bool captured, quint32 number, qint64 timeMs);
     // A beep and a note for a capture (a click, ENTER in any window) that cannot be taken.

@@ -5,6 +5,8 @@
 
 #include <QComboBox>
 
+#include "platform/message_box.h"
+#include "record/log_format.h"
 #include "res/dlg_131.h"
 #include "res/resource.h"
 #include "res/string_table.h"
@@ -45,6 +47,15 @@ void SelectPosition(QComboBox* list, int position) {
     list->setCurrentIndex(position >= 0 && position < list->count() ? position : -1);
 }
 
+// A decimal comma beside the comma separator would write logs whose columns no program can
+// split: refused, the focus on the separator list.
+void DDV_SplittableLogFormat(CDataExchange* pDX, int decimal, int separator) {
+    if (!pDX->m_bSaveAndValidate || IsSplittableLogFormat(decimal, separator)) return;
+    AfxMessageBox(LoadString(IDS_LOG_FORMAT_CLASH), MB_OK | MB_ICONEXCLAMATION,
+                  LoadString(IDS_LOG_FORMAT_CHOOSE));
+    pDX->Fail();
+}
+
 template <std::size_t N>
 void FillFixedList(QComboBox* list, const unsigned (&entries)[N], int selection) {
     for (int i = 0; i < static_cast<int>(N); ++i) list->insertItem(i, LoadString(entries[i]), i);
@@ -66,6 +77,7 @@ void CSetDialog::DoDataExchange(CDataExchange* pDX) {
     DDV_MinMaxUInt(pDX, FilterTime, 0, kMaxFilterTime);
     DDX_CBIndex(pDX, IDC_SET_DECIMAL_LIST, Decimal);
     DDX_CBIndex(pDX, IDC_SET_SEPARATOR_LIST, Separator);
+    DDV_SplittableLogFormat(pDX, Decimal, Separator);
     DDX_Check(pDX, IDC_SET_JUDGE, SaveJudge);
     DDX_Check(pDX, IDC_SET_TEMPERATURE, SaveTemp);
 }

@@ -10,7 +10,8 @@ namespace lyr {
 
 // The settings dialog: the columns a log records, the text format and the external-trigger
 // filter. It works on copies of settings fields that its caller assigns before DoModal and reads
-// back only after IDOK; it never reads or writes the settings file.
+// back only after IDOK; it never reads or writes the settings file. OK refuses a decimal comma
+// with the comma as separator (the log's columns could not be split again) and stays open.
 //
 // Its template also holds communication controls that are never shown. Their lists are still
 // filled from the link, and OK still hands their selections to the link, so that OK also

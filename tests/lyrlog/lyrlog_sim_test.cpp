@@ -2,6 +2,8 @@
 // it: each mode, the count, every exit status, a stop by signal in the middle of a fast run, a
 // pulled cable, and the search.
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -394,6 +396,10 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"capture_button_settings", {}, 2, "give --mode"},
         ExitCase{"output_and_calc", {"--output", "@dir/a.csv", "--calc"}, 2, "exclude"},
         ExitCase{"no_settings_file", {"--settings", "@dir/none.ini"}, 2, "no settings file"},
+        ExitCase{"decimal_comma_with_comma_separator",
+                 {"--mode", "interval", "--decimal", "comma", "--separator", "comma"},
+                 2,
+                 "a decimal comma cannot go with the comma as separator"},
         // Port and rate on the command line: nothing came from the settings.
         ExitCase{"missing_port",
                  {"--mode", "interval", "--port", "@dir/no-such-port", "--baud", "9600", "--output",
@@ -553,6 +559,79 @@ TEST_F(LyrLogSimTest, AStartDuringACableStormSaysThePortCameAndWent) {
     EXPECT_TRUE(err[1].startsWith(QStringLiteral("lyrlog: ") + m_sim->PortName() +
                                   QStringLiteral(" appeared and disappeared")))
         << r.err.toStdString();
+}
+
+// The pair in the settings file rather than on the command line: refused all the same, before
+// the meter is asked anything or a log is made.
+TEST_F(LyrLogSimTest, DecimalCommaWithCommaSeparatorFromTheSettingsFileIsRefused) {
+    ASSERT_NO_FATAL_FAILURE(StartSimulator());
+    SettingsFile file(m_settingsPath);
+    file.Set("FILE_TYPE", "Decimal", QStringLiteral("1"))
+        .Set("FILE_TYPE", "Separator", QStringLiteral("0"));
+    ASSERT_TRUE(file.Written());
+    const LyrLogResult r = RunLyrLog(Args({"--mode", "interval", "--count", "3"}));
+    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("give another --separator or --decimal point")))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(m_logPath));
+    EXPECT_EQ(m_queries.load(), 0);
+}
+
+// A settings file lyrlog cannot read: it says which file and why and stops with 2, where a run
+// on defaults would log to the wrong place in the wrong format. Run as a user without
+// privileges (setpriv from root), for whom the file's mode holds.
+TEST_F(LyrLogSimTest, UnreadableSettingsFileIsNamedWithTheReasonAndEndsWithTwo) {
+    ASSERT_NO_FATAL_FAILURE(StartSimulator());
+    const QByteArray settings = QFile::encodeName(m_settingsPath);
+    const bool root = ::geteuid() == 0;
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(settings.constData(), root ? 0600 : 0000), 0);
+    const QByteArray before = FileHash(m_settingsPath);
+
+    QProcess p;
+    QStringList args{QStringLiteral("--settings"), m_settingsPath,
+                     QStringLiteral("--mode"),     QStringLiteral("interval"),
+                     QStringLiteral("--output"),   m_dir.filePath(QStringLiteral("a.csv"))};
+    if (root) {
+        p.setProgram(QStringLiteral("setpriv"));
+        p.setArguments(QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                   QStringLiteral("--clear-groups"),
+                                   QStringLiteral(LYRLOG_PROGRAM)} +
+                       args);
+    } else {
+        p.setProgram(QStringLiteral(LYRLOG_PROGRAM));
+        p.setArguments(args);
+    }
+    p.start();
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 2) << err.toStdString();
+    EXPECT_EQ(err,
+              QStringLiteral("lyrlog: Failed to load settings.\nlyrlog: %1: permission denied. "
+                             "No setting is taken from it, and it is left as it is.\n")
+                  .arg(m_settingsPath))
+        << err.toStdString();
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("a.csv"))));
+    ::chmod(settings.constData(), 0644);
+    EXPECT_EQ(FileHash(m_settingsPath), before);
+    EXPECT_EQ(m_queries.load(), 0);
+}
+
+// A log deleted while the run writes: the run ends as for a full disk (status 6), saying which
+// file and why, instead of writing on into the unlinked file and ending with 0.
+TEST_F(LyrLogSimTest, LogDeletedMidRunEndsTheRunWithSixAndTheCause) {
+    sim::SimConfig config;
+    config.baudRate = 115200;
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(config));
+    LyrLogProcess p;
+    ASSERT_NO_FATAL_FAILURE(
+        StartEndlessRun(p, {"--mode", "interval", "--interval", "0", "--count", "0"}, 10));
+    ASSERT_TRUE(QFile::remove(m_logPath));
+    ASSERT_TRUE(p.WaitForExit(10000)) << "lyrlog wrote on into the deleted log";
+    ASSERT_TRUE(p.EndedNormally());
+    EXPECT_EQ(p.ExitCode(), 6) << p.Err().toStdString();
+    EXPECT_TRUE(p.Err().contains(QStringLiteral("Failed to save data."))) << p.Err().toStdString();
+    EXPECT_FALSE(QFile::exists(m_logPath));
 }
 
 // ---- The search -----------------------------------------------------------------------------

@@ -119,6 +119,40 @@ TEST(LyrLogPlanTest, CaptureButtonSettingsWithoutModeAreRefused) {
     EXPECT_FALSE(error.isEmpty());
 }
 
+// A decimal comma with the comma separator is refused for a text log, whether the options or
+// the settings file chose it; Calc and a monitor run write no text and go ahead.
+TEST(LyrLogPlanTest, DecimalCommaWithCommaSeparatorIsRefusedForATextLog) {
+    struct Case {
+        const char* name;
+        int settingsDecimal;
+        int settingsSeparator;
+        QStringList arguments;
+        bool refused;
+    } const cases[] = {
+        {"options", 0, 1, {"--decimal", "comma", "--separator", "comma"}, true},
+        {"settings", 1, 0, {}, true},
+        {"option over settings", 0, 0, {"--decimal", "comma"}, true},
+        {"settings corrected by option", 1, 0, {"--separator", "semicolon"}, false},
+        {"settings corrected by decimal", 1, 0, {"--decimal", "point"}, false},
+        {"calc", 1, 0, {"--calc"}, false},
+        {"monitor", 1, 0, {"--mode", "monitor"}, false},
+        {"comma with tab", 1, 2, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LyrLogOptions options;
+        QString error;
+        ASSERT_TRUE(ParseLyrLogOptions(c.arguments, options, error)) << error.toStdString();
+        CSettingData settings = IntervalSettings();
+        settings.Decimal = c.settingsDecimal;
+        settings.Separator = c.settingsSeparator;
+        LyrLogPlan plan;
+        EXPECT_EQ(MakeLyrLogPlan(options, settings, kNow, plan, error), !c.refused);
+        EXPECT_EQ(error.contains(QStringLiteral("no program could tell the columns")), c.refused)
+            << error.toStdString();
+    }
+}
+
 TEST(LyrLogOptionsTest, ValuesOutsideTheirChoicesAreUsageErrors) {
     const QStringList bad[] = {
         {"--interval", "fast"},

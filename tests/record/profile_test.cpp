@@ -267,6 +267,36 @@ TEST_F(ProfileTest, WritableFileInReadOnlyFolderIsRewrittenInPlace) {
               QStringList{QStringLiteral("LyrSample.ini")});
 }
 
+// After Load the reads answer from the text read then (a large file is not read again for each
+// key), and the writes collected by an update read back at once but reach the file only with
+// CommitUpdate, all in one replace.
+TEST_F(ProfileTest, LoadedProfileReadsFromMemoryAndAnUpdateWritesOnlyAtItsCommit) {
+    WriteFile("[A]\nK=1\n");
+    CIniProfile profile(FilePath());
+    ASSERT_TRUE(profile.Load());
+    WriteFile("[A]\nK=2\nL=3\n");
+    EXPECT_EQ(profile.GetProfileInt(QStringLiteral("A"), QStringLiteral("K"), 0), 1);
+    EXPECT_EQ(profile.GetProfileInt(QStringLiteral("A"), QStringLiteral("L"), 0), 0);
+
+    profile.BeginUpdate();
+    ASSERT_TRUE(profile.WriteProfileInt(QStringLiteral("A"), QStringLiteral("K"), 5));
+    ASSERT_TRUE(
+        profile.WriteProfileString(QStringLiteral("B"), QStringLiteral("M"), QStringLiteral("x")));
+    EXPECT_FALSE(profile.WriteProfileString(QStringLiteral("B"), QStringLiteral("N"),
+                                            QStringLiteral("two\nlines")));
+    EXPECT_EQ(profile.GetProfileInt(QStringLiteral("A"), QStringLiteral("K"), 0), 5);
+    EXPECT_EQ(ReadFile(), QByteArray("[A]\nK=2\nL=3\n"));
+    ASSERT_TRUE(profile.CommitUpdate());
+    EXPECT_EQ(ReadFile(), QByteArray("[A]\nK=5\nL=3\n[B]\nM=x\n"));
+
+    profile.BeginUpdate();
+    ASSERT_TRUE(profile.WriteProfileInt(QStringLiteral("A"), QStringLiteral("K"), 6));
+    profile.DiscardUpdate();
+    EXPECT_EQ(profile.GetProfileInt(QStringLiteral("A"), QStringLiteral("K"), 0), 5);
+    EXPECT_TRUE(profile.CommitUpdate());
+    EXPECT_EQ(ReadFile(), QByteArray("[A]\nK=5\nL=3\n[B]\nM=x\n"));
+}
+
 TEST_F(ProfileTest, FifoAtTheSettingsPathReadsAsMissingAndRefusesWritesWithoutBlocking) {
     const QByteArray path = QFile::encodeName(FilePath());
     ASSERT_EQ(::mkfifo(path.constData(), 0666), 0);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -237,6 +238,81 @@ TEST_F(TextLogTest, WriteFailureLosesOnlyThatLineAndKeepsEarlierLinesWhole) {
 TEST_F(TextLogTest, OpenFailsWhenTheFolderIsMissing) {
     EXPECT_FALSE(view.OpenLogFile(dir.filePath(QStringLiteral("no/such/folder/log.csv"))));
     EXPECT_FALSE(view.m_pLogFile);
+}
+
+// A log taken from under a run: the next line fails with ESTALE and goes nowhere, neither into
+// the unlinked file nor into whatever now stands at the path.
+TEST_F(TextLogTest, LogNoLongerAtItsPathFailsTheNextLineWithItsCause) {
+    struct Case {
+        const char* name;
+        // Takes the log away from `path` (in `folder`); false when that could not be done.
+        bool (*takeAway)(const QString& path, const QString& folder);
+        bool fileAtPathAfter;  // something else stands at the path afterwards
+    } const cases[] = {
+        {"deleted", [](const QString& p, const QString&) { return QFile::remove(p); }, false},
+        {"renamed away",
+         [](const QString& p, const QString& d) { return QFile::rename(p, d + "/moved.csv"); },
+         false},
+        {"replaced by another file",
+         [](const QString& p, const QString& d) {
+             QFile other(d + "/other.csv");
+             if (!other.open(QIODevice::WriteOnly) || other.write("other\r\n") != 7) return false;
+             other.close();
+             return ::rename(QFile::encodeName(other.fileName()).constData(),
+                             QFile::encodeName(p).constData()) == 0;
+         },
+         true},
+        {"path unlinked, another link kept",
+         [](const QString& p, const QString& d) {
+             return ::link(QFile::encodeName(p).constData(),
+                           QFile::encodeName(d + "/kept.csv").constData()) == 0 &&
+                    QFile::remove(p);
+         },
+         false},
+    };
+    Use({true, false, false, false, false}, 0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString path = folder.filePath(QStringLiteral("run.csv"));
+        ASSERT_TRUE(view.OpenLogFile(path));
+        ASSERT_TRUE(view.WriteTextRecord(0));
+        ASSERT_TRUE(c.takeAway(path, folder.path()));
+
+        errno = 0;
+        EXPECT_FALSE(view.WriteTextRecord(1));
+        EXPECT_EQ(view.m_nFileError, ESTALE);
+        view.CloseLogFile();
+        QFile atPath(path);
+        EXPECT_EQ(atPath.exists(), c.fileAtPathAfter);
+        if (c.fileAtPathAfter) {
+            ASSERT_TRUE(atPath.open(QIODevice::ReadOnly));
+            EXPECT_EQ(atPath.readAll(), QByteArray("other\r\n"));
+        }
+    }
+}
+
+// The file reached through a symbolic link, or under a relative path, is still the same file.
+TEST_F(TextLogTest, LogOpenedThroughALinkOrARelativePathTakesEveryLine) {
+    Use({true, false, false, false, false}, 0, 0);
+    const QString link = dir.filePath(QStringLiteral("link.csv"));
+    ASSERT_TRUE(QFile::link(LogPath(), link));
+    ASSERT_TRUE(view.OpenLogFile(link));
+    EXPECT_TRUE(view.WriteTextRecord(0));
+    EXPECT_TRUE(view.WriteTextRecord(1));
+    view.CloseLogFile();
+
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const bool opened = view.OpenLogFile(QStringLiteral("20240517140327.csv"));
+    // The run goes on wherever the process's folder goes.
+    ASSERT_TRUE(QDir::setCurrent(QDir::tempPath()));
+    const bool written = opened && view.WriteTextRecord(2);
+    view.CloseLogFile();
+    ASSERT_TRUE(QDir::setCurrent(before));
+    EXPECT_TRUE(written);
+    EXPECT_EQ(ReadLog(), QByteArray("1,1.2345E-03\r\n2,1.2345E-03\r\n3,1.2345E-03\r\n"));
 }
 
 // Holds `path` locked in a child process until the returned pipe end is closed.

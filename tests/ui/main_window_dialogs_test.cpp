@@ -335,7 +335,8 @@ TEST_F(MainWindowDialogsTest, SettingsDialogShowsAndReturnsEveryFieldInItsOwnPla
         {"Decimal", [](ExchangedFields& f) { f.Decimal = 1; }},
         {"Separator", [](ExchangedFields& f) { f.Separator = 2; }},
     };
-    const ExchangedFields others;
+    // The semicolon: OK refuses a decimal comma beside the comma separator.
+    const ExchangedFields others{.Separator = 1};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
         ExchangedFields changed = others;

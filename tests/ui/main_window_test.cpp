@@ -314,6 +314,13 @@ TEST_F(MainWindow, FailedStartsShowTheirMessageOnceAndLeaveTheControlsIdle) {
              t.WriteSettings({{"FILE_TYPE", "CsvEnable", "1"}});
          },
          "Failed to open Excel."},
+        // Capture Settings refuses this pair; a settings file may hold it all the same.
+        {"decimal comma with comma separator",
+         [](MainWindow& t) {
+             t.WriteSettings({{"FILE_TYPE", "Decimal", "1"}, {"FILE_TYPE", "Separator", "0"}});
+         },
+         "A decimal comma cannot go with the comma as separator: no program could tell the "
+         "columns of the log apart."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -352,6 +359,22 @@ TEST_F(MainWindow, WriteFailureMidRunIsReportedOnceAndLaterReadingsAreDropped) {
     QTest::qWait(300);  // readings still queued are neither shown nor written
     EXPECT_EQ(Dlg().m_strValue, shown);
     EXPECT_EQ(m_box.shown.size(), 1);
+}
+
+// A log deleted while the run writes into it: the next line fails the save with its cause, the
+// run stops, and no line goes into the unlinked file unseen.
+TEST_F(MainWindow, LogDeletedMidRunFailsTheSaveNamingTheFileAndWhy) {
+    ASSERT_TRUE(OpenFastRunLoggingTo(m_logPath));
+    ClickStart();
+    ASSERT_TRUE(WaitUntil([this] { return LogLines().size() >= 5; }));
+    ASSERT_TRUE(QFile::remove(m_logPath));
+    ASSERT_TRUE(WaitIdle(60000));
+    EXPECT_EQ(m_box.Texts(), QStringList{"Failed to save data."});
+    EXPECT_EQ(
+        m_box.Details(),
+        QStringList{m_logPath + ": the file was deleted or replaced while the run wrote to it."});
+    ExpectIdleControls();
+    EXPECT_FALSE(QFile::exists(m_logPath));
 }
 
 // An office that takes its time to start, noting the cursor the operator sees meanwhile.
@@ -547,6 +570,30 @@ TEST_F(MainWindow, ExitSavesTheSettingsWithTheTypedIntervalAndTheLinksPort) {
     EXPECT_EQ(ini.GetProfileString("COMM", "ComNo", ""), TheMeterComm().SelectedPort);
     EXPECT_EQ(ini.GetProfileString("COMM", "ComNo", ""), m_sim->PortName());
     EXPECT_EQ(ini.GetProfileInt("COMM", "BaudRate", -1), 9600);
+}
+
+// A settings path the window cannot read (here a link to a folder): the start says which file
+// and why, the window runs on the defaults, and the exit does not write them over it.
+TEST_F(MainWindow, UnreadableSettingsAreNamedAtStartAndNotOverwrittenAtExit) {
+    const QString folder = m_dir.filePath("settings.d");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::link(folder, m_settingsPath));
+    OpenWindow();
+    EXPECT_EQ(m_box.Texts(), QStringList{"Failed to load settings."});
+    EXPECT_EQ(m_box.Details(),
+              QStringList{m_settingsPath +
+                          ": it is a folder, not a file. No setting is taken from it, and it is "
+                          "left as it is."});
+    m_box.shown.clear();
+    m_dlg->DestroyWindow();
+    m_dlg.reset();
+    EXPECT_EQ(m_box.Texts(), QStringList{"Failed to save settings."});
+    EXPECT_EQ(m_box.Details(),
+              QStringList{m_settingsPath +
+                          ": it could not be read when the program started, so it was left as it "
+                          "is."});
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(QDir(folder).isEmpty());
 }
 
 TEST_F(MainWindow, ExitKeepsTheConfiguredPortWhenNoPortIsPresent) {

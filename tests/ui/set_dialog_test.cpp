@@ -151,6 +151,49 @@ INSTANTIATE_TEST_SUITE_P(Cases, SetDialogListTest,
                                            ListCase{0, 3, "Period( . )", "Space"},
                                            ListCase{5, 4, "", ""}, ListCase{-1, -3, "", ""}));
 
+// A decimal comma beside the comma separator would write lines no program can split: OK says
+// so and keeps the dialog open, the focus on the separator; every other pair is taken.
+TEST_F(SetDialogTest, OkRefusesTheDecimalCommaWithTheCommaSeparatorAndTakesEveryOtherPair) {
+    struct Case {
+        int decimal;
+        int separator;
+        bool accepted;
+    } const cases[] = {
+        {1, 0, false}, {0, 0, true}, {1, 1, true}, {1, 2, true}, {1, 3, true}, {0, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "decimal " << c.decimal << ", separator " << c.separator);
+        box.shown.clear();
+        Open();
+        dlg->GetComboBox(IDC_SET_DECIMAL_LIST)->setCurrentIndex(c.decimal);
+        QComboBox* separator = dlg->GetComboBox(IDC_SET_SEPARATOR_LIST);
+        separator->setCurrentIndex(c.separator);
+        ClickOk();
+        if (c.accepted) {
+            EXPECT_EQ(dlg->ModalResult(), IDOK);
+            EXPECT_EQ(dlg->Decimal, c.decimal);
+            EXPECT_EQ(dlg->Separator, c.separator);
+            EXPECT_TRUE(box.shown.isEmpty());
+        } else {
+            EXPECT_EQ(dlg->ModalResult(), -1) << "the dialog stays open";
+            ASSERT_EQ(box.shown.size(), 1);
+            EXPECT_EQ(box.shown[0].text,
+                      "A decimal comma cannot go with the comma as separator: no program could "
+                      "tell the columns of the log apart.");
+            EXPECT_EQ(box.shown[0].detail, "Choose another separator or the decimal point.");
+            EXPECT_EQ(dlg->focusWidget(), separator);
+            // The operator's next choice is taken.
+            separator->setCurrentIndex(1);
+            ClickOk();
+            EXPECT_EQ(dlg->ModalResult(), IDOK);
+            EXPECT_EQ(dlg->Separator, 1);
+        }
+        dlg->DestroyWindow();
+        dlg.reset();
+    }
+}
+
 TEST_F(SetDialogTest, ChecksShowTheMembersAndOkReadsThemBack) {
     setUp = [](CSetDialog& d) {
         d.SaveDataIndex = true;
