@@ -11,7 +11,11 @@ if(TARGET lyrlogger)
     install(TARGETS lyrlogger RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     if(LYR_BUILD_CALC)
         # The UNO libraries live in the office's program folder, where the loader does not look
-        # by itself; the installed program keeps that folder as its run path.
+        # by itself; the installed program keeps that folder as its run path. Debian's links to
+        # the four UNO libraries in the multiarch folder are not enough: cppuhelper, loaded
+        # through its link, looks for the office's private libraries it needs (libreglo,
+        # libunoidllo, libxmlreaderlo) in $ORIGIN, the link's folder, and the program does
+        # not start. Hence the lintian override below.
         set_property(TARGET lyrlogger PROPERTY INSTALL_RPATH ${LYR_LIBREOFFICE_DIR}/program)
     endif()
     install(FILES ${LYR_LINUX_RES}/${LYR_APP_ID}.desktop
@@ -51,33 +55,48 @@ endforeach()
 # only an example for /etc/udev/rules.d.
 install(FILES ${LYR_LINUX_RES}/70-lyrlogger.rules DESTINATION lib/udev/rules.d)
 
+# Everything the rules above install that the build makes: "cmake --build --target
+# lyr_installed" before "cmake --install" or cpack, which build nothing themselves
+# (scripts/package).
+add_custom_target(lyr_installed)
+add_dependencies(lyr_installed zorva-sim lyrlog man_pages lyr_res)
+if(TARGET lyrlogger)
+    add_dependencies(lyr_installed lyrlogger)
+endif()
+
 # The Debian package.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lyrlogger)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "LyrLogger developers")
-set(CPACK_PACKAGE_CONTACT "LyrLogger developers")
+# Who answers for the package: a name and an address (Debian's Maintainer field); the project
+# takes its mail through its bug tracker.
+set(LYR_DEB_MAINTAINER "LyrLogger developers <lyrlogger@users.noreply.github.com>" CACHE STRING
+    "Maintainer field of the Debian package: name <address>")
+set(CPACK_PACKAGE_CONTACT "${LYR_DEB_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "data logger for ZORVA bench meters on a serial port")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "LyrLogger developers")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${LYR_DEB_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# One string: the first line of the field is the summary above, the rest the long description.
+# One string: the first line of the field is the summary above, the rest the long description,
+# whose lines CPack indents by one space: at most 79 characters each, for 80 columns.
 string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "LyrLogger reads the measurements of a ZORVA LYR101, LYR102, KTV201 or KTV202 meter\n"
-    "connected through a USB serial adapter and logs them, with date, time, judgement and\n"
-    "temperature, to a CSV or text file or into a LibreOffice Calc sheet. A reading is taken\n"
-    "on a key press, on the meter's external trigger or at a fixed interval.\n"
+    "LyrLogger reads the measurements of a ZORVA LYR101, LYR102, KTV201 or KTV202\n"
+    "meter connected through a USB serial adapter and logs them, with date, time,\n"
+    "judgement and temperature, to a CSV or text file or into a LibreOffice Calc\n"
+    "sheet. A reading is taken on a key press, on the meter's external trigger or\n"
+    "at a fixed interval.\n"
     "\n"
-    "The package also holds lyrlog, the same logger without a window for benches without\n"
-    "a display (with an example systemd service), zorva-sim, a simulated meter on a\n"
-    "pseudo-terminal, and a udev rule that opens common USB serial adapters to the dialout\n"
-    "group and keeps ModemManager away from them.")
+    "The package also holds lyrlog, the same logger without a window for benches\n"
+    "without a display (with an example systemd service), zorva-sim, a simulated\n"
+    "meter on a pseudo-terminal, and a udev rule that opens common USB serial\n"
+    "adapters to the dialout group and keeps ModemManager away from them.")
 
 # The main window's layout is drawn for DejaVu Sans Condensed: without it the serial number
 # line wraps. Debian has the face only in fonts-dejavu-extra.
@@ -123,4 +142,27 @@ list(JOIN LYR_DEB_RECOMMENDS ", " CPACK_DEBIAN_PACKAGE_RECOMMENDS)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/")
 include(CPack)
 
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+# The package's documents go into the folder named after the package, not after the project
+# (CMAKE_INSTALL_DOCDIR is share/doc/LyrLogger): its copyright file, and its changelog made from
+# the metainfo's releases (a native package: changelog.gz).
+set(LYR_DEB_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME})
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${LYR_DEB_DOCDIR} RENAME copyright)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(LYR_DEB_CHANGELOG ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+add_custom_command(OUTPUT ${LYR_DEB_CHANGELOG}
+    COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/debian_changelog.py
+        ${LYR_LINUX_RES}/${LYR_APP_ID}.metainfo.xml ${CPACK_PACKAGE_NAME}
+        ${LYR_DEB_MAINTAINER} ${LYR_DEB_CHANGELOG}
+    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/debian_changelog.py
+        ${LYR_LINUX_RES}/${LYR_APP_ID}.metainfo.xml
+    COMMENT "Writing the Debian changelog from the metainfo's releases"
+    VERBATIM)
+add_custom_target(lyr_deb_changelog ALL DEPENDS ${LYR_DEB_CHANGELOG})
+add_dependencies(lyr_installed lyr_deb_changelog)
+install(FILES ${LYR_DEB_CHANGELOG} DESTINATION ${LYR_DEB_DOCDIR})
+if(LYR_BUILD_CALC)
+    # The programs' run path to the office's program folder, which Debian's policy reserves for
+    # a package's own private libraries: see the run path above for why the programs keep it.
+    install(FILES ${PROJECT_SOURCE_DIR}/cmake/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${CPACK_PACKAGE_NAME})
+endif()

@@ -33,54 +33,70 @@ struct Options {
 bool ParseOptions(const QStringList& arguments, Options& out, QString& error) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        "Simulates one ZORVA meter on a pseudo-terminal and publishes it as a virtual port.\n"
-        "Prints the port path on stdout. ENTER or SIGUSR1 gives an external trigger;\n"
-        "SIGUSR2 pulls the cable, or plugs it in again when pulled.");
-    parser.addHelpOption();
+        "Simulates one ZORVA bench meter (LYR101, LYR102, KTV201, KTV202) on a pseudo-terminal\n"
+        "and publishes it as a virtual port that LyrLogger and lyrlog list after the serial\n"
+        "ports. Prints the port's path on standard output and runs until interrupted.\n"
+        "ENTER or SIGUSR1 gives an external trigger; SIGUSR2 pulls the cable, or plugs it in\n"
+        "again when pulled. The fault options make it misbehave as broken meters do.");
+    // Not addHelpOption(): its texts are Qt's, and its --help-all would start the simulator.
+    const QCommandLineOption help(QStringList{"h", "help"}, "Prints these options and exits.");
+    parser.addOption(help);
     const lyr::sim::SimConfig d;
-    const auto opt = [&](const char* name, const char* help, const QString& def = {}) {
-        QCommandLineOption o(QString::fromLatin1(name), QString::fromLatin1(help),
-                             def.isNull() ? QString() : QStringLiteral("value"), def);
+    // An option with a value names what it takes and shows its default, unless it has none.
+    const auto opt = [&](const char* name, const char* text, const char* valueName = nullptr,
+                         const QString& def = {}) {
+        QString description = QString::fromLatin1(text);
+        if (!def.isEmpty()) description += " (default: " + def + ")";
+        description += '.';
+        QCommandLineOption o(QString::fromLatin1(name), description,
+                             valueName ? QString::fromLatin1(valueName) : QString(), def);
         parser.addOption(o);
         return o;
     };
-    const auto model = opt("model", "Model text (LYR101, LYR102, KTV201, KTV202, any).", d.model);
-    const auto maker = opt("maker", "Maker text of the identification reply.", d.maker);
-    const auto serial = opt("serial", "Serial number.", d.serial);
-    const auto firmware = opt("firmware", "Firmware version.", d.firmware);
-    const auto baud = opt("baud", "Baud rate the meter answers at.", QString::number(d.baudRate));
-    const auto vmin = opt("min", "Lowest reading.", QString::number(d.valueMin));
-    const auto vmax = opt("max", "Highest reading.", QString::number(d.valueMax));
-    const auto low = opt("low", "Comparator low limit (below: LO).", QString::number(d.limitLow));
+    const auto model =
+        opt("model", "Model text: LYR101, LYR102, KTV201, KTV202 or any", "text", d.model);
+    const auto maker = opt("maker", "Maker text of the identification reply", "text", d.maker);
+    const auto serial = opt("serial", "Serial number", "text", d.serial);
+    const auto firmware = opt("firmware", "Firmware version", "text", d.firmware);
+    const auto baud =
+        opt("baud", "Baud rate the meter answers at", "rate", QString::number(d.baudRate));
+    const auto vmin = opt("min", "Lowest reading", "value", QString::number(d.valueMin));
+    const auto vmax = opt("max", "Highest reading", "value", QString::number(d.valueMax));
+    const auto low =
+        opt("low", "Comparator low limit (below: LO)", "value", QString::number(d.limitLow));
     const auto high =
-        opt("high", "Comparator high limit (above: HI).", QString::number(d.limitHigh));
-    const auto temperature = opt("temperature", "Temperature text.", d.temperature);
-    const auto source = opt("trigger-source", "IMM or EXT.", d.triggerSource);
-    const auto every = opt("trigger-every", "External trigger every N ms (0: off).", "0");
-    const auto delay = opt("reply-delay", "Think time before each reply, ms.", "0");
-    const auto pace = opt("pace", "Pace replies at the wire speed (10 bits per byte).");
-    const auto silent = opt("silent", "Fault: never answer.");
-    const auto chunk = opt("chunk", "Fault: write replies in chunks of N bytes.", "0");
+        opt("high", "Comparator high limit (above: HI)", "value", QString::number(d.limitHigh));
+    const auto temperature = opt("temperature", "Temperature text", "text", d.temperature);
+    const auto source = opt("trigger-source", "IMM or EXT", "source", d.triggerSource);
+    const auto every =
+        opt("trigger-every", "External trigger every that many ms (0: off)", "ms", "0");
+    const auto delay = opt("reply-delay", "Think time before each reply", "ms", "0");
+    const auto pace = opt("pace", "Pace replies at the wire speed (10 bits per byte)");
+    const auto silent = opt("silent", "Fault: never answer");
+    const auto chunk =
+        opt("chunk", "Fault: write replies in chunks of n bytes (0: whole)", "n", "0");
     const auto chunkGap =
-        opt("chunk-gap", "Gap between chunks, ms.", QString::number(d.chunkGapMs));
-    const auto lfcr = opt("lf-before-cr", "Fault: end replies with LF CR.");
-    const auto garbage = opt("garbage", "Fault: garbage bytes before each reply.");
-    const auto endless = opt("endless-line", "Fault: read/fetch answered by an endless line.");
-    const auto hangUp = opt("hang-up-after", "Fault: hang up after N ms.", "0");
-    const auto unplug =
-        opt("unplug-after", "Pull the cable S seconds after each plug-in (0: never).", "0");
+        opt("chunk-gap", "Gap between chunks", "ms", QString::number(d.chunkGapMs));
+    const auto lfcr = opt("lf-before-cr", "Fault: end replies with LF CR");
+    const auto garbage = opt("garbage", "Fault: garbage bytes before each reply");
+    const auto endless = opt("endless-line", "Fault: read/fetch answered by an endless line");
+    const auto hangUp =
+        opt("hang-up-after", "Fault: hang up after that many ms (0: never)", "ms", "0");
+    const auto unplug = opt(
+        "unplug-after", "Pull the cable that many seconds after each plug-in (0: never)", "s", "0");
     const auto replug =
-        opt("replug-after", "Plug it in again S seconds after each pull (0: on SIGUSR2).", "0");
+        opt("replug-after", "Plug it in again that many seconds after each pull (0: on SIGUSR2)",
+            "s", "0");
     const auto replugSerial =
-        opt("replug-serial", "Come back as another meter: this serial number.", "");
-    const auto name = opt("name", "Link name in the virtual port directory.", "");
-    const auto log = opt("log", "Append every received line to this file.", "");
-    const auto verbose = opt("verbose", "Print every received line on stderr.");
+        opt("replug-serial", "Come back as another meter: this serial number", "text");
+    const auto name = opt("name", "Link name in the virtual port directory", "name");
+    const auto log = opt("log", "Append every received line to this file", "file");
+    const auto verbose = opt("verbose", "Print every received line on stderr");
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return false;
     }
-    if (parser.isSet("help")) {
+    if (parser.isSet(help)) {
         std::fputs(qPrintable(parser.helpText()), stdout);
         // Only the main thread runs while the options are read.
         std::exit(0);  // NOLINT(concurrency-mt-unsafe)

@@ -122,7 +122,10 @@ void WireRelay::Run() {
         if (due > m_heldFirst) {
             QByteArray out;
             for (std::size_t i = m_heldFirst; i < due; ++i) out.append(m_held[i].byte);
-            (void)::write(m_meterFd, out.constData(), static_cast<size_t>(out.size()));
+            // A meter side that is gone loses the bytes, as a cut wire would. (A cast to void
+            // does not silence warn_unused_result, which _FORTIFY_SOURCE puts on write.)
+            [[maybe_unused]] const ssize_t written =
+                ::write(m_meterFd, out.constData(), static_cast<size_t>(out.size()));
             m_heldFirst = due;
             if (m_heldFirst == m_held.size()) {
                 m_held.clear();

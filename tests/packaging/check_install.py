@@ -2,19 +2,23 @@
 """Installs LyrLogger into a temporary root and checks what a desktop needs of it.
 
 --mode install: "cmake --install" of the build directory with DESTDIR, prefix /usr.
---mode deb:     "cpack -G DEB" of the build directory, the control fields of the package, and
-                its payload unpacked with "dpkg-deb -x".
+--mode deb:     "cpack -G DEB" of the build directory, the control fields of the package, what
+                lintian says of it, and its payload unpacked with "dpkg-deb -x".
+--mode script:  the same for the package scripts/package makes in a new, empty build directory,
+                as on a fresh checkout (the build directory given is only the probe's).
 
 Then, in the tree: the programs are executables whose libraries resolve, the desktop entry is
 valid, named after the desktop id and its Exec command names an installed program, the AppStream
 metainfo is installed and the installed tree validates (appstreamcli validate-tree), every
 program has its compressed manual page, the icon is there in every size, the
-udev rule is there and well formed, the program starts from the desktop entry's command and keeps
+udev rule is there and well formed, the package's copyright and changelog are in its own
+documentation folder, the program starts from the desktop entry's command and keeps
 running, and a program in the installed (not writable) program directory keeps its settings in
 ~/.config/LyrLogger/ and proposes the home directory for logs.
 """
 
 import argparse
+import gzip
 import os
 import pwd
 import re
@@ -335,7 +339,40 @@ def check_lyrlog(usr, base):
         fail("lyrlog@.service: ExecStart must run /usr/bin/lyrlog on the instance's port")
 
 
+def check_documents(usr, args):
+    """The copyright file and the Debian changelog, in the folder named after the package."""
+    doc = os.path.join(usr, "share/doc/lyrlogger")
+    if not os.path.isfile(os.path.join(doc, "copyright")):
+        fail("missing " + os.path.join(doc, "copyright"))
+    stray = [d for d in os.listdir(os.path.join(usr, "share/doc"))
+             if d != "lyrlogger"] if os.path.isdir(os.path.join(usr, "share/doc")) else []
+    if stray:
+        fail("documents outside share/doc/lyrlogger: %s" % stray)
+    changelog = os.path.join(doc, "changelog.gz")
+    try:
+        with gzip.open(changelog, "rt", encoding="utf-8") as f:
+            first = f.readline()
+    except OSError as e:
+        fail("changelog %s: %s" % (changelog, e))
+        return
+    if not first.startswith("lyrlogger (%s) " % args.version):
+        fail("changelog's newest entry is not version %s: %r" % (args.version, first))
+
+
+def check_lintian(deb):
+    """lintian's errors and warnings, and its hardening notes (shown as information only)."""
+    result = subprocess.run(["lintian", "--info", "--fail-on", "error,warning", deb],
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    tags = [line for line in result.stdout.splitlines() if re.match(r"^[EWI]: ", line)]
+    hardening = [line for line in tags if " hardening-no-" in line]
+    if result.returncode != 0 or hardening:
+        fail("lintian (%d):\n%s" % (result.returncode, "\n".join(tags) or result.stdout))
+    else:
+        print("lintian: no error or warning, no hardening missing", flush=True)
+
+
 def check_tree(usr, args, base):
+    check_documents(usr, args)
     check_program(usr, "zorva-sim")
     check_lyrlog(usr, base)
     check_man_pages(usr, [p for p in args.man_pages if args.ui or p != "lyrlogger"])
@@ -374,11 +411,14 @@ def check_control(deb, args):
         "Package": "lyrlogger",
         "Version": args.version,
         "Architecture": run(["dpkg", "--print-architecture"]).strip(),
-        "Maintainer": "LyrLogger developers",
     }
     for name, value in expected.items():
         if control_field(deb, name) != value:
             fail("control: %s is %r, expected %r" % (name, control_field(deb, name), value))
+    # A name and an address, as Debian's tools (and lintian) read it.
+    maintainer = control_field(deb, "Maintainer")
+    if not re.fullmatch(r"LyrLogger developers <[^<>@\s]+@[^<>@\s]+\.[a-z]+>", maintainer):
+        fail("control: Maintainer %r is not 'LyrLogger developers <address>'" % maintainer)
     if control_field(deb, "Section") not in ("electronics", "science"):
         fail("control: Section is %r" % control_field(deb, "Section"))
     description = control_field(deb, "Description").splitlines()
@@ -415,7 +455,8 @@ def check_control(deb, args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--mode", choices=("install", "deb"), required=True)
+    parser.add_argument("--mode", choices=("install", "deb", "script"), required=True)
+    parser.add_argument("--script", help="scripts/package, for --mode script")
     parser.add_argument("--build-dir", required=True)
     parser.add_argument("--cmake", required=True)
     parser.add_argument("--cpack", required=True)
@@ -435,6 +476,19 @@ def main():
         if args.mode == "install":
             env = dict(os.environ, DESTDIR=root)
             run([args.cmake, "--install", args.build_dir, "--prefix", "/usr"], env=env)
+        elif args.mode == "script":
+            # Its own empty build directory; scripts/package configures and builds it.
+            env = dict(os.environ, LYR_PACKAGE_BUILD=os.path.join(base, "build-package"))
+            result = subprocess.run([args.script], env=env, stdout=subprocess.PIPE, text=True)
+            lines = result.stdout.splitlines()
+            if result.returncode != 0 or len(lines) != 1 or not os.path.isfile(lines[0]):
+                raise SystemExit("%s ended with %d and printed %r, not one package's path"
+                                 % (args.script, result.returncode, result.stdout))
+            deb = lines[0]
+            print("package " + os.path.basename(deb), flush=True)
+            check_control(deb, args)
+            check_lintian(deb)
+            run(["dpkg-deb", "-x", deb, root])
         else:
             out = os.path.join(base, "out")
             run([args.cpack, "--config", os.path.join(args.build_dir, "CPackConfig.cmake"),
@@ -445,6 +499,7 @@ def main():
             deb = os.path.join(out, debs[0])
             print("package " + debs[0], flush=True)
             check_control(deb, args)
+            check_lintian(deb)
             run(["dpkg-deb", "-x", deb, root])
         check_tree(os.path.join(root, "usr"), args, base)
     finally:

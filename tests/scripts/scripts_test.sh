@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The newcomer's scripts fail loudly and completely: scripts/test runs every phase and names each
 # failed one, the README's install recipe stops when the package cannot be made, and
-# install-deps without root or sudo says what to do instead of "sudo: command not found", and the
-# demo runs the window on a display and lyrlog without one.
+# install-deps without root or sudo says what to do instead of "sudo: command not found",
+# install-deps installs no Recommends and less without a display, the demo runs the window on a
+# display and lyrlog without one, and scripts/bench builds the Calc writer's benchmark.
 # Each case runs a copy of the script with stand-ins for the commands it calls.
 # Usage: scripts_test.sh SOURCE_DIR
 set -uo pipefail
@@ -96,23 +97,94 @@ test_install_deps_without_sudo_says_what_to_do() {
     [ ! -e "$tree/ran" ] || { echo "apt-get ran"; return 1; }
 }
 
+# install-deps as root with every package missing: what it asks apt-get for, full and --headless.
+install_deps_request() {
+    local tree=$1
+    shift
+    mkdir -p "$tree/scripts"
+    cp "$src/scripts/install-deps" "$tree/scripts/install-deps"
+    stub "$tree/bin" id 'echo 0'
+    stub "$tree/bin" dpkg-query 'exit 1'
+    stub "$tree/bin" apt-get "echo \"apt-get \$*\" >>'$tree/ran'"
+    PATH="$tree/bin:$PATH" "$tree/scripts/install-deps" "$@" >/dev/null 2>&1 || return 1
+    grep '^apt-get install' "$tree/ran"
+}
+
+# Recommends stay out (they brought OpenJDK and GStreamer); what the tests need is named. Without
+# a display, the demo's set: what building lyrlog and the simulator needs, without office or X.
+test_install_deps_installs_no_recommends() {
+    local full headless word
+    full=$(install_deps_request "$work/deps-full") || { echo "install-deps failed"; return 1; }
+    headless=$(install_deps_request "$work/deps-headless" --headless) ||
+        { echo "install-deps --headless failed"; return 1; }
+    for request in "$full" "$headless"; do
+        grep -q -- '--no-install-recommends' <<<"$request" ||
+            { echo "Recommends installed: $request"; return 1; }
+    done
+    # scripts/lint lists the files with git; the packaging test runs lintian; xvfb-run needs
+    # xauth, which xvfb only recommends, and Qt Charts Qt OpenGL's CMake package, which
+    # qt6-base-dev only recommends.
+    for word in git lintian xauth libqt6opengl6-dev libreoffice-calc fonts-noto-cjk \
+        python3-pyatspi qt6-base-dev; do
+        grep -qw -- "$word" <<<"$full" || { echo "full set lacks $word: $full"; return 1; }
+    done
+    for word in qt6-base-dev qt6-tools-dev libudev-dev libgtest-dev cmake; do
+        grep -qw -- "$word" <<<"$headless" || { echo "headless set lacks $word"; return 1; }
+    done
+    for word in libreoffice-calc libreoffice-dev xvfb fonts-noto-cjk clang; do
+        ! grep -qw -- "$word" <<<"$headless" || { echo "headless set has $word"; return 1; }
+    done
+}
+
+# scripts/bench with the Calc connection built and without: record_calc_bench is built and run
+# exactly when the tree has it. ninja's target list is long, as a real tree's is.
+test_bench_builds_the_calc_writers_benchmark() {
+    local calc tree out
+    for calc in ON OFF; do
+        tree=$work/bench-$calc
+        mkdir -p "$tree/scripts" "$tree/build"
+        cp "$src/scripts/bench" "$tree/scripts/bench"
+        printf 'CMAKE_GENERATOR:INTERNAL=Ninja\nLYR_BUILD_CALC:BOOL=%s\n' "$calc" \
+            >"$tree/build/CMakeCache.txt"
+        # The build ends the script here: only the targets it asked for matter.
+        stub "$tree/bin" cmake "echo \"cmake \$*\" >>'$tree/ran'; [[ \$1 != --build ]]"
+        stub "$tree/bin" ninja "[[ '$calc' == ON ]] && echo 'record_calc_bench: phony'
+seq 1 100000 | sed 's/.*/bench_target_&: phony/'"
+        out=$(LYR_BENCH_BUILD="$tree/build" PATH="$tree/bin:$PATH" "$tree/scripts/bench" --quick 2>&1)
+        local build
+        build=$(grep -- '--build' "$tree/ran") || { echo "nothing built ($calc): $out"; return 1; }
+        if [[ $calc == ON ]]; then
+            grep -qw 'record_calc_bench' <<<"$build" ||
+                { echo "record_calc_bench not built with Calc: $build"; return 1; }
+        else
+            ! grep -qw 'record_calc_bench' <<<"$build" ||
+                { echo "record_calc_bench asked for without Calc: $build"; return 1; }
+        fi
+    done
+}
+
 # scripts/demo with stand-ins for the build and the programs: the tree and what ran.
 demo_tree() {
     local tree=$1
     mkdir -p "$tree/scripts"
     cp "$src/scripts/demo" "$tree/scripts/demo"
-    stub "$tree/scripts" install-deps 'exit 0'
+    stub "$tree/scripts" install-deps "echo \"install-deps \$*\" >>'$tree/ran'"
     stub "$tree/bin" cmake "echo \"cmake \$*\" >>'$tree/ran'"
-    stub "$tree/build/sim" zorva-sim 'echo /tmp/demo-test-port; exec sleep 30'
-    stub "$tree/build/ui" lyrlogger "echo \"lyrlogger \$*\" >>'$tree/ran'"
-    # lyrlog writes its log into the folder its settings name, as the real one does.
-    stub "$tree/build/ui" lyrlog "echo \"lyrlog \$*\" >>'$tree/ran'
-printf '1,2026-01-01,00:00:00,1.0E-03,IN\\r\\n' >'$tree/build/demo/20260101000000.csv'
+    # The window's build in build/, lyrlog's without a display in build-headless/.
+    local build
+    for build in build build-headless; do
+        stub "$tree/$build/sim" zorva-sim 'echo /tmp/demo-test-port; exec sleep 30'
+        stub "$tree/$build/ui" lyrlogger "echo \"lyrlogger \$*\" >>'$tree/ran'"
+        # lyrlog writes its log into the folder its settings name, as the real one does.
+        stub "$tree/$build/ui" lyrlog "echo \"lyrlog \$*\" >>'$tree/ran'
+printf '1,2026-01-01,00:00:00,1.0E-03,IN\\r\\n' >'$tree/$build/demo/20260101000000.csv'
 echo 'Readings: 20'"
+    done
 }
 
 # Without a display the demo runs lyrlog for 20 interval readings on the simulator's port, shows
-# the log and the summary and says how to see the window; it never starts the window.
+# the log and the summary and says how to see the window; it never starts the window, and
+# installs and builds neither the window nor the Calc connection.
 test_demo_without_display_runs_lyrlog() {
     local tree=$work/demo-headless
     demo_tree "$tree"
@@ -121,6 +193,10 @@ test_demo_without_display_runs_lyrlog() {
         status=$?
     [ "$status" -eq 0 ] || { echo "demo failed ($status): $out"; return 1; }
     grep -q -- '--target lyrlog zorva-sim' "$tree/ran" || { echo "lyrlog not built"; return 1; }
+    grep -qx 'install-deps --headless' "$tree/ran" || { echo "not the headless set"; return 1; }
+    grep -q -- '-DLYR_BUILD_UI=OFF.*-DLYR_BUILD_CALC=OFF' "$tree/ran" ||
+        { echo "configured with the window or Calc: $(grep '^cmake -S' "$tree/ran")"; return 1; }
+    grep -q -- '-B build ' "$tree/ran" && { echo "reconfigured the whole program's build"; return 1; }
     local run
     run=$(grep '^lyrlog ' "$tree/ran") || { echo "lyrlog did not run: $out"; return 1; }
     for word in '--port /tmp/demo-test-port' '--mode interval' '--count 20'; do
@@ -141,12 +217,15 @@ test_demo_with_display_opens_the_window() {
         status=$?
     [ "$status" -eq 0 ] || { echo "demo failed ($status): $out"; return 1; }
     grep -q '^lyrlogger' "$tree/ran" || { echo "the window did not start: $out"; return 1; }
+    grep -qx 'install-deps ' "$tree/ran" || { echo "not the whole set"; return 1; }
     ! grep -q '^lyrlog ' "$tree/ran" || { echo "lyrlog ran"; return 1; }
 }
 
 check ScriptsTestRunsEveryPhaseAndNamesTheFailedOne test_runs_every_phase
 check ReadmeInstallRecipeStopsWhenThePackageFails test_readme_recipe_stops_when_package_fails
 check InstallDepsWithoutRootOrSudoSaysWhatToDo test_install_deps_without_sudo_says_what_to_do
+check InstallDepsInstallsNoRecommendsAndLessWithoutDisplay test_install_deps_installs_no_recommends
+check BenchBuildsTheCalcWritersBenchmarkWhenTheTreeHasIt test_bench_builds_the_calc_writers_benchmark
 check DemoWithoutDisplayRunsLyrlogAndShowsItsReadings test_demo_without_display_runs_lyrlog
 check DemoWithDisplayOpensTheWindow test_demo_with_display_opens_the_window
 echo "$passed passed, $failures failed"
