@@ -1220,6 +1220,12 @@ LO:        %8
         <translation>測定で取り込んだ測定値の統計</translation>
     </message>
     <message>
+        <extracomment>string 2780</extracomment>
+        <source>%1 (%2 numbers)</source>
+        <comment>2780</comment>
+        <translation>%1 (数値 %2)</translation>
+    </message>
+    <message>
         <extracomment>string 61712</extracomment>
         <source>Please enter an integer.</source>
         <comment>61712</comment>

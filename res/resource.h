@@ -219,6 +219,9 @@ inline constexpr unsigned IDS_CAUSE_FILE_IN_USE = 2212;  // "another program hol
 inline constexpr unsigned IDS_CAUSE_NO_FOLDER = 2213;    // "the folder does not exist"
 inline constexpr unsigned IDS_SEARCH_TRYING = 2220;      // "Trying %1 at %2 baud..."
 
+// Texts of the Readings window added later.
+inline constexpr unsigned IDS_STAT_COUNT_NUMERIC = 2780;  // "%1 (%2 numbers)"
+
 // Prompts of the dialog data exchange (the framework's own strings, outside the program's
 // ranges).
 inline constexpr unsigned IDP_PARSE_INT = 0xF110;   // "Please enter an integer."
