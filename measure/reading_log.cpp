@@ -24,6 +24,11 @@ QString LoadText(const std::array<char, N>& field) {
 
 // Level l of the trend groups 4^l points.
 constexpr int kLevelShift = 2;
+// 2^-23: a bucket's sum of 4^11 = 2^22 values up to the largest number stays a number.
+constexpr double kSumScale = 1.0 / 8388608.0;
+static_assert(static_cast<double>(quint64{1} << (kLevelShift * (CTrendSeries::kLevels - 1))) *
+                  kSumScale <=
+              1.0);
 
 }  // namespace
 
@@ -67,8 +72,10 @@ QString LoggedReading::TemperatureText() const { return LoadText(Temperature); }
 
 // ---------------------------------------------------------------------------------------------
 
-bool ValueNotation::Of(QStringView text, ValueNotation& notation) {
-    if (!std::isfinite(ReadingValueOf(text))) return false;
+namespace {
+
+// The notation of a text already known to be a number.
+ValueNotation NotationOfNumber(QStringView text) {
     const QStringView t = text.trimmed();
     ValueNotation n;
     n.Plus = t.startsWith(u'+');
@@ -85,7 +92,14 @@ bool ValueNotation::Of(QStringView text, ValueNotation& notation) {
     // A text of a hundred digits is no meter's notation: the figures stay readable.
     n.Decimals = std::clamp(n.Decimals, 0, 15);
     n.ExponentDigits = std::clamp(n.ExponentDigits, 1, 3);
-    notation = n;
+    return n;
+}
+
+}  // namespace
+
+bool ValueNotation::Of(QStringView text, ValueNotation& notation) {
+    if (!std::isfinite(ReadingValueOf(text))) return false;
+    notation = NotationOfNumber(text);
     return true;
 }
 
@@ -119,21 +133,23 @@ QString FormatPercent(double percent, QStringView decimalMark) {
 }
 
 void CRunStatistics::Add(QStringView valueText, ::lyr::Judgement judgement, quint32 elapsedMs) {
-    ValueNotation notation;
-    if (ValueNotation::Of(valueText, notation)) {
-        if (!m_notationSeen) {
-            m_notation = notation;
-            m_notationSeen = true;
-        } else {
-            // The finest seen: a meter that changes its range may drop a digit for a while.
-            m_notation.Decimals = std::max(m_notation.Decimals, notation.Decimals);
-            m_notation.Exponent = m_notation.Exponent || notation.Exponent;
-            m_notation.ExponentDigits =
-                std::max(m_notation.ExponentDigits, notation.ExponentDigits);
-            m_notation.Plus = m_notation.Plus || notation.Plus;
-        }
+    const double value = ReadingValueOf(valueText);
+    if (std::isfinite(value)) NoteNotation(valueText);
+    Add(value, judgement, elapsedMs);
+}
+
+void CRunStatistics::NoteNotation(QStringView valueText) {
+    const ValueNotation notation = NotationOfNumber(valueText);
+    if (!m_notationSeen) {
+        m_notation = notation;
+        m_notationSeen = true;
+        return;
     }
-    Add(ReadingValueOf(valueText), judgement, elapsedMs);
+    // The finest seen: a meter that changes its range may drop a digit for a while.
+    m_notation.Decimals = std::max(m_notation.Decimals, notation.Decimals);
+    m_notation.Exponent = m_notation.Exponent || notation.Exponent;
+    m_notation.ExponentDigits = std::max(m_notation.ExponentDigits, notation.ExponentDigits);
+    m_notation.Plus = m_notation.Plus || notation.Plus;
 }
 
 void CRunStatistics::Add(double value, ::lyr::Judgement judgement, quint32 elapsedMs) {
@@ -221,14 +237,12 @@ void CTrendSeries::Add(const TrendPoint& point) {
             Bucket& b = buckets.Back();
             if (point.V < b.Low.V) b.Low = point;
             if (point.V > b.High.V) b.High = point;
-            const double n = static_cast<double>(position - (bucket << (kLevelShift * level)));
-            // Weighted, not by the difference to the mean, which overflows for +-1.7E308.
-            b.Mean = b.Mean * (n / (n + 1.0)) + point.V / (n + 1.0);
-            b.TMean = b.TMean * (n / (n + 1.0)) + point.T / (n + 1.0);
+            b.TSum += point.T;
+            b.VSum += point.V * kSumScale;
             ++b.Counts[cls];
             b.Gap = b.Gap || point.Gap;
         } else {
-            Bucket b{point.T, point, point, point.T, point.V, {}, point.Gap};
+            Bucket b{point.T, point, point, point.T, point.V * kSumScale, {}, point.Gap};
             b.Counts[cls] = 1;
             buckets.Push(b);
         }
@@ -273,7 +287,7 @@ void CTrendSeries::Visit(double t0, double t1, int columns, F&& visit) const {
         if (end - begin <= budget) {
             for (quint64 i = begin; i < end; ++i) {
                 const TrendPoint& p = m_points.At(i);
-                Bucket b{p.T, p, p, p.T, p.V, {}, p.Gap};
+                Bucket b{p.T, p, p, p.T, p.V * kSumScale, {}, p.Gap};
                 b.Counts[TrendClassOf(p.J)] = 1;
                 visit(b, true, true, true);
             }
@@ -294,7 +308,7 @@ void CTrendSeries::Visit(double t0, double t1, int columns, F&& visit) const {
         auto inRange = [&](double t) { return t >= t0 && t <= t1; };
         for (quint64 i = begin; i < end; ++i) {
             const Bucket& b = buckets.At(i);
-            visit(b, inRange(b.Low.T), inRange(b.High.T), inRange(b.TMean));
+            visit(b, inRange(b.Low.T), inRange(b.High.T), inRange(b.TSum / b.Count()));
         }
         return;
     }
@@ -330,7 +344,10 @@ void CTrendSeries::Decimate(double t0, double t1, int columns,
         // of them.
         if (b.Gap && (low || high || counts)) columnOf(std::max(b.TFirst, t0)).C.Gap = true;
         if (!counts) return;
-        TrendColumn& c = columnOf(b.TMean).C;
+        const double count = b.Count();
+        const double tMean = b.TSum / count;
+        const double mean = b.VSum / count / kSumScale;
+        TrendColumn& c = columnOf(tMean).C;
         const auto had = static_cast<double>(c.Count());
         quint64 added = 0;
         for (std::size_t k = 0; k < TrendClasses; ++k) {
@@ -338,8 +355,9 @@ void CTrendSeries::Decimate(double t0, double t1, int columns,
             added += b.Counts[k];
         }
         const double now = had + static_cast<double>(added);
-        c.Mean = c.Mean * (had / now) + b.Mean * (static_cast<double>(added) / now);
-        c.T = c.T * (had / now) + b.TMean * (static_cast<double>(added) / now);
+        // Weighted, not by the difference to the mean, which overflows for +-1.7E308.
+        c.Mean = c.Mean * (had / now) + mean * (static_cast<double>(added) / now);
+        c.T = c.T * (had / now) + tMean * (static_cast<double>(added) / now);
     });
     for (Column& col : cols) {
         if (!col.Extremes && col.C.Count() == 0) continue;
@@ -417,8 +435,9 @@ bool CReadingLog::MarkLastCaptured(quint32 number) {
 }
 
 void CReadingLog::Capture(const LoggedReading& row, QStringView valueText) {
-    m_stats.Add(valueText, row.Judgement, row.ElapsedMs);
     const double value = ReadingValueOf(valueText);
+    if (std::isfinite(value)) m_stats.NoteNotation(valueText);
+    m_stats.Add(value, row.Judgement, row.ElapsedMs);
     if (!std::isfinite(value)) return;
     m_trend.Add(TrendPoint{row.ElapsedMs / 1000.0, value, row.Judgement, m_gapPending});
     m_gapPending = false;

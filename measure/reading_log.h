@@ -119,6 +119,8 @@ class CRunStatistics {
     void Add(double value, ::lyr::Judgement judgement, quint32 elapsedMs);
     // A reading as its text: its value, and its notation when it is a number.
     void Add(QStringView valueText, ::lyr::Judgement judgement, quint32 elapsedMs);
+    // Takes the notation of `valueText`, a reading that is a number, into Notation().
+    void NoteNotation(QStringView valueText);
 
     [[nodiscard]] quint64 Count() const { return m_count; }  // captured readings
     [[nodiscard]] quint64 NumericCount() const { return m_numeric; }
@@ -227,10 +229,17 @@ class CTrendSeries {
         double TFirst = 0.0;  // time of the bucket's first point, for the search
         TrendPoint Low;
         TrendPoint High;
-        double TMean = 0.0;
-        double Mean = 0.0;
+        // Sums of the times and of the values, these scaled so that no sum of a bucket's 4^11
+        // points can overflow: the mean of a bucket costs an addition per point.
+        double TSum = 0.0;
+        double VSum = 0.0;
         std::array<quint32, TrendClasses> Counts = {};
         bool Gap = false;
+
+        [[nodiscard]] double Count() const {
+            return static_cast<double>(quint64{Counts[TrendIn]} + Counts[TrendHiLo] +
+                                       Counts[TrendNone]);
+        }
     };
     template <typename F>
     void Visit(double t0, double t1, int columns, F&& visit) const;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include <QAction>
 #include <QApplication>
@@ -61,7 +62,7 @@ namespace lyr {
 namespace {
 
 const QColor kTraceGrey(150, 150, 150);
-const QColor kBandGrey(150, 150, 150, 70);
+const QColor kBandGrey(222, 222, 222);  // opaque: a blended band cost a millisecond a redraw
 const QColor kNoJudgeBlue(40, 90, 200);
 
 // The window's thread also serves the 10 ms interval timer of a run, and every refresh takes
@@ -176,22 +177,29 @@ class CTraceLine final : public QGraphicsItem {
         painter->setPen(Qt::NoPen);
         const double width = std::max(1.0, m_columnSpan / dx * m_area.width());
         const double strip = std::min(6.0, m_area.height() / 8.0);
+        // One call per colour: a rectangle each would set the brush a thousand times.
+        QList<QRectF> band;
+        std::array<QList<QRectF>, TrendClasses> shares;
+        band.reserve(static_cast<qsizetype>(m_bands.size()));
         for (const Band& b : m_bands) {
             const double left = x(b.T) - width / 2.0;
-            painter->setBrush(kBandGrey);
-            painter->drawRect(QRectF(left, y(b.High), width, std::max(1.0, y(b.Low) - y(b.High))));
+            band.append(QRectF(left, y(b.High), width, std::max(1.0, y(b.Low) - y(b.High))));
             const auto total = static_cast<double>(quint64{b.Counts[TrendIn]} +
                                                    b.Counts[TrendHiLo] + b.Counts[TrendNone]);
             double top = m_area.bottom() - strip;
-            for (const auto& [cls, color] :
-                 {std::pair{TrendIn, kJudgeGreen}, std::pair{TrendHiLo, kJudgeRed},
-                  std::pair{TrendNone, kNoJudgeBlue}}) {
+            for (std::size_t cls = 0; cls < TrendClasses; ++cls) {
                 const double h = strip * static_cast<double>(b.Counts[cls]) / total;
                 if (h <= 0.0) continue;
-                painter->setBrush(color);
-                painter->drawRect(QRectF(left, top, width, h));
+                shares[cls].append(QRectF(left, top, width, h));
                 top += h;
             }
+        }
+        painter->setBrush(kBandGrey);
+        painter->drawRects(band);
+        const QColor colors[TrendClasses] = {kJudgeGreen, kJudgeRed, kNoJudgeBlue};
+        for (std::size_t cls = 0; cls < TrendClasses; ++cls) {
+            painter->setBrush(colors[cls]);
+            painter->drawRects(shares[cls]);
         }
         painter->setPen(QPen(kTraceGrey, 1));
         QPolygonF line;
@@ -720,10 +728,16 @@ void CReadingsWindow::RedrawChart() {
         const double half = high / 2.0 - low / 2.0;
         const double margin = half > 0.0 ? half * 0.1 : std::max(std::abs(low), 1.0) * 0.05;
         m_settingRange = true;
-        // Fixed ticks while the range changes: the step of the last range on a range a
-        // thousand times wider would lay out a thousand times as many ticks.
-        m_axisX->setTickType(QValueAxis::TicksFixed);
-        m_axisY->setTickType(QValueAxis::TicksFixed);
+        // The step of the last range on a range a thousand times wider would lay out a thousand
+        // times as many ticks: a wider step goes first.
+        const QRectF area = m_chart->plotArea();
+        for (const auto& [axis, span, ticks] :
+             {std::tuple{m_axisX, t1 - t0, area.width() / 100.0},
+              std::tuple{m_axisY, high / 2.0 - low / 2.0 + margin, area.height() / 100.0}}) {
+            const double step = NiceStep(span / std::max(ticks, 1.0));
+            if (axis->tickType() == QValueAxis::TicksDynamic && axis->tickInterval() < step)
+                axis->setTickInterval(step);
+        }
         m_axisX->setRange(t0, t1);
         m_axisY->setRange(std::max(low - margin, -std::numeric_limits<double>::max()),
                           std::min(high + margin, std::numeric_limits<double>::max()));

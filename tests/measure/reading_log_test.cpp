@@ -318,6 +318,20 @@ TEST(TrendSeries, ThinnedColumnsKeepTheShareOfEachJudgement) {
     }
 }
 
+// Values at the ends of the range of numbers thin to columns whose means are numbers.
+TEST(TrendSeries, ThinnedExtremesHaveFiniteMeans) {
+    CTrendSeries trend(100);
+    for (int i = 0; i < 100000; ++i)
+        trend.Add(TrendPoint{i * 0.01, i % 2 == 0 ? 1.7E308 : -1.7E308, Judgement::In});
+    std::vector<TrendColumn> out;
+    trend.Decimate(trend.FirstTime(), trend.LastTime(), 50, out);
+    ASSERT_FALSE(out.empty());
+    for (const TrendColumn& c : out) {
+        EXPECT_TRUE(std::isfinite(c.Mean)) << c.T;
+        EXPECT_LE(std::abs(c.Mean), 1.7E308);
+    }
+}
+
 // A run that waited for its meter: the first point after the wait starts a new stretch, in the
 // points themselves and in every thinned level above them.
 TEST(TrendSeries, AWaitForTheMeterIsAGapAtEveryLevel) {
