@@ -465,6 +465,9 @@ CReadingsWindow::CReadingsWindow(const CReadingLog& log, QWidget* parent)
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 1);
     split->setChildrenCollapsible(false);
+    // The statistics' scroll area asks for little room of its own: at the first size every
+    // figure is shown without scrolling, as it was before they could scroll.
+    split->setSizes({statsPane->sizeHint().height() * 5 / 4, statsPane->sizeHint().height()});
     m_table->setMinimumHeight(m_table->horizontalHeader()->sizeHint().height() +
                               3 * m_table->verticalHeader()->defaultSectionSize());
     m_table->setMinimumWidth(widths[CReadingsModel::ColNumber] + widths[CReadingsModel::ColTime]);
@@ -520,7 +523,10 @@ void CReadingsWindow::BuildChart() {
     m_chartView->setAccessibleName(LoadString(IDS_ACC_CHART));
     m_chartView->setAccessibleDescription(LoadString(IDS_ACC_CHART_DESC));
     m_chart->setAnimationOptions(QChart::NoAnimation);
-    // The ticks in the window's language, as the statistics.
+    // The ticks in the window's language, as the statistics; a second's count is no amount.
+    QLocale ticks;
+    ticks.setNumberOptions(QLocale::OmitGroupSeparator);
+    m_chart->setLocale(ticks);
     m_chart->setLocalizeNumbers(true);
     m_chart->legend()->setAlignment(Qt::AlignBottom);
     // The legend draws each judgement's marker as the chart does (its shape, not only its colour).
@@ -528,10 +534,11 @@ void CReadingsWindow::BuildChart() {
 
     m_axisX = new QValueAxis;
     m_axisX->setTitleText(LoadString(IDS_AXIS_ELAPSED));
-    m_axisX->setLabelFormat(QStringLiteral("%g"));
+    // With localised numbers Qt draws a label only for a format with its precision.
+    m_axisX->setLabelFormat(QStringLiteral("%.6g"));
     m_axisY = new QValueAxis;
     m_axisY->setTitleText(LoadString(IDS_AXIS_VALUE));
-    m_axisY->setLabelFormat(QStringLiteral("%g"));
+    m_axisY->setLabelFormat(QStringLiteral("%.6g"));
     m_chart->addAxis(m_axisX, Qt::AlignBottom);
     m_chart->addAxis(m_axisY, Qt::AlignLeft);
 
@@ -741,10 +748,8 @@ void CReadingsWindow::RedrawChart() {
         m_axisX->setRange(t0, t1);
         m_axisY->setRange(std::max(low - margin, -std::numeric_limits<double>::max()),
                           std::min(high + margin, std::numeric_limits<double>::max()));
-        // Round tick values the operator can read at a glance.
-        m_axisX->applyNiceNumbers();
-        m_axisY->applyNiceNumbers();
         m_settingRange = false;
+        // Round tick values the operator can read at a glance, on a range the run fills.
         SetNiceTicks();
     }
     m_chartColumns = columns;
@@ -764,10 +769,10 @@ double CReadingsWindow::NiceStep(double raw) {
 }
 
 void CReadingsWindow::SetNiceTicks() {
-    // About one tick per 100 pixels across and per 50 up, at least two on each axis.
+    // About one tick per 100 pixels across and per 50 up, at least three on each axis.
     const QRectF area = m_chart->plotArea();
-    const std::pair<QValueAxis*, double> axes[] = {{m_axisX, std::max(2.0, area.width() / 100.0)},
-                                                   {m_axisY, std::max(2.0, area.height() / 50.0)}};
+    const std::pair<QValueAxis*, double> axes[] = {{m_axisX, std::max(3.0, area.width() / 100.0)},
+                                                   {m_axisY, std::max(3.0, area.height() / 50.0)}};
     for (const auto& [axis, ticks] : axes) {
         const double span = axis->max() - axis->min();
         if (!std::isfinite(span) || span <= 0.0) {
@@ -979,9 +984,16 @@ void CReadingsWindow::PlaceAt(const QRect& saved) {
                          geometry().top() - frameGeometry().top(),
                          frameGeometry().right() - geometry().right(),
                          frameGeometry().bottom() - geometry().bottom());
-    QRect wanted = saved.isValid() ? saved : QRect(QPoint(), size());
-    if (!onScreen || !saved.isValid()) {
-        // Centred: the saved place is on no screen now (a monitor has gone, or it never was).
+    if (!saved.isValid()) {
+        // Never placed: the window system places it, at a size the screen holds.
+        resize(FitToScreen(QRect(available.topLeft(), size()), available, frame, minimumSize())
+                   .size());
+        m_placeScreen = available;
+        return;
+    }
+    QRect wanted = saved;
+    if (!onScreen) {
+        // Centred: the saved place is on no screen now (a monitor has gone).
         const QSize fitted = FitToScreen(wanted, available, frame, minimumSize()).size();
         wanted = QRect(QPoint(), fitted);
         wanted.moveCenter(available.center());

@@ -31,6 +31,7 @@
 #include "record/profile.h"
 #include "reliability/scripted_meter.h"
 #include "support/main_window_fixture.h"
+#include "ui/framework/translations.h"
 
 namespace lyr::test {
 namespace {
@@ -485,6 +486,56 @@ TEST_F(ReadingsWindowTest, SaveChartProposesTheLogsNameAndSaysWhyItFailed) {
     EXPECT_FALSE(QImage(w.ProposedChartPath()).isNull());
 }
 
+// With LYR_SCREENSHOT_DIR set: the window during and after an interval run of the simulator,
+// in English, German and Japanese (the language's decimal mark too, as the desktop's locale
+// gives it), at the smallest size it allows, at 700 x 500 and large.
+TEST_F(ReadingsWindowTest, ScreenshotsInThreeLanguagesAndSizes) {
+    const QString dir = qEnvironmentVariable("LYR_SCREENSHOT_DIR");
+    if (dir.isEmpty()) GTEST_SKIP() << "LYR_SCREENSHOT_DIR is not set";
+    sim::SimConfig config;
+    config.valueMin = 0.85e-3;
+    config.valueMax = 1.15e-3;
+    ASSERT_TRUE(StartSimulator(config));
+    const QLocale previous;
+    for (const char* language : {"en", "de", "ja"}) {
+        SCOPED_TRACE(language);
+        const QLocale locale(QString::fromLatin1(language) +
+                             (QByteArray(language) == "en" ? "_US" : ""));
+        InstallTranslations(locale);
+        QLocale::setDefault(locale);
+        WriteSettings({{"LOG_TYPE", "LogType", "2"}});
+        OpenWindow();
+        CReadingsWindow& w = OpenReadings();
+        SetEditText(IDC_EDIT_TIMES, "3000");
+        SetEditText(IDC_EDIT_INTERVAL, "0");
+        SetEditText(IDC_EDIT_FILE_PATH,
+                    m_dir.filePath(QStringLiteral("shot-%1.csv").arg(language)));
+        ClickStart();
+        ASSERT_TRUE(WaitUntil([&] { return w.Model()->rowCount() >= 300; }, 60000));
+        const QSize sizes[] = {QSize(420, 320), QSize(700, 500), QSize(1400, 950)};
+        for (const char* phase : {"run", "stopped"}) {
+            for (const QSize& size : sizes) {
+                w.resize(size);
+                QTest::qWait(700);
+                w.Refresh();
+                const QString name = QStringLiteral("%1/readings-%2-%3-%4x%5.png")
+                                         .arg(dir, QLatin1String(language), QLatin1String(phase))
+                                         .arg(size.width())
+                                         .arg(size.height());
+                EXPECT_TRUE(w.grab().save(name)) << name.toStdString();
+            }
+            if (QByteArray(phase) == "run") {
+                ClickStop();
+                ASSERT_TRUE(WaitIdle());
+            }
+        }
+        Dlg().DestroyWindow();
+        m_dlg.reset();
+    }
+    RemoveTranslations();
+    QLocale::setDefault(previous);
+}
+
 // Every caption fits its place, like the dialogs' layouts.
 TEST_F(ReadingsWindowTest, CaptionsFitAndScreenshotsOfARun) {
     sim::SimConfig config;
@@ -757,6 +808,8 @@ TEST(ReadingsChart, ZoomedAxesTickAtRoundNumbers) {
         axis->setRange(33.2714, 49.6554);  // as the rubber band leaves it
         SCOPED_TRACE(axis->orientation());
         EXPECT_EQ(axis->tickType(), QValueAxis::TicksDynamic);
+        // Qt's localised labels need the precision written out: "%g" draws none at all.
+        EXPECT_TRUE(axis->labelFormat().contains(u'.')) << axis->labelFormat().toStdString();
         const double step = axis->tickInterval();
         const double mantissa = step / std::pow(10.0, std::floor(std::log10(step)));
         EXPECT_TRUE(std::abs(mantissa - 1.0) < 1e-9 || std::abs(mantissa - 2.0) < 1e-9 ||
