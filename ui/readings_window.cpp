@@ -465,9 +465,8 @@ CReadingsWindow::CReadingsWindow(const CReadingLog& log, QWidget* parent)
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 1);
     split->setChildrenCollapsible(false);
-    // The statistics' scroll area asks for little room of its own: at the first size every
-    // figure is shown without scrolling, as it was before they could scroll.
-    split->setSizes({statsPane->sizeHint().height() * 5 / 4, statsPane->sizeHint().height()});
+    m_split = split;
+    m_statsPane = statsPane;
     m_table->setMinimumHeight(m_table->horizontalHeader()->sizeHint().height() +
                               3 * m_table->verticalHeader()->defaultSectionSize());
     m_table->setMinimumWidth(widths[CReadingsModel::ColNumber] + widths[CReadingsModel::ColTime]);
@@ -577,6 +576,15 @@ void CReadingsWindow::BuildChart() {
 
 void CReadingsWindow::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    if (!m_splitSized) {
+        // The statistics' scroll area asks for little room of its own: at the first size every
+        // figure is shown without scrolling where the window has room for them all.
+        m_splitSized = true;
+        const int total = m_split->height();
+        const int chart = m_split->widget(0)->minimumSizeHint().height();
+        const int lower = std::min(m_statsPane->sizeHint().height() + 4, total - chart);
+        if (lower > 0) m_split->setSizes({total - lower, lower});
+    }
     // A window manager adds its frame after the window is mapped.
     QMetaObject::invokeMethod(
         this, [this] { RefitToScreen(); }, Qt::QueuedConnection);

@@ -18,6 +18,7 @@ class QChart;
 class QChartView;
 class QLabel;
 class QScatterSeries;
+class QSplitter;
 class QTableView;
 class QValueAxis;
 
@@ -157,6 +158,9 @@ class CReadingsWindow final : public QWidget {
     bool m_chartDirty = true;
     quint64 m_redraws = 0;
     QPoint m_lastPan;
+    QSplitter* m_split = nullptr;    // chart above, table and statistics below
+    QWidget* m_statsPane = nullptr;  // inside its scroll area
+    bool m_splitSized = false;       // the split has been given its first sizes
     QRect m_placeScreen;  // the screen PlaceAt fitted the window to, until it is shown  // where a
                           // pan with the middle button was last
 };
