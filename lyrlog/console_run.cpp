@@ -133,7 +133,7 @@ LRESULT CConsoleRun::OnMeasReading(const MessagePayload* message) {
         }
         if (shown) {
             // No rate is printed, so the readings' times are left out.
-            m_summary.Add(ReadingValueOf(m_strValue), JudgementOf(m_strJudge), 0);
+            m_summary.Add(m_strValue, JudgementOf(m_strJudge), 0);
             const LocalTime& t = m_readingTime;
             PrintLine(QString::asprintf("%6d  %04d-%02d-%02d %02d:%02d:%02d  ", n + 1, t.year,
                                         t.month, t.day, t.hour, t.minute, t.second) +

@@ -24,8 +24,34 @@ QString LoadText(const std::array<char, N>& field) {
 
 // Level l of the trend groups 4^l points.
 constexpr int kLevelShift = 2;
+// 2^-23: a bucket's sum of 4^11 = 2^22 values up to the largest number stays a number.
+constexpr double kSumScale = 1.0 / 8388608.0;
+static_assert(static_cast<double>(quint64{1} << (kLevelShift * (CTrendSeries::kLevels - 1))) *
+                  kSumScale <=
+              1.0);
 
 }  // namespace
+
+TrendClass TrendClassOf(Judgement judgement) {
+    switch (judgement) {
+        case Judgement::In:
+            return TrendIn;
+        case Judgement::Hi:
+        case Judgement::Lo:
+            return TrendHiLo;
+        case Judgement::None:
+            break;
+    }
+    return TrendNone;
+}
+
+Judgement TrendColumn::Majority() const {
+    if (Counts[TrendIn] >= Counts[TrendHiLo] && Counts[TrendIn] >= Counts[TrendNone])
+        return Judgement::In;
+    if (Counts[TrendHiLo] >= Counts[TrendNone])
+        return High.J == Judgement::Lo && Low.J == Judgement::Lo ? Judgement::Lo : Judgement::Hi;
+    return Judgement::None;
+}
 
 Judgement JudgementOf(QStringView text) {
     if (text == u"HI") return Judgement::Hi;
@@ -45,6 +71,86 @@ QString LoggedReading::JudgeText() const { return LoadText(Judge); }
 QString LoggedReading::TemperatureText() const { return LoadText(Temperature); }
 
 // ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// The notation of a text already known to be a number.
+ValueNotation NotationOfNumber(QStringView text) {
+    const QStringView t = text.trimmed();
+    ValueNotation n;
+    n.Plus = t.startsWith(u'+');
+    const qsizetype e = std::max(t.indexOf(u'E'), t.indexOf(u'e'));
+    const QStringView mantissa = e >= 0 ? t.left(e) : t;
+    const qsizetype point = mantissa.indexOf(u'.');
+    n.Decimals = point >= 0 ? static_cast<int>(mantissa.size() - point - 1) : 0;
+    n.Exponent = e >= 0;
+    if (n.Exponent) {
+        QStringView exponent = t.mid(e + 1);
+        if (exponent.startsWith(u'+') || exponent.startsWith(u'-')) exponent = exponent.mid(1);
+        n.ExponentDigits = static_cast<int>(exponent.size());
+    }
+    // A text of a hundred digits is no meter's notation: the figures stay readable.
+    n.Decimals = std::clamp(n.Decimals, 0, 15);
+    n.ExponentDigits = std::clamp(n.ExponentDigits, 1, 3);
+    return n;
+}
+
+}  // namespace
+
+bool ValueNotation::Of(QStringView text, ValueNotation& notation) {
+    if (!std::isfinite(ReadingValueOf(text))) return false;
+    notation = NotationOfNumber(text);
+    return true;
+}
+
+QString FormatFigure(double value, const ValueNotation& notation, QStringView decimalMark) {
+    if (!std::isfinite(value)) return QStringLiteral("-");
+    QString text;
+    if (notation.Exponent) {
+        text = QString::number(value, 'E', notation.Decimals);
+        // Qt writes at least two exponent digits; the meter's count, at least as many as needed.
+        const qsizetype e = text.indexOf(u'E');
+        QString digits = text.mid(e + 2);
+        while (digits.size() > notation.ExponentDigits && digits.startsWith(u'0'))
+            digits.remove(0, 1);
+        text = text.left(e + 2) + digits.rightJustified(notation.ExponentDigits, u'0');
+    } else {
+        text = QString::number(value, 'f', notation.Decimals);
+    }
+    if (notation.Plus && !text.startsWith(u'-')) text.prepend(u'+');
+    if (decimalMark != u".") text.replace(u'.', decimalMark.toString());
+    return text;
+}
+
+QString FormatPercent(double percent, QStringView decimalMark) {
+    if (!std::isfinite(percent)) return QStringLiteral("-");
+    double shown = std::round(percent * 10.0) / 10.0;
+    if (shown >= 100.0 && percent < 100.0) shown = 99.9;
+    if (shown <= 0.0 && percent > 0.0) shown = 0.1;
+    QString text = QString::number(shown, 'f', 1);
+    if (decimalMark != u".") text.replace(u'.', decimalMark.toString());
+    return text + QStringLiteral(" %");
+}
+
+void CRunStatistics::Add(QStringView valueText, ::lyr::Judgement judgement, quint32 elapsedMs) {
+    const double value = ReadingValueOf(valueText);
+    if (std::isfinite(value)) NoteNotation(valueText);
+    Add(value, judgement, elapsedMs);
+}
+
+void CRunStatistics::NoteNotation(QStringView valueText) {
+    const ValueNotation notation = NotationOfNumber(valueText);
+    if (!m_notationSeen) {
+        m_notation = notation;
+        m_notationSeen = true;
+        return;
+    }
+    // The finest seen: a meter that changes its range may drop a digit for a while.
+    m_notation.Decimals = std::max(m_notation.Decimals, notation.Decimals);
+    m_notation.Exponent = m_notation.Exponent || notation.Exponent;
+    m_notation.ExponentDigits = std::max(m_notation.ExponentDigits, notation.ExponentDigits);
+    m_notation.Plus = m_notation.Plus || notation.Plus;
+}
 
 void CRunStatistics::Add(double value, ::lyr::Judgement judgement, quint32 elapsedMs) {
     if (m_count == 0) m_firstMs = elapsedMs;
@@ -71,14 +177,27 @@ void CRunStatistics::Add(double value, ::lyr::Judgement judgement, quint32 elaps
         m_min = std::min(m_min, value);
         m_max = std::max(m_max, value);
     }
-    const double delta = value - m_mean;
+    // A larger magnitude raises the scale: the figures so far are rescaled by a power of two.
+    int exponent = 0;
+    (void)std::frexp(value, &exponent);
+    if (value != 0.0 && exponent > m_scale) {
+        m_mean = std::ldexp(m_mean, m_scale - exponent);
+        m_m2 = std::ldexp(m_m2, 2 * (m_scale - exponent));
+        m_scale = exponent;
+    }
+    // Every scaled value is below 1 in magnitude, so delta stays below 2 and m2 grows by less
+    // than 4 per reading.
+    const double scaled = std::ldexp(value, -m_scale);
+    const double delta = scaled - m_mean;
     m_mean += delta / static_cast<double>(m_numeric);
-    m_m2 += delta * (value - m_mean);
+    m_m2 += delta * (scaled - m_mean);
 }
+
+double CRunStatistics::Mean() const { return m_numeric > 0 ? std::ldexp(m_mean, m_scale) : kNaN; }
 
 double CRunStatistics::StandardDeviation() const {
     if (m_numeric < 2) return kNaN;
-    return std::sqrt(m_m2 / static_cast<double>(m_numeric - 1));
+    return std::ldexp(std::sqrt(m_m2 / static_cast<double>(m_numeric - 1)), m_scale);
 }
 
 double CRunStatistics::YieldPercent() const {
@@ -110,6 +229,7 @@ void CTrendSeries::Clear() {
 void CTrendSeries::Add(const TrendPoint& point) {
     const quint64 position = m_points.Total();
     m_points.Push(point);
+    const std::size_t cls = TrendClassOf(point.J);
     for (int level = 1; level < kLevels; ++level) {
         CReadingRing<Bucket>& buckets = m_levels[static_cast<std::size_t>(level - 1)];
         const quint64 bucket = position >> (kLevelShift * level);
@@ -117,8 +237,14 @@ void CTrendSeries::Add(const TrendPoint& point) {
             Bucket& b = buckets.Back();
             if (point.V < b.Low.V) b.Low = point;
             if (point.V > b.High.V) b.High = point;
+            b.TSum += point.T;
+            b.VSum += point.V * kSumScale;
+            ++b.Counts[cls];
+            b.Gap = b.Gap || point.Gap;
         } else {
-            buckets.Push(Bucket{point.T, point, point});
+            Bucket b{point.T, point, point, point.T, point.V * kSumScale, {}, point.Gap};
+            b.Counts[cls] = 1;
+            buckets.Push(b);
         }
     }
 }
@@ -159,7 +285,12 @@ void CTrendSeries::Visit(double t0, double t1, int columns, F&& visit) const {
         const quint64 begin = upper(m_points, std::nextafter(t0, -INFINITY), pointTime);
         const quint64 end = upper(m_points, t1, pointTime);
         if (end - begin <= budget) {
-            for (quint64 i = begin; i < end; ++i) visit(m_points.At(i));
+            for (quint64 i = begin; i < end; ++i) {
+                const TrendPoint& p = m_points.At(i);
+                Bucket b{p.T, p, p, p.T, p.V * kSumScale, {}, p.Gap};
+                b.Counts[TrendClassOf(p.J)] = 1;
+                visit(b, true, true, true);
+            }
             return;
         }
     }
@@ -174,53 +305,84 @@ void CTrendSeries::Visit(double t0, double t1, int columns, F&& visit) const {
         if (begin > buckets.First()) --begin;
         const quint64 end = upper(buckets, t1, bucketTime);
         if (end - begin > budget && level + 1 < m_levels.size()) continue;
+        auto inRange = [&](double t) { return t >= t0 && t <= t1; };
         for (quint64 i = begin; i < end; ++i) {
             const Bucket& b = buckets.At(i);
-            for (const TrendPoint& p : {b.Low, b.High})
-                if (p.T >= t0 && p.T <= t1) visit(p);
+            visit(b, inRange(b.Low.T), inRange(b.High.T), inRange(b.TSum / b.Count()));
         }
         return;
     }
 }
 
-void CTrendSeries::Decimate(double t0, double t1, int columns, std::vector<TrendPoint>& out) const {
+void CTrendSeries::Decimate(double t0, double t1, int columns,
+                            std::vector<TrendColumn>& out) const {
     out.clear();
     if (columns <= 0) return;
     struct Column {
-        TrendPoint Low;
-        TrendPoint High;
-        bool Used = false;
+        TrendColumn C;
+        bool Extremes = false;
     };
     std::vector<Column> cols(static_cast<std::size_t>(columns));
     const double span = t1 > t0 ? t1 - t0 : 1.0;
-    Visit(t0, t1, columns, [&](const TrendPoint& p) {
-        const int c = std::clamp(static_cast<int>((p.T - t0) / span * columns), 0, columns - 1);
-        Column& col = cols[static_cast<std::size_t>(c)];
-        if (!col.Used) {
-            col = Column{p, p, true};
-            return;
+    auto columnOf = [&](double t) -> Column& {
+        const int c = std::clamp(static_cast<int>((t - t0) / span * columns), 0, columns - 1);
+        return cols[static_cast<std::size_t>(c)];
+    };
+    Visit(t0, t1, columns, [&](const Bucket& b, bool low, bool high, bool counts) {
+        for (const auto& [p, use] : {std::pair{&b.Low, low}, std::pair{&b.High, high}}) {
+            if (!use) continue;
+            Column& col = columnOf(p->T);
+            if (!col.Extremes) {
+                col.C.Low = col.C.High = *p;
+                col.Extremes = true;
+            } else {
+                if (p->V < col.C.Low.V) col.C.Low = *p;
+                if (p->V > col.C.High.V) col.C.High = *p;
+            }
         }
-        if (p.V < col.Low.V) col.Low = p;
-        if (p.V > col.High.V) col.High = p;
+        // Where the bucket starts: its points are in time order, and the wait came before one
+        // of them.
+        if (b.Gap && (low || high || counts)) columnOf(std::max(b.TFirst, t0)).C.Gap = true;
+        if (!counts) return;
+        const double count = b.Count();
+        const double tMean = b.TSum / count;
+        const double mean = b.VSum / count / kSumScale;
+        TrendColumn& c = columnOf(tMean).C;
+        const auto had = static_cast<double>(c.Count());
+        quint64 added = 0;
+        for (std::size_t k = 0; k < TrendClasses; ++k) {
+            c.Counts[k] += b.Counts[k];
+            added += b.Counts[k];
+        }
+        const double now = had + static_cast<double>(added);
+        // Weighted, not by the difference to the mean, which overflows for +-1.7E308.
+        c.Mean = c.Mean * (had / now) + mean * (static_cast<double>(added) / now);
+        c.T = c.T * (had / now) + tMean * (static_cast<double>(added) / now);
     });
-    for (const Column& col : cols) {
-        if (!col.Used) continue;
-        const bool lowFirst = col.Low.T <= col.High.T;
-        out.push_back(lowFirst ? col.Low : col.High);
-        if (col.Low.T != col.High.T || col.Low.V != col.High.V)
-            out.push_back(lowFirst ? col.High : col.Low);
+    for (Column& col : cols) {
+        if (!col.Extremes && col.C.Count() == 0) continue;
+        if (!col.Extremes)
+            col.C.Low = col.C.High = TrendPoint{col.C.T, col.C.Mean, col.C.Majority()};
+        if (col.C.Count() == 0) {
+            col.C.T = (col.C.Low.T + col.C.High.T) / 2.0;
+            col.C.Mean = col.C.Low.V / 2.0 + col.C.High.V / 2.0;
+        }
+        out.push_back(col.C);
     }
 }
 
 bool CTrendSeries::ValueRange(double t0, double t1, int columns, double& low, double& high) const {
     bool any = false;
-    Visit(t0, t1, columns, [&](const TrendPoint& p) {
-        if (!any) {
-            low = high = p.V;
-            any = true;
-        } else {
-            low = std::min(low, p.V);
-            high = std::max(high, p.V);
+    Visit(t0, t1, columns, [&](const Bucket& b, bool useLow, bool useHigh, bool) {
+        for (const auto& [p, use] : {std::pair{&b.Low, useLow}, std::pair{&b.High, useHigh}}) {
+            if (!use) continue;
+            if (!any) {
+                low = high = p->V;
+                any = true;
+            } else {
+                low = std::min(low, p->V);
+                high = std::max(high, p->V);
+            }
         }
     });
     return any;
@@ -231,7 +393,8 @@ bool CTrendSeries::ValueRange(double t0, double t1, int columns, double& low, do
 CReadingLog::CReadingLog(std::size_t tableCapacity, std::size_t trendCapacity)
     : m_rows(tableCapacity), m_trend(trendCapacity) {}
 
-void CReadingLog::Start(qint64 startMs, quint32 limit, double intervalSeconds) {
+void CReadingLog::Start(qint64 startMs, quint32 limit, double intervalSeconds,
+                        const QString& logPath) {
     m_rows.Clear();
     m_trend.Clear();
     m_stats = CRunStatistics();
@@ -239,6 +402,9 @@ void CReadingLog::Start(qint64 startMs, quint32 limit, double intervalSeconds) {
     m_startMs = startMs;
     m_limit = limit;
     m_interval = intervalSeconds;
+    m_logPath = logPath;
+    m_gapPending = false;
+    m_ended = false;
 }
 
 void CReadingLog::Add(qint64 timeMs, QStringView value, QStringView judge, QStringView temperature,
@@ -253,7 +419,7 @@ void CReadingLog::Add(qint64 timeMs, QStringView value, QStringView judge, QStri
     if (captured) {
         row.Captured = true;
         row.Number = number;
-        Capture(row, ReadingValueOf(value));
+        Capture(row, value);
     }
     m_rows.Push(row);
 }
@@ -265,17 +431,21 @@ bool CReadingLog::MarkLastCaptured(quint32 number, qint64 timeMs) {
     row.Captured = true;
     row.Number = number;
     row.ElapsedMs = static_cast<quint32>(std::clamp<qint64>(timeMs - m_startMs, 0, 0xFFFFFFFF));
-    Capture(row, ReadingValueOf(row.ValueText()));
+    Capture(row, row.ValueText());
     return true;
 }
 
-void CReadingLog::Capture(const LoggedReading& row, double value) {
+void CReadingLog::Capture(const LoggedReading& row, QStringView valueText) {
+    const double value = ReadingValueOf(valueText);
+    if (std::isfinite(value)) m_stats.NoteNotation(valueText);
     m_stats.Add(value, row.Judgement, row.ElapsedMs);
-    if (std::isfinite(value)) m_trend.Add(TrendPoint{row.ElapsedMs / 1000.0, value, row.Judgement});
+    if (!std::isfinite(value)) return;
+    m_trend.Add(TrendPoint{row.ElapsedMs / 1000.0, value, row.Judgement, m_gapPending});
+    m_gapPending = false;
 }
 
 double CReadingLog::SecondsLeft() const {
-    if (m_limit == 0) return std::numeric_limits<double>::quiet_NaN();
+    if (m_limit == 0 || m_ended) return std::numeric_limits<double>::quiet_NaN();
     const quint64 done = m_stats.Count();
     const double remaining = done >= m_limit ? 0.0 : static_cast<double>(m_limit - done);
     const double rate = m_stats.ReadingsPerSecond();

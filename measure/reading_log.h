@@ -84,20 +84,51 @@ struct LoggedReading {
 };
 static_assert(sizeof(LoggedReading) <= 40);
 
+// How a meter writes its numbers: "1.0012E-03" has four decimals and a two-digit exponent,
+// "+23.50" two decimals, a sign and no exponent. The figures computed from its readings are
+// written the same way, so that a mean reads like a reading. Until a reading has said otherwise
+// it is the family's usual form.
+struct ValueNotation {
+    int Decimals = 4;
+    bool Exponent = true;
+    int ExponentDigits = 2;
+    bool Plus = false;  // positive values carry their "+"
+
+    // The notation of one value text; false (and nothing changed) for a text that is no number.
+    [[nodiscard]] static bool Of(QStringView text, ValueNotation& notation);
+    bool operator==(const ValueNotation&) const = default;
+};
+
+// A figure in `notation`, with `decimalMark` for the point; "-" where there is no figure (not a
+// number, or beyond the range of numbers). The one form of a run's figures for the Readings
+// window and lyrlog's summary alike.
+[[nodiscard]] QString FormatFigure(double value, const ValueNotation& notation,
+                                   QStringView decimalMark = u".");
+// A share in percent with one decimal and " %"; "-" for none. A share short of 100 never rounds
+// up to "100.0 %", nor one above 0 down to "0.0 %": either would say every reading was alike.
+[[nodiscard]] QString FormatPercent(double percent, QStringView decimalMark = u".");
+
 // Statistics of the captured readings of a run. Numeric figures take only values that are
 // numbers; the judgement counts take every captured reading. The mean and the variance follow
 // Welford's update, which stays exact to rounding over millions of readings whose spread is
-// small against their mean (where the sum of squares would cancel).
+// small against their mean (where the sum of squares would cancel). The update runs on the
+// values scaled by a power of two no smaller than the largest magnitude so far (an exact
+// scaling), so no step can overflow for finite readings, up to +-1.7E308.
 class CRunStatistics {
   public:
     void Add(double value, ::lyr::Judgement judgement, quint32 elapsedMs);
+    // A reading as its text: its value, and its notation when it is a number.
+    void Add(QStringView valueText, ::lyr::Judgement judgement, quint32 elapsedMs);
+    // Takes the notation of `valueText`, a reading that is a number, into Notation().
+    void NoteNotation(QStringView valueText);
 
     [[nodiscard]] quint64 Count() const { return m_count; }  // captured readings
     [[nodiscard]] quint64 NumericCount() const { return m_numeric; }
     [[nodiscard]] double Min() const { return m_min; }  // NaN before the first number
     [[nodiscard]] double Max() const { return m_max; }
-    [[nodiscard]] double Mean() const { return m_numeric > 0 ? m_mean : kNaN; }
-    // The sample standard deviation (n - 1); NaN below two numbers.
+    [[nodiscard]] double Mean() const;
+    // The sample standard deviation (n - 1); NaN below two numbers, infinite beyond the range
+    // of numbers.
     [[nodiscard]] double StandardDeviation() const;
     [[nodiscard]] quint64 HiCount() const { return m_hi; }
     [[nodiscard]] quint64 InCount() const { return m_in; }
@@ -108,6 +139,8 @@ class CRunStatistics {
     [[nodiscard]] double ReadingsPerSecond() const;
     [[nodiscard]] quint32 FirstElapsedMs() const { return m_firstMs; }
     [[nodiscard]] quint32 LastElapsedMs() const { return m_lastMs; }
+    // The notation of the numeric readings given as texts: the finest of them.
+    [[nodiscard]] const ValueNotation& Notation() const { return m_notation; }
 
   private:
     static constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -115,8 +148,12 @@ class CRunStatistics {
     quint64 m_numeric = 0;
     double m_min = kNaN;
     double m_max = kNaN;
+    // The mean and the sum of squared deviations in units of 2^m_scale.
+    int m_scale = std::numeric_limits<double>::min_exponent - std::numeric_limits<double>::digits;
     double m_mean = 0.0;
     double m_m2 = 0.0;
+    ValueNotation m_notation;
+    bool m_notationSeen = false;
     quint64 m_hi = 0;
     quint64 m_in = 0;
     quint64 m_lo = 0;
@@ -124,19 +161,44 @@ class CRunStatistics {
     quint32 m_lastMs = 0;
 };
 
-// A point of the trend: elapsed seconds, value, judgement.
+// A point of the trend: elapsed seconds, value, judgement. Gap: the run waited for its meter
+// before this point (the link was lost), so no line joins it to the one before.
 struct TrendPoint {
     double T = 0.0;
     double V = 0.0;
     ::lyr::Judgement J = Judgement::None;
+    bool Gap = false;
+};
+
+// Judgement classes of the trend: IN, HI or LO, none.
+enum TrendClass : std::uint8_t { TrendIn, TrendHiLo, TrendNone, TrendClasses };
+[[nodiscard]] TrendClass TrendClassOf(Judgement judgement);
+
+// What falls in one pixel column of the chart: the lowest and the highest point, the mean, and
+// how many points of each judgement class. A column of one or two points holds them all (Low
+// and High); more have been thinned to these figures.
+struct TrendColumn {
+    TrendPoint Low;
+    TrendPoint High;
+    double T = 0.0;  // the mean time of the column's points
+    double Mean = 0.0;
+    std::array<quint32, TrendClasses> Counts = {};
+    bool Gap = false;  // the run waited for its meter before or among these points
+
+    [[nodiscard]] quint64 Count() const {
+        return quint64{Counts[TrendIn]} + Counts[TrendHiLo] + Counts[TrendNone];
+    }
+    // The judgement most of the points have (IN before HI/LO before none on a tie).
+    [[nodiscard]] Judgement Majority() const;
 };
 
 // The captured values of a run against time, held so that a chart of any stretch of the run
 // costs the same however long the run is. Level 0 holds the last points themselves; each level
-// above holds buckets of 4^level consecutive points with the lowest and the highest of them. A
-// level holds at least as many buckets as level 0 holds points / 4^level, and never fewer than
-// kMinBuckets, so the coarse levels reach back to the run's start long after level 0 has let its
-// oldest points go. Memory is bounded by the capacity; adding a point costs one step per level.
+// above holds buckets of 4^level consecutive points with the lowest and the highest of them,
+// their mean and their count per judgement class. A level holds at least as many buckets as
+// level 0 holds points / 4^level, and never fewer than kMinBuckets, so the coarse levels reach
+// back to the run's start long after level 0 has let its oldest points go. Memory is bounded by
+// the capacity; adding a point costs one step per level.
 class CTrendSeries {
   public:
     static constexpr int kLevels = 12;
@@ -151,11 +213,12 @@ class CTrendSeries {
     [[nodiscard]] double FirstTime() const;
     [[nodiscard]] double LastTime() const;
 
-    // The points to draw for [t0, t1] on `columns` pixel columns: per column the lowest and the
-    // highest point that falls in it (each with its own judgement), in time order, so that no
-    // spike is lost. Reads at most about 4 entries per column of the finest level that still
-    // reaches back to t0, whatever the number of points in the range.
-    void Decimate(double t0, double t1, int columns, std::vector<TrendPoint>& out) const;
+    // The columns to draw for [t0, t1] on `columns` pixel columns, in time order, each with the
+    // lowest and the highest point that falls in it (so that no spike is lost), the mean and the
+    // share of each judgement (so that a thinned stretch still shows how many were IN). Reads
+    // at most about 4 entries per column of the finest level that still reaches back to t0,
+    // whatever the number of points in the range.
+    void Decimate(double t0, double t1, int columns, std::vector<TrendColumn>& out) const;
     // The lowest and highest value among the points of [t0, t1], from the same entries; false
     // when none falls in it.
     [[nodiscard]] bool ValueRange(double t0, double t1, int columns, double& low,
@@ -166,6 +229,17 @@ class CTrendSeries {
         double TFirst = 0.0;  // time of the bucket's first point, for the search
         TrendPoint Low;
         TrendPoint High;
+        // Sums of the times and of the values, these scaled so that no sum of a bucket's 4^11
+        // points can overflow: the mean of a bucket costs an addition per point.
+        double TSum = 0.0;
+        double VSum = 0.0;
+        std::array<quint32, TrendClasses> Counts = {};
+        bool Gap = false;
+
+        [[nodiscard]] double Count() const {
+            return static_cast<double>(quint64{Counts[TrendIn]} + Counts[TrendHiLo] +
+                                       Counts[TrendNone]);
+        }
     };
     template <typename F>
     void Visit(double t0, double t1, int columns, F&& visit) const;
@@ -184,11 +258,19 @@ class CReadingLog {
                          std::size_t trendCapacity = 1'000'000);
 
     // Empties the log for a run that starts now. `limit` is an interval run's count of
-    // captures (0 for other runs), `intervalSeconds` its interval.
-    void Start(qint64 startMs, quint32 limit = 0, double intervalSeconds = 0.0);
+    // captures (0 for other runs), `intervalSeconds` its interval, `logPath` the text log it
+    // writes (empty for none).
+    void Start(qint64 startMs, quint32 limit = 0, double intervalSeconds = 0.0,
+               const QString& logPath = {});
     // A reading shown at `timeMs`; `number` is the capture's number when it was captured.
     void Add(qint64 timeMs, QStringView value, QStringView judge, QStringView temperature,
              bool captured, quint32 number);
+    // The run has lost its meter: the trend's next point is not joined to the last one.
+    void NoteGap() { m_gapPending = true; }
+    // The run has ended (stopped, completed or failed after its start): nothing is left to
+    // wait for, so no time is left. What it showed stays until the next Start.
+    void End() { m_ended = true; }
+    [[nodiscard]] bool Ended() const { return m_ended; }
     // The last reading shown has been captured (saved by the Capture button) as `number` at
     // `timeMs`, the time its line was written with: the reading takes that time.
     // False when there is no such reading or it is already captured.
@@ -202,12 +284,13 @@ class CReadingLog {
     [[nodiscard]] qint64 StartMs() const { return m_startMs; }
     [[nodiscard]] quint32 Limit() const { return m_limit; }
     [[nodiscard]] double IntervalSeconds() const { return m_interval; }
+    [[nodiscard]] const QString& LogPath() const { return m_logPath; }
     // Seconds an interval run still needs for its remaining captures, from the rate so far (the
-    // interval before two captures are in); NaN for other runs.
+    // interval before two captures are in); NaN for other runs and once the run has ended.
     [[nodiscard]] double SecondsLeft() const;
 
   private:
-    void Capture(const LoggedReading& row, double value);
+    void Capture(const LoggedReading& row, QStringView valueText);
 
     CReadingRing<LoggedReading> m_rows;
     CRunStatistics m_stats;
@@ -216,6 +299,9 @@ class CReadingLog {
     qint64 m_startMs = 0;
     quint32 m_limit = 0;
     double m_interval = 0.0;
+    QString m_logPath;
+    bool m_gapPending = false;
+    bool m_ended = false;
 };
 
 }  // namespace lyr

@@ -1402,6 +1402,12 @@ Ausbeute:  %9</translation>
         <translation>Nicht erfasst: die Messung wird beendet</translation>
     </message>
     <message>
+        <extracomment>string 2780</extracomment>
+        <source>%1 (%2 numbers)</source>
+        <comment>2780</comment>
+        <translation>%1 (%2 Zahlen)</translation>
+    </message>
+    <message>
         <extracomment>string 61712</extracomment>
         <source>Please enter an integer.</source>
         <comment>61712</comment>

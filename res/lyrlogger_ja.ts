@@ -1400,6 +1400,12 @@ LO:        %8
         <translation>取り込みなし: 測定を終了しています</translation>
     </message>
     <message>
+        <extracomment>string 2780</extracomment>
+        <source>%1 (%2 numbers)</source>
+        <comment>2780</comment>
+        <translation>%1 (数値 %2)</translation>
+    </message>
+    <message>
         <extracomment>string 61712</extracomment>
         <source>Please enter an integer.</source>
         <comment>61712</comment>

@@ -254,6 +254,9 @@ inline constexpr unsigned IDS_CAUSE_UNREAD_AT_START = 2729;    // "it could not 
 inline constexpr unsigned IDS_CAUSE_NO_SETTINGS_PLACE = 2730;  // "No place for the settings ..."
 inline constexpr unsigned IDS_CAUSE_VALUE_UNWRITABLE = 2731;   // "a value holds a line break"
 
+// Texts of the Readings window added later.
+inline constexpr unsigned IDS_STAT_COUNT_NUMERIC = 2780;  // "%1 (%2 numbers)"
+
 // Prompts of the dialog data exchange (the framework's own strings, outside the program's
 // ranges).
 inline constexpr unsigned IDP_PARSE_INT = 0xF110;   // "Please enter an integer."

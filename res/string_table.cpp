@@ -329,6 +329,7 @@ constexpr StringEntry kStrings[] = {
     {IDS_NOT_CAPTURED_HOLD, "Not captured: the previous capture is still being saved"},
     {IDS_NOT_CAPTURED_AWAY, "Not captured: the meter is away"},
     {IDS_NOT_CAPTURED_STOPPING, "Not captured: the run is stopping"},
+    {IDS_STAT_COUNT_NUMERIC, "%1 (%2 numbers)"},
     {IDP_PARSE_INT, "Please enter an integer."},
     {IDP_PARSE_REAL, "Please enter a number."},
     {IDP_PARSE_INT_RANGE, "Please enter an integer between %1 and %2."},

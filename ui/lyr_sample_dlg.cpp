@@ -496,6 +496,7 @@ LRESULT CLyrSampleDlg::OnMeasTemperature(WPARAM wParam, LPARAM) {
 LRESULT CLyrSampleDlg::OnMeasLinkLost(WPARAM runId, LPARAM) {
     if (!m_pMeasThread || runId != m_pMeasThread->RunId || m_bStopPending) return 0;
     ShowLinkState(LoadString(IDS_METER_DISCONNECTED));
+    m_readingLog.NoteGap();
     if (GetDlgItem(IDC_BUTTON_CAPTURE)->hasFocus()) ParkFocus();
     EnableDlgItem(IDC_BUTTON_CAPTURE, false);
     return 0;
@@ -682,8 +683,6 @@ bool CLyrSampleDlg::StartLogging(int mode) {
     // The port this run connected to is the port of the next start too.
     m_settings.ComNo = TheMeterComm().SelectedPort;
     SetRunEvent(&CMeasThread::StartEvent);
-    m_readingLog.Start(QDateTime::currentMSecsSinceEpoch(), mode == CaptureInterval ? m_nTimes : 0,
-                       m_dInterval);
     m_bRecording = true;
     m_nCaptureCount = 0;
     m_bReadingShown = false;
@@ -724,6 +723,10 @@ bool CLyrSampleDlg::StartLogging(int mode) {
             activateWindow();
         }
     }
+    // The previous run stays in the Readings window until this one has really started.
+    m_readingLog.Start(QDateTime::currentMSecsSinceEpoch(), mode == CaptureInterval ? m_nTimes : 0,
+                       m_dInterval,
+                       mode != CaptureMonitor && m_nSaveTarget == 0 ? m_strFilePath : QString());
     m_pMeasThread->Armed = true;
     return true;
 }
@@ -735,6 +738,7 @@ bool CLyrSampleDlg::StopLogging() {
     if (m_pMeasThread->StopMeasurement() == 0) return false;
     Sleep(50);
     m_pMeasThread.reset();
+    m_readingLog.End();
     ShowLinkState({});
     m_excel.Release();
     CloseLogFile();
@@ -1056,17 +1060,8 @@ void CLyrSampleDlg::OnMenuReadings() {
     if (!m_pReadingsWnd) {
         m_pReadingsWnd = std::make_unique<CReadingsWindow>(m_readingLog, this);
         m_pReadingsWnd->setWindowIcon(m_hIcon);
-        if (m_readingsGeometry.isValid()) {
-            // Only where a screen still shows its title bar: a monitor may have gone since.
-            const QRect title(m_readingsGeometry.topLeft(), QSize(m_readingsGeometry.width(), 24));
-            bool visible = false;
-            for (const QScreen* screen : QGuiApplication::screens())
-                visible = visible || screen->availableGeometry().intersects(title);
-            if (visible)
-                m_pReadingsWnd->setGeometry(m_readingsGeometry);
-            else
-                m_pReadingsWnd->resize(m_readingsGeometry.size());
-        }
+        // Its last place, as far as a screen shows it now (a monitor may have gone since).
+        m_pReadingsWnd->PlaceAt(m_readingsGeometry);
     }
     m_pReadingsWnd->show();
     m_pReadingsWnd->raise();
@@ -1080,8 +1075,11 @@ void CLyrSampleDlg::LoadReadingsWindowSettings() {
     const int top = profile.GetProfileInt(kReadingsSection, QStringLiteral("Top"), 0);
     const int width = profile.GetProfileInt(kReadingsSection, QStringLiteral("Width"), 0);
     const int height = profile.GetProfileInt(kReadingsSection, QStringLiteral("Height"), 0);
+    // Far beyond any screen is as good as beyond it, and keeps the rectangle's corners in range.
+    constexpr int kFar = 1'000'000;
     if (width >= 200 && height >= 150 && width <= 20000 && height <= 20000)
-        m_readingsGeometry = QRect(left, top, width, height);
+        m_readingsGeometry =
+            QRect(std::clamp(left, -kFar, kFar), std::clamp(top, -kFar, kFar), width, height);
     m_bReadingsOpen = profile.GetProfileInt(kReadingsSection, QStringLiteral("Open"), 0) != 0;
 }
 

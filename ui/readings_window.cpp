@@ -1,18 +1,28 @@
 #include "ui/readings_window.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <limits>
+#include <tuple>
 
 #include <QAction>
 #include <QApplication>
 #include <QBrush>
+#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QColor>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGraphicsItem>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,23 +32,29 @@
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScatterSeries>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QSvgGenerator>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <QWheelEvent>
 
+#include "platform/file_descriptor.h"
 #include "platform/message_box.h"
 #include "res/resource.h"
 #include "res/string_table.h"
+#include "record/failure_causes.h"
 #include "ui/judge_colors.h"
 
 namespace lyr {
@@ -46,6 +62,7 @@ namespace lyr {
 namespace {
 
 const QColor kTraceGrey(150, 150, 150);
+const QColor kBandGrey(222, 222, 222);  // opaque: a blended band cost a millisecond a redraw
 const QColor kNoJudgeBlue(40, 90, 200);
 
 // The window's thread also serves the 10 ms interval timer of a run, and every refresh takes
@@ -62,6 +79,7 @@ constexpr qint64 kChartSpacingMs = 500;
 constexpr int kColumnPixels = 2;
 
 constexpr int kMarkerPixels = 7;
+constexpr int kChartMinHeight = 240;
 
 // A judgement's marker as its series draws it at each point: the shape filled with the colour
 // and outlined a shade darker, as a scatter series draws its own.
@@ -88,8 +106,12 @@ QImage MarkerImage(QScatterSeries::MarkerShape shape, const QColor& color) {
     return image;
 }
 
-QString Figure(double value) {
-    return std::isfinite(value) ? QString::number(value, 'g', 7) : QStringLiteral("-");
+// The decimal mark of the window's language; the log and the meter keep the point.
+QString DecimalMark() { return QLocale().decimalPoint(); }
+
+QString Localized(QString text, const QString& mark) {
+    if (mark != u".") text.replace(u'.', mark);
+    return text;
 }
 
 QString Duration(double seconds) {
@@ -100,20 +122,35 @@ QString Duration(double seconds) {
 
 }  // namespace
 
-// The grey line through the trend's points, drawn under their markers. A line series would do
-// the same, but at each change it strokes its whole outline for hit testing, which took about
-// half of a redraw; this item maps its points when it paints and draws one polyline.
+// The grey line through the trend's points, drawn under their markers, and, where the points
+// were thinned, the band from each column's lowest to its highest value and a strip along the
+// plot's foot with the column's share of each judgement. A line series would draw the line, but
+// at each change it strokes its whole outline for hit testing, which took about half of a
+// redraw; this item maps its points when it paints and draws one polyline per stretch the run
+// had its meter.
 class CTraceLine final : public QGraphicsItem {
   public:
+    struct Band {
+        double T;
+        double Low;
+        double High;
+        std::array<quint32, TrendClasses> Counts;
+    };
+
     CTraceLine(QChart* chart, const QValueAxis* axisX, const QValueAxis* axisY)
         : QGraphicsItem(chart), m_chart(chart), m_axisX(axisX), m_axisY(axisY) {
         // Above the grid and the axes, below the series' markers.
         setZValue(3.5);
     }
 
-    // The points in the axes' units.
-    void SetPoints(QList<QPointF> points) {
+    // The points in the axes' units; a stretch starts at each index of `breaks`. The bands are
+    // `columnSpan` seconds wide.
+    void SetPoints(QList<QPointF> points, std::vector<int> breaks, std::vector<Band> bands,
+                   double columnSpan) {
         m_points = std::move(points);
+        m_breaks = std::move(breaks);
+        m_bands = std::move(bands);
+        m_columnSpan = columnSpan;
         update();
     }
 
@@ -128,16 +165,55 @@ class CTraceLine final : public QGraphicsItem {
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
         const double dx = m_axisX->max() - m_axisX->min();
         const double dy = m_axisY->max() - m_axisY->min();
-        if (m_points.size() < 2 || dx <= 0.0 || dy <= 0.0) return;
-        QPolygonF line;
-        line.reserve(m_points.size());
-        for (const QPointF& p : m_points)
-            line.append(QPointF(m_area.left() + (p.x() - m_axisX->min()) / dx * m_area.width(),
-                                m_area.bottom() - (p.y() - m_axisY->min()) / dy * m_area.height()));
+        if (m_points.isEmpty() || dx <= 0.0 || dy <= 0.0) return;
+        auto x = [&](double t) {
+            return m_area.left() + (t - m_axisX->min()) / dx * m_area.width();
+        };
+        auto y = [&](double v) {
+            return m_area.bottom() - (v - m_axisY->min()) / dy * m_area.height();
+        };
         painter->save();
         painter->setClipRect(m_area);
+        painter->setPen(Qt::NoPen);
+        const double width = std::max(1.0, m_columnSpan / dx * m_area.width());
+        const double strip = std::min(6.0, m_area.height() / 8.0);
+        // One call per colour: a rectangle each would set the brush a thousand times.
+        QList<QRectF> band;
+        std::array<QList<QRectF>, TrendClasses> shares;
+        band.reserve(static_cast<qsizetype>(m_bands.size()));
+        for (const Band& b : m_bands) {
+            const double left = x(b.T) - width / 2.0;
+            band.append(QRectF(left, y(b.High), width, std::max(1.0, y(b.Low) - y(b.High))));
+            const auto total = static_cast<double>(quint64{b.Counts[TrendIn]} +
+                                                   b.Counts[TrendHiLo] + b.Counts[TrendNone]);
+            double top = m_area.bottom() - strip;
+            for (std::size_t cls = 0; cls < TrendClasses; ++cls) {
+                const double h = strip * static_cast<double>(b.Counts[cls]) / total;
+                if (h <= 0.0) continue;
+                shares[cls].append(QRectF(left, top, width, h));
+                top += h;
+            }
+        }
+        painter->setBrush(kBandGrey);
+        painter->drawRects(band);
+        const QColor colors[TrendClasses] = {kJudgeGreen, kJudgeRed, kNoJudgeBlue};
+        for (std::size_t cls = 0; cls < TrendClasses; ++cls) {
+            painter->setBrush(colors[cls]);
+            painter->drawRects(shares[cls]);
+        }
         painter->setPen(QPen(kTraceGrey, 1));
-        painter->drawPolyline(line);
+        QPolygonF line;
+        line.reserve(m_points.size());
+        std::size_t next = 0;
+        for (qsizetype i = 0; i < m_points.size(); ++i) {
+            if (next < m_breaks.size() && m_breaks[next] == i) {
+                ++next;
+                if (line.size() > 1) painter->drawPolyline(line);
+                line.clear();
+            }
+            line.append(QPointF(x(m_points[i].x()), y(m_points[i].y())));
+        }
+        if (line.size() > 1) painter->drawPolyline(line);
         painter->restore();
     }
 
@@ -146,6 +222,9 @@ class CTraceLine final : public QGraphicsItem {
     const QValueAxis* m_axisX;
     const QValueAxis* m_axisY;
     QList<QPointF> m_points;
+    std::vector<int> m_breaks;
+    std::vector<Band> m_bands;
+    double m_columnSpan = 0.0;
     QRectF m_area;
 };
 
@@ -185,11 +264,11 @@ QVariant CReadingsModel::data(const QModelIndex& index, int role) const {
             return QDateTime::fromMSecsSinceEpoch(m_log.StartMs() + r.ElapsedMs)
                 .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
         case ColValue:
-            return r.ValueText();
+            return Localized(r.ValueText(), DecimalMark());
         case ColJudge:
             return r.JudgeText();
         case ColTemperature:
-            return r.TemperatureText();
+            return Localized(r.TemperatureText(), DecimalMark());
         case ColSaved:
             return LoadString(r.Captured ? IDS_ROW_CAPTURED : IDS_ROW_SHOWN);
         default:
@@ -322,6 +401,9 @@ CReadingsWindow::CReadingsWindow(const CReadingLog& log, QWidget* parent)
     auto* chartPane = new QWidget;
     auto* chartLayout = new QVBoxLayout(chartPane);
     chartLayout->setContentsMargins(0, 0, 0, 0);
+    // Below this the axis titles, the labels and the legend leave the plot no room and every
+    // label is elided.
+    m_chartView->setMinimumHeight(kChartMinHeight);
     chartLayout->addWidget(m_chartView, 1);
     chartLayout->addLayout(chartBar);
 
@@ -352,6 +434,16 @@ CReadingsWindow::CReadingsWindow(const CReadingLog& log, QWidget* parent)
         m_stats.push_back(value);
     }
     grid->setRowStretch(grid->rowCount(), 1);
+    // A low window scrolls the figures rather than cutting off the last of them.
+    auto* statsScroll = new QScrollArea;
+    statsScroll->setWidget(statsPane);
+    statsScroll->setWidgetResizable(true);
+    statsScroll->setFrameShape(QFrame::NoFrame);
+    statsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Not a stop of TAB: its figures are read out by their captions, not reached by keys.
+    statsScroll->setFocusPolicy(Qt::NoFocus);
+    statsScroll->setMinimumWidth(statsPane->sizeHint().width() +
+                                 statsScroll->verticalScrollBar()->sizeHint().width());
 
     auto* tablePane = new QWidget;
     auto* tableLayout = new QVBoxLayout(tablePane);
@@ -363,7 +455,8 @@ CReadingsWindow::CReadingsWindow(const CReadingLog& log, QWidget* parent)
 
     auto* lower = new QSplitter(Qt::Horizontal);
     lower->addWidget(tablePane);
-    lower->addWidget(statsPane);
+    lower->addWidget(statsScroll);
+    lower->setChildrenCollapsible(false);
     lower->setStretchFactor(0, 1);
     lower->setStretchFactor(1, 0);
     auto* split = new QSplitter(Qt::Vertical);
@@ -371,8 +464,15 @@ CReadingsWindow::CReadingsWindow(const CReadingLog& log, QWidget* parent)
     split->addWidget(lower);
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 1);
+    split->setChildrenCollapsible(false);
+    m_split = split;
+    m_statsPane = statsPane;
+    m_table->setMinimumHeight(m_table->horizontalHeader()->sizeHint().height() +
+                              3 * m_table->verticalHeader()->defaultSectionSize());
+    m_table->setMinimumWidth(widths[CReadingsModel::ColNumber] + widths[CReadingsModel::ColTime]);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(split);
+    setMinimumSize(layout->minimumSize());
     resize(960, 680);
 
     // The keyboard's way through the window: the chart, its two controls, the table.
@@ -422,16 +522,22 @@ void CReadingsWindow::BuildChart() {
     m_chartView->setAccessibleName(LoadString(IDS_ACC_CHART));
     m_chartView->setAccessibleDescription(LoadString(IDS_ACC_CHART_DESC));
     m_chart->setAnimationOptions(QChart::NoAnimation);
+    // The ticks in the window's language, as the statistics; a second's count is no amount.
+    QLocale ticks;
+    ticks.setNumberOptions(QLocale::OmitGroupSeparator);
+    m_chart->setLocale(ticks);
+    m_chart->setLocalizeNumbers(true);
     m_chart->legend()->setAlignment(Qt::AlignBottom);
     // The legend draws each judgement's marker as the chart does (its shape, not only its colour).
     m_chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
 
     m_axisX = new QValueAxis;
     m_axisX->setTitleText(LoadString(IDS_AXIS_ELAPSED));
-    m_axisX->setLabelFormat(QStringLiteral("%g"));
+    // With localised numbers Qt draws a label only for a format with its precision.
+    m_axisX->setLabelFormat(QStringLiteral("%.6g"));
     m_axisY = new QValueAxis;
     m_axisY->setTitleText(LoadString(IDS_AXIS_VALUE));
-    m_axisY->setLabelFormat(QStringLiteral("%g"));
+    m_axisY->setLabelFormat(QStringLiteral("%.6g"));
     m_chart->addAxis(m_axisX, Qt::AlignBottom);
     m_chart->addAxis(m_axisY, Qt::AlignLeft);
 
@@ -470,6 +576,18 @@ void CReadingsWindow::BuildChart() {
 
 void CReadingsWindow::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    if (!m_splitSized) {
+        // The statistics' scroll area asks for little room of its own: at the first size every
+        // figure is shown without scrolling where the window has room for them all.
+        m_splitSized = true;
+        const int total = m_split->height();
+        const int chart = m_split->widget(0)->minimumSizeHint().height();
+        const int lower = std::min(m_statsPane->sizeHint().height() + 4, total - chart);
+        if (lower > 0) m_split->setSizes({total - lower, lower});
+    }
+    // A window manager adds its frame after the window is mapped.
+    QMetaObject::invokeMethod(
+        this, [this] { RefitToScreen(); }, Qt::QueuedConnection);
     m_timer.start();
     Refresh();
 }
@@ -529,24 +647,29 @@ bool CReadingsWindow::ChartStale() const {
 
 void CReadingsWindow::UpdateStatistics() {
     const CRunStatistics& s = m_log.Statistics();
-    const QString yield = std::isfinite(s.YieldPercent())
-                              ? QString::number(s.YieldPercent(), 'f', 2) + QStringLiteral(" %")
-                              : QStringLiteral("-");
+    const QString mark = DecimalMark();
+    const ValueNotation& notation = s.Notation();
     QString progress = QStringLiteral("-");
     if (m_log.Limit() > 0)
         progress = LoadString(IDS_PROGRESS_FORMAT).arg(s.Count()).arg(m_log.Limit());
+    // The figures below are of the numbers alone: when some captures were none, how many were.
+    const QString count =
+        s.NumericCount() == s.Count()
+            ? QString::number(s.Count())
+            : LoadString(IDS_STAT_COUNT_NUMERIC).arg(s.Count()).arg(s.NumericCount());
     const QString texts[] = {
-        QString::number(s.Count()),
-        Figure(s.Min()),
-        Figure(s.Max()),
-        Figure(s.Mean()),
-        Figure(s.StandardDeviation()),
+        count,
+        FormatFigure(s.Min(), notation, mark),
+        FormatFigure(s.Max(), notation, mark),
+        FormatFigure(s.Mean(), notation, mark),
+        FormatFigure(s.StandardDeviation(), notation, mark),
         QString::number(s.HiCount()),
         QString::number(s.InCount()),
         QString::number(s.LoCount()),
-        yield,
-        std::isfinite(s.ReadingsPerSecond()) ? QString::number(s.ReadingsPerSecond(), 'f', 2)
-                                             : QStringLiteral("-"),
+        FormatPercent(s.YieldPercent(), mark),
+        std::isfinite(s.ReadingsPerSecond())
+            ? Localized(QString::number(s.ReadingsPerSecond(), 'f', 2), mark)
+            : QStringLiteral("-"),
         progress,
         Duration(m_log.SecondsLeft()),
     };
@@ -569,14 +692,21 @@ void CReadingsWindow::RedrawChart() {
         t0 = trend.FirstTime();
         t1 = std::max(trend.LastTime(), t0 + 1.0);
     }
-    trend.Decimate(t0, t1, columns, m_points);
+    trend.Decimate(t0, t1, columns, m_columns);
 
+    // A column of one or two points shows them as they are; a thinned one its band, its share
+    // of each judgement and its mean in the judgement of most of its points. Extremes alone
+    // would be the HI and LO readings, and a run of half IN would look all red.
+    m_points.clear();
     QList<QPointF> trace;
+    std::vector<int> breaks;
+    std::vector<CTraceLine::Band> bands;
     QList<QPointF> in;
     QList<QPointF> hiLo;
     QList<QPointF> none;
-    trace.reserve(static_cast<qsizetype>(m_points.size()));
-    for (const TrendPoint& p : m_points) {
+    trace.reserve(static_cast<qsizetype>(m_columns.size()) * 2);
+    auto mark = [&](const TrendPoint& p) {
+        m_points.push_back(p);
         const QPointF point(p.T, p.V);
         trace.append(point);
         if (p.J == Judgement::In)
@@ -585,8 +715,19 @@ void CReadingsWindow::RedrawChart() {
             none.append(point);
         else
             hiLo.append(point);
+    };
+    for (const TrendColumn& c : m_columns) {
+        if (c.Gap && !trace.isEmpty()) breaks.push_back(static_cast<int>(trace.size()));
+        if (c.Count() <= 2) {
+            const bool lowFirst = c.Low.T <= c.High.T;
+            mark(lowFirst ? c.Low : c.High);
+            if (c.Low.T != c.High.T || c.Low.V != c.High.V) mark(lowFirst ? c.High : c.Low);
+        } else {
+            bands.push_back({c.T, c.Low.V, c.High.V, c.Counts});
+            mark(TrendPoint{c.T, c.Mean, c.Majority(), c.Gap});
+        }
     }
-    m_trace->SetPoints(std::move(trace));
+    m_trace->SetPoints(std::move(trace), std::move(breaks), std::move(bands), (t1 - t0) / columns);
     m_seriesIn->replace(in);
     m_seriesHiLo->replace(hiLo);
     m_seriesNone->replace(none);
@@ -598,15 +739,26 @@ void CReadingsWindow::RedrawChart() {
             low = 0.0;
             high = 1.0;
         }
-        const double margin =
-            high > low ? (high - low) * 0.05 : std::max(std::abs(low), 1.0) * 0.05;
+        // Halves first: the span of +-1.7E308 is beyond the range of numbers.
+        const double half = high / 2.0 - low / 2.0;
+        const double margin = half > 0.0 ? half * 0.1 : std::max(std::abs(low), 1.0) * 0.05;
         m_settingRange = true;
+        // The step of the last range on a range a thousand times wider would lay out a thousand
+        // times as many ticks: a wider step goes first.
+        const QRectF area = m_chart->plotArea();
+        for (const auto& [axis, span, ticks] :
+             {std::tuple{m_axisX, t1 - t0, area.width() / 100.0},
+              std::tuple{m_axisY, high / 2.0 - low / 2.0 + margin, area.height() / 100.0}}) {
+            const double step = NiceStep(span / std::max(ticks, 1.0));
+            if (axis->tickType() == QValueAxis::TicksDynamic && axis->tickInterval() < step)
+                axis->setTickInterval(step);
+        }
         m_axisX->setRange(t0, t1);
-        m_axisY->setRange(low - margin, high + margin);
-        // Round tick values the operator can read at a glance.
-        m_axisX->applyNiceNumbers();
-        m_axisY->applyNiceNumbers();
+        m_axisY->setRange(std::max(low - margin, -std::numeric_limits<double>::max()),
+                          std::min(high + margin, std::numeric_limits<double>::max()));
         m_settingRange = false;
+        // Round tick values the operator can read at a glance, on a range the run fills.
+        SetNiceTicks();
     }
     m_chartColumns = columns;
     m_chartTotal = trend.Total();
@@ -616,9 +768,40 @@ void CReadingsWindow::RedrawChart() {
     ++m_redraws;
 }
 
+double CReadingsWindow::NiceStep(double raw) {
+    if (!std::isfinite(raw) || raw <= 0.0) return 1.0;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    const double f = raw / power;
+    const double nice = f < 1.5 ? 1.0 : f < 3.5 ? 2.0 : f < 7.5 ? 5.0 : 10.0;
+    return nice * power;
+}
+
+void CReadingsWindow::SetNiceTicks() {
+    // About one tick per 100 pixels across and per 50 up, at least three on each axis.
+    const QRectF area = m_chart->plotArea();
+    const std::pair<QValueAxis*, double> axes[] = {{m_axisX, std::max(3.0, area.width() / 100.0)},
+                                                   {m_axisY, std::max(3.0, area.height() / 50.0)}};
+    for (const auto& [axis, ticks] : axes) {
+        const double span = axis->max() - axis->min();
+        if (!std::isfinite(span) || span <= 0.0) {
+            axis->setTickType(QValueAxis::TicksFixed);
+            continue;
+        }
+        const double step = NiceStep(span / ticks);
+        // A multiple of the step inside the range: every tick is one, and none is counted
+        // from zero up to a range far from it.
+        const double anchor = std::ceil(axis->min() / step) * step;
+        if (axis->tickInterval() != step) axis->setTickInterval(step);
+        if (axis->tickAnchor() != anchor) axis->setTickAnchor(anchor);
+        if (axis->tickType() != QValueAxis::TicksDynamic)
+            axis->setTickType(QValueAxis::TicksDynamic);
+    }
+}
+
 void CReadingsWindow::OnAxisRangeChanged() {
     m_trace->update();  // it maps its points by the axes when it paints
     if (m_settingRange) return;
+    SetNiceTicks();
     // The operator zoomed or panned: the chart stays where they put it, drawn anew for that
     // range at the next refresh.
     if (m_follow->isChecked()) m_follow->setChecked(false);
@@ -691,10 +874,34 @@ bool CReadingsWindow::ChartKey(int key) {
     }
 }
 
-bool CReadingsWindow::SaveChart(const QString& path) {
+namespace {
+
+// `bytes` as the whole of the file at `path`; false with errno set when any step fails.
+bool WriteWholeFile(const QString& path, const QByteArray& bytes) {
+    const FileDescriptor fd(::open(QFile::encodeName(path).constData(),
+                                   O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!fd) return false;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd.get(), bytes.constData() + done,
+                                  static_cast<std::size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        done += n;
+    }
+    // A full disk may only show at the close.
+    return ::fsync(fd.get()) == 0 || errno == EINVAL;
+}
+
+}  // namespace
+
+bool CReadingsWindow::SaveChart(const QString& path, QString* cause) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    bool drawn = false;
     if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
         QSvgGenerator svg;
-        svg.setFileName(path);
+        svg.setOutputDevice(&buffer);
         svg.setSize(m_chartView->size());
         svg.setViewBox(m_chartView->rect());
         svg.setTitle(windowTitle());
@@ -706,28 +913,113 @@ bool CReadingsWindow::SaveChart(const QString& path) {
             {m_seriesNone, m_seriesNone->lightMarker()}};
         for (const auto& [series, image] : markers) series->setLightMarker(QImage());
         QPainter painter;
-        bool ok = painter.begin(&svg);
-        if (ok) {
+        drawn = painter.begin(&svg);
+        if (drawn) {
             m_chartView->render(&painter);
-            ok = painter.end();
+            drawn = painter.end();
         }
         for (const auto& [series, image] : markers) series->setLightMarker(image);
-        return ok;
+    } else {
+        drawn = m_chartView->grab().save(&buffer, "PNG");
     }
-    return m_chartView->grab().save(path, "PNG");
+    // The file is written here, not by the image writers, which keep the system's reason to
+    // themselves.
+    errno = 0;
+    if (drawn && WriteWholeFile(path, buffer.data())) return true;
+    if (cause != nullptr) *cause = FileFailureCause(path, errno);
+    return false;
+}
+
+QString CReadingsWindow::ProposedChartPath() const {
+    const QFileInfo log(m_log.LogPath());
+    if (m_log.LogPath().isEmpty())
+        return QDir::home().filePath(LoadString(IDS_READINGS_TITLE) + QStringLiteral(".png"));
+    return log.dir().filePath(log.completeBaseName() + QStringLiteral(".png"));
 }
 
 void CReadingsWindow::OnSaveChart() {
     QString filter;
-    QString path =
-        QFileDialog::getSaveFileName(this, LoadString(IDS_SAVE_CHART).remove(u'.'), QString(),
-                                     LoadString(IDS_SAVE_CHART_FILTER), &filter);
+    QString path = QFileDialog::getSaveFileName(this, LoadString(IDS_SAVE_CHART).remove(u'.'),
+                                                ProposedChartPath(),
+                                                LoadString(IDS_SAVE_CHART_FILTER), &filter);
     if (path.isEmpty()) return;
     const bool svg = filter.contains(QStringLiteral("svg"));
     if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive) &&
         !path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive))
         path += svg ? QStringLiteral(".svg") : QStringLiteral(".png");
-    if (!SaveChart(path)) AfxMessageBox(LoadString(IDS_SAVE_CHART_FAILED) + u'\n' + path, MB_OK);
+    QString cause;
+    if (!SaveChart(path, &cause)) AfxMessageBox(LoadString(IDS_SAVE_CHART_FAILED), MB_OK, cause);
+}
+
+QRect CReadingsWindow::FitToScreen(const QRect& saved, const QRect& available,
+                                   const QMargins& frame, const QSize& minimum) {
+    const QRect inner = available.marginsRemoved(frame);
+    if (inner.isEmpty()) return saved;
+    // The minimum gives way to a screen smaller than it.
+    const int width =
+        std::clamp(saved.width(), std::min(minimum.width(), inner.width()), inner.width());
+    const int height =
+        std::clamp(saved.height(), std::min(minimum.height(), inner.height()), inner.height());
+    // Coordinates far beyond any screen are clamped before they are compared.
+    const int x = std::clamp(saved.x(), inner.left(), inner.left() + inner.width() - width);
+    const int y = std::clamp(saved.y(), inner.top(), inner.top() + inner.height() - height);
+    return {x, y, width, height};
+}
+
+void CReadingsWindow::PlaceAt(const QRect& saved) {
+    // The screen that shows most of the saved place; the main window's when none shows any.
+    const QScreen* screen = nullptr;
+    qint64 best = 0;
+    const QRect place = saved.normalized();
+    for (QScreen* candidate : QGuiApplication::screens()) {
+        const QRect common = candidate->availableGeometry().intersected(place);
+        const qint64 area = common.isEmpty() ? 0 : qint64{common.width()} * common.height();
+        if (area > best) {
+            best = area;
+            screen = candidate;
+        }
+    }
+    const bool onScreen = screen != nullptr;
+    if (screen == nullptr)
+        screen =
+            parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QRect available = screen->availableGeometry();
+    // The frame is known once the window has been shown; before that, a title bar's height.
+    QMargins frame(0, style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0);
+    if (isVisible())
+        frame = QMargins(geometry().left() - frameGeometry().left(),
+                         geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(),
+                         frameGeometry().bottom() - geometry().bottom());
+    if (!saved.isValid()) {
+        // Never placed: the window system places it, at a size the screen holds.
+        resize(FitToScreen(QRect(available.topLeft(), size()), available, frame, minimumSize())
+                   .size());
+        m_placeScreen = available;
+        return;
+    }
+    QRect wanted = saved;
+    if (!onScreen) {
+        // Centred: the saved place is on no screen now (a monitor has gone).
+        const QSize fitted = FitToScreen(wanted, available, frame, minimumSize()).size();
+        wanted = QRect(QPoint(), fitted);
+        wanted.moveCenter(available.center());
+    }
+    setGeometry(FitToScreen(wanted, available, frame, minimumSize()));
+    // The frame was a guess: once shown, the place is checked again with the frame it has.
+    m_placeScreen = available;
+}
+
+void CReadingsWindow::RefitToScreen() {
+    if (m_placeScreen.isEmpty() || !isVisible()) return;
+    const QRect inner = geometry();
+    const QRect outer = frameGeometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QRect fitted = FitToScreen(inner, m_placeScreen, frame, minimumSize());
+    m_placeScreen = QRect();
+    if (fitted != inner) setGeometry(fitted);
 }
 
 void CReadingsWindow::CopySelection() {

@@ -4,7 +4,9 @@
 
 #include <QAbstractTableModel>
 #include <QElapsedTimer>
+#include <QMargins>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -16,6 +18,7 @@ class QChart;
 class QChartView;
 class QLabel;
 class QScatterSeries;
+class QSplitter;
 class QTableView;
 class QValueAxis;
 
@@ -70,8 +73,25 @@ class CReadingsWindow final : public QWidget {
     void NoteReading();
     // Chart redraws so far, for the benchmark.
     [[nodiscard]] quint64 RedrawCount() const { return m_redraws; }
-    // Writes the chart as PNG or, for a name ending in ".svg", as SVG.
-    [[nodiscard]] bool SaveChart(const QString& path);
+    // Writes the chart as PNG or, for a name ending in ".svg", as SVG. On failure `cause` (when
+    // given) says which file and the system's reason.
+    [[nodiscard]] bool SaveChart(const QString& path, QString* cause = nullptr);
+    // The name Save Chart proposes: the run's log beside itself as "<log name>.png", or the
+    // home folder while no run has named a log.
+    [[nodiscard]] QString ProposedChartPath() const;
+    // Places the window at `saved` (its last place, from the settings) as far as a screen shows
+    // it: on the screen it overlaps most, no larger than that screen's free area and with its
+    // title bar on it. An invalid `saved` keeps the size and centres the window on the screen.
+    void PlaceAt(const QRect& saved);
+    // `saved` fitted into `available` (a screen's free area) for a window whose frame adds
+    // `frame` around it: the size clamped to [minimum, what fits], the place moved just far
+    // enough that the frame lies inside.
+    [[nodiscard]] static QRect FitToScreen(const QRect& saved, const QRect& available,
+                                           const QMargins& frame, const QSize& minimum);
+    // Fits the place PlaceAt chose again, now that the window's frame is known.
+    void RefitToScreen();
+    // A round step (1, 2 or 5 times a power of ten) near `raw`, for the axes' ticks.
+    [[nodiscard]] static double NiceStep(double raw);
     // Copies the selected rows to the clipboard as tab-separated lines.
     void CopySelection();
 
@@ -81,8 +101,10 @@ class CReadingsWindow final : public QWidget {
     [[nodiscard]] QCheckBox* FollowBox() const { return m_follow; }
     // The statistics' value labels, in the order of the texts IDS_STAT_COUNT..IDS_STAT_TIME_LEFT.
     [[nodiscard]] const std::vector<QLabel*>& StatisticLabels() const { return m_stats; }
-    // The points the chart shows now, for tests.
+    // The markers the chart shows now (a thinned column's is its mean, in the judgement of most
+    // of its points), and its columns, for tests.
     [[nodiscard]] const std::vector<TrendPoint>& ChartPoints() const { return m_points; }
+    [[nodiscard]] const std::vector<TrendColumn>& ChartColumns() const { return m_columns; }
 
   protected:
     void showEvent(QShowEvent* e) override;
@@ -99,6 +121,8 @@ class CReadingsWindow final : public QWidget {
     void UpdateStatistics();
     void OnSaveChart();
     void OnAxisRangeChanged();
+    // Ticks at multiples of a round step, as many as the plot area has room for.
+    void SetNiceTicks();
     // A key pressed on the chart; true if it zoomed or panned.
     bool ChartKey(int key);
 
@@ -118,6 +142,7 @@ class CReadingsWindow final : public QWidget {
     std::vector<QLabel*> m_stats;
     QTimer m_timer;
     std::vector<TrendPoint> m_points;
+    std::vector<TrendColumn> m_columns;
     quint64 m_chartGeneration = 0;
     quint64 m_chartTotal = 0;
     int m_chartColumns = 0;
@@ -132,7 +157,12 @@ class CReadingsWindow final : public QWidget {
     bool m_settingRange = false;   // the axes are being set by RedrawChart, not by the operator
     bool m_chartDirty = true;
     quint64 m_redraws = 0;
-    QPoint m_lastPan;  // where a pan with the middle button was last
+    QPoint m_lastPan;
+    QSplitter* m_split = nullptr;    // chart above, table and statistics below
+    QWidget* m_statsPane = nullptr;  // inside its scroll area
+    bool m_splitSized = false;       // the split has been given its first sizes
+    QRect m_placeScreen;  // the screen PlaceAt fitted the window to, until it is shown  // where a
+                          // pan with the middle button was last
 };
 
 }  // namespace lyr

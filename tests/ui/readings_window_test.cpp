@@ -10,20 +10,27 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QScatterSeries>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QValueAxis>
 
+#include "record/profile.h"
 #include "reliability/scripted_meter.h"
+#include "res/catalogues.h"
 #include "support/main_window_fixture.h"
 
 namespace lyr::test {
@@ -111,11 +118,15 @@ Figures FiguresOf(const std::vector<LoggedLine>& lines) {
     return f;
 }
 
+// A figure in the simulator's notation (1.0012E-03), within half a unit of its last digit.
 void ExpectFigure(const QString& shown, double expected, const char* what) {
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^-?\\d\\.\\d{4}E[+-]\\d{2}$")).match(shown).hasMatch())
+        << what << ": " << shown.toStdString();
     bool ok = false;
     const double value = shown.toDouble(&ok);
     ASSERT_TRUE(ok) << what << ": " << shown.toStdString();
-    EXPECT_NEAR(value, expected, std::abs(expected) * 1e-6) << what;
+    EXPECT_NEAR(value, expected, std::abs(expected) * 5.001e-5) << what;
 }
 
 TEST_F(ReadingsWindowTest, IntervalRunShowsEveryCaptureAndItsStatisticsAndARestartStartsEmpty) {
@@ -174,10 +185,9 @@ TEST_F(ReadingsWindowTest, IntervalRunShowsEveryCaptureAndItsStatisticsAndAResta
     EXPECT_EQ(Stat(w, IDS_STAT_HI), QString::number(f.hi));
     EXPECT_EQ(Stat(w, IDS_STAT_IN), QString::number(f.in));
     EXPECT_EQ(Stat(w, IDS_STAT_LO), QString::number(f.lo));
-    EXPECT_EQ(Stat(w, IDS_STAT_YIELD),
-              QString::number(100.0 * f.in / (f.hi + f.in + f.lo), 'f', 2) + " %");
+    EXPECT_EQ(Stat(w, IDS_STAT_YIELD), FormatPercent(100.0 * f.in / (f.hi + f.in + f.lo)));
     EXPECT_EQ(Stat(w, IDS_STAT_PROGRESS), "150 of 150");
-    EXPECT_EQ(Stat(w, IDS_STAT_TIME_LEFT), "0:00:00");
+    EXPECT_EQ(Stat(w, IDS_STAT_TIME_LEFT), "-");  // nothing is left of a run that has ended
     EXPECT_GT(Stat(w, IDS_STAT_RATE).toDouble(), 0.0);
 
     // The chart: every point is a captured value with its own judgement.
@@ -240,16 +250,22 @@ TEST_F(ReadingsWindowTest, OverloadTextsAreInTheTableAndTheCountsButNotTheChartO
     ASSERT_GE(f.numeric, 3);
     EXPECT_EQ(w.Model()->rowCount(), f.count);
     EXPECT_EQ(Cell(w, 0, CReadingsModel::ColValue), "+OL");
-    EXPECT_EQ(Stat(w, IDS_STAT_COUNT), QString::number(f.count));
+    // The figures are of the numbers, and the count says how many those were.
+    EXPECT_EQ(Stat(w, IDS_STAT_COUNT),
+              QStringLiteral("%1 (%2 numbers)").arg(f.count).arg(f.numeric));
     EXPECT_EQ(Stat(w, IDS_STAT_HI), QString::number(f.hi));
     EXPECT_EQ(Stat(w, IDS_STAT_IN), QString::number(f.in));
-    ExpectFigure(Stat(w, IDS_STAT_MIN), 1.5e-3, "min");
-    ExpectFigure(Stat(w, IDS_STAT_MEAN), 1.5e-3, "mean");
+    // In the meter's own notation, as the table shows its readings.
+    EXPECT_EQ(Stat(w, IDS_STAT_MIN), "1.5E-03");
+    EXPECT_EQ(Stat(w, IDS_STAT_MAX), "1.5E-03");
+    EXPECT_EQ(Stat(w, IDS_STAT_MEAN), "1.5E-03");
     EXPECT_FALSE(w.ChartPoints().empty());
     EXPECT_LE(w.ChartPoints().size(), static_cast<std::size_t>(f.numeric));
     for (const TrendPoint& p : w.ChartPoints()) EXPECT_DOUBLE_EQ(p.V, 1.5e-3);
-    EXPECT_EQ(Stat(w, IDS_STAT_YIELD),
-              QString::number(100.0 * f.in / (f.hi + f.in), 'f', 2) + " %");
+    EXPECT_EQ(Stat(w, IDS_STAT_YIELD), FormatPercent(100.0 * f.in / (f.hi + f.in)));
+    // Stopped in the middle of an interval run: the progress reached stays, no time is left.
+    EXPECT_EQ(Stat(w, IDS_STAT_PROGRESS), QStringLiteral("%1 of 1000").arg(f.count));
+    EXPECT_EQ(Stat(w, IDS_STAT_TIME_LEFT), "-");
 }
 
 TEST_F(ReadingsWindowTest, ClosedAndReopenedMidRunItShowsTheWholeRun) {
@@ -367,6 +383,157 @@ TEST_F(ReadingsWindowTest, PlaceIsKeptInASectionAfterTheSpecifiedOnesAndRestored
     ASSERT_NE(again, nullptr);  // open at exit: open at start
     EXPECT_TRUE(again->isVisible());
     EXPECT_EQ(again->geometry().size(), place.size());
+}
+
+// A saved place no screen can show: larger than any screen, far off it, or of no size at all.
+// The window opens whole on the screen, and that is the place saved at exit.
+TEST_F(ReadingsWindowTest, ASavedPlaceBeyondTheScreenIsFittedToItAndSavedFitted) {
+    struct Case {
+        const char* name;
+        const char* left;
+        const char* top;
+        const char* width;
+        const char* height;
+    };
+    const Case cases[] = {
+        {"larger than the screen", "0", "0", "20000", "20000"},
+        {"far off to the top left", "-2147483648", "-50000", "700", "500"},
+        {"far off to the bottom right", "2147483647", "90000", "700", "500"},
+        {"no size", "100", "100", "0", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSettings({{"READINGS_WINDOW", "Left", c.left},
+                       {"READINGS_WINDOW", "Top", c.top},
+                       {"READINGS_WINDOW", "Width", c.width},
+                       {"READINGS_WINDOW", "Height", c.height},
+                       {"READINGS_WINDOW", "Open", "1"}});
+        OpenWindow();
+        CReadingsWindow* w = Dlg().m_pReadingsWnd.get();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        const QRect screen = w->screen()->availableGeometry();
+        EXPECT_TRUE(WaitUntil([&] { return screen.contains(w->frameGeometry()); }, 2000))
+            << w->frameGeometry().x() << "," << w->frameGeometry().y() << " "
+            << w->frameGeometry().width() << "x" << w->frameGeometry().height() << " in "
+            << screen.width() << "x" << screen.height() << " min " << w->minimumHeight();
+        EXPECT_GE(w->width(), w->minimumWidth());
+        m_dlg->DestroyWindow();
+        m_dlg.reset();
+        const CIniProfile profile(m_settingsPath);
+        const int width =
+            profile.GetProfileInt(QStringLiteral("READINGS_WINDOW"), QStringLiteral("Width"), 0);
+        const int height =
+            profile.GetProfileInt(QStringLiteral("READINGS_WINDOW"), QStringLiteral("Height"), 0);
+        EXPECT_LE(width, screen.width());
+        EXPECT_LE(height, screen.height());
+        EXPECT_GT(width, 0);
+    }
+}
+
+// A Start that fails (here its log cannot be made) leaves the previous run in the window, and a
+// run that ends takes its time left with it.
+TEST_F(ReadingsWindowTest, AFailedStartKeepsThePreviousRun) {
+    ASSERT_TRUE(StartSimulator());
+    WriteSettings({{"LOG_TYPE", "LogType", "2"}});
+    OpenWindow();
+    CReadingsWindow& w = OpenReadings();
+    IntervalRun(5);
+    CatchUp(w);
+    ASSERT_EQ(w.Model()->rowCount(), 5);
+    const QStringList before = [&] {
+        QStringList texts;
+        for (QLabel* label : w.StatisticLabels()) texts << label->text();
+        return texts;
+    }();
+    EXPECT_EQ(Stat(w, IDS_STAT_PROGRESS), "5 of 5");
+    EXPECT_EQ(Stat(w, IDS_STAT_TIME_LEFT), "-");
+
+    SetEditText(IDC_EDIT_TIMES, "6");
+    SetEditText(IDC_EDIT_FILE_PATH, m_dir.filePath("no-such-folder/run.csv"));
+    ClickStart();
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_FALSE(m_box.shown.isEmpty());  // the log could not be opened
+    m_box.shown.clear();
+    CatchUp(w);
+    EXPECT_EQ(w.Model()->rowCount(), 5);
+    QStringList after;
+    for (QLabel* label : w.StatisticLabels()) after << label->text();
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(w.ChartPoints().empty());
+}
+
+// Save Chart proposes the log's folder and name; a save that fails says where and why.
+TEST_F(ReadingsWindowTest, SaveChartProposesTheLogsNameAndSaysWhyItFailed) {
+    ASSERT_TRUE(StartSimulator());
+    WriteSettings({{"LOG_TYPE", "LogType", "2"}});
+    OpenWindow();
+    CReadingsWindow& w = OpenReadings();
+    EXPECT_EQ(QFileInfo(w.ProposedChartPath()).dir(), QDir::home());  // no run yet
+    m_logPath = m_dir.filePath("line 3.run.csv");
+    IntervalRun(3);
+    EXPECT_EQ(w.ProposedChartPath(), m_dir.filePath("line 3.run.png"));
+    QString cause;
+    const QString missing = m_dir.filePath("no-such-folder/chart.png");
+    EXPECT_FALSE(w.SaveChart(missing, &cause));
+    EXPECT_TRUE(cause.contains(missing)) << cause.toStdString();
+    EXPECT_GT(cause.size(), missing.size() + 4) << "no reason: " << cause.toStdString();
+    const QString folder = m_dir.filePath("a-folder.png");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_FALSE(w.SaveChart(folder, &cause));
+    EXPECT_TRUE(cause.contains(folder)) << cause.toStdString();
+    EXPECT_TRUE(w.SaveChart(w.ProposedChartPath(), &cause));
+    EXPECT_FALSE(QImage(w.ProposedChartPath()).isNull());
+}
+
+// With LYR_SCREENSHOT_DIR set: the window during and after an interval run of the simulator,
+// in English, German and Japanese (the language's decimal mark too, as the desktop's locale
+// gives it), at the smallest size it allows, at 700 x 500 and large.
+TEST_F(ReadingsWindowTest, ScreenshotsInThreeLanguagesAndSizes) {
+    const QString dir = qEnvironmentVariable("LYR_SCREENSHOT_DIR");
+    if (dir.isEmpty()) GTEST_SKIP() << "LYR_SCREENSHOT_DIR is not set";
+    sim::SimConfig config;
+    config.valueMin = 0.85e-3;
+    config.valueMax = 1.15e-3;
+    ASSERT_TRUE(StartSimulator(config));
+    const QLocale previous;
+    for (const char* language : {"en", "de", "ja"}) {
+        SCOPED_TRACE(language);
+        const QLocale locale(QString::fromLatin1(language) +
+                             (QByteArray(language) == "en" ? "_US" : ""));
+        InstallTranslations(locale);
+        QLocale::setDefault(locale);
+        WriteSettings({{"LOG_TYPE", "LogType", "2"}});
+        OpenWindow();
+        CReadingsWindow& w = OpenReadings();
+        SetEditText(IDC_EDIT_TIMES, "3000");
+        SetEditText(IDC_EDIT_INTERVAL, "0");
+        SetEditText(IDC_EDIT_FILE_PATH,
+                    m_dir.filePath(QStringLiteral("shot-%1.csv").arg(language)));
+        ClickStart();
+        ASSERT_TRUE(WaitUntil([&] { return w.Model()->rowCount() >= 300; }, 60000));
+        const QSize sizes[] = {QSize(420, 320), QSize(700, 500), QSize(1400, 950)};
+        for (const char* phase : {"run", "stopped"}) {
+            for (const QSize& size : sizes) {
+                w.resize(size);
+                QTest::qWait(700);
+                w.Refresh();
+                const QString name = QStringLiteral("%1/readings-%2-%3-%4x%5.png")
+                                         .arg(dir, QLatin1String(language), QLatin1String(phase))
+                                         .arg(size.width())
+                                         .arg(size.height());
+                EXPECT_TRUE(w.grab().save(name)) << name.toStdString();
+            }
+            if (QByteArray(phase) == "run") {
+                ClickStop();
+                ASSERT_TRUE(WaitIdle());
+            }
+        }
+        Dlg().DestroyWindow();
+        m_dlg.reset();
+    }
+    RemoveTranslations();
+    QLocale::setDefault(previous);
 }
 
 // Every caption fits its place, like the dialogs' layouts.
@@ -589,6 +756,170 @@ TEST(ReadingsRefresh, AFastRunIsFollowedAndItsLastReadingShownOnceItStops) {
     EXPECT_LT(worstLag, 60) << "readings now: " << n;
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.Model()->rowCount() == static_cast<int>(n); }, 600));
     EXPECT_EQ(w.StatisticLabels()[0]->text(), QString::number(n));
+}
+
+// Where a saved place lands on a screen of 1920 x 1040 whose windows have a 30-pixel title bar.
+TEST(ReadingsPlace, FitToScreenKeepsTheWindowWholeOnTheScreen) {
+    const QRect screen(0, 40, 1920, 1040);
+    const QMargins frame(1, 30, 1, 1);
+    const QSize minimum(500, 400);
+    struct Case {
+        const char* name;
+        QRect saved;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"fits: kept", QRect(100, 200, 700, 500), QRect(100, 200, 700, 500)},
+        {"larger than the screen", QRect(0, 0, 20000, 20000), QRect(1, 70, 1918, 1009)},
+        {"title bar above the screen", QRect(100, 0, 700, 500), QRect(100, 70, 700, 500)},
+        {"far off to the top left", QRect(-1000000, -1000000, 700, 500), QRect(1, 70, 700, 500)},
+        {"far off to the bottom right", QRect(1000000, 1000000, 700, 500),
+         QRect(1219, 579, 700, 500)},
+        {"no size", QRect(100, 200, 0, 0), QRect(100, 200, 500, 400)},
+        {"below the minimum", QRect(100, 200, 120, 90), QRect(100, 200, 500, 400)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CReadingsWindow::FitToScreen(c.saved, screen, frame, minimum), c.expected)
+            << c.name;
+    // A screen smaller than the minimum: the screen wins.
+    EXPECT_EQ(
+        CReadingsWindow::FitToScreen(QRect(0, 0, 700, 500), QRect(0, 0, 400, 300), frame, minimum),
+        QRect(1, 30, 398, 269));
+}
+
+// The ticks of a zoomed axis are round numbers.
+TEST(ReadingsChart, ZoomedAxesTickAtRoundNumbers) {
+    const std::pair<double, double> steps[] = {{0.0012, 0.001}, {0.0016, 0.002}, {3.3, 2.0},
+                                               {4.0, 5.0},      {8.0, 10.0},     {16.384, 20.0}};
+    for (const auto& [raw, nice] : steps) EXPECT_DOUBLE_EQ(CReadingsWindow::NiceStep(raw), nice);
+
+    CReadingLog log;
+    log.Start(0);
+    for (quint32 i = 0; i < 6000; ++i)
+        log.Add(i * 10, QString::number(30.0 + i % 25), u"IN", u"", true, i + 1);
+    CReadingsWindow w(log, nullptr);
+    w.resize(900, 600);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.Refresh();
+    for (QAbstractAxis* a : w.ChartView()->chart()->axes()) {
+        auto* axis = qobject_cast<QValueAxis*>(a);
+        ASSERT_NE(axis, nullptr);
+        axis->setRange(33.2714, 49.6554);  // as the rubber band leaves it
+        SCOPED_TRACE(axis->orientation());
+        EXPECT_EQ(axis->tickType(), QValueAxis::TicksDynamic);
+        // Qt's localised labels need the precision written out: "%g" draws none at all.
+        EXPECT_TRUE(axis->labelFormat().contains(u'.')) << axis->labelFormat().toStdString();
+        const double step = axis->tickInterval();
+        const double mantissa = step / std::pow(10.0, std::floor(std::log10(step)));
+        EXPECT_TRUE(std::abs(mantissa - 1.0) < 1e-9 || std::abs(mantissa - 2.0) < 1e-9 ||
+                    std::abs(mantissa - 5.0) < 1e-9)
+            << step;
+        const double multiple = axis->tickAnchor() / step;
+        EXPECT_NEAR(multiple, std::round(multiple), 1e-9) << axis->tickAnchor();
+        EXPECT_GE(axis->tickAnchor(), 33.2714);
+        const double ticks = (49.6554 - 33.2714) / step;
+        EXPECT_GE(ticks, 2.0);
+        EXPECT_LE(ticks, 15.0);
+    }
+}
+
+// A long run with half its readings IN between HI and LO ones: thinned, the chart still shows
+// about as many IN as HI and LO (the extremes alone were all red), and it breaks its line where
+// the run waited for its meter.
+TEST(ReadingsChart, AThinnedRunKeepsItsShareOfINAndItsGaps) {
+    CReadingLog log(10000, 10000);
+    log.Start(0);
+    const quint32 n = 400000;
+    for (quint32 i = 0; i < n; ++i) {
+        if (i == n / 2) log.NoteGap();
+        const quint32 k = i % 4;
+        const char16_t* value = k == 0 ? u"2.0E-03" : k == 2 ? u"0.1E-03" : u"1.0E-03";
+        const char16_t* judge = k == 0 ? u"HI" : k == 2 ? u"LO" : u"IN";
+        log.Add(i * 10, value, judge, u"", true, i + 1);
+    }
+    CReadingsWindow w(log, nullptr);
+    w.resize(900, 600);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.Refresh();
+    std::size_t in = 0;
+    for (const TrendPoint& p : w.ChartPoints()) in += p.J == Judgement::In;
+    ASSERT_FALSE(w.ChartPoints().empty());
+    EXPECT_GE(in, w.ChartPoints().size() * 4 / 10) << "of " << w.ChartPoints().size();
+    std::size_t gaps = 0;
+    for (const TrendColumn& c : w.ChartColumns()) {
+        if (!c.Gap) continue;
+        ++gaps;
+        EXPECT_NEAR(c.T, n / 2 * 0.01, n * 0.01 / 100);
+    }
+    EXPECT_EQ(gaps, 1u);
+}
+
+// German writes its figures with a decimal comma in the window, the log keeps the point.
+TEST(ReadingsFigures, TheWindowWritesTheLanguagesDecimalMark) {
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    CReadingLog log;
+    log.Start(0, 10, 1.0);
+    log.Add(0, u"9.0078E-04", u"IN", u"23.5", true, 1);
+    log.Add(1000, u"1.1000E-03", u"HI", u"23.5", true, 2);
+    log.Add(2000, u"+OL", u"HI", u"23.5", true, 3);
+    {
+        CReadingsWindow w(log, nullptr);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.Refresh();
+        auto stat = [&](unsigned id) { return w.StatisticLabels()[id - IDS_STAT_COUNT]->text(); };
+        EXPECT_EQ(stat(IDS_STAT_COUNT), "3 (2 numbers)");
+        EXPECT_EQ(stat(IDS_STAT_MIN), "9,0078E-04");
+        EXPECT_EQ(stat(IDS_STAT_MAX), "1,1000E-03");
+        EXPECT_EQ(stat(IDS_STAT_MEAN), "1,0004E-03");
+        EXPECT_EQ(stat(IDS_STAT_YIELD), "33,3 %");
+        EXPECT_EQ(stat(IDS_STAT_RATE), "1,00");
+        EXPECT_EQ(w.Model()
+                      ->data(w.Model()->index(0, CReadingsModel::ColValue), Qt::DisplayRole)
+                      .toString(),
+                  "9,0078E-04");
+        EXPECT_EQ(w.Model()
+                      ->data(w.Model()->index(0, CReadingsModel::ColTemperature), Qt::DisplayRole)
+                      .toString(),
+                  "23,5");
+        EXPECT_TRUE(w.ChartView()->chart()->localizeNumbers());
+    }
+    QLocale::setDefault(previous);
+    EXPECT_EQ(log.Rows().At(0).ValueText(), u"9.0078E-04");
+}
+
+// A small window keeps a chart that can be read and lets its figures scroll.
+TEST(ReadingsLayout, ASmallWindowKeepsItsChartAndScrollsItsFigures) {
+    CReadingLog log;
+    log.Start(0);
+    for (quint32 i = 0; i < 200; ++i) log.Add(i * 10, u"1.0E-03", u"IN", u"", true, i + 1);
+    CReadingsWindow w(log, nullptr);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QSize sizes[] = {QSize(700, 500), QSize(420, 320)};
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(size.width());
+        w.resize(size);
+        QTest::qWait(50);
+        w.Refresh();
+        EXPECT_GE(w.ChartView()->height(), 200);
+        EXPECT_GE(w.ChartView()->chart()->plotArea().height(), 80.0);
+        EXPECT_GE(w.width(), std::min(size.width(), w.minimumWidth()));
+        // Every figure is in the scroll area's reach.
+        QLabel* last = w.StatisticLabels().back();
+        QScrollArea* area = nullptr;
+        for (QWidget* p = last->parentWidget(); p != nullptr && area == nullptr;
+             p = p->parentWidget())
+            area = qobject_cast<QScrollArea*>(p);
+        ASSERT_NE(area, nullptr);
+        EXPECT_GE(area->viewport()->height() + area->verticalScrollBar()->maximum(),
+                  last->mapTo(area->widget(), QPoint(0, last->height())).y());
+    }
+    EXPECT_LE(w.minimumWidth(), 700);
+    EXPECT_LE(w.minimumHeight(), 500);
 }
 
 }  // namespace
