@@ -85,6 +85,8 @@ LRESULT CConsoleRun::DispatchMessage(unsigned message, WPARAM wParam, LPARAM lPa
             return OnMeasLinkBack(wParam);
         case WM_MEAS_OTHER_METER:
             return OnMeasOtherMeter(wParam, lParam, payload);
+        case WM_MEAS_METER_SILENT:
+            return OnMeasMeterSilent(wParam, lParam);
         default:
             return 0;
     }
@@ -181,6 +183,16 @@ LRESULT CConsoleRun::OnMeasLinkLost(WPARAM runId) {
 LRESULT CConsoleRun::OnMeasLinkBack(WPARAM runId) {
     if (!m_pMeasThread || runId != m_pMeasThread->RunId || m_bStopping) return 0;
     if (m_notices != nullptr) m_notices->Line(LoadString(IDS_LYRLOG_METER_BACK));
+    return 0;
+}
+
+// A meter that stops answering is asked again and again; in a service journal these two notes
+// are all that tells a stalled stretch of the log from an idle meter.
+LRESULT CConsoleRun::OnMeasMeterSilent(WPARAM runId, LPARAM silent) {
+    if (!m_pMeasThread || runId != m_pMeasThread->RunId || m_bStopping) return 0;
+    if (m_notices != nullptr)
+        m_notices->Line(
+            LoadString(silent != 0 ? IDS_METER_NOT_ANSWERING : IDS_METER_ANSWERS_AGAIN));
     return 0;
 }
 
