@@ -86,6 +86,8 @@ bool CMeterComm::OpenPort(const QString& portName, quint32 baudRate) {
     if (!path.isEmpty() && Open(path, baudRate)) {
         m_lineOutOfStep = false;
         m_stepQueries = 0;
+        m_stepTail.clear();
+        m_stepIdentityBegun = m_stepCr = m_stepLf = false;
         LinkLost = false;
         OpenedIdentity = IdentifyPort(path);
         Connected = true;
@@ -119,11 +121,13 @@ bool CMeterComm::SendCommand(std::string_view text) {
     line.append("\r\n");
 
     std::lock_guard lock(PortLock);
+    m_commandWritten = false;
     if (!HandleValid()) return false;
     if (m_lineOutOfStep && !BringLineInStep()) return false;
     // Whatever is still waiting is a stale or late reply; it must never mix with the next one.
     (void)Handle->Purge();
-    if (Handle->Write(std::span<const char>(line.data(), line.size()))) return true;
+    m_commandWritten = Handle->Write(std::span<const char>(line.data(), line.size()));
+    if (m_commandWritten) return true;
     (void)NoteLineLost();
     return false;
 }
@@ -173,11 +177,11 @@ bool CMeterComm::PollReply() {
     bool complete = false;
     std::lock_guard lock(PortLock);
     if (m_lineOutOfStep) {
-        // No query of ours is answered now (the command was not sent): what comes is stale.
-        // Taken off the line, so that a waiting caller is not woken by it again and again.
-        std::array<char, 1024> scratch{};
-        const std::size_t take = std::min<std::size_t>(QueryBytesWaiting(), scratch.size());
-        if (take > 0) (void)Handle->Read(std::span<char>(scratch.data(), take));
+        // No query of ours is answered now (the command was not sent): what comes is stale,
+        // unless it is the identity a BringLineInStep gave up waiting for, which puts the line
+        // back in step. Taken off the line either way, so that a waiting caller is not woken by
+        // it again and again.
+        if (TakeStaleInput()) MarkInStep();
         (void)NoteLineLost();
         return false;
     }
@@ -215,12 +219,13 @@ QString CMeterComm::ReceiveReply(quint32 timeoutMs) {
             reply.clear();
             break;
         }
-        if (static_cast<quint32>(GetTickCount() - start) > timeoutMs) {
+        if (static_cast<quint32>(GetTickCount() - start) >= timeoutMs) {
             reply.clear();  // half a line is no reply
             m_lineOutOfStep = true;
             break;
         }
-        Sleep(1);
+        // Woken by the next bytes at once rather than after a fixed sleep.
+        (void)WaitForInput(1);
     }
     return reply;
 }
@@ -234,7 +239,8 @@ void CMeterComm::ResetReply() {
 void CMeterComm::AbandonReply() {
     std::lock_guard lock(PortLock);
     ResetReply();
-    m_lineOutOfStep = true;
+    // A command that never went out is answered by nothing.
+    if (m_commandWritten) m_lineOutOfStep = true;
 }
 
 bool CMeterComm::LineOutOfStep() {
@@ -262,48 +268,70 @@ bool CMeterComm::ReopenPort(const QString& portName) {
     return OpenPort(portName, rate);
 }
 
+bool CMeterComm::TakeStaleInput() {
+    std::array<char, 1024> scratch{};
+    const std::size_t take = std::min<std::size_t>(QueryBytesWaiting(), scratch.size());
+    if (take == 0) return false;
+    const std::int64_t got = Handle->Read(std::span<char>(scratch.data(), take));
+    // The identity may follow a line the meter never ended (a reply cut off, noise): it counts
+    // wherever the maker's name begins, once its own line end has come.
+    const QString maker = MakerName + u',';
+    for (std::int64_t i = 0; i < got; ++i) {
+        // Lines as the line assembly makes them: ended once both CR and LF have come, in either
+        // order, without CR, LF and NUL.
+        const char byte = scratch[static_cast<std::size_t>(i)];
+        m_stepCr = m_stepCr || byte == '\r';
+        m_stepLf = m_stepLf || byte == '\n';
+        if (m_stepCr && m_stepLf) {
+            const bool answered = m_stepIdentityBegun;
+            m_stepTail.clear();
+            m_stepIdentityBegun = m_stepCr = m_stepLf = false;
+            if (answered) return true;  // the rest is dropped by the purge before the command
+            continue;
+        }
+        if (byte == '\r' || byte == '\n' || byte == '\0') continue;
+        // ReceiveReply reads ';' as ',', and so does Identify.
+        m_stepTail.append(byte == ';' ? QChar(u',') : QChar(static_cast<unsigned char>(byte)));
+        if (m_stepTail.size() > maker.size()) m_stepTail.remove(0, 1);
+        m_stepIdentityBegun = m_stepIdentityBegun || m_stepTail == maker;
+    }
+    return false;
+}
+
+void CMeterComm::MarkInStep() {
+    // Identity queries sent by earlier attempts may each be answered yet; their lines come
+    // right behind this one, and PollReply drops any that comes later still.
+    if (m_stepQueries > 1) LetLineFallQuiet();
+    m_lineOutOfStep = false;
+    m_stepQueries = 0;
+    m_stepTail.clear();
+    m_stepIdentityBegun = m_stepCr = m_stepLf = false;
+}
+
 bool CMeterComm::BringLineInStep() {
+    // An earlier attempt's identity may be waiting already; nothing is purged before it is
+    // looked for.
+    const quint32 start = GetTickCount();
+    while (QueryBytesWaiting() > 0 && GetTickCount() - start < StepTimeoutMs) {
+        if (TakeStaleInput()) {
+            MarkInStep();
+            return true;
+        }
+    }
     static constexpr char query[] = "*idn?\r\n";
-    (void)Handle->Purge();
     if (!Handle->Write(std::span<const char>(query, sizeof query - 1))) {
         (void)NoteLineLost();
         return false;
     }
     ++m_stepQueries;
-    const quint32 start = GetTickCount();
-    // The identity may follow a line the meter never ended (a reply cut off, noise): it counts
-    // wherever the maker's name begins, once its own line end has come.
-    const QString maker = MakerName + u',';
-    QString tail;
-    bool identityBegun = false;
-    std::array<char, 1024> scratch{};
     for (;;) {
         const quint32 spent = GetTickCount() - start;
         if (spent >= StepTimeoutMs || !HandleValid() || NoteLineLost()) return false;
         if (!WaitForInput(std::min<quint32>(StepTimeoutMs - spent, 50))) continue;
-        const std::size_t take = std::min<std::size_t>(QueryBytesWaiting(), scratch.size());
-        if (take == 0) continue;
-        const std::int64_t got = Handle->Read(std::span<char>(scratch.data(), take));
-        if (got < 0) return false;
-        bool answered = false;
-        for (std::int64_t i = 0; i < got && !answered; ++i) {
-            const char byte = scratch[static_cast<std::size_t>(i)];
-            if (byte == '\r' || byte == '\n') {
-                answered = identityBegun;
-                tail.clear();
-                continue;
-            }
-            tail.append(QChar(static_cast<unsigned char>(byte)));
-            if (tail.size() > maker.size()) tail.remove(0, 1);
-            identityBegun = identityBegun || tail == maker;
+        if (TakeStaleInput()) {
+            MarkInStep();
+            return true;
         }
-        if (!answered) continue;
-        // Identity queries sent by earlier attempts may each be answered yet; their lines come
-        // right behind this one, and PollReply drops any that comes later still.
-        if (m_stepQueries > 1) LetLineFallQuiet();
-        m_lineOutOfStep = false;
-        m_stepQueries = 0;
-        return true;
     }
 }
 

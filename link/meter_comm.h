@@ -118,8 +118,9 @@ class CMeterComm : public CSerialPort {
     [[nodiscard]] QString ReceiveReply(quint32 timeoutMs);
     // Empties the reply state of PollReply (CrSeen, LfSeen, ReplyBuffer), as SendCommand does.
     void ResetReply();
-    // The reply awaited is given up (it did not come in time): the reply state is emptied and the
-    // line is out of step, so that a late answer is never taken for the next query's.
+    // The reply awaited is given up (it did not come in time): the reply state is emptied and,
+    // when the last command went out, the line is out of step, so that a late answer to it is
+    // never taken for the next query's.
     void AbandonReply();
     // A reply missed its time-out or came with more than one line since the line was last known
     // to be in step.
@@ -215,6 +216,11 @@ class CMeterComm : public CSerialPort {
     // queries come before it, and the line is in step again once it has come. Bounded by a
     // time-out: a meter that does not answer leaves the line out of step (false).
     bool BringLineInStep();
+    // Under PortLock: reads what is waiting (one chunk) and looks for the end of an identity
+    // line in it; true when one has ended. The scan goes on across calls.
+    bool TakeStaleInput();
+    // The identity has answered: the line is in step.
+    void MarkInStep();
     // Under PortLock: sets LinkLost when the device reports its line lost; returns LinkLost.
     bool NoteLineLost();
 
@@ -231,6 +237,14 @@ class CMeterComm : public CSerialPort {
     // Identity queries BringLineInStep has sent since the line was last in step: more than one
     // may each still be answered. Under PortLock.
     int m_stepQueries = 0;
+    // TakeStaleInput's scan: the last characters of the line so far, whether the maker's name
+    // has begun in it, and the line end seen so far. Under PortLock.
+    QString m_stepTail;
+    bool m_stepIdentityBegun = false;
+    bool m_stepCr = false;
+    bool m_stepLf = false;
+    // The last SendCommand wrote its command: an answer to it may still come. Under PortLock.
+    bool m_commandWritten = false;
 };
 
 // The one global link, constructed during static initialisation (before main) with the termios

@@ -16,9 +16,9 @@ constexpr std::uint32_t EventSliceMs = 100;
 constexpr std::uint32_t StopWaitMs = 100;
 constexpr std::uint32_t ReplyWaitMs = 20;
 // A fetch answers at once (the meter hands out its latest reading); one whose reply has not
-// come after this long is asked again. Far above the slowest wire time of a reply (30 ms at
-// 9600 baud), so a slow meter is never cut short.
-constexpr quint32 FetchReplyTimeoutMs = 2000;
+// come after this long is asked again. Longer than the trigger queries are waited for: a meter
+// slow enough to miss those still delivers its readings.
+constexpr quint32 FetchReplyTimeoutMs = 6000;
 // A port that has come back may be there before its meter answers (a meter switched on with its
 // adapter, a driver still setting up): identification is tried again, this often, this far apart.
 constexpr int IdentifyAttempts = 10;

@@ -225,7 +225,7 @@ TEST(EndlessLine, KeepsMemoryBoundedAndTheRunRecoversWhenTheLineEnds) {
         },
         WaitMs));
     const int queriesBefore = meter.ReadingQueries();
-    ASSERT_TRUE(run.PumpUntil([&] { return meter.ReadingQueries() >= queriesBefore + 2; }, WaitMs));
+    ASSERT_TRUE(run.PumpUntil([&] { return meter.ReadingQueries() >= queriesBefore + 1; }, WaitMs));
     const auto silent = run.window.Of(WM_MEAS_METER_SILENT);
     ASSERT_EQ(silent.size(), 1u);
     EXPECT_EQ(silent.front().lParam, 1);
