@@ -219,7 +219,8 @@ QString CMeterComm::ReceiveReply(quint32 timeoutMs) {
             reply.clear();
             break;
         }
-        if (static_cast<quint32>(GetTickCount() - start) >= timeoutMs) {
+        // A time-out of 0 looks once; any other waits at least that long.
+        if (timeoutMs == 0 || static_cast<quint32>(GetTickCount() - start) > timeoutMs) {
             reply.clear();  // half a line is no reply
             m_lineOutOfStep = true;
             break;
