@@ -181,7 +181,7 @@ bool CMeterComm::PollReply() {
         // unless it is the identity a BringLineInStep gave up waiting for, which puts the line
         // back in step. Taken off the line either way, so that a waiting caller is not woken by
         // it again and again.
-        if (TakeStaleInput()) MarkInStep();
+        if (TakeStaleInput()) MarkInStep(false);  // the poll never waits
         (void)NoteLineLost();
         return false;
     }
@@ -299,10 +299,10 @@ bool CMeterComm::TakeStaleInput() {
     return false;
 }
 
-void CMeterComm::MarkInStep() {
+void CMeterComm::MarkInStep(bool waitForMore) {
     // Identity queries sent by earlier attempts may each be answered yet; their lines come
-    // right behind this one, and PollReply drops any that comes later still.
-    if (m_stepQueries > 1) LetLineFallQuiet();
+    // right behind this one, and PollReply and QueryTemperature drop any that comes later still.
+    if (waitForMore && m_stepQueries > 1) LetLineFallQuiet();
     m_lineOutOfStep = false;
     m_stepQueries = 0;
     m_stepTail.clear();
@@ -315,7 +315,7 @@ bool CMeterComm::BringLineInStep() {
     const quint32 start = GetTickCount();
     while (QueryBytesWaiting() > 0 && GetTickCount() - start < StepTimeoutMs) {
         if (TakeStaleInput()) {
-            MarkInStep();
+            MarkInStep(true);
             return true;
         }
     }
@@ -330,7 +330,7 @@ bool CMeterComm::BringLineInStep() {
         if (spent >= StepTimeoutMs || !HandleValid() || NoteLineLost()) return false;
         if (!WaitForInput(std::min<quint32>(StepTimeoutMs - spent, 50))) continue;
         if (TakeStaleInput()) {
-            MarkInStep();
+            MarkInStep(true);
             return true;
         }
     }

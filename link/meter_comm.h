@@ -219,8 +219,9 @@ class CMeterComm : public CSerialPort {
     // Under PortLock: reads what is waiting (one chunk) and looks for the end of an identity
     // line in it; true when one has ended. The scan goes on across calls.
     bool TakeStaleInput();
-    // The identity has answered: the line is in step.
-    void MarkInStep();
+    // The identity has answered: the line is in step. With `waitForMore`, the answers to earlier
+    // identity queries are let come and dropped first.
+    void MarkInStep(bool waitForMore);
     // Under PortLock: sets LinkLost when the device reports its line lost; returns LinkLost.
     bool NoteLineLost();
 
