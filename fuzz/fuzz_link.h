@@ -19,7 +19,8 @@ namespace lyr::fuzz {
 
 // Hands the memory line one queued chunk each time the link finds nothing waiting, so that a
 // blocking receive meets the chunks one by one, as bytes trickle in from a real meter. With
-// nothing queued it is the memory line itself.
+// nothing queued it is the memory line itself. A wait for input hands over the next chunk at
+// once: the fuzzer's time goes into inputs, not into sleeps.
 class ChunkFeeder final : public ISerialDevice {
   public:
     test::MemorySerialDevice Line;
@@ -30,14 +31,20 @@ class ChunkFeeder final : public ISerialDevice {
     bool Purge() override { return Line.Purge(); }
     bool BytesWaiting(std::uint32_t& count) override {
         if (!Line.BytesWaiting(count)) return false;
-        if (count == 0 && !Chunks.empty()) {
+        // An empty chunk is a look that found nothing: the next one arrives at the same look.
+        while (count == 0 && !Chunks.empty()) {
             Line.feedReceived(Chunks.front());
             Chunks.pop_front();
-            return Line.BytesWaiting(count);
+            if (!Line.BytesWaiting(count)) return false;
         }
         return true;
     }
     std::int64_t Read(std::span<char> buffer) override { return Line.Read(buffer); }
+    bool WaitForInput(std::uint32_t timeoutMs) override {
+        std::uint32_t count = 0;
+        if (BytesWaiting(count) && count > 0) return true;
+        return ISerialDevice::WaitForInput(timeoutMs);  // nothing more will come: a short pause
+    }
     bool Write(std::span<const char> data) override { return Line.Write(data); }
     void Close() override { Line.Close(); }
     bool IsOpen() const override { return Line.IsOpen(); }
@@ -62,6 +69,13 @@ struct FuzzLink {
         return made;
     }();
     return link;
+}
+
+// A time-out, or bytes after a line end, leave the link's line out of step: its next command
+// first asks "*idn?" and waits up to a second for the identity. Queues the identity, so that the
+// next command finds it at once, as from a meter that answers.
+inline void AnswerStepQuery(FuzzLink& link) {
+    if (link.Comm->LineOutOfStep()) link.Device->Chunks.emplace_back("ZORVA,FUZZ,0,0\r\n");
 }
 
 [[noreturn]] inline void Fail(const char* target, const char* what) {

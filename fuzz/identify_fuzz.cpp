@@ -6,6 +6,7 @@
 // field for a supported model and the unknown marker otherwise; a refused answer changes
 // nothing; only a KTV meter is sent its format command.
 #include <cstdint>
+#include <utility>
 
 #include <QByteArray>
 #include <QString>
@@ -22,24 +23,46 @@ void Check(bool ok, const char* what) {
     if (!ok) lyr::fuzz::Fail("identify_fuzz", what);
 }
 
-// The reply line as the link receives it. The whole answer arrives as one chunk that ends the
-// line, so every byte of it but CR, LF and NUL is kept, up to the cap; ';' becomes ','.
-QString ReceivedLine(const QByteArray& bytes) {
+// The reply line as the link receives it: every byte but CR, LF and NUL up to the cap, until
+// both CR and LF have come; ';' becomes ','. Bytes after that end are no part of it, and put
+// the line out of step.
+struct Received {
     QString text;
+    bool trailing = false;  // bytes came after the line end
+};
+
+Received ReceivedLine(const QByteArray& bytes) {
+    Received out;
+    bool cr = false;
+    bool lf = false;
     for (const char c : bytes) {
-        if (c != '\r' && c != '\n' && c != '\0' && text.size() < lyr::MaxReplyLength)
-            text.append(QChar(static_cast<unsigned char>(c)));
+        if (cr && lf) {
+            out.trailing = true;
+            break;
+        }
+        if (c == '\r')
+            cr = true;
+        else if (c == '\n')
+            lf = true;
+        else if (c != '\0' && out.text.size() < lyr::MaxReplyLength)
+            out.text.append(QChar(static_cast<unsigned char>(c)));
     }
-    text.replace(u';', u',');
-    return text;
+    out.text.replace(u';', u',');
+    return out;
 }
+
+// Set while the line is out of step from the last input: the "*idn?" that brings it back in
+// step is answered with an identity at once, and only then comes the input's own answer.
+bool g_stepping = false;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     lyr::fuzz::TheFuzzLink().Device->Line.setResponder(
         [](const QByteArray& line, std::uint32_t) -> QByteArray {
-            return line == "*idn?" ? g_answer + "\r\n" : QByteArray();
+            if (line != "*idn?") return {};
+            if (std::exchange(g_stepping, false)) return "ZORVA,FUZZ,0,0\r\n";
+            return g_answer + "\r\n";
         });
     return 0;
 }
@@ -51,6 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     link.Connected = true;
     link.ModelFamily = 5;  // none of the families: shows whether Identify set it
     link.SerialNumber = QStringLiteral("unchanged");
+    if (link.LineOutOfStep()) {
+        g_stepping = true;
+        (void)link.SendCommand("*cls");
+        Check(!link.LineOutOfStep(), "the line back in step after an identity");
+    }
     line.clearWritten();
 
     QString maker = QStringLiteral("m");
@@ -58,8 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QString serial = QStringLiteral("s");
     const bool identified = link.Identify(maker, model, serial);
 
-    const QString reply = ReceivedLine(g_answer);
-    const QStringList fields = reply.split(u',');
+    const Received received = ReceivedLine(g_answer + "\r\n");
+    const QStringList fields = received.text.split(u',');
     Check(identified == (fields.size() >= 2 && fields[0] == QLatin1String("ZORVA")),
           "accepted exactly when the maker field is ZORVA");
     if (!identified) {
@@ -87,6 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const QList<QByteArray> lines = line.writtenLines();
     QList<QByteArray> expected{QByteArray(), QByteArray("*idn?")};
+    // Bytes after the identity's line end put the line out of step: the format command is
+    // preceded by the "*idn?" that brings it back, answered by the same input again.
+    if (family == lyr::FamilyKtv && received.trailing) expected << QByteArray("*idn?");
     if (family == lyr::FamilyKtv) expected << QByteArray(":SYST:COMM:FORM FIX");
     Check(lines == expected, "commands sent");
     return 0;

@@ -6,14 +6,15 @@
 // after, so that small inputs can reach the reply length cap.
 // Mode bits 0-2: 6 ReceiveReply with the chunks arriving one by one and a line end after the
 // last; 7 ReceiveReply with the bytes of every chunk waiting at once and no time to wait for
-// more; any other value PollReply once per chunk (the receive sleeps 1 ms per look, so it gets
-// the smaller share of the runs).
+// more; any other value PollReply once per chunk.
 // Mode bit 3: the meter is a KTV (the polling receive fixes its reply up at the line end).
 // Mode bits 4-5: a read fault of the line (1 short reads, 2 failed reads, 3 failed status).
 //
 // Beyond not crashing, the reply is compared with a plain model of the line assembly: every
 // byte but CR, LF and NUL kept in order up to MaxReplyLength, complete once both CR and LF have
-// come, the bytes of a completing chunk kept whole.
+// come; the bytes after that end are no part of it and put the line out of step, and the
+// polling receive drops an identity line (the late answer to the "*idn?" that brings the line
+// back in step).
 #include <cstdint>
 #include <vector>
 
@@ -28,7 +29,7 @@ using lyr::CMeterComm;
 using lyr::MaxReplyLength;
 using lyr::test::MemorySerialDevice;
 
-constexpr std::size_t kMaxReceiveChunks = 4;  // each further chunk costs the receive 1 ms
+constexpr std::size_t kMaxReceiveChunks = 4;
 
 void Check(bool ok, const char* what) {
     if (!ok) lyr::fuzz::Fail("reply_assembly_fuzz", what);
@@ -57,21 +58,37 @@ std::vector<QByteArray> SplitChunks(const std::uint8_t* data, std::size_t size) 
 struct ModelLine {
     bool CrSeen = false;
     bool LfSeen = false;
+    bool OutOfStep = false;
     QString Text;
 
-    // Feeds one chunk; `atLineEnd` runs once, after the byte that completes the line.
+    // Feeds one chunk; true when it completed the line. `atLineEnd(text)` runs after the byte
+    // that completes a line and answers whether the line counts (false: it is dropped, and the
+    // next one assembled).
     template <typename AtLineEnd>
-    void Feed(const QByteArray& chunk, AtLineEnd&& atLineEnd) {
+    bool Feed(const QByteArray& chunk, AtLineEnd&& atLineEnd) {
+        if (OutOfStep) return false;  // stale input, dropped unread
+        bool completed = false;
         for (const char c : chunk) {
-            const bool wasComplete = CrSeen && LfSeen;
+            if (CrSeen && LfSeen) {
+                OutOfStep = true;
+                break;
+            }
             if (c == '\r')
                 CrSeen = true;
             else if (c == '\n')
                 LfSeen = true;
             else if (c != '\0' && Text.size() < MaxReplyLength)
                 Text.append(QChar(static_cast<unsigned char>(c)));
-            if (!wasComplete && CrSeen && LfSeen) atLineEnd(Text);
+            if (CrSeen && LfSeen) {
+                if (atLineEnd(Text)) {
+                    completed = true;
+                } else {
+                    CrSeen = LfSeen = false;
+                    Text.clear();
+                }
+            }
         }
+        return completed;
     }
     [[nodiscard]] bool Complete() const { return CrSeen && LfSeen; }
 };
@@ -93,10 +110,12 @@ void FuzzPollReply(CMeterComm& link, MemorySerialDevice& line,
         const bool complete = link.PollReply();
         CheckText(link.ReplyBuffer, MaxReplyLength + 12);  // the KTV marker comes on top
         if (faulty) continue;
-        model.Feed(chunk, [&](QString& text) {
+        const bool completed = model.Feed(chunk, [&](QString& text) {
+            if (text.startsWith(QLatin1String("ZORVA,"))) return false;
             if (ktv) CMeterComm::FixUpReply(text);
+            return true;
         });
-        Check(complete == (!chunk.isEmpty() && model.Complete()), "PollReply result");
+        Check(complete == completed, "PollReply result");
         Check(link.CrSeen == model.CrSeen && link.LfSeen == model.LfSeen, "line end flags");
         Check(link.ReplyBuffer == model.Text, "PollReply text");
     }
@@ -110,13 +129,13 @@ void FuzzReceiveReply(CMeterComm& link, lyr::fuzz::ChunkFeeder& device,
         chunks.emplace_back("\r\n");
         for (const QByteArray& chunk : chunks) {
             if (model.Complete()) break;
-            model.Feed(chunk, [](QString&) {});
+            model.Feed(chunk, [](QString&) { return true; });
         }
         device.Chunks.assign(chunks.begin(), chunks.end());
     } else {
         QByteArray all;
         for (const QByteArray& chunk : chunks) all += chunk;
-        model.Feed(all, [](QString&) {});
+        model.Feed(all, [](QString&) { return true; });
         device.Line.feedReceived(all);
     }
     // One by one, every chunk is taken long before this; all at once, the first look decides.
@@ -148,7 +167,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const MemorySerialDevice::Fault fault = kFaults[(mode >> 4) & 3];
 
     // Every exchange starts with a command, which empties the line and resets the reply.
+    lyr::fuzz::AnswerStepQuery(fuzzLink);
     Check(link.SendCommand(":FETC?"), "SendCommand on the memory line");
+    Check(!link.LineOutOfStep(), "the line back in step after an identity");
+    device.Chunks.clear();
     device.Line.clearWritten();
     Check(link.ReplyBuffer.isEmpty() && !link.CrSeen && !link.LfSeen, "reply state reset");
 

@@ -28,9 +28,18 @@ constexpr quint32 IdentifyTimeoutMs = 300;
 // step after this much silence. The bound keeps a chattering line from holding a command.
 constexpr quint32 QuietAfterTimeoutMs = 500;
 constexpr quint32 MaxSettleMs = 2000;
+// How long BringLineInStep waits for the identity line. A meter that takes longer is asked again
+// at the next command; the bound keeps a stop from waiting behind a meter that stays silent.
+constexpr quint32 StepTimeoutMs = 1000;
 constexpr quint32 TemperatureTimeoutMs = 500;
 const QString UnknownSerial = QStringLiteral("--------");
-const QString NoValueMarker = QStringLiteral("-----------");
+// The maker field every meter of ours answers "*idn?" with.
+const QString MakerName = QStringLiteral("ZORVA");
+
+// An answer to "*idn?": no reading, temperature or trigger input starts with the maker's name.
+bool IsIdentityLine(const QString& line) {
+    return line.startsWith(MakerName) && line.mid(MakerName.size(), 1) == QLatin1String(",");
+}
 
 QString FromAscii(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -76,6 +85,9 @@ bool CMeterComm::OpenPort(const QString& portName, quint32 baudRate) {
     if (path.isEmpty()) LastOpenError = PortOpenError{ENOENT, {}, 0};
     if (!path.isEmpty() && Open(path, baudRate)) {
         m_lineOutOfStep = false;
+        m_stepQueries = 0;
+        m_stepTail.clear();
+        m_stepIdentityBegun = m_stepCr = m_stepLf = false;
         LinkLost = false;
         OpenedIdentity = IdentifyPort(path);
         Connected = true;
@@ -109,11 +121,13 @@ bool CMeterComm::SendCommand(std::string_view text) {
     line.append("\r\n");
 
     std::lock_guard lock(PortLock);
+    m_commandWritten = false;
     if (!HandleValid()) return false;
-    if (m_lineOutOfStep) LetLineFallQuiet();
+    if (m_lineOutOfStep && !BringLineInStep()) return false;
     // Whatever is still waiting is a stale or late reply; it must never mix with the next one.
     (void)Handle->Purge();
-    if (Handle->Write(std::span<const char>(line.data(), line.size()))) return true;
+    m_commandWritten = Handle->Write(std::span<const char>(line.data(), line.size()));
+    if (m_commandWritten) return true;
     (void)NoteLineLost();
     return false;
 }
@@ -139,8 +153,13 @@ void CMeterComm::ReceiveChunk(bool& crSeen, bool& lfSeen, QString& text, OnCompl
     if (Handle->Read(std::span<char>(chunk.data(), waiting)) != static_cast<std::int64_t>(waiting))
         return;
     for (quint32 i = 0; i < waiting; ++i) {
+        if (crSeen && lfSeen) {
+            // A second line, or noise, after the reply: it answers nothing that was asked, and
+            // what else the meter still has to say must not be taken for the next reply.
+            m_lineOutOfStep = true;
+            return;
+        }
         const auto byte = static_cast<unsigned char>(chunk[i]);
-        const bool wasComplete = crSeen && lfSeen;
         // The meters end a line with CR and LF, but not always in that order.
         if (byte == '\r') {
             crSeen = true;
@@ -149,7 +168,7 @@ void CMeterComm::ReceiveChunk(bool& crSeen, bool& lfSeen, QString& text, OnCompl
         } else if (byte != 0 && text.size() < MaxReplyLength) {
             text.append(QChar(byte));  // Latin-1: each byte is the character of the same code
         }
-        if (crSeen && lfSeen) onComplete(!wasComplete);
+        if (crSeen && lfSeen) onComplete();
     }
 }
 
@@ -157,11 +176,23 @@ bool CMeterComm::PollReply() {
     if (!Connected || LinkLost) return false;
     bool complete = false;
     std::lock_guard lock(PortLock);
-    ReceiveChunk(CrSeen, LfSeen, ReplyBuffer, [&](bool lineEnded) {
+    if (m_lineOutOfStep) {
+        // No query of ours is answered now (the command was not sent): what comes is stale,
+        // unless it is the identity a BringLineInStep gave up waiting for, which puts the line
+        // back in step. Taken off the line either way, so that a waiting caller is not woken by
+        // it again and again.
+        if (TakeStaleInput()) MarkInStep(false);  // the poll never waits
+        (void)NoteLineLost();
+        return false;
+    }
+    ReceiveChunk(CrSeen, LfSeen, ReplyBuffer, [&] {
+        if (IsIdentityLine(ReplyBuffer)) {
+            // The late answer of a BringLineInStep that had given up: the reply is still to come.
+            ResetReply();
+            return;
+        }
         complete = true;
-        // Fixed up once, when the line ends: bytes that trail the line end are appended as they
-        // come, and fixing the text up again would stack a no-value marker onto it per byte.
-        if (lineEnded && CommandsOfFamily(ModelFamily).ReplyNeedsFixUp) FixUpReply(ReplyBuffer);
+        if (CommandsOfFamily(ModelFamily).ReplyNeedsFixUp) FixUpReply(ReplyBuffer);
     });
     // A reply cut off by the loss is no reply.
     if (!complete && NoteLineLost()) ResetReply();
@@ -178,7 +209,7 @@ QString CMeterComm::ReceiveReply(quint32 timeoutMs) {
 
     std::lock_guard lock(PortLock);
     for (;;) {
-        ReceiveChunk(crSeen, lfSeen, reply, [&](bool) {
+        ReceiveChunk(crSeen, lfSeen, reply, [&] {
             if (!reply.isEmpty() && reply.contains(u';')) reply.replace(u';', u',');
             done = true;
         });
@@ -188,12 +219,14 @@ QString CMeterComm::ReceiveReply(quint32 timeoutMs) {
             reply.clear();
             break;
         }
-        if (static_cast<quint32>(GetTickCount() - start) > timeoutMs) {
+        // A time-out of 0 looks once; any other waits at least that long.
+        if (timeoutMs == 0 || static_cast<quint32>(GetTickCount() - start) > timeoutMs) {
             reply.clear();  // half a line is no reply
             m_lineOutOfStep = true;
             break;
         }
-        Sleep(1);
+        // Woken by the next bytes at once rather than after a fixed sleep.
+        (void)WaitForInput(1);
     }
     return reply;
 }
@@ -202,6 +235,18 @@ void CMeterComm::ResetReply() {
     CrSeen = false;
     LfSeen = false;
     ReplyBuffer.clear();
+}
+
+void CMeterComm::AbandonReply() {
+    std::lock_guard lock(PortLock);
+    ResetReply();
+    // A command that never went out is answered by nothing.
+    if (m_commandWritten) m_lineOutOfStep = true;
+}
+
+bool CMeterComm::LineOutOfStep() {
+    std::lock_guard lock(PortLock);
+    return m_lineOutOfStep;
 }
 
 void CMeterComm::ClosePort() {
@@ -222,6 +267,73 @@ bool CMeterComm::ReopenPort(const QString& portName) {
     const quint32 rate = LineSettings.BaudRate;
     ClosePort();
     return OpenPort(portName, rate);
+}
+
+bool CMeterComm::TakeStaleInput() {
+    std::array<char, 1024> scratch{};
+    const std::size_t take = std::min<std::size_t>(QueryBytesWaiting(), scratch.size());
+    if (take == 0) return false;
+    const std::int64_t got = Handle->Read(std::span<char>(scratch.data(), take));
+    // The identity may follow a line the meter never ended (a reply cut off, noise): it counts
+    // wherever the maker's name begins, once its own line end has come.
+    const QString maker = MakerName + u',';
+    for (std::int64_t i = 0; i < got; ++i) {
+        // Lines as the line assembly makes them: ended once both CR and LF have come, in either
+        // order, without CR, LF and NUL.
+        const char byte = scratch[static_cast<std::size_t>(i)];
+        m_stepCr = m_stepCr || byte == '\r';
+        m_stepLf = m_stepLf || byte == '\n';
+        if (m_stepCr && m_stepLf) {
+            const bool answered = m_stepIdentityBegun;
+            m_stepTail.clear();
+            m_stepIdentityBegun = m_stepCr = m_stepLf = false;
+            if (answered) return true;  // the rest is dropped by the purge before the command
+            continue;
+        }
+        if (byte == '\r' || byte == '\n' || byte == '\0') continue;
+        // ReceiveReply reads ';' as ',', and so does Identify.
+        m_stepTail.append(byte == ';' ? QChar(u',') : QChar(static_cast<unsigned char>(byte)));
+        if (m_stepTail.size() > maker.size()) m_stepTail.remove(0, 1);
+        m_stepIdentityBegun = m_stepIdentityBegun || m_stepTail == maker;
+    }
+    return false;
+}
+
+void CMeterComm::MarkInStep(bool waitForMore) {
+    // Identity queries sent by earlier attempts may each be answered yet; their lines come
+    // right behind this one, and PollReply and QueryTemperature drop any that comes later still.
+    if (waitForMore && m_stepQueries > 1) LetLineFallQuiet();
+    m_lineOutOfStep = false;
+    m_stepQueries = 0;
+    m_stepTail.clear();
+    m_stepIdentityBegun = m_stepCr = m_stepLf = false;
+}
+
+bool CMeterComm::BringLineInStep() {
+    // An earlier attempt's identity may be waiting already; nothing is purged before it is
+    // looked for.
+    const quint32 start = GetTickCount();
+    while (QueryBytesWaiting() > 0 && GetTickCount() - start < StepTimeoutMs) {
+        if (TakeStaleInput()) {
+            MarkInStep(true);
+            return true;
+        }
+    }
+    static constexpr char query[] = "*idn?\r\n";
+    if (!Handle->Write(std::span<const char>(query, sizeof query - 1))) {
+        (void)NoteLineLost();
+        return false;
+    }
+    ++m_stepQueries;
+    for (;;) {
+        const quint32 spent = GetTickCount() - start;
+        if (spent >= StepTimeoutMs || !HandleValid() || NoteLineLost()) return false;
+        if (!WaitForInput(std::min<quint32>(StepTimeoutMs - spent, 50))) continue;
+        if (TakeStaleInput()) {
+            MarkInStep(true);
+            return true;
+        }
+    }
 }
 
 void CMeterComm::LetLineFallQuiet() {
@@ -286,7 +398,7 @@ bool CMeterComm::Identify(QString& maker, QString& model, QString& serial) {
         rest.remove(0, comma + 1);
         if (i == 2) field[3] = rest;  // firmware version, not used
     }
-    if (field[0] != QLatin1String("ZORVA")) return false;
+    if (field[0] != MakerName) return false;
 
     int family = FamilyNone;
     for (const SupportedModel& supported : SupportedModelTable) {
@@ -304,6 +416,7 @@ bool CMeterComm::Identify(QString& maker, QString& model, QString& serial) {
     model = field[1];
     serial = family != FamilyNone ? field[2] : UnknownSerial;
     SerialNumber = serial;
+    IdentifiedAs = field[0] + u',' + field[1] + u',' + field[2];
     return true;
 }
 
@@ -359,6 +472,12 @@ QString CMeterComm::QueryTemperature() {
     if (commands.TemperatureQuery.empty()) return {};
     (void)SendCommand(commands.TemperatureQuery);
     QString result = ReceiveReply(TemperatureTimeoutMs);
+    if (IsIdentityLine(result)) {
+        // An answer to BringLineInStep that came too late for it: the temperature's own reply is
+        // still to come and would be taken for the next reading.
+        result.clear();
+        AbandonReply();
+    }
     if (commands.TemperatureAfterValue && !result.isEmpty()) {
         const qsizetype comma = result.indexOf(u',');
         if (comma >= 0) result.remove(0, comma + 1);
@@ -369,7 +488,8 @@ QString CMeterComm::QueryTemperature() {
 void CMeterComm::FixUpReply(QString& reply) {
     // A KTV meter that has no judgement to give answers the value alone; the rest of the
     // program always expects value ',' judgement, so the value moves behind a no-value marker.
-    if (reply.isEmpty() || !reply.contains(u';')) reply.prepend(NoValueMarker + u';');
+    if (reply.isEmpty() || !reply.contains(u';'))
+        reply.prepend(QLatin1String(NoValueMarker) + u';');
     reply.replace(u';', u',');
 }
 

@@ -80,6 +80,10 @@ struct SupportedModel {
 // In match order; the first row found wins.
 extern const std::array<SupportedModel, 4> SupportedModelTable;
 
+// The eleven hyphens that stand where a reading has no value: a KTV reply without its judgement,
+// a reply too long to be shown whole (its value would be a number it never was).
+inline constexpr char NoValueMarker[] = "-----------";
+
 // Largest reply text kept. A device that streams without ending its line cannot grow a reply
 // without bound: characters past the cap are dropped until the line ends.
 inline constexpr qsizetype MaxReplyLength = 4096;
@@ -98,18 +102,29 @@ class CMeterComm : public CSerialPort {
     // port was found by EnumeratePorts.
     [[nodiscard]] bool OpenConfigured();
     // Sends text + CR LF after purging the line; resets the reply state of PollReply. Commands
-    // are 8-bit ASCII.
+    // are 8-bit ASCII. A line out of step (see BringLineInStep) is brought back in step first;
+    // while it cannot be, nothing is sent and the result is false.
     bool SendCommand(std::string_view text);
     // A bare CR LF that ends any partial command in the meter's input; reply state left alone.
     bool SendLineEnd();
-    // Non-blocking: takes the bytes waiting; true when this call found bytes and a complete
-    // reply (CR and LF seen) is in ReplyBuffer.
+    // Non-blocking: takes the bytes waiting; true when this call completed the reply (CR and LF
+    // seen) in ReplyBuffer. The reply ends there: bytes after its line end answer nothing that was
+    // asked and put the line out of step. An identity line is the late answer to a query of
+    // BringLineInStep, never a reading: it is dropped and the reply awaited further. While the
+    // line is out of step, whatever comes is dropped and the result is false.
     bool PollReply();
     // Blocking (holds PortLock while it waits): the reply line with ';' turned into ',', or an
     // empty text on time-out.
     [[nodiscard]] QString ReceiveReply(quint32 timeoutMs);
     // Empties the reply state of PollReply (CrSeen, LfSeen, ReplyBuffer), as SendCommand does.
     void ResetReply();
+    // The reply awaited is given up (it did not come in time): the reply state is emptied and,
+    // when the last command went out, the line is out of step, so that a late answer to it is
+    // never taken for the next query's.
+    void AbandonReply();
+    // A reply missed its time-out or came with more than one line since the line was last known
+    // to be in step.
+    [[nodiscard]] bool LineOutOfStep();
     // Closes the port and clears Connected: every caller that closes is done with the meter.
     void ClosePort();
     // After LinkLost: closes the dead port and opens `portName` (where the port has come back,
@@ -186,6 +201,9 @@ class CMeterComm : public CSerialPort {
     quint32 SelectedBaudRate = 0;
     QString SerialNumber;
     int ModelFamily = FamilyNone;
+    // Maker, model and serial number as the last identification gave them, joined by ','. Unlike
+    // SerialNumber it tells two meters of models outside the family table apart.
+    QString IdentifiedAs;
 
   private:
     // After a receive has timed out, a reply may still be on its way; read as the answer to the
@@ -193,18 +211,41 @@ class CMeterComm : public CSerialPort {
     // a late trigger-input answer recorded as a reading). Discards input until the line has been
     // quiet for a while, bounded so that a line that never pauses cannot hold the caller.
     void LetLineFallQuiet();
+    // Under PortLock, with the line out of step: asks "*idn?" and drops every line until an
+    // identity line answers it. The meters answer in order, so the late answers to earlier
+    // queries come before it, and the line is in step again once it has come. Bounded by a
+    // time-out: a meter that does not answer leaves the line out of step (false).
+    bool BringLineInStep();
+    // Under PortLock: reads what is waiting (one chunk) and looks for the end of an identity
+    // line in it; true when one has ended. The scan goes on across calls.
+    bool TakeStaleInput();
+    // The identity has answered: the line is in step. With `waitForMore`, the answers to earlier
+    // identity queries are let come and dropped first.
+    void MarkInStep(bool waitForMore);
     // Under PortLock: sets LinkLost when the device reports its line lost; returns LinkLost.
     bool NoteLineLost();
 
     // Takes the bytes waiting (all or none of them) and feeds them through the line assembly.
-    // `onComplete(lineEnded)` runs after every byte while both CR and LF are set; lineEnded is
-    // true only for the byte that completed the line.
+    // `onComplete()` runs once, after the byte that completes the line; the bytes after it are
+    // dropped and put the line out of step.
     template <typename OnComplete>
     void ReceiveChunk(bool& crSeen, bool& lfSeen, QString& text, OnComplete&& onComplete);
 
     std::unique_ptr<IPortEnumerator> m_enumerator;
-    // A receive timed out since the last command: the line may be out of step. Under PortLock.
+    // A receive timed out, or a reply came with more since the line was last in step: a late
+    // answer may still be on its way. Under PortLock.
     bool m_lineOutOfStep = false;
+    // Identity queries BringLineInStep has sent since the line was last in step: more than one
+    // may each still be answered. Under PortLock.
+    int m_stepQueries = 0;
+    // TakeStaleInput's scan: the last characters of the line so far, whether the maker's name
+    // has begun in it, and the line end seen so far. Under PortLock.
+    QString m_stepTail;
+    bool m_stepIdentityBegun = false;
+    bool m_stepCr = false;
+    bool m_stepLf = false;
+    // The last SendCommand wrote its command: an answer to it may still come. Under PortLock.
+    bool m_commandWritten = false;
 };
 
 // The one global link, constructed during static initialisation (before main) with the termios

@@ -92,6 +92,8 @@ LRESULT CConsoleRun::DispatchMessage(unsigned message, WPARAM wParam, LPARAM lPa
             return OnMeasLinkBack(wParam);
         case WM_MEAS_OTHER_METER:
             return OnMeasOtherMeter(wParam, lParam, payload);
+        case WM_MEAS_METER_SILENT:
+            return OnMeasMeterSilent(wParam, lParam);
         default:
             return 0;
     }
@@ -229,6 +231,16 @@ void CConsoleRun::OnFlapSummaryDue() {
                        .arg(cycles));
     }
     ArmFlapSummary();
+}
+
+// A meter that stops answering is asked again and again; in a service journal these two notes
+// are all that tells a stalled stretch of the log from an idle meter.
+LRESULT CConsoleRun::OnMeasMeterSilent(WPARAM runId, LPARAM silent) {
+    if (!m_pMeasThread || runId != m_pMeasThread->RunId || m_bStopping) return 0;
+    if (m_notices != nullptr)
+        m_notices->Line(
+            LoadString(silent != 0 ? IDS_METER_NOT_ANSWERING : IDS_METER_ANSWERS_AGAIN));
+    return 0;
 }
 
 // Another meter on the port: the thread has ended; the run ends as the window ends it, stopped

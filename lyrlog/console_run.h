@@ -92,6 +92,7 @@ class CConsoleRun final : public QObject,
     LRESULT OnMeasTemperature(WPARAM wParam);
     LRESULT OnMeasLinkLost(WPARAM runId);
     LRESULT OnMeasLinkBack(WPARAM runId);
+    LRESULT OnMeasMeterSilent(WPARAM runId, LPARAM silent);
     LRESULT OnMeasOtherMeter(WPARAM wParam, LPARAM lParam, const MessagePayload* payload);
 
     [[nodiscard]] bool StartLogging();

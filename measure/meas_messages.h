@@ -26,6 +26,10 @@ inline constexpr unsigned WM_MEAS_LINK_BACK = WM_USER + 227;
 // Another meter came back on the port; the window ends the run (posted, OtherMeterPayload:
 // wParam the serial number, lParam the model).
 inline constexpr unsigned WM_MEAS_OTHER_METER = WM_USER + 228;
+// The meter stopped answering (lParam 1: a reading reply did not come in time, the reading is
+// asked for again) or answers again (lParam 0); each is posted once per change, wParam the
+// run's RunId.
+inline constexpr unsigned WM_MEAS_METER_SILENT = WM_USER + 229;
 
 // The record passed with WM_MEAS_READING; its 32-bit layout is fixed.
 struct ReadingRecord {

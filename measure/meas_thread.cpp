@@ -15,6 +15,10 @@ constexpr std::uint32_t SetUpPauseMs = 500;
 constexpr std::uint32_t EventSliceMs = 100;
 constexpr std::uint32_t StopWaitMs = 100;
 constexpr std::uint32_t ReplyWaitMs = 20;
+// A fetch answers at once (the meter hands out its latest reading); one whose reply has not
+// come after this long is asked again. Longer than the trigger queries are waited for: a meter
+// slow enough to miss those still delivers its readings.
+constexpr quint32 FetchReplyTimeoutMs = 6000;
 // A port that has come back may be there before its meter answers (a meter switched on with its
 // adapter, a driver still setting up): identification is tried again, this often, this far apart.
 constexpr int IdentifyAttempts = 10;
@@ -90,6 +94,7 @@ void CMeasThread::ThreadMain() {
     (void)StartEvent->Wait(INFINITE);
     m_runFamily = m_link.ModelFamily;
     m_runSerial = m_link.SerialNumber;
+    m_runIdentity = m_link.IdentifiedAs;
     SetUpMeter(triggerSourceExternal);
 
     AwaitingReply = false;
@@ -188,7 +193,11 @@ bool CMeasThread::RideOutLoss() {
             if (!m_portWatcher.Pause(ReturnRetryMs) || !Running) return false;
             continue;
         }
-        if (m_link.ModelFamily == m_runFamily && serial == m_runSerial) return true;
+        // Every model outside the family table gets the same serial number: two of them are
+        // told apart by what they call themselves.
+        if (m_link.ModelFamily == m_runFamily && serial == m_runSerial &&
+            (m_runFamily != FamilyNone || m_link.IdentifiedAs == m_runIdentity))
+            return true;
 
         // Another meter: the run's readings would be mixed with readings of another device.
         auto payload = std::make_shared<OtherMeterPayload>();
@@ -220,9 +229,12 @@ void CMeasThread::StepEnterKeyOrMonitor() {
         if (m_link.PollReply()) {
             PostReading();
             Sleep(50);
+        } else {
+            AskAgainWhenOverdue();
         }
     } else if (ReadyEvent->Wait(EventSliceMs) == WaitResult::Signalled) {
         m_link.SendFetchQuery();
+        QuerySent();
         AwaitingReply = true;
         ReadyEvent->Reset();
     }
@@ -230,7 +242,13 @@ void CMeasThread::StepEnterKeyOrMonitor() {
 
 void CMeasThread::StepExtTrigger(bool triggerSourceExternal, bool& filterDone) {
     if (AwaitingReply) {
-        if (m_link.PollReply()) PostReading();
+        if (m_link.PollReply()) {
+            PostReading();
+        } else if (!triggerSourceExternal) {
+            // A read query waits for the next external trigger, which may take any time; only
+            // a fetch has a time-out.
+            AskAgainWhenOverdue();
+        }
         return;
     }
     if (ReadyEvent->Wait(EventSliceMs) != WaitResult::Signalled) return;
@@ -267,6 +285,7 @@ void CMeasThread::StepExtTrigger(bool triggerSourceExternal, bool& filterDone) {
         TriggerSeen = true;
     }
     m_link.SendFetchQuery();
+    QuerySent();
     AwaitingReply = true;
     ReadyEvent->Reset();
 }
@@ -284,23 +303,49 @@ void CMeasThread::StepInterval(bool& firstPass) {
                 LimitReached = true;
                 NotifyWnd->Post(WM_MEAS_LIMIT, 0, 0);
             }
+        } else {
+            AskAgainWhenOverdue();
         }
         return;
     }
     // Ticks that came while the window was still busy with the last reading merge into one.
     if (WaitForAll(*IntervalEvent, *ReadyEvent, EventSliceMs) == WaitResult::Signalled) {
         m_link.SendFetchQuery();
+        QuerySent();
         AwaitingReply = true;
         IntervalEvent->Reset();
         ReadyEvent->Reset();
     }
 }
 
+void CMeasThread::QuerySent() { m_querySentAt = GetTickCount(); }
+
+void CMeasThread::AskAgainWhenOverdue() {
+    if (static_cast<quint32>(GetTickCount() - m_querySentAt) <= FetchReplyTimeoutMs) return;
+    if (!m_meterSilent) {
+        m_meterSilent = true;
+        NotifyWnd->Post(WM_MEAS_METER_SILENT, static_cast<WPARAM>(RunId), 1);
+    }
+    m_link.AbandonReply();
+    m_link.SendFetchQuery();
+    QuerySent();
+}
+
 void CMeasThread::PostReading() {
+    if (m_meterSilent) {
+        m_meterSilent = false;
+        NotifyWnd->Post(WM_MEAS_METER_SILENT, static_cast<WPARAM>(RunId), 0);
+    }
     // Copied first: the temperature query empties ReplyBuffer.
-    const QString reply = m_link.ReplyBuffer;
+    QString reply = m_link.ReplyBuffer;
     // A reading whose temperature was cut off by a loss stays in flight, and is dropped with it.
     if (SaveTemp && !SendTemperature()) return;
+    if (reply.size() >= static_cast<qsizetype>(ReadingTextSize)) {
+        // Cut to fit, the value would be a number the meter never sent (a megabyte of digits
+        // read as a 127-digit number): the reply counts as one without a value, and shows its
+        // start where the judgement goes.
+        reply.prepend(QLatin1String(NoValueMarker) + u',');
+    }
     CopyText(ReadingText, reply);
     ReadingRecord.Index = ReadingCount;
     ReadingRecord.Captured = CaptureReading ? 1 : 0;

@@ -102,6 +102,14 @@ class CMeasThread final : public CThreadObject {
     // it is still starting up); false when the port could not be opened or gave no identity.
     [[nodiscard]] bool ReopenAndIdentify(const QString& portName, QString& model, QString& serial);
 
+    // A reading query has gone out (or been given another try): its reply is awaited from now.
+    void QuerySent();
+    // A fetch whose reply has not come within its time-out is given up and asked again, with the
+    // same capture flags (a trigger seen is not lost); the window is told once that the meter
+    // stopped answering. The link brings the line back in step before the new query, so the
+    // late reply is never taken for it.
+    void AskAgainWhenOverdue();
+
     void PostReading();
     // Queries the temperature and hands it to the window before the reading it belongs to;
     // false, with nothing handed on, when the link was lost meanwhile.
@@ -122,6 +130,12 @@ class CMeasThread final : public CThreadObject {
     // The meter of the run, as identified at its start: only this meter may continue it.
     int m_runFamily = FamilyNone;
     QString m_runSerial;
+    // Maker, model and serial: for a model outside the family table the serial says nothing.
+    QString m_runIdentity;
+    // When the reading query now awaited was sent (GetTickCount).
+    quint32 m_querySentAt = 0;
+    // The window has been told that the meter stopped answering, and not yet that it answers.
+    bool m_meterSilent = false;
 };
 
 }  // namespace lyr

@@ -29,6 +29,20 @@ bool StillAtPath(const QByteArray& path, const struct stat& open) {
     return atPath.st_dev == open.st_dev && atPath.st_ino == open.st_ino;
 }
 
+// The character ApplySeparator puts where the working TAB stands.
+QChar SeparatorChar(int separator) {
+    switch (separator) {
+        case 0:
+            return QLatin1Char(',');
+        case 1:
+            return QLatin1Char(';');
+        case 3:
+            return QLatin1Char(' ');
+        default:
+            return QLatin1Char('\t');  // 2 and every other value keep the TAB
+    }
+}
+
 }  // namespace
 
 CStdioFile::~CStdioFile() { Close(); }
@@ -152,22 +166,20 @@ QString ApplyDecimalPoint(const QString& text, int decimal) {
 }
 
 QString ApplySeparator(const QString& line, int separator) {
-    QChar replacement;
-    switch (separator) {
-        case 0:
-            replacement = QLatin1Char(',');
-            break;
-        case 1:
-            replacement = QLatin1Char(';');
-            break;
-        case 3:
-            replacement = QLatin1Char(' ');
-            break;
-        default:
-            return line;  // 2 and every other value keep the TAB
-    }
+    const QChar replacement = SeparatorChar(separator);
+    if (replacement == QLatin1Char('\t')) return line;
     QString result = line;
     result.replace(QLatin1Char('\t'), replacement);
+    return result;
+}
+
+// Replaced rather than quoted: quoting has no convention for the TAB and blank layouts, and a
+// program reading the log splits its lines at every separator. '_' is no separator of any
+// layout, and no character of a number, so a value that held one is not read as a number.
+QString KeepOutOfSeparator(const QString& field, int separator) {
+    QString result = field;
+    result.replace(QLatin1Char('\t'), QLatin1Char('_'));
+    result.replace(SeparatorChar(separator), QLatin1Char('_'));
     return result;
 }
 
@@ -197,11 +209,15 @@ bool CRecordView::WriteTextRecord(int index) {
         if (!line.isEmpty()) line += QLatin1Char('\t');
         line += QString::asprintf("%02d:%02d:%02d", now.hour, now.minute, now.second);
     }
-    QString value = ApplyDecimalPoint(m_strValue, s.Decimal);
-    if (s.SaveJudge) value += QLatin1Char('\t') + m_strJudge;
+    // The meter's texts first lose any separator of their own: a TAB or ',' in a reply would
+    // otherwise be a column of its own, and every later column of the line would be misplaced.
+    QString value = ApplyDecimalPoint(KeepOutOfSeparator(m_strValue, s.Separator), s.Decimal);
+    if (s.SaveJudge) value += QLatin1Char('\t') + KeepOutOfSeparator(m_strJudge, s.Separator);
     if (!line.isEmpty()) line += QLatin1Char('\t');
     line += value;
-    if (s.SaveTemp) line += QLatin1Char('\t') + ApplyDecimalPoint(m_strTemperature, s.Decimal);
+    if (s.SaveTemp)
+        line += QLatin1Char('\t') +
+                ApplyDecimalPoint(KeepOutOfSeparator(m_strTemperature, s.Separator), s.Decimal);
     line += QLatin1Char('\n');
     // TAB is the working separator until here.
     line = ApplySeparator(line, s.Separator);

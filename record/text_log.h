@@ -68,6 +68,9 @@ using LocalClock = std::function<LocalTime()>;
 // Every TAB of the line replaced by ',' (0), ';' (1) or ' ' (3); for 2 or any other value the
 // line unchanged.
 [[nodiscard]] QString ApplySeparator(const QString& line, int separator);
+// A field of the meter's (value, judgement, temperature) with every TAB and every character of
+// `separator` (as ApplySeparator chooses it) replaced by '_', so the field stays one column.
+[[nodiscard]] QString KeepOutOfSeparator(const QString& field, int separator);
 
 // What the log writers see of the main window: the reading on display, the settings record and
 // the open text log. The main window owns it (by deriving from it or holding it as a member);

@@ -1222,6 +1222,18 @@ Ausbeute:  %9</translation>
         <translation>Statistik der erfassten Messwerte der Messung</translation>
     </message>
     <message>
+        <extracomment>string 2700</extracomment>
+        <source>The meter does not answer: asking again for the reading</source>
+        <comment>2700</comment>
+        <translation>Das Messgerät antwortet nicht: der Messwert wird erneut abgefragt</translation>
+    </message>
+    <message>
+        <extracomment>string 2701</extracomment>
+        <source>The meter answers again: the run goes on</source>
+        <comment>2701</comment>
+        <translation>Das Messgerät antwortet wieder: die Messung geht weiter</translation>
+    </message>
+    <message>
         <extracomment>string 2720</extracomment>
         <source>A decimal comma cannot go with the comma as separator: no program could tell the columns of the log apart.</source>
         <comment>2720</comment>

@@ -1220,6 +1220,18 @@ LO:        %8
         <translation>測定で取り込んだ測定値の統計</translation>
     </message>
     <message>
+        <extracomment>string 2700</extracomment>
+        <source>The meter does not answer: asking again for the reading</source>
+        <comment>2700</comment>
+        <translation>測定器が応答しません: 測定値を再度要求しています</translation>
+    </message>
+    <message>
+        <extracomment>string 2701</extracomment>
+        <source>The meter answers again: the run goes on</source>
+        <comment>2701</comment>
+        <translation>測定器が再び応答しました: 測定を続けます</translation>
+    </message>
+    <message>
         <extracomment>string 2720</extracomment>
         <source>A decimal comma cannot go with the comma as separator: no program could tell the columns of the log apart.</source>
         <comment>2720</comment>

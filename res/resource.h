@@ -153,6 +153,9 @@ inline constexpr unsigned IDS_ACC_FOLLOW_DESC = 2604;      // "The chart shows t
 inline constexpr unsigned IDS_ACC_SAVE_CHART_DESC = 2605;  // "Saves the chart as ..."
 inline constexpr unsigned IDS_ACC_STATUS_DESC = 2606;      // "Where the run stands: ..."
 inline constexpr unsigned IDS_ACC_STATISTICS_DESC = 2607;  // "Statistics of the captured ..."
+// Texts of a run whose meter stopped answering its queries.
+inline constexpr unsigned IDS_METER_NOT_ANSWERING = 2700;  // "The meter does not answer: ..."
+inline constexpr unsigned IDS_METER_ANSWERS_AGAIN = 2701;  // "The meter answers again"
 // Where lyrlog's port and rate came from, the notes of a flapping cable, and a port that came and
 // went while a run started.
 inline constexpr unsigned IDS_CAUSE_NOT_LISTED = 2740;       // "%1 is not among the serial ..."

@@ -278,6 +278,8 @@ constexpr StringEntry kStrings[] = {
     {IDS_ACC_STATUS_DESC,
      "Where the run stands: state, port, meter, target, lines written and elapsed time"},
     {IDS_ACC_STATISTICS_DESC, "Statistics of the captured readings of the run"},
+    {IDS_METER_NOT_ANSWERING, "The meter does not answer: asking again for the reading"},
+    {IDS_METER_ANSWERS_AGAIN, "The meter answers again: the run goes on"},
     {IDS_LOG_FORMAT_CLASH,
      "A decimal comma cannot go with the comma as separator: no program could tell the columns "
      "of the log apart."},

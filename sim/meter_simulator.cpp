@@ -234,6 +234,7 @@ struct MeterSimulator::Engine {
     bool triggerLatched = false;         // io:input? bit 0
     Reply pendingRead = Reply::Nothing;  // read query waiting for the external trigger
     bool endless = false;
+    int readingQueries = 0;  // read and fetch queries received, for the faulty replies
     int periodMs = 0;
     Clock::time_point nextPeriodicTrigger{};
     SimConfig config;  // snapshot taken at the top of every pass
@@ -248,7 +249,9 @@ struct MeterSimulator::Engine {
     double TakeReading();
     QByteArray FormatReply(Reply reply, double value) const;
     void Answer(const QByteArray& text, bool reading = false);
-    void Enqueue(const QByteArray& bytes);
+    // Answer for a reading query, with the fault the configuration picks for it.
+    void AnswerReading(const QByteArray& text);
+    void Enqueue(const QByteArray& bytes, int lateMs = 0);
     void PumpOutput(Clock::time_point now);
     [[nodiscard]] Clock::time_point NextDeadline(Clock::time_point now) const;
     void SetPending(Reply reply) {
@@ -485,13 +488,27 @@ void MeterSimulator::Engine::Execute(const CommandRow& row) {
                 SetPending(row.reply);
                 return;
             }
-            Answer(FormatReply(row.reply, TakeReading()), true);
+            AnswerReading(FormatReply(row.reply, TakeReading()));
             return;
         case Action::Fetch:
             // Free-running (IMM) the meter always has a fresh reading; waiting for its trigger it
             // hands out the last one.
-            Answer(FormatReply(row.reply, external && haveReading ? lastValue : TakeReading()),
-                   true);
+            if (row.reply == Reply::ValueCommaTemperature) {
+                // A KTV's temperature query: a temperature reply, not a reading one.
+                const QByteArray text = FormatReply(row.reply, TakeReading());
+                {
+                    std::lock_guard lock(sim.m_mutex);
+                    sim.m_lastReply = text;
+                }
+                QByteArray bytes;
+                if (config.garbage) bytes.append("\xFF\x00\x80\xFE", 4);
+                bytes.append(text);
+                bytes.append(config.lfBeforeCr ? "\n\r" : "\r\n");
+                Enqueue(bytes, config.temperatureLateMs);
+                return;
+            }
+            AnswerReading(
+                FormatReply(row.reply, external && haveReading ? lastValue : TakeReading()));
             return;
         case Action::InitContOn:
         case Action::InitContOff:
@@ -503,9 +520,18 @@ void MeterSimulator::Engine::Execute(const CommandRow& row) {
             Answer((config.maker + ',' + config.model + ',' + config.serial + ',' + config.firmware)
                        .toLatin1());
             break;
-        case Reply::Temperature:
-            Answer(config.temperature.toLatin1());
+        case Reply::Temperature: {
+            {
+                std::lock_guard lock(sim.m_mutex);
+                sim.m_lastReply = config.temperature.toLatin1();
+            }
+            QByteArray bytes;
+            if (config.garbage) bytes.append("\xFF\x00\x80\xFE", 4);
+            bytes.append(config.temperature.toLatin1());
+            bytes.append(config.lfBeforeCr ? "\n\r" : "\r\n");
+            Enqueue(bytes, config.temperatureLateMs);
             break;
+        }
         case Reply::TriggerSource:
             Answer(external ? "EXT" : "IMM");
             break;
@@ -542,8 +568,32 @@ void MeterSimulator::Engine::Answer(const QByteArray& text, bool reading) {
     Enqueue(bytes);
 }
 
-void MeterSimulator::Engine::Enqueue(const QByteArray& bytes) {
-    Clock::time_point at = Clock::now() + std::chrono::milliseconds(config.replyDelayMs);
+void MeterSimulator::Engine::AnswerReading(const QByteArray& text) {
+    const int n = ++readingQueries;
+    const bool faulty = config.faultyFrom > 0 && n >= config.faultyFrom &&
+                        (config.faultyCount <= 0 || n < config.faultyFrom + config.faultyCount);
+    if (!faulty) {
+        Answer(text, true);
+        return;
+    }
+    {
+        std::lock_guard lock(sim.m_mutex);
+        sim.m_lastReply = text;
+    }
+    if (config.ignored) return;
+    QByteArray bytes;
+    if (config.unendedBytes > 0) {
+        bytes = QByteArray(config.unendedBytes, '8');
+    } else {
+        bytes = text + (config.crOnly ? "\r" : "\r\n");
+        if (config.secondLine) bytes.append("9.9999E+09,HI\r\n");
+    }
+    Enqueue(bytes, config.lateMs);
+}
+
+void MeterSimulator::Engine::Enqueue(const QByteArray& bytes, int lateMs) {
+    Clock::time_point at = Clock::now() + std::chrono::milliseconds(config.replyDelayMs) +
+                           std::chrono::milliseconds(lateMs);
     if (!output.empty()) at = std::max(at, output.back().notBefore);
     if (config.chunkSize <= 0) {
         output.push_back({bytes, at});

@@ -36,8 +36,20 @@ struct SimConfig {
     bool lfBeforeCr = false;   // end replies with LF CR instead of CR LF
     bool garbage = false;      // prefix each reply with garbage bytes (>0x7F, NUL)
     bool endlessLine = false;  // answer read/fetch queries with an endless line, no terminator
-    QString linkName;          // name of the link in VirtualPortDirectory(); default made unique
-    QString logPath;           // when set, every received line is appended to this file
+    // Faults of single reading replies. Reading queries (read and fetch) are counted from 1 over
+    // the meter's life; `faultyFrom` is the first one a fault below applies to (0: none), and
+    // `faultyCount` how many from there (0: every later one). A late reply holds back every
+    // reply after it, as a meter answers in order.
+    int faultyFrom = 0;
+    int faultyCount = 0;
+    int lateMs = 0;             // the faulty reply starts this much later
+    bool ignored = false;       // the faulty query gets no answer at all
+    bool secondLine = false;    // a second line, "9.9999E+09,HI", right after the reply
+    bool crOnly = false;        // the reply ends with CR alone
+    int unendedBytes = 0;       // >0: the reply is this many digits and no line end at all
+    int temperatureLateMs = 0;  // every temperature reply starts this much later
+    QString linkName;           // name of the link in VirtualPortDirectory(); default made unique
+    QString logPath;            // when set, every received line is appended to this file
 };
 
 struct ReceivedLine {

@@ -232,6 +232,7 @@ void CLyrSampleDlg::Construct() {
     OnMessage(WM_MEAS_LINK_LOST, [this](WPARAM w, LPARAM l) { return OnMeasLinkLost(w, l); });
     OnMessage(WM_MEAS_LINK_BACK, [this](WPARAM w, LPARAM l) { return OnMeasLinkBack(w, l); });
     OnMessage(WM_MEAS_OTHER_METER, [this](WPARAM w, LPARAM l) { return OnMeasOtherMeter(w, l); });
+    OnMessage(WM_MEAS_METER_SILENT, [this](WPARAM w, LPARAM l) { return OnMeasMeterSilent(w, l); });
 
     // A screen reader speaks each new reading without the focus going to it.
     MakeLiveRegion(GetDlgItem(IDC_STATIC_VALUE));
@@ -510,6 +511,13 @@ LRESULT CLyrSampleDlg::OnMeasLinkBack(WPARAM runId, LPARAM) {
         EnableDlgItem(IDC_BUTTON_CAPTURE, true);
         GotoDlgCtrl(GetDlgItem(IDC_BUTTON_CAPTURE));
     }
+    return 0;
+}
+
+// The run goes on and asks again; the state line says why no reading comes meanwhile.
+LRESULT CLyrSampleDlg::OnMeasMeterSilent(WPARAM runId, LPARAM silent) {
+    if (!m_pMeasThread || runId != m_pMeasThread->RunId || m_bStopPending) return 0;
+    ShowLinkState(silent != 0 ? LoadString(IDS_METER_NOT_ANSWERING) : QString());
     return 0;
 }
 

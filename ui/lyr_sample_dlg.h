@@ -168,6 +168,7 @@ class CLyrSampleDlg : public CDialog,
     LRESULT OnMeasTemperature(WPARAM wParam, LPARAM lParam);
     LRESULT OnMeasLinkLost(WPARAM wParam, LPARAM lParam);
     LRESULT OnMeasLinkBack(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMeasMeterSilent(WPARAM wParam, LPARAM lParam);
     LRESULT OnMeasOtherMeter(WPARAM wParam, LPARAM lParam);
 
     // The state of the meter's link below the window's controls ("Meter disconnected: ...");

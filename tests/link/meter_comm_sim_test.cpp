@@ -111,7 +111,8 @@ TEST_F(MeterCommSimTest, SilentMeterTimesOutAndHalfLineIsNoReply) {
     start = Clock::now();
     EXPECT_EQ(link.ReceiveReply(300), QString());
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(300));
-    // The endless line keeps coming: the poll keeps at most the cap of it.
+    // The endless line keeps coming: the poll keeps at most the cap of it. The identity that
+    // brings the line back in step counts even after the line the meter never ended.
     ASSERT_TRUE(link.SendCommand(":FETC? LIMit"));
     for (int i = 0; i < 300; ++i) {
         EXPECT_FALSE(link.PollReply());
@@ -305,7 +306,9 @@ TEST_F(MeterCommSimTest, PulledCableEndsTheLongReceiveAndReopenWhereItCameBackCl
     EXPECT_FALSE(link.LinkLost) << "a silent meter taken for a lost one";
     EXPECT_FALSE(link.CheckLine());
 
-    EXPECT_TRUE(link.SendCommand(MeterCommand::TriggerInputQuery));
+    // The silent meter leaves the line out of step: nothing is sent, and the receive waits all
+    // the same.
+    EXPECT_FALSE(link.SendCommand(MeterCommand::TriggerInputQuery));
     std::thread pull([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         (void)meter->Unplug();

@@ -86,23 +86,52 @@ TEST_F(MeterCommTest, PollReplyAssemblesOneLineFromChunksWithEitherLineEndOrder)
     }
 }
 
-TEST_F(MeterCommTest, PollReplyIsFalseAfterCompletionUntilMoreBytesArrive) {
+// A reply ends at its line end: what comes after it (a second line, noise) answers nothing that
+// was asked. It never joins the reply, and the next command first brings the line back in step.
+TEST_F(MeterCommTest, BytesAfterTheLineEndNeverJoinTheReplyAndPutTheLineOutOfStep) {
     OpenLink();
     ASSERT_TRUE(link->SendCommand(":FETC?"));
     dev->feedReceived("1.0\r\n");
     ASSERT_TRUE(link->PollReply());
     EXPECT_FALSE(link->PollReply());
     EXPECT_EQ(link->ReplyBuffer, "1.0");
+    EXPECT_FALSE(link->LineOutOfStep());
 
-    dev->feedReceived("5");
-    EXPECT_TRUE(link->PollReply());
-    EXPECT_EQ(link->ReplyBuffer, "1.05");
+    dev->feedReceived("9.9999E+09,HI\r\n");
+    EXPECT_FALSE(link->PollReply());
+    EXPECT_EQ(link->ReplyBuffer, "1.0");
+    EXPECT_TRUE(link->LineOutOfStep());
 
-    // The next command starts a fresh reply.
+    // The next command starts a fresh reply, once the identity has answered "*idn?".
+    Answer({{"*idn?", "ZORVA,XQ-1,S1,1.00\r\n"}});
+    dev->clearWritten();
     ASSERT_TRUE(link->SendCommand(":FETC?"));
+    EXPECT_EQ(dev->writtenLines(), (QList<QByteArray>{"*idn?", ":FETC?"}));
+    EXPECT_FALSE(link->LineOutOfStep());
     EXPECT_FALSE(link->CrSeen);
     EXPECT_FALSE(link->LfSeen);
     EXPECT_TRUE(link->ReplyBuffer.isEmpty());
+}
+
+TEST_F(MeterCommTest, TwoLinesInOneChunkGiveTheFirstAsTheReply) {
+    OpenLink();
+    ASSERT_TRUE(link->SendCommand(":FETC?"));
+    dev->feedReceived("1.0100E-03,IN\r\n9.9999E+09,HI\r\n");
+    ASSERT_TRUE(link->PollReply());
+    EXPECT_EQ(link->ReplyBuffer, "1.0100E-03,IN");
+    EXPECT_TRUE(link->LineOutOfStep());
+}
+
+// The answer to an "*idn?" that bringing the line in step had given up on may come at any time
+// later: it is never taken for a reading.
+TEST_F(MeterCommTest, LateIdentityLineIsNoReadingAndTheReplyAfterItIs) {
+    OpenLink();
+    ASSERT_TRUE(link->SendCommand(":FETC?"));
+    dev->feedReceived("ZORVA,XQ-1,S1,1.00\r\n1.0");
+    EXPECT_FALSE(link->PollReply());
+    dev->feedReceived("E-03,IN\r\n");
+    ASSERT_TRUE(link->PollReply());
+    EXPECT_EQ(link->ReplyBuffer, "1.0E-03,IN");
 }
 
 TEST_F(MeterCommTest, PollReplyFixesUpOnlyKtvRepliesAndOnlyOncePerLine) {
@@ -116,8 +145,8 @@ TEST_F(MeterCommTest, PollReplyFixesUpOnlyKtvRepliesAndOnlyOncePerLine) {
         {FamilyKtv, "1.0E-3;IN\r\n", "1.0E-3,IN"},
         {FamilyKtv, "1.0E-3\r\n", "-----------,1.0E-3"},
         {FamilyKtv, "\r\n", "-----------,"},
-        // Bytes trailing the line end are appended as they come, without a second marker.
-        {FamilyKtv, "1.0E-3\r\nX", "-----------,1.0E-3X"},
+        // Bytes trailing the line end are dropped: the reply is fixed up once, as it ended.
+        {FamilyKtv, "1.0E-3\r\nX", "-----------,1.0E-3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.toStdString());
@@ -235,18 +264,35 @@ TEST_F(MeterCommTest, SendCommandPurgesStaleInputBeforeWritingTheLine) {
     EXPECT_EQ(dev->operations(), (QStringList{"purge", "write \r\n"}));
 }
 
-// A reply that misses its time-out arrives while the next command is already out; the purge
-// before that command comes too early to catch it.
-TEST_F(MeterCommTest, AfterATimedOutReceiveTheNextCommandWaitsForTheLateReplyAndDropsIt) {
+// A reply that misses its time-out may arrive while the next command is already out, later than
+// any quiet spell could prove. The meter answers in order: the next command asks "*idn?" first
+// and drops every line up to the identity, the late reply among them.
+TEST_F(MeterCommTest, AfterATimedOutReceiveTheNextCommandDropsEveryLineUpToTheIdentity) {
     OpenLink(FamilyLyr);
     ASSERT_TRUE(link->SendCommand("io:input?"));
     EXPECT_EQ(link->ReceiveReply(50), QString());
-    dev->setArrivals({"", "0\r\n"});  // the late answer to io:input?
-    Answer({{":FETC? LIMit", "1.0012E-03,IN\r\n"}});
+    EXPECT_TRUE(link->LineOutOfStep());
+    Answer({{"*idn?", "0\r\nZORVA,LYR102,S1,1.00\r\n"},  // late: io:input?'s answer first
+            {":FETC? LIMit", "1.0012E-03,IN\r\n"}});
+    dev->clearWritten();
     ASSERT_TRUE(link->SendCommand(":FETC? LIMit"));
-    EXPECT_EQ(dev->arrivalsLeft(), 0);
+    EXPECT_EQ(dev->writtenLines(), (QList<QByteArray>{"*idn?", ":FETC? LIMit"}));
     ASSERT_TRUE(link->PollReply());
     EXPECT_EQ(link->ReplyBuffer, "1.0012E-03,IN");
+}
+
+// While the meter does not answer "*idn?", nothing else is sent, and nothing that comes is
+// taken for a reply.
+TEST_F(MeterCommTest, LineThatStaysOutOfStepSendsNothingAndTakesNoReply) {
+    OpenLink(FamilyLyr);
+    ASSERT_TRUE(link->SendCommand(":FETC:TEMP?"));
+    EXPECT_EQ(link->ReceiveReply(50), QString());
+    dev->clearWritten();
+    EXPECT_FALSE(link->SendCommand(":FETC? LIMit"));
+    EXPECT_EQ(dev->writtenLines(), (QList<QByteArray>{"*idn?"}));
+    dev->feedReceived("23.5\r\n");  // the temperature, very late
+    EXPECT_FALSE(link->PollReply());
+    EXPECT_TRUE(link->LineOutOfStep());
 }
 
 TEST_F(MeterCommTest, SendLineEndKeepsReplyState) {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -300,6 +301,159 @@ TEST_F(LyrLogSimTest, DifferentMeterPluggedInEndsTheRunWithSevenAndNamesIt) {
     EXPECT_EQ(log.lines, atLoss);
     EXPECT_TRUE(NumberedOnceInOrder(log.lines));
 }
+
+// Meters of models outside the family table all get the same serial number "--------": only
+// what they call themselves tells them apart. The same one plugged in again goes on; another
+// ends the run as for a known family.
+struct UnknownMeterCase {
+    const char* name;
+    const char* model;  // after the replug; the run's meter is "XQ-77", serial "U100"
+    const char* serial;
+    int exitCode;
+};
+
+void PrintTo(const UnknownMeterCase& c, std::ostream* os) { *os << c.name; }
+
+class LyrLogUnknownMeterTest : public LyrLogSimTest,
+                               public ::testing::WithParamInterface<UnknownMeterCase> {};
+
+TEST_P(LyrLogUnknownMeterTest, AnotherUnknownModelEndsTheRunWithSevenTheSameOneGoesOn) {
+    const UnknownMeterCase& c = GetParam();
+    sim::SimConfig config;
+    config.baudRate = 115200;
+    config.model = QStringLiteral("XQ-77");
+    config.serial = QStringLiteral("U100");
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(config));
+    LyrLogProcess p;
+    ASSERT_NO_FATAL_FAILURE(
+        StartEndlessRun(p, {"--mode", "interval", "--interval", "0", "--count", "0"}, 10));
+
+    ASSERT_TRUE(m_sim->Unplug());
+    ASSERT_TRUE(p.WaitWhileRunning([&] { return p.Err().contains(kDisconnected); }, 5000))
+        << p.Err().toStdString();
+    const QStringList atLoss = ReadLog(m_logPath).lines;
+    m_sim->Change([&](sim::SimConfig& cfg) {
+        cfg.model = QString::fromLatin1(c.model);
+        cfg.serial = QString::fromLatin1(c.serial);
+    });
+    ASSERT_TRUE(m_sim->Replug());
+    if (c.exitCode != 7) {
+        ASSERT_TRUE(p.WaitWhileRunning([&] { return p.Err().contains(kReconnected); }, 10000))
+            << p.Err().toStdString();
+        ASSERT_TRUE(p.WaitWhileRunning(
+            [&] { return ReadLog(m_logPath).lines.size() >= atLoss.size() + 10; }, 10000));
+        p.Signal(SIGTERM);
+    }
+    ASSERT_TRUE(p.WaitForExit(10000));
+    ASSERT_TRUE(p.EndedNormally());
+    EXPECT_EQ(p.ExitCode(), c.exitCode) << p.Err().toStdString();
+    const LogContent log = ReadLog(m_logPath);
+    EXPECT_FALSE(log.torn);
+    EXPECT_TRUE(NumberedOnceInOrder(log.lines));
+    if (c.exitCode == 7) {
+        EXPECT_TRUE(p.Err().contains(QStringLiteral("A different meter (%1, serial --------)")
+                                         .arg(QString::fromLatin1(c.model))))
+            << p.Err().toStdString();
+        EXPECT_EQ(log.lines, atLoss);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Replugged, LyrLogUnknownMeterTest,
+                         ::testing::Values(UnknownMeterCase{"SameMeter", "XQ-77", "U100", 0},
+                                           UnknownMeterCase{"OtherSerial", "XQ-77", "U200", 7},
+                                           UnknownMeterCase{"OtherModel", "XQ-78", "U100", 7}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// ---- Meters that answer late, twice, wrongly or not at all ----------------------------------
+
+constexpr QLatin1String kNotAnswering(
+    "lyrlog: The meter does not answer: asking again for the reading");
+constexpr QLatin1String kAnswersAgain("lyrlog: The meter answers again: the run goes on");
+
+struct ReplyFaultCase {
+    const char* name;
+    std::function<void(sim::SimConfig&)> fault;
+    bool stalls;  // a reading reply does not come in time: the notes on standard error
+};
+
+void PrintTo(const ReplyFaultCase& c, std::ostream* os) { *os << c.name; }
+
+class LyrLogReplyFaultTest : public LyrLogSimTest,
+                             public ::testing::WithParamInterface<ReplyFaultCase> {};
+
+// Whatever the meter does wrong, each line holds a reading of its own query: a value the meter
+// measures (never the temperature, never a second line or a joined one), its judgement, and
+// the temperature or nothing; the run goes on to its count.
+TEST_P(LyrLogReplyFaultTest, EveryLineHoldsAReadingOfItsOwnQueryAndTheRunEndsOnItsCount) {
+    const ReplyFaultCase& c = GetParam();
+    sim::SimConfig config;
+    config.baudRate = 115200;
+    config.temperature = QStringLiteral("23.5");
+    c.fault(config);
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(config));
+    constexpr int kCount = 9;
+    const LyrLogResult r =
+        RunLyrLog(Args({"--mode", "interval", "--interval", "0", "--count", QString::number(kCount),
+                        "--columns", "number,judge,temp"}),
+                  60000);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+
+    const LogContent log = ReadLog(m_logPath);
+    EXPECT_FALSE(log.torn);
+    ASSERT_EQ(log.lines.size(), kCount);
+    static const QRegularExpression line(
+        QStringLiteral("^(\\d+),(\\d\\.\\d{4}E-0[34]),(IN|HI|LO),(23\\.5)?$"));
+    for (qsizetype i = 0; i < log.lines.size(); ++i) {
+        const QRegularExpressionMatch m = line.match(log.lines[i]);
+        ASSERT_TRUE(m.hasMatch()) << "line " << i + 1 << ": " << log.lines[i].toStdString();
+        EXPECT_EQ(m.captured(1).toInt(), i + 1);
+        const double value = m.captured(2).toDouble();
+        EXPECT_GE(value, config.valueMin) << log.lines[i].toStdString();
+        EXPECT_LE(value, config.valueMax) << log.lines[i].toStdString();
+    }
+    EXPECT_EQ(SummaryFigure(r.out, "Readings"), QString::number(kCount));
+    if (c.stalls) {
+        EXPECT_TRUE(r.err.contains(kNotAnswering)) << r.err.toStdString();
+        EXPECT_GT(r.err.indexOf(kAnswersAgain), r.err.indexOf(kNotAnswering))
+            << r.err.toStdString();
+    } else {
+        EXPECT_FALSE(r.err.contains(kNotAnswering)) << r.err.toStdString();
+    }
+}
+
+// The fifth reading query is the faulty one: the run is well under way.
+ReplyFaultCase Fifth(const char* name, bool stalls, std::function<void(sim::SimConfig&)> fault) {
+    return {name,
+            [fault](sim::SimConfig& c) {
+                c.faultyFrom = 5;
+                c.faultyCount = 1;
+                fault(c);
+            },
+            stalls};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meters, LyrLogReplyFaultTest,
+    ::testing::Values(Fifth("Late600ms", false, [](sim::SimConfig& c) { c.lateMs = 600; }),
+                      Fifth("Late1200ms", false, [](sim::SimConfig& c) { c.lateMs = 1200; }),
+                      Fifth("Late5200ms", false, [](sim::SimConfig& c) { c.lateMs = 5200; }),
+                      Fifth("Late7000ms", true, [](sim::SimConfig& c) { c.lateMs = 7000; }),
+                      Fifth("Ignored", true, [](sim::SimConfig& c) { c.ignored = true; }),
+                      Fifth("TwoLines", false, [](sim::SimConfig& c) { c.secondLine = true; }),
+                      Fifth("EndsWithCrOnly", true, [](sim::SimConfig& c) { c.crOnly = true; }),
+                      Fifth("MegabyteWithoutLineEnd", true,
+                            [](sim::SimConfig& c) { c.unendedBytes = 1 << 20; }),
+                      ReplyFaultCase{"EveryReplyTwoLines",
+                                     [](sim::SimConfig& c) {
+                                         c.faultyFrom = 1;
+                                         c.secondLine = true;
+                                     },
+                                     false},
+                      ReplyFaultCase{"Temperature600msLate",
+                                     [](sim::SimConfig& c) { c.temperatureLateMs = 600; }, false},
+                      ReplyFaultCase{"Temperature1200msLate",
+                                     [](sim::SimConfig& c) { c.temperatureLateMs = 1200; }, false}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 // A stop while the run waits for its meter ends the wait at once, with status 0 and every line
 // written before the cable went.

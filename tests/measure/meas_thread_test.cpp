@@ -90,8 +90,10 @@ TEST(MeasThreadTexts, LongReadingAndTemperatureAreCutToTheirBuffers) {
     ASSERT_TRUE(run.window.WaitForCount(WM_MEAS_READING, 1, WaitMs));
     (void)run.Stop();
 
+    // Cut, the text would read as the value and part of the judgement: it comes with no value,
+    // and its start where the judgement goes.
     const Message reading = run.Readings().front();
-    EXPECT_EQ(reading.text, ("1.0012E-03," + QString(200, 'J')).left(127));
+    EXPECT_EQ(reading.text, ("-----------,1.0012E-03," + QString(200, 'J')).left(127));
     const Message temperature = run.window.Of(WM_MEAS_TEMPERATURE).front();
     EXPECT_EQ(temperature.text, QString(63, '9'));
 }

@@ -120,6 +120,18 @@ TEST_F(TextLogTest, LineHoldsTheChosenColumnsWithSeparatorAndDecimalMark) {
         {{true, false, false, true, false}, -1, 0, "1.5", "LO", "", "1\t1.5\tLO"},
         // Decimal values other than 1 keep the period.
         {{false, false, false, false, true}, 3, 2, "1.5", "", "2.5", "1.5 2.5"},
+        // A TAB or the separator inside a meter's text stays in its column, as '_'; other
+        // separators' characters are kept.
+        {{true, false, false, true, true},
+         0,
+         0,
+         "1.0E-03",
+         "I\tN,X",
+         "23,5",
+         "1,1.0E-03,I_N_X,23_5"},
+        {{true, false, false, true, false}, 2, 0, "1.0\tE-03", "IN", "", "1\t1.0_E-03\tIN"},
+        {{true, false, false, true, false}, 1, 0, "1;0", "IN,HI", "", "1;1_0;IN,HI"},
+        {{true, false, false, true, false}, 3, 0, "1.0 E-03", "I\tN", "", "1 1.0_E-03 I_N"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -4,6 +4,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -144,8 +145,16 @@ const GarbleCase kGarbleCases[] = {
             "1.0E-03,IN")},
     {"NulBytes", QByteArray("1.0\0\0E-03,I\0N\r\n", 15), QStringLiteral("1.0E-03,IN")},
     {"LfBeforeCr", QByteArray("2.0E-03,HI\n\r"), QStringLiteral("2.0E-03,HI")},
-    {"LongerThanReadingText", QByteArray(300, '5') + ",IN\r\n", QString(127, u'5')},
-    {"LongerThanReplyBuffer", QByteArray(100000, '6') + ",IN\r\n", QString(127, u'6')},
+    // Cut to fit, a reply would give a value the meter never sent: it comes without a value,
+    // its start where the judgement goes.
+    {"LongerThanReadingText", QByteArray(300, '5') + ",IN\r\n",
+     QStringLiteral("-----------,") + QString(115, u'5')},
+    {"LongerThanReplyBuffer", QByteArray(100000, '6') + ",IN\r\n",
+     QStringLiteral("-----------,") + QString(115, u'6')},
+    {"TwoHundredCommas", QByteArray(200, ',') + "\r\n",
+     QStringLiteral("-----------,") + QString(115, u',')},
+    {"SeparatorsInTheJudgement", QByteArray("1.0E-03,I\tN,,\r\n"),
+     QStringLiteral("1.0E-03,I\tN,,")},
     {"OnlyLineEnd", QByteArray("\r\n"), QString()},
     {"ControlCharacters", QByteArray("\x1B[2J\x07\x7F,LO\r\n"), Latin1("\x1B[2J\x07\x7F,LO")},
 };
@@ -175,9 +184,13 @@ TEST_P(GarbledReplies, AreShownAsFarAsTheyFitAndLoggedWithoutCrash) {
     EXPECT_FALSE(log.torn);
     EXPECT_EQ(log.lines.size(), run.savedCaptures);
     ASSERT_FALSE(log.lines.isEmpty());
-    // The value and judgement as shown (the separator is ',' here, as in the reply).
-    EXPECT_EQ(log.lines.first(),
-              QStringLiteral("1,") + (c.shown.contains(u',') ? c.shown : c.shown + ",--"));
+    // The value and judgement as shown (the separator is ',' here, as in the reply); a TAB or
+    // ',' of the meter's own stays inside its column.
+    const qsizetype comma = c.shown.indexOf(u',');
+    const QString value = comma >= 0 ? c.shown.left(comma) : c.shown;
+    const QString judge = comma >= 0 ? c.shown.mid(comma + 1) : QStringLiteral("--");
+    EXPECT_EQ(log.lines.first(), QStringLiteral("1,") + value + u',' +
+                                     QString(judge).replace(u',', u'_').replace(u'\t', u'_'));
 }
 
 INSTANTIATE_TEST_SUITE_P(Reliability, GarbledReplies, ::testing::ValuesIn(kGarbleCases),
@@ -203,17 +216,39 @@ TEST(EndlessLine, KeepsMemoryBoundedAndTheRunRecoversWhenTheLineEnds) {
     EXPECT_LT(rssGrowth, 8 * 1024) << "KiB";
     const int before = run.savedCaptures;
 
-    meter.SetEndless(false);  // the line ends; the reading is the start of it, cut to fit
+    // The reading is asked for again and again meanwhile, and the window told once.
+    // (The window's log is handed to the condition: Of would take the lock the wait holds.)
+    ASSERT_TRUE(run.window.WaitUntil(
+        [](const RecordingWindow::Messages& log) {
+            return std::any_of(log.begin(), log.end(),
+                               [](const auto& m) { return m.message == WM_MEAS_METER_SILENT; });
+        },
+        WaitMs));
+    const int queriesBefore = meter.ReadingQueries();
+    ASSERT_TRUE(run.PumpUntil([&] { return meter.ReadingQueries() >= queriesBefore + 1; }, WaitMs));
+    const auto silent = run.window.Of(WM_MEAS_METER_SILENT);
+    ASSERT_EQ(silent.size(), 1u);
+    EXPECT_EQ(silent.front().lParam, 1);
+
+    // The line ends: the reading is the start of it, without a value, or (when the line end
+    // came while the line was brought back in step) the next reading.
+    meter.SetEndless(false);
     ASSERT_TRUE(run.PumpUntil([&] { return run.savedCaptures >= before + 3; }, WaitMs));
     run.Stop();
     EXPECT_LE(run.longestText, ReadingTextSize - 1);
+    const auto answering = run.window.Of(WM_MEAS_METER_SILENT);
+    ASSERT_EQ(answering.size(), 2u);
+    EXPECT_EQ(answering.back().lParam, 0);
 
     const LogContent log = ReadLog(logPath);
     EXPECT_FALSE(log.torn);
     EXPECT_EQ(log.lines.size(), run.savedCaptures);
     EXPECT_TRUE(NumberedOnceInOrder(log.lines));
     ASSERT_GT(log.lines.size(), before);
-    EXPECT_EQ(log.lines[before], QString::number(before + 1) + "," + QString(127, u'7') + ",--");
+    const QString next = QString::number(before + 1) + u',';
+    EXPECT_TRUE(log.lines[before] == next + "-----------," + QString(115, u'7') ||
+                log.lines[before] == next + "1.0000E-03,IN")
+        << log.lines[before].toStdString();
 }
 
 // A meter still sending an endless line when the next run opens the port: the open's drain of

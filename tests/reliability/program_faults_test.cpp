@@ -198,7 +198,9 @@ struct DisplayCase {
 };
 
 const DisplayCase kDisplayCases[] = {
-    {"FarLongerThanAnyBuffer", QByteArray(100000, '6') + ",IN\r\n", QString(127, u'6'), "--"},
+    // Too long to show whole, the reply has no value: its start stands where the judgement goes.
+    {"FarLongerThanAnyBuffer", QByteArray(100000, '6') + ",IN\r\n", "-----------",
+     QString(115, u'6')},
     {"HighBytesAndNul",
      QByteArray("\xB5"
                 "1.5\0E-03,\xC4N\r\n",

@@ -75,6 +75,28 @@ TEST_F(MainWindowLinkLoss, RunWaitsForTheMeterWithoutABoxAndGoesOnNumberedWhenIt
     ExpectIdleControls();
 }
 
+// A meter that stops answering with its cable in: the window says so below its controls, the
+// run goes on asking, and the line goes once the meter answers again.
+TEST_F(MainWindowLinkLoss, MeterThatStopsAnsweringIsNamedAndTheRunGoesOnWhenItAnswers) {
+    StartIntervalRun(30);
+    ASSERT_TRUE(WaitLines(5));
+    m_sim->Change([](sim::SimConfig& c) {
+        c.faultyFrom = 1;
+        c.ignored = true;
+    });
+    ASSERT_TRUE(WaitAway());
+    EXPECT_EQ(Dlg().LinkStateText(), LoadString(IDS_METER_NOT_ANSWERING));
+    EXPECT_TRUE(Running());
+    EXPECT_TRUE(m_box.shown.isEmpty()) << m_box.Texts().join('|').toStdString();
+
+    m_sim->Change([](sim::SimConfig& c) { c.ignored = false; });
+    ASSERT_TRUE(WaitUntil([this] { return Dlg().LinkStateText().isEmpty(); }));
+    ASSERT_TRUE(WaitIdle(30000));  // the count of 30 ends the run by itself
+    const QStringList lines = LogLines();
+    EXPECT_EQ(lines.size(), 30);
+    EXPECT_TRUE(NumberedOnceInOrder(lines));
+}
+
 // The reading on display while the meter is away is the last one before the loss: Capture is
 // not offered then, so it is never saved twice.
 TEST_F(MainWindowLinkLoss, CaptureIsWithheldWhileTheMeterIsAwayAndNumbersGoOnAfter) {
