@@ -123,7 +123,7 @@ bool CMeterComm::SendCommand(std::string_view text) {
     std::lock_guard lock(PortLock);
     m_commandWritten = false;
     if (!HandleValid()) return false;
-    if (m_lineOutOfStep && !BringLineInStep()) return false;
+    if (m_lineOutOfStep && !m_rawExchanges && !BringLineInStep()) return false;
     // Whatever is still waiting is a stale or late reply; it must never mix with the next one.
     (void)Handle->Purge();
     m_commandWritten = Handle->Write(std::span<const char>(line.data(), line.size()));
@@ -152,8 +152,10 @@ void CMeterComm::ReceiveChunk(bool& crSeen, bool& lfSeen, QString& text, OnCompl
     // A failed or short read loses the whole chunk rather than half a line.
     if (Handle->Read(std::span<char>(chunk.data(), waiting)) != static_cast<std::int64_t>(waiting))
         return;
+    const bool raw = m_rawExchanges;
     for (quint32 i = 0; i < waiting; ++i) {
-        if (crSeen && lfSeen) {
+        const bool wasComplete = crSeen && lfSeen;
+        if (wasComplete && !raw) {
             // A second line, or noise, after the reply: it answers nothing that was asked, and
             // what else the meter still has to say must not be taken for the next reply.
             m_lineOutOfStep = true;
@@ -168,7 +170,7 @@ void CMeterComm::ReceiveChunk(bool& crSeen, bool& lfSeen, QString& text, OnCompl
         } else if (byte != 0 && text.size() < MaxReplyLength) {
             text.append(QChar(byte));  // Latin-1: each byte is the character of the same code
         }
-        if (crSeen && lfSeen) onComplete();
+        if (crSeen && lfSeen) onComplete(!wasComplete);
     }
 }
 
@@ -176,7 +178,7 @@ bool CMeterComm::PollReply() {
     if (!Connected || LinkLost) return false;
     bool complete = false;
     std::lock_guard lock(PortLock);
-    if (m_lineOutOfStep) {
+    if (m_lineOutOfStep && !m_rawExchanges) {
         // No query of ours is answered now (the command was not sent): what comes is stale,
         // unless it is the identity a BringLineInStep gave up waiting for, which puts the line
         // back in step. Taken off the line either way, so that a waiting caller is not woken by
@@ -185,14 +187,16 @@ bool CMeterComm::PollReply() {
         (void)NoteLineLost();
         return false;
     }
-    ReceiveChunk(CrSeen, LfSeen, ReplyBuffer, [&] {
-        if (IsIdentityLine(ReplyBuffer)) {
+    ReceiveChunk(CrSeen, LfSeen, ReplyBuffer, [&](bool lineEnded) {
+        if (!m_rawExchanges && IsIdentityLine(ReplyBuffer)) {
             // The late answer of a BringLineInStep that had given up: the reply is still to come.
             ResetReply();
             return;
         }
         complete = true;
-        if (CommandsOfFamily(ModelFamily).ReplyNeedsFixUp) FixUpReply(ReplyBuffer);
+        // Fixed up once, when the line ends: raw bytes that trail it are appended as they come,
+        // and fixing the text up again would stack a no-value marker onto it per byte.
+        if (lineEnded && CommandsOfFamily(ModelFamily).ReplyNeedsFixUp) FixUpReply(ReplyBuffer);
     });
     // A reply cut off by the loss is no reply.
     if (!complete && NoteLineLost()) ResetReply();
@@ -209,7 +213,7 @@ QString CMeterComm::ReceiveReply(quint32 timeoutMs) {
 
     std::lock_guard lock(PortLock);
     for (;;) {
-        ReceiveChunk(crSeen, lfSeen, reply, [&] {
+        ReceiveChunk(crSeen, lfSeen, reply, [&](bool /*lineEnded*/) {
             if (!reply.isEmpty() && reply.contains(u';')) reply.replace(u';', u',');
             done = true;
         });

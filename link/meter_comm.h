@@ -125,6 +125,11 @@ class CMeterComm : public CSerialPort {
     // A reply missed its time-out or came with more than one line since the line was last known
     // to be in step.
     [[nodiscard]] bool LineOutOfStep();
+    // The communication test shows the line as the meter speaks it: every byte the operator's
+    // command brought, a second line run into the first, an identity line as a reply. While
+    // raw, replies are not paired with queries (nothing is dropped, nothing re-synchronised);
+    // a run never exchanges raw. Set and cleared on the window's thread with no run active.
+    void SetRawExchanges(bool raw) { m_rawExchanges = raw; }
     // Closes the port and clears Connected: every caller that closes is done with the meter.
     void ClosePort();
     // After LinkLost: closes the dead port and opens `portName` (where the port has come back,
@@ -226,8 +231,9 @@ class CMeterComm : public CSerialPort {
     bool NoteLineLost();
 
     // Takes the bytes waiting (all or none of them) and feeds them through the line assembly.
-    // `onComplete()` runs once, after the byte that completes the line; the bytes after it are
-    // dropped and put the line out of step.
+    // `onComplete(lineEnded)` runs after the byte that completes the line (lineEnded true); the
+    // bytes after it are dropped and put the line out of step. Raw, they are appended instead,
+    // and `onComplete(false)` runs after each of them.
     template <typename OnComplete>
     void ReceiveChunk(bool& crSeen, bool& lfSeen, QString& text, OnComplete&& onComplete);
 
@@ -246,6 +252,8 @@ class CMeterComm : public CSerialPort {
     bool m_stepLf = false;
     // The last SendCommand wrote its command: an answer to it may still come. Under PortLock.
     bool m_commandWritten = false;
+    // See SetRawExchanges.
+    std::atomic<bool> m_rawExchanges{false};
 };
 
 // The one global link, constructed during static initialisation (before main) with the termios

@@ -56,6 +56,8 @@ QByteArray ToAnsi(const QString& text) { return text.toLatin1(); }
 
 CComTestDlg::CComTestDlg(QWidget* parent, CMeterComm& link)
     : CDialog(res::DialogTemplate135(), parent), m_link(link) {
+    // The operator sees the line as the meter speaks it, not as a run pairs it with queries.
+    m_link.SetRawExchanges(true);
     OnBnClicked(IDC_COM_SEND, [this] { OnSend(); });
     OnBnClicked(IDC_COM_SEARCH, [this] { OnSearch(); });
     OnBnClicked(IDC_COM_REFRESH, [this] { OnRefresh(); });
@@ -63,6 +65,8 @@ CComTestDlg::CComTestDlg(QWidget* parent, CMeterComm& link)
     OnSelChange(IDC_COM_PORT_LIST, [this] { OnSelChangePortList(); });
     OnSelChange(IDC_COM_BAUD_LIST, [this] { OnSelChangeBaudList(); });
 }
+
+CComTestDlg::~CComTestDlg() { m_link.SetRawExchanges(false); }
 
 QComboBox* CComTestDlg::PortList() const { return GetComboBox(IDC_COM_PORT_LIST); }
 

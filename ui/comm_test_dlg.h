@@ -23,7 +23,7 @@ class CComTestDlg : public CDialog {
     // `link` is the instrument link the dialog drives: the global one in the program, a private
     // one in tests.
     explicit CComTestDlg(QWidget* parent = nullptr, CMeterComm& link = TheMeterComm());
-    ~CComTestDlg() override = default;
+    ~CComTestDlg() override;
 
     // True after the all-ports search of this dialog run; false after initialisation and after
     // a refresh of the port list. While true, the rate shown for a port is the one its meter
