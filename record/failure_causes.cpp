@@ -81,22 +81,28 @@ QString PortCameAndWentCause(const QString& port) {
     return LoadString(IDS_CAUSE_CAME_AND_WENT).arg(port);
 }
 
+QString FileErrorReason(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+            return LoadString(IDS_CAUSE_DISK_FULL);
+        case EACCES:
+        case EPERM:
+            return LoadString(IDS_CAUSE_ACCESS);
+        case EROFS:
+            return LoadString(IDS_CAUSE_READ_ONLY);
+        case EISDIR:
+            return LoadString(IDS_CAUSE_IS_FOLDER);
+        default:
+            return SystemReason(error);
+    }
+}
+
 QString FileFailureCause(const QString& path, int error) {
     QString reason;
     switch (error) {
         case 0:
             return path;
-        case ENOSPC:
-        case EDQUOT:
-            reason = LoadString(IDS_CAUSE_DISK_FULL);
-            break;
-        case EACCES:
-        case EPERM:
-            reason = LoadString(IDS_CAUSE_ACCESS);
-            break;
-        case EROFS:
-            reason = LoadString(IDS_CAUSE_READ_ONLY);
-            break;
         case ENOENT:
             reason = LoadString(IDS_CAUSE_NO_FOLDER);
             break;
@@ -109,7 +115,7 @@ QString FileFailureCause(const QString& path, int error) {
             reason = LoadString(IDS_CAUSE_LOG_GONE);
             break;
         default:
-            reason = SystemReason(error);
+            reason = FileErrorReason(error);
             break;
     }
     return LoadString(IDS_CAUSE_FILE).arg(path, reason);

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include "platform/message_box.h"
+#include "record/failure_causes.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 
@@ -97,25 +98,8 @@ QString ConfigSettingsFilePath() {
 
 // Why the settings file could not be read or written, in the operator's words.
 QString SettingsFileReason(int error) {
-    switch (error) {
-        case EACCES:
-        case EPERM:
-            return LoadString(IDS_CAUSE_ACCESS);
-        case EROFS:
-            return LoadString(IDS_CAUSE_READ_ONLY);
-        case ENOSPC:
-        case EDQUOT:
-            return LoadString(IDS_CAUSE_DISK_FULL);
-        case EISDIR:
-            return LoadString(IDS_CAUSE_IS_FOLDER);
-        case EINVAL:
-            return LoadString(IDS_CAUSE_NOT_REGULAR);
-        default: {
-            // The GNU strerror_r, which answers its text (in the buffer or a static one).
-            char buffer[256];
-            return QString::fromLocal8Bit(::strerror_r(error, buffer, sizeof buffer));
-        }
-    }
+    // Loading refuses a FIFO or device in the settings' place with EINVAL.
+    return error == EINVAL ? LoadString(IDS_CAUSE_NOT_REGULAR) : FileErrorReason(error);
 }
 
 QString RemoveTrailingSlashes(QString path) {
