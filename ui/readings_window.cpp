@@ -52,9 +52,9 @@
 
 #include "platform/file_descriptor.h"
 #include "platform/message_box.h"
+#include "record/failure_causes.h"
 #include "res/resource.h"
 #include "res/string_table.h"
-#include "record/failure_causes.h"
 #include "ui/judge_colors.h"
 
 namespace lyr {
