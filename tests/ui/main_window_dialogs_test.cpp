@@ -48,6 +48,15 @@ class WhenModal {
 
 class MainWindowDialogsTest : public test::MainWindowTest {
   protected:
+    // Opening the dialog of menu item `menu`, ended by `end`.
+    template <typename Dialog>
+    std::function<void()> EndingWith(unsigned menu, std::function<void(Dialog&)> end) {
+        return [this, menu, end] {
+            WhenModal<Dialog> answer(end);
+            Dlg().FindMenuItem(menu)->trigger();
+            EXPECT_TRUE(answer.Seen());
+        };
+    }
     static void SetUpTestSuite() {
         // The simulator publishes its port where no other test's discovery looks.
         static QTemporaryDir runtime;
@@ -204,35 +213,18 @@ TEST_F(MainWindowDialogsTest, AnAbsentConfiguredPortSurvivesTheDialogsUnlessAnot
         QString expected;
     } cases[] = {
         {"settings OK",
-         [this] {
-             WhenModal<CSetDialog> answer(
-                 [](CSetDialog& dlg) { dlg.GetButton(IDOK_BUTTON)->click(); });
-             Dlg().FindMenuItem(ID_MENU_SETTINGS)->trigger();
-             EXPECT_TRUE(answer.Seen());
-         },
+         EndingWith<CSetDialog>(ID_MENU_SETTINGS,
+                                [](CSetDialog& d) { d.GetButton(IDOK_BUTTON)->click(); }),
          absent},
         {"communication cancelled",
-         [this] {
-             WhenModal<CComTestDlg> answer(
-                 [](CComTestDlg& dlg) { dlg.GetButton(IDC_COM_CANCEL)->click(); });
-             Dlg().FindMenuItem(ID_MENU_COMM_TEST)->trigger();
-             EXPECT_TRUE(answer.Seen());
-         },
+         EndingWith<CComTestDlg>(ID_MENU_COMM_TEST,
+                                 [](CComTestDlg& d) { d.GetButton(IDC_COM_CANCEL)->click(); }),
          absent},
         {"communication closed",
-         [this] {
-             WhenModal<CComTestDlg> answer([](CComTestDlg& dlg) { dlg.close(); });
-             Dlg().FindMenuItem(ID_MENU_COMM_TEST)->trigger();
-             EXPECT_TRUE(answer.Seen());
-         },
-         absent},
+         EndingWith<CComTestDlg>(ID_MENU_COMM_TEST, [](CComTestDlg& d) { d.close(); }), absent},
         {"communication OK on the port present",
-         [this] {
-             WhenModal<CComTestDlg> answer(
-                 [](CComTestDlg& dlg) { dlg.GetButton(IDOK_BUTTON)->click(); });
-             Dlg().FindMenuItem(ID_MENU_COMM_TEST)->trigger();
-             EXPECT_TRUE(answer.Seen());
-         },
+         EndingWith<CComTestDlg>(ID_MENU_COMM_TEST,
+                                 [](CComTestDlg& d) { d.GetButton(IDOK_BUTTON)->click(); }),
          m_sim->PortName()},
     };
     for (const Case& c : cases) {
