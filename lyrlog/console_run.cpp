@@ -237,9 +237,7 @@ void CConsoleRun::OnFlapSummaryDue() {
 // are all that tells a stalled stretch of the log from an idle meter.
 LRESULT CConsoleRun::OnMeasMeterSilent(WPARAM runId, LPARAM silent) {
     if (!m_pMeasThread || runId != m_pMeasThread->RunId || m_bStopping) return 0;
-    if (m_notices != nullptr)
-        m_notices->Line(
-            LoadString(silent != 0 ? IDS_METER_NOT_ANSWERING : IDS_METER_ANSWERS_AGAIN));
+    Notice(LoadString(silent != 0 ? IDS_METER_NOT_ANSWERING : IDS_METER_ANSWERS_AGAIN));
     return 0;
 }
 
