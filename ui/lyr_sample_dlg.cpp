@@ -690,6 +690,9 @@ bool CLyrSampleDlg::StartLogging(int mode) {
     m_rememberedPort = {TheMeterComm().SelectedPort, TheMeterComm().OpenedIdentity};
     // The port this run connected to is the port of the next start too.
     m_settings.ComNo = TheMeterComm().SelectedPort;
+    // Taken before the thread runs (it identifies again after a loss): maker, model and serial
+    // as the meter gave them, which tell apart two meters of models outside the family table.
+    const QString meter = TheMeterComm().IdentifiedAs;
     SetRunEvent(&CMeasThread::StartEvent);
     m_bRecording = true;
     m_nCaptureCount = 0;
@@ -700,7 +703,6 @@ bool CLyrSampleDlg::StartLogging(int mode) {
             // A file holds the readings of one meter, numbered from 1 in each run: lines of
             // another meter after them could not be told apart. That meter gets a file of its
             // own, named as at the program's start.
-            const QString meter = MeterOfRun();
             const auto wrote = m_fileMeters.constFind(m_strFilePath);
             if (wrote != m_fileMeters.cend() && *wrote != meter) {
                 m_strFilePath = ProposedLogPath(m_settings, m_clock());

@@ -215,7 +215,7 @@ class CLyrSampleDlg : public CDialog,
     // What the last Start did, for the status line once the window is idle again.
     enum class LastRun { None, Failed, Monitor, Logged };
     LastRun m_lastRun = LastRun::None;
-    // The meter (MeterOfRun) that wrote each log file of this session, by path.
+    // The meter (CMeterComm::IdentifiedAs) that wrote each log file of this session, by path.
     QHash<QString, QString> m_fileMeters;
     std::unique_ptr<QObject> m_pEnterFilter;  // ENTER in the program's other windows
     QTimer m_statusTimer;                     // the elapsed time, once a second
