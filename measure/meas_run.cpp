@@ -19,8 +19,8 @@ std::unique_ptr<CMeasThread> CreateMeasThread(INotifyWindow* notifyWnd, const Me
     return thread;
 }
 
-MeasRunFields MakeMeasRunFields(int mode, unsigned countLimit, bool filterEnable, int filterTime,
-                                bool saveTemp) {
+MeasRunFields MakeMeasRunFields(CaptureMethod mode, unsigned countLimit, bool filterEnable,
+                                int filterTime, bool saveTemp) {
     MeasRunFields fields;
     fields.CaptureMode = mode;
     fields.CountLimit = countLimit;
@@ -41,7 +41,7 @@ unsigned IntervalTickPeriod(double seconds) {
     return period == 0 ? 10 : period;
 }
 
-int ReadingNumber(int mode, const ReadingRecord& record, int captureCount) {
+int ReadingNumber(CaptureMethod mode, const ReadingRecord& record, int captureCount) {
     return mode == CaptureEnterKey ? captureCount : static_cast<int>(record.Index);
 }
 

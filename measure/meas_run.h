@@ -11,7 +11,7 @@ namespace lyr {
 // What the window hands the thread of a run before the thread is resumed; afterwards the thread
 // only reads them.
 struct MeasRunFields {
-    int CaptureMode = CaptureMonitor;
+    CaptureMethod CaptureMode = CaptureMonitor;
     unsigned CountLimit = 100;
     bool FilterEnable = false;
     unsigned FilterTime = 0;
@@ -20,8 +20,8 @@ struct MeasRunFields {
 
 // The fields of a run in `mode` from the operator's choices: the settings' dead time of the
 // trigger filter in ms (a negative one is none) and whether the temperature is saved.
-[[nodiscard]] MeasRunFields MakeMeasRunFields(int mode, unsigned countLimit, bool filterEnable,
-                                              int filterTime, bool saveTemp);
+[[nodiscard]] MeasRunFields MakeMeasRunFields(CaptureMethod mode, unsigned countLimit,
+                                              bool filterEnable, int filterTime, bool saveTemp);
 
 // The measurement thread's side of a run's start, on the window's thread, in this order (the
 // window, the tests and the benchmarks all follow it):
@@ -53,6 +53,6 @@ struct MeasRunFields {
 // The zero-based number a reading of WM_MEAS_READING is shown and saved under: in a Capture-button
 // run the window counts the captures itself (`captureCount`); in every other run the thread's
 // count of captures before the reading.
-[[nodiscard]] int ReadingNumber(int mode, const ReadingRecord& record, int captureCount);
+[[nodiscard]] int ReadingNumber(CaptureMethod mode, const ReadingRecord& record, int captureCount);
 
 }  // namespace lyr

@@ -57,15 +57,15 @@ void CMeasThread::CreateEvents() {
     StartEvent = std::make_unique<Event>(false);
 }
 
-int CMeasThread::ConnectInstrument() {
-    if (!m_link.OpenConfigured()) return 1;
+ConnectResult CMeasThread::ConnectInstrument() {
+    if (!m_link.OpenConfigured()) return ConnectResult::PortFailed;
     QString maker;
     QString model;
     QString serial;
     if (!m_link.Identify(maker, model, serial)) {
         // The port stays open but unusable: every later send and receive does nothing.
         m_link.Disconnect();
-        return 2;
+        return ConnectResult::NoIdentity;
     }
     char16_t serialText[IdentityTextSize];
     char16_t modelText[IdentityTextSize];
@@ -73,7 +73,7 @@ int CMeasThread::ConnectInstrument() {
     CopyText(modelText, model);
     NotifyWnd->Send(WM_MEAS_IDENTITY, reinterpret_cast<WPARAM>(serialText),
                     reinterpret_cast<LPARAM>(modelText));
-    return 0;
+    return ConnectResult::Connected;
 }
 
 void CMeasThread::SleepUnlessStopped(std::uint32_t milliseconds) {
@@ -85,8 +85,8 @@ void CMeasThread::ThreadMain() {
     if (!StartEvent || !IntervalEvent || !ReadyEvent) return;
 
     // Armed is not cleared here: it is false from construction (see its declaration).
-    LimitReached = false;
-    ReadingCount = 0;
+    m_limitReached = false;
+    m_readingCount = 0;
     bool triggerSourceExternal = false;
     bool filterDone = false;
     bool firstPass = true;
@@ -97,9 +97,9 @@ void CMeasThread::ThreadMain() {
     m_runIdentity = m_link.IdentifiedAs;
     SetUpMeter(triggerSourceExternal);
 
-    AwaitingReply = false;
-    CaptureReading = true;
-    TriggerSeen = false;
+    m_awaitingReply = false;
+    m_captureReading = true;
+    m_triggerSeen = false;
     m_link.ResetReply();
 
     while (Running) {
@@ -121,7 +121,8 @@ void CMeasThread::ThreadMain() {
             case CaptureInterval:
                 StepInterval(firstPass);
                 break;
-            default:
+            case CaptureEnterKey:
+            case CaptureMonitor:
                 StepEnterKeyOrMonitor();
                 break;
         }
@@ -133,9 +134,9 @@ void CMeasThread::ThreadMain() {
         // interval run past its count has nothing to wait for.
         // Between readings (an interval run between its ticks, a Capture run waiting for its
         // button) no exchange would notice a pulled cable: the line is looked at once a pass.
-        if (AwaitingReply) {
+        if (m_awaitingReply) {
             m_link.WaitForInput(ReplyWaitMs);
-        } else if (LimitReached) {
+        } else if (m_limitReached) {
             Sleep(1);
         } else {
             (void)m_link.CheckLine();
@@ -171,9 +172,9 @@ bool CMeasThread::RideOutLoss() {
     // acknowledge anything for it, and the query is given back (for an interval run, its tick)
     // to be asked again once the meter is back. A reading posted before the loss is the
     // window's and is acknowledged as usual.
-    if (AwaitingReply) {
-        AwaitingReply = false;
-        if (CaptureMode == CaptureInterval && !LimitReached) IntervalEvent->Set();
+    if (m_awaitingReply) {
+        m_awaitingReply = false;
+        if (CaptureMode == CaptureInterval && !m_limitReached) IntervalEvent->Set();
         ReadyEvent->Set();
     }
     m_link.ResetReply();
@@ -224,8 +225,8 @@ bool CMeasThread::ReopenAndIdentify(const QString& portName, QString& model, QSt
 }
 
 void CMeasThread::StepEnterKeyOrMonitor() {
-    if (AwaitingReply) {
-        CaptureReading = false;
+    if (m_awaitingReply) {
+        m_captureReading = false;
         if (m_link.PollReply()) {
             PostReading();
             Sleep(50);
@@ -235,13 +236,13 @@ void CMeasThread::StepEnterKeyOrMonitor() {
     } else if (ReadyEvent->Wait(EventSliceMs) == WaitResult::Signalled) {
         m_link.SendFetchQuery();
         QuerySent();
-        AwaitingReply = true;
+        m_awaitingReply = true;
         ReadyEvent->Reset();
     }
 }
 
 void CMeasThread::StepExtTrigger(bool triggerSourceExternal, bool& filterDone) {
-    if (AwaitingReply) {
+    if (m_awaitingReply) {
         if (m_link.PollReply()) {
             PostReading();
         } else if (!triggerSourceExternal) {
@@ -256,7 +257,7 @@ void CMeasThread::StepExtTrigger(bool triggerSourceExternal, bool& filterDone) {
     if (triggerSourceExternal) {
         // The meter answers a read query only after its next external trigger, which may take
         // any time; the reply is polled every pass. Every such reading is a capture.
-        AwaitingReply = true;
+        m_awaitingReply = true;
         m_link.SendReadQuery();
         ReadyEvent->Reset();
         return;
@@ -274,19 +275,19 @@ void CMeasThread::StepExtTrigger(bool triggerSourceExternal, bool& filterDone) {
         (void)m_link.ReceiveReply(QueryTimeoutMs);
         filterDone = true;
     }
-    CaptureReading = false;
-    TriggerSeen = false;
+    m_captureReading = false;
+    m_triggerSeen = false;
     m_link.SendCommand(MeterCommand::TriggerInputQuery);
     const QString reply = m_link.ReceiveReply(QueryTimeoutMs);
     // No reply parses as 0: no trigger, and the reading fetched below is a non-capture.
     if ((ParseTriggerInput(reply) & 1) != 0) {
         filterDone = false;
-        CaptureReading = true;
-        TriggerSeen = true;
+        m_captureReading = true;
+        m_triggerSeen = true;
     }
     m_link.SendFetchQuery();
     QuerySent();
-    AwaitingReply = true;
+    m_awaitingReply = true;
     ReadyEvent->Reset();
 }
 
@@ -295,12 +296,12 @@ void CMeasThread::StepInterval(bool& firstPass) {
         firstPass = false;
         NotifyWnd->Post(WM_MEAS_INTERVAL_START, 0, 0);
     }
-    if (LimitReached) return;
-    if (AwaitingReply) {
+    if (m_limitReached) return;
+    if (m_awaitingReply) {
         if (m_link.PollReply()) {
             PostReading();
-            if (ReadingCount >= CountLimit) {
-                LimitReached = true;
+            if (m_readingCount >= CountLimit) {
+                m_limitReached = true;
                 NotifyWnd->Post(WM_MEAS_LIMIT, 0, 0);
             }
         } else {
@@ -312,7 +313,7 @@ void CMeasThread::StepInterval(bool& firstPass) {
     if (WaitForAll(*IntervalEvent, *ReadyEvent, EventSliceMs) == WaitResult::Signalled) {
         m_link.SendFetchQuery();
         QuerySent();
-        AwaitingReply = true;
+        m_awaitingReply = true;
         IntervalEvent->Reset();
         ReadyEvent->Reset();
     }
@@ -346,21 +347,21 @@ void CMeasThread::PostReading() {
         // start where the judgement goes.
         reply.prepend(QLatin1String(NoValueMarker) + u',');
     }
-    CopyText(ReadingText, reply);
-    ReadingRecord.Index = ReadingCount;
-    ReadingRecord.Captured = CaptureReading ? 1 : 0;
-    ReadingRecord.Triggered = TriggerSeen ? 1 : 0;
-    AwaitingReply = false;
+    CopyText(m_readingText, reply);
+    m_readingRecord.Index = m_readingCount;
+    m_readingRecord.Captured = m_captureReading ? 1 : 0;
+    m_readingRecord.Triggered = m_triggerSeen ? 1 : 0;
+    m_awaitingReply = false;
 
     auto payload = std::make_shared<ReadingPayload>();
-    std::copy(std::begin(ReadingText), std::end(ReadingText), std::begin(payload->ReadingText));
-    payload->Record = ReadingRecord;
+    std::copy(std::begin(m_readingText), std::end(m_readingText), std::begin(payload->ReadingText));
+    payload->Record = m_readingRecord;
     payload->RunId = RunId;
     const WPARAM wParam = payload->TextParam();
     const LPARAM lParam = payload->RecordParam();
     NotifyWnd->Post(WM_MEAS_READING, wParam, lParam, std::move(payload));
 
-    if (CaptureReading) ++ReadingCount;
+    if (m_captureReading) ++m_readingCount;
 }
 
 bool CMeasThread::SendTemperature() {
@@ -374,7 +375,7 @@ bool CMeasThread::SendTemperature() {
     return true;
 }
 
-int CMeasThread::StopMeasurement() {
+StopResult CMeasThread::StopMeasurement() {
     Running = false;
     m_stopRequested.Set();
     m_portWatcher.Cancel();
@@ -382,7 +383,7 @@ int CMeasThread::StopMeasurement() {
     // deliver, is waited for in 100 ms steps from the window's message loop.
     if (WaitForEnd(StopWaitMs) == WaitResult::Timeout) {
         NotifyWnd->Post(WM_MEAS_STOP_RETRY, 0, 0);
-        return 0;
+        return StopResult::Retrying;
     }
     Sleep(1);
     for (std::unique_ptr<Event>* event : {&IntervalEvent, &ReadyEvent, &StartEvent}) {
@@ -392,9 +393,10 @@ int CMeasThread::StopMeasurement() {
         }
     }
     // A read query waiting for a trigger would otherwise stay pending in the meter.
-    if (CaptureMode == CaptureExtTrigger && AwaitingReply) m_link.SendCommand(MeterCommand::Abort);
+    if (CaptureMode == CaptureExtTrigger && m_awaitingReply)
+        m_link.SendCommand(MeterCommand::Abort);
     m_link.ClosePort();
-    return 1;
+    return StopResult::Stopped;
 }
 
 }  // namespace lyr

@@ -15,12 +15,34 @@
 
 namespace lyr {
 
-// Values of CMeasThread::CaptureMode. 0 to 2 equal the capture-method choice of the main window
-// and the settings value LogType. Any value other than 1 and 2 behaves as 0 and 3 do.
-inline constexpr int CaptureEnterKey = 0;    // Capture button or ENTER key
-inline constexpr int CaptureExtTrigger = 1;  // external trigger
-inline constexpr int CaptureInterval = 2;    // at intervals, a given number of times
-inline constexpr int CaptureMonitor = 3;     // monitor only
+// Values of CMeasThread::CaptureMode, with the numbers of the design: 0 to 2 equal the
+// capture-method choice of the main window and the settings value LogType.
+// Unscoped, so that the settings value and the radio index (ints) take a method as they are;
+// a switch over a method is still checked for every case.
+enum CaptureMethod : int {
+    CaptureEnterKey = 0,    // Capture button or ENTER key
+    CaptureExtTrigger = 1,  // external trigger
+    CaptureInterval = 2,    // at intervals, a given number of times
+    CaptureMonitor = 3,     // monitor only
+};
+
+// The method of a settings value or radio index: any value other than 1, 2 and 3 behaves as 0.
+[[nodiscard]] constexpr CaptureMethod CaptureMethodOf(int value) {
+    return value >= 1 && value <= 3 ? static_cast<CaptureMethod>(value) : CaptureEnterKey;
+}
+
+// What ConnectInstrument found, with the design's numbers.
+enum class ConnectResult : int {
+    Connected = 0,   // port opened and meter identified
+    PortFailed = 1,  // the port failed to open
+    NoIdentity = 2,  // it opened but no valid identification came
+};
+
+// What StopMeasurement achieved, with the design's numbers.
+enum class StopResult : int {
+    Retrying = 0,  // the thread has not ended within 100 ms; WM_MEAS_STOP_RETRY is posted
+    Stopped = 1,   // the run is over: events closed, port closed
+};
 
 // The answer to "io:input?" read as strtol with base 16 reads it: leading white space and a
 // sign allowed, an optional 0x, digits up to the first other character, 0 when there are none.
@@ -45,22 +67,23 @@ class CMeasThread final : public CThreadObject {
     // reset. Called by the window before ResumeThread.
     void CreateEvents();
 
-    // On the window's thread, while the thread waits for StartEvent: 0 connected and identified;
-    // 1 the port failed to open; 2 it opened but no valid identification came (the port stays
-    // open, StopMeasurement closes it).
-    [[nodiscard]] int ConnectInstrument();
+    // On the window's thread, while the thread waits for StartEvent. After NoIdentity the port
+    // stays open; StopMeasurement closes it.
+    [[nodiscard]] ConnectResult ConnectInstrument();
 
-    // On the window's thread: 1 the run is over (events closed, port closed); 0 the thread has
-    // not ended within 100 ms and WM_MEAS_STOP_RETRY has been posted to try again.
-    [[nodiscard]] int StopMeasurement();
+    // On the window's thread; Retrying until the thread has ended (see StopResult).
+    [[nodiscard]] StopResult StopMeasurement();
 
     void ThreadMain() override;
 
+    // Readings captured so far in this run (the thread's own count; read once the thread has
+    // ended or between readings).
+    [[nodiscard]] unsigned ReadingCount() const { return m_readingCount; }
+
     // Written by the window before ResumeThread and only read afterwards, except Armed and
     // Running, each written by one thread and read by the other on every pass.
-    int CaptureMode = CaptureMonitor;
+    CaptureMethod CaptureMode = CaptureMonitor;
     unsigned CountLimit = 100;
-    bool LimitReached = false;
     bool FilterEnable = false;
     // Taken from the settings unchecked: the dead time waits on the stop request, so even a
     // value of weeks never holds a stop back.
@@ -71,12 +94,6 @@ class CMeasThread final : public CThreadObject {
     bool SaveTemp = false;
     std::atomic<bool> Running{true};
     INotifyWindow* NotifyWnd;  // not owned
-    unsigned ReadingCount = 0;
-    ::lyr::ReadingRecord ReadingRecord = {};
-    bool AwaitingReply = false;
-    bool CaptureReading = false;
-    bool TriggerSeen = false;
-    char16_t ReadingText[ReadingTextSize] = {};
 
     // The run's manual-reset events; empty when closed. The window sets StartEvent after
     // ConnectInstrument, IntervalEvent at each interval tick, ReadyEvent once it has handled a
@@ -121,6 +138,15 @@ class CMeasThread final : public CThreadObject {
 
     // Waits like a sleep of `milliseconds` that a stop request ends at once.
     void SleepUnlessStopped(std::uint32_t milliseconds);
+
+    // The thread's own state of the reading in hand; only the thread touches it while it runs.
+    unsigned m_readingCount = 0;
+    bool m_limitReached = false;
+    ::lyr::ReadingRecord m_readingRecord = {};
+    bool m_awaitingReply = false;
+    bool m_captureReading = false;
+    bool m_triggerSeen = false;
+    char16_t m_readingText[ReadingTextSize] = {};
 
     CMeterComm& m_link;
     // Set by the stop request; ends the long sleeps (set-up pause, filter dead time) at once.

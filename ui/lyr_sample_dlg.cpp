@@ -45,8 +45,6 @@
 
 namespace lyr {
 
-bool g_bCaptureHold = false;
-
 namespace {
 
 const QString kNoValue = QStringLiteral("-----------");
@@ -90,14 +88,6 @@ constexpr unsigned kMenuCommands[] = {ID_MENU_SETTINGS, ID_MENU_COMM_TEST, ID_ME
 
 // The Readings window's place in "LyrSample.ini".
 const QString kReadingsSection = QStringLiteral("READINGS_WINDOW");
-
-// The local time of `ms` (since the epoch) to the second, as the log lines write it.
-LocalTime LocalTimeAt(qint64 ms) {
-    const QDateTime t = QDateTime::fromMSecsSinceEpoch(ms);
-    const QDate d = t.date();
-    const QTime c = t.time();
-    return {d.year(), d.month(), d.day(), c.hour(), c.minute(), c.second()};
-}
 
 // Reads the locale's decimal mark in the interval as a point ("0,5" in German): the field is
 // written back with the point, as the settings file keeps it. A text with both marks is left
@@ -156,25 +146,23 @@ QFont DisplayFont(int pointSize, int weight) {
 // ---------------------------------------------------------------------------------------------
 // Construction, initialisation, captions, shutdown
 
-CLyrSampleDlg::CLyrSampleDlg()
-    : CDialog(res::DialogTemplate102()),
-      CRecordView(),
-      CExcelRecordView(static_cast<const CRecordView&>(*this)) {
-    Construct();
-}
+CLyrSampleDlg::CLyrSampleDlg() : CDialog(res::DialogTemplate102()) { Construct(); }
 
-CLyrSampleDlg::CLyrSampleDlg(const QString& settingsFile)
-    : CDialog(res::DialogTemplate102()),
-      CRecordView(),
-      CExcelRecordView(static_cast<const CRecordView&>(*this)) {
+CLyrSampleDlg::CLyrSampleDlg(const QString& settingsFile) : CDialog(res::DialogTemplate102()) {
     m_settings = CSettingData(settingsFile);
     Construct();
 }
 
 void CLyrSampleDlg::Construct() {
-    // The settings record came with CRecordView and the spreadsheet link (whose construction
-    // probes the installed version) with CExcelRecordView, in this order. There is no COM to
-    // initialise: the Calc connection sets itself up when it is first used.
+    // The settings record and the spreadsheet link (whose construction probes the installed
+    // version) came with the members, in this order. There is no COM to initialise: the Calc
+    // connection sets itself up when it is first used.
+    m_strValue = kNoValue;
+    m_strJudge = kNoJudge;
+    m_run.AddRecorder(&m_textLog);
+    m_run.AddRecorder(&m_calc);
+    m_run.AddRecorder(&m_readingLogRecorder);
+    m_run.SetView(this);
     m_hIcon = ProgramIcon();
     m_fontLarge = DisplayFont(33, QFont::Bold);
     m_fontSmall = DisplayFont(12, QFont::Normal);
@@ -214,25 +202,13 @@ void CLyrSampleDlg::Construct() {
     // A foot switch or keyboard wedge types ENTER into whichever window of the program is in
     // front; in a Capture-button run that is a capture wherever it lands.
     m_pEnterFilter = std::make_unique<OtherWindowEnterFilter>(
-        this, [this] { return m_nCaptureMethod == CaptureEnterKey && m_pMeasThread != nullptr; },
+        this, [this] { return ChosenMethod() == CaptureEnterKey && m_run.Active(); },
         [this] { OnBnClickedCapture(); });
     qApp->installEventFilter(m_pEnterFilter.get());
     m_statusTimer.setInterval(1000);
     connect(&m_statusTimer, &QTimer::timeout, this, [this] { UpdateStatusLine(); });
     m_statusTimer.start();
     UpdateStatusLine();
-
-    OnMessage(WM_MEAS_READING, [this](WPARAM w, LPARAM l) { return OnMeasReading(w, l); });
-    OnMessage(WM_MEAS_LIMIT, [this](WPARAM w, LPARAM l) { return OnMeasLimit(w, l); });
-    OnMessage(WM_MEAS_INTERVAL_START,
-              [this](WPARAM w, LPARAM l) { return OnMeasIntervalStart(w, l); });
-    OnMessage(WM_MEAS_IDENTITY, [this](WPARAM w, LPARAM l) { return OnMeasIdentity(w, l); });
-    OnMessage(WM_MEAS_STOP_RETRY, [this](WPARAM w, LPARAM l) { return OnMeasStopRetry(w, l); });
-    OnMessage(WM_MEAS_TEMPERATURE, [this](WPARAM w, LPARAM l) { return OnMeasTemperature(w, l); });
-    OnMessage(WM_MEAS_LINK_LOST, [this](WPARAM w, LPARAM l) { return OnMeasLinkLost(w, l); });
-    OnMessage(WM_MEAS_LINK_BACK, [this](WPARAM w, LPARAM l) { return OnMeasLinkBack(w, l); });
-    OnMessage(WM_MEAS_OTHER_METER, [this](WPARAM w, LPARAM l) { return OnMeasOtherMeter(w, l); });
-    OnMessage(WM_MEAS_METER_SILENT, [this](WPARAM w, LPARAM l) { return OnMeasMeterSilent(w, l); });
 
     // A screen reader speaks each new reading without the focus going to it.
     MakeLiveRegion(GetDlgItem(IDC_STATIC_VALUE));
@@ -324,7 +300,7 @@ void CLyrSampleDlg::SetCaptions() {
 }
 
 void CLyrSampleDlg::OnClose() {
-    if (m_pMeasThread) {
+    if (m_run.Active()) {
         AfxMessageBox(LoadString(IDS_NOT_DURING_MEASUREMENT), MB_OK,
                       LoadString(IDS_CLOSE_PRESS_STOP));
         return;
@@ -337,9 +313,9 @@ bool CLyrSampleDlg::DestroyWindow() {
     StopLogging();
     // The window must not go while the thread still runs (it reports to this window): the stop
     // is repeated, with the thread's pending sends delivered in between, until it has ended.
-    while (m_pMeasThread) {
+    while (m_run.Active()) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
-        if (m_pMeasThread) StopLogging();
+        if (m_run.Active()) StopLogging();
     }
 
     UpdateData(true);
@@ -373,16 +349,7 @@ bool CLyrSampleDlg::DestroyWindow() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Messages from the measurement thread
-
-void CLyrSampleDlg::Post(unsigned message, WPARAM wParam, LPARAM lParam,
-                         std::shared_ptr<const MessagePayload> payload) {
-    PostMessage(message, wParam, lParam, std::move(payload));
-}
-
-LRESULT CLyrSampleDlg::Send(unsigned message, WPARAM wParam, LPARAM lParam) {
-    return SendMessage(message, wParam, lParam);
-}
+// What the run tells the window
 
 int CLyrSampleDlg::JudgeColorOf(const QString& judge) {
     if (judge == u"IN") return 2;
@@ -390,150 +357,147 @@ int CLyrSampleDlg::JudgeColorOf(const QString& judge) {
     return 0;
 }
 
-LRESULT CLyrSampleDlg::OnMeasReading(WPARAM /*wParam*/, LPARAM /*lParam*/) {
-    // The reading is read from the copy its message carries, and only when it belongs to the
-    // run now going: a reading of an earlier run, or one that comes after a failed save, is
-    // dropped unread and unacknowledged.
-    const ReadingPayload* payload = ReadingPayloadOf(CurrentMessagePayload());
-    if (!m_pMeasThread || !m_bRecording || payload == nullptr ||
-        payload->RunId != m_pMeasThread->RunId)
-        return 0;
-    const ReadingRecord& record = payload->Record;
+// The run has saved a captured reading before this (a failed save is never shown: neither under
+// the message box nor after it, where its number would stand for a line the log does not hold)
+// and takes it into the reading log beside this.
+void CLyrSampleDlg::OnReading(const RunReading& reading) {
+    // A capture of the reading shown changes nothing on display.
+    if (reading.OfShown) return;
+    const bool numbered = m_run.Plan().Mode != CaptureMonitor;
+    m_strValue = reading.Value;
+    m_strJudge = reading.Judge;
+    m_nJudgeColor = JudgeColorOf(m_strJudge);
+    SetDlgItemText(IDC_GROUP_VALUE,
+                   numbered ? NumberedCaption(reading.Number) : LoadString(IDS_MEASUREMENT_VALUE));
 
-    if (!g_bCaptureHold) {
-        const bool captured = record.Captured != 0;
+    m_nLastReadingMs = m_runClock.elapsed();
+    if (m_runState == RunState::WaitingForMeter) SetRunState(RunState::Running);
+    // The count written keeps up with the readings, at most ten times a second.
+    if (m_nLastReadingMs - m_nStatusShownMs >= 100) UpdateStatusLine();
+    UpdateData(false);
+    AnnounceReading(numbered ? reading.Number : 0);
 
-        const int mode = m_pMeasThread->CaptureMode;
-        const bool numbered = mode != CaptureMonitor;
-        const int n = ReadingNumber(mode, record, m_nCaptureCount);
-        const qint64 timeMs = QDateTime::currentMSecsSinceEpoch();
-
-        // The writers read the reading from the members, so they take it before the save; the
-        // display follows only once it is saved. A reading whose save failed is never shown:
-        // neither under the message box nor after it, where its number would stand for a line
-        // the log does not hold.
-        const QString shownValue = m_strValue;
-        const QString shownJudge = m_strJudge;
-        ShowReadingText(QString::fromUtf16(payload->ReadingText));
-        if (captured) {
-            SaveReading(n, timeMs);
-            if (!m_bRecording) {
-                m_strValue = shownValue;
-                m_strJudge = shownJudge;
-                return 0;
-            }
+    // Capture saves the reading on display, so it is offered from the run's first reading on:
+    // before it, the display holds only the placeholder.
+    if (!m_bReadingShown) {
+        m_bReadingShown = true;
+        if (m_run.Plan().Mode == CaptureEnterKey && ChosenMethod() == CaptureEnterKey &&
+            !m_bStopPending) {
+            EnableDlgItem(IDC_BUTTON_CAPTURE, true);
+            GotoDlgCtrl(GetDlgItem(IDC_BUTTON_CAPTURE));
         }
-        m_nJudgeColor = JudgeColorOf(m_strJudge);
-        SetDlgItemText(IDC_GROUP_VALUE,
-                       numbered ? NumberedCaption(n + 1) : LoadString(IDS_MEASUREMENT_VALUE));
-
-        LogReading(captured, static_cast<quint32>(n + 1), timeMs);
-        m_nLastReadingMs = m_runClock.elapsed();
-        if (m_runState == RunState::WaitingForMeter) SetRunState(RunState::Running);
-        // The count written keeps up with the readings, at most ten times a second.
-        if (m_nLastReadingMs - m_nStatusShownMs >= 100) UpdateStatusLine();
-        UpdateData(false);
-        // A failed save has ended the run: nothing is left to acknowledge.
-        if (!m_pMeasThread) return 0;
-        AnnounceReading(numbered ? n + 1 : 0);
-
-        // Capture saves the reading on display, so it is offered from the run's first reading
-        // on: before it, the display holds only the placeholder.
-        if (!m_bReadingShown) {
-            m_bReadingShown = true;
-            if (mode == CaptureEnterKey && m_nCaptureMethod == CaptureEnterKey && !m_bStopPending) {
-                EnableDlgItem(IDC_BUTTON_CAPTURE, true);
-                GotoDlgCtrl(GetDlgItem(IDC_BUTTON_CAPTURE));
-            }
-        }
-    }
-
-    if (record.Triggered != 0) {
-        g_bCaptureHold = true;
-        SetRunState(RunState::Holding);
-        SetTimer(ID_TIMER_TRIGGER, 10);
-    } else {
-        SetRunEvent(&CMeasThread::ReadyEvent);
     }
     if (m_pReadingsWnd) m_pReadingsWnd->NoteReading();
-    return 0;
 }
 
-LRESULT CLyrSampleDlg::OnMeasLimit(WPARAM, LPARAM) {
+void CLyrSampleDlg::OnHold(bool holding, bool afterCapture) {
+    if (holding) {
+        SetRunState(RunState::Holding);
+        return;
+    }
+    if (m_runState == RunState::Holding) SetRunState(RunState::Running);
+    if (!afterCapture) return;
+    // A run stopped within the hold leaves the window idle, or waiting for the thread to end,
+    // with Capture disabled.
+    if (m_run.Active() && !m_bStopPending && LinkStateText().isEmpty()) {
+        EnableDlgItem(IDC_BUTTON_CAPTURE, true);
+        GotoDlgCtrl(GetDlgItem(IDC_BUTTON_CAPTURE));
+    }
+    UpdateData(false);
+}
+
+void CLyrSampleDlg::OnMeasLimit() {
     StopLogging();
     EnableControls(true, false);
-    return 0;
 }
 
-LRESULT CLyrSampleDlg::OnMeasIntervalStart(WPARAM, LPARAM) {
-    if (m_nCaptureMethod != CaptureInterval) return 0;
-    if (m_pMeasThread) SetRunEvent(&CMeasThread::IntervalEvent);
-    SetTimer(ID_TIMER_INTERVAL, IntervalTickPeriod(m_dInterval));
-    return 0;
-}
-
-LRESULT CLyrSampleDlg::OnMeasIdentity(WPARAM wParam, LPARAM lParam) {
-    SetDlgItemText(IDC_STATIC_SERIAL, LoadString(IDS_SERIAL_PREFIX) + TextAt(wParam));
-    m_strSerial = TextAt(wParam);
-    m_strModel = TextAt(lParam);
+void CLyrSampleDlg::OnIdentity(const QString& model, const QString& serial) {
+    SetDlgItemText(IDC_STATIC_SERIAL, LoadString(IDS_SERIAL_PREFIX) + serial);
+    m_strSerial = serial;
+    m_strModel = model;
     m_strMeterPort = TheMeterComm().SelectedPort;
     UpdateStatusLine();
-    return 0;
 }
 
-LRESULT CLyrSampleDlg::OnMeasStopRetry(WPARAM, LPARAM) {
-    if (StopLogging()) EnableControls(true, m_bStopPendingMonitor);
-    return 0;
-}
-
-LRESULT CLyrSampleDlg::OnMeasTemperature(WPARAM wParam, LPARAM) {
-    if (m_pMeasThread) m_strTemperature = TextAt(wParam);
-    return 0;
-}
+void CLyrSampleDlg::OnStopped() { EnableControls(true, m_bStopPendingMonitor); }
 
 // The run goes on while its meter is away: no box, nothing stopped; Stop ends the wait. The
 // reading on display is the last one before the loss: Capture would save it again as a new one,
 // so it is not offered until the meter is back.
-LRESULT CLyrSampleDlg::OnMeasLinkLost(WPARAM runId, LPARAM) {
-    if (!m_pMeasThread || runId != m_pMeasThread->RunId || m_bStopPending) return 0;
+void CLyrSampleDlg::OnMeterLost() {
+    if (m_bStopPending) return;
     ShowLinkState(LoadString(IDS_METER_DISCONNECTED));
-    m_readingLog.NoteGap();
     if (GetDlgItem(IDC_BUTTON_CAPTURE)->hasFocus()) ParkFocus();
     EnableDlgItem(IDC_BUTTON_CAPTURE, false);
-    return 0;
 }
 
-LRESULT CLyrSampleDlg::OnMeasLinkBack(WPARAM runId, LPARAM) {
-    if (!m_pMeasThread || runId != m_pMeasThread->RunId) return 0;
+void CLyrSampleDlg::OnMeterBack() {
     ShowLinkState({});
-    if (m_nCaptureMethod == CaptureEnterKey && m_pMeasThread->CaptureMode == CaptureEnterKey &&
-        m_bReadingShown && !g_bCaptureHold && !m_bStopPending) {
+    if (ChosenMethod() == CaptureEnterKey && m_run.Plan().Mode == CaptureEnterKey &&
+        m_bReadingShown && !m_run.CaptureHold() && !m_bStopPending) {
         EnableDlgItem(IDC_BUTTON_CAPTURE, true);
         GotoDlgCtrl(GetDlgItem(IDC_BUTTON_CAPTURE));
     }
-    return 0;
 }
 
 // The run goes on and asks again; the state line says why no reading comes meanwhile.
-LRESULT CLyrSampleDlg::OnMeasMeterSilent(WPARAM runId, LPARAM silent) {
-    if (!m_pMeasThread || runId != m_pMeasThread->RunId || m_bStopPending) return 0;
-    ShowLinkState(silent != 0 ? LoadString(IDS_METER_NOT_ANSWERING) : QString());
-    return 0;
+void CLyrSampleDlg::OnMeterSilent(bool silent) {
+    ShowLinkState(silent ? LoadString(IDS_METER_NOT_ANSWERING) : QString());
 }
 
-LRESULT CLyrSampleDlg::OnMeasOtherMeter(WPARAM wParam, LPARAM lParam) {
-    const OtherMeterPayload* payload = OtherMeterPayloadOf(CurrentMessagePayload());
-    if (!m_pMeasThread || m_bStopPending || payload == nullptr ||
-        payload->RunId != m_pMeasThread->RunId)
-        return 0;
-    const bool monitor = m_pMeasThread->CaptureMode == CaptureMonitor;
+void CLyrSampleDlg::OnOtherMeter(const QString& model, const QString& serial) {
+    const bool monitor = m_run.Plan().Mode == CaptureMonitor;
     StopLogging();
     EnableControls(true, monitor);
-    if (monitor && !m_pMeasThread) SetDlgItemText(IDC_BUTTON_MONITOR, LoadString(IDS_MONITOR));
-    AfxMessageBox(
-        LoadString(IDS_OTHER_METER).arg(TextAt(static_cast<quintptr>(lParam)), TextAt(wParam)),
-        MB_OK);
-    return 0;
+    if (monitor && !m_run.Active()) SetDlgItemText(IDC_BUTTON_MONITOR, LoadString(IDS_MONITOR));
+    AfxMessageBox(LoadString(IDS_OTHER_METER).arg(model, serial), MB_OK);
+}
+
+void CLyrSampleDlg::OnRunEnded(RunEnd /*why*/) { ShowLinkState({}); }
+
+void CLyrSampleDlg::OnSaveFailed(const RunFailure& failure) {
+    // The run has stopped taking readings: those the box's message loop delivers are dropped.
+    AfxMessageBox(LoadString(failure.Message), MB_OK, failure.Cause);
+    if (m_run.Active()) {
+        StopLogging();
+        EnableControls(true, false);
+    }
+}
+
+// A file holds the readings of one meter, numbered from 1 in each run: lines of another meter
+// after them could not be told apart. That meter gets a file of its own, named as at the
+// program's start.
+void CLyrSampleDlg::OnMeterConnected(RunPlan& plan, const QString& identity) {
+    const CMeterComm& link = TheMeterComm();
+    m_rememberedPort = {link.SelectedPort, link.OpenedIdentity};
+    // The port this run connected to is the port of the next start too.
+    m_settings.ComNo = link.SelectedPort;
+    if (!plan.LogsToFile()) return;
+    const auto wrote = m_fileMeters.constFind(m_strFilePath);
+    if (wrote != m_fileMeters.cend() && *wrote != identity) {
+        m_strFilePath = ProposedLogPath(m_settings, m_clock());
+        UpdateData(false);
+        m_strNote = LoadString(IDS_STATUS_OTHER_METER);
+    }
+    plan.FilePath = m_strFilePath;
+    m_strRunIdentity = identity;
+}
+
+bool CLyrSampleDlg::OnRunStarted(const RunStart& start) {
+    if (start.Plan.LogsToFile()) m_fileMeters.insert(start.Plan.FilePath, m_strRunIdentity);
+    return true;
+}
+
+void CLyrSampleDlg::OnSlowOpen(bool begins) {
+    // Starting the office takes seconds; the window cannot answer meanwhile.
+    if (begins) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    // The spreadsheet has just been shown over this window.
+    raise();
+    activateWindow();
 }
 
 void CLyrSampleDlg::ShowLinkState(const QString& text) {
@@ -587,14 +551,6 @@ std::optional<QColor> CLyrSampleDlg::OnCtlColor(int id) {
 // ---------------------------------------------------------------------------------------------
 // Run control
 
-void CLyrSampleDlg::SetRunEvent(std::unique_ptr<Event> CMeasThread::*event) {
-    if (m_pMeasThread && (*m_pMeasThread).*event) ((*m_pMeasThread).*event)->Set();
-}
-
-void CLyrSampleDlg::ResetRunEvent(std::unique_ptr<Event> CMeasThread::*event) {
-    if (m_pMeasThread && (*m_pMeasThread).*event) ((*m_pMeasThread).*event)->Reset();
-}
-
 void CLyrSampleDlg::AnnounceReading(int number) {
     // A new number (a capture, a triggered or an interval reading) is spoken at once. Between
     // them the display follows the meter a reading every few milliseconds, value and judgement
@@ -620,7 +576,7 @@ void CLyrSampleDlg::ResetDisplay() {
 }
 
 void CLyrSampleDlg::OnBnClickedStart() {
-    if (m_pMeasThread) return;
+    if (m_run.Active()) return;
     // A field that does not parse brings its prompt and leaves the focus in it: a run with the
     // previous interval or number of times, which the field would then show again, is not
     // what the operator typed.
@@ -628,7 +584,7 @@ void CLyrSampleDlg::OnBnClickedStart() {
     if (!UpdateData(true)) return;
     // A termination signal that closed the prompt: a run now would only delay the exit.
     if (IsEndingSession()) return;
-    if (StartLogging(m_nCaptureMethod)) {
+    if (StartLogging(ChosenMethod())) {
         EnableControls(false, false);
     } else {
         StopLogging();
@@ -638,8 +594,8 @@ void CLyrSampleDlg::OnBnClickedStart() {
     ResetDisplay();
 }
 
-bool CLyrSampleDlg::StartLogging(int mode) {
-    if (m_pMeasThread) return true;
+bool CLyrSampleDlg::StartLogging(CaptureMethod mode) {
+    if (m_run.Active()) return true;
     // A settings file may hold a decimal comma with the comma separator, which Capture Settings
     // refuses: a text log in that format could never be split into its columns again.
     if (mode != CaptureMonitor && m_nSaveTarget == 0 &&
@@ -653,7 +609,6 @@ bool CLyrSampleDlg::StartLogging(int mode) {
     if (m_nTimes < 1) m_nTimes = 1;
     UpdateData(false);
 
-    m_nWritten = 0;
     m_strModel.clear();
     m_strSerial.clear();
     m_strMeterPort.clear();
@@ -661,105 +616,39 @@ bool CLyrSampleDlg::StartLogging(int mode) {
     m_lastRun = mode == CaptureMonitor ? LastRun::Monitor : LastRun::Logged;
     m_runClock.start();
     m_nLastReadingMs = 0;
+    m_bReadingShown = false;
     SetRunState(RunState::Starting);
     // Opening the port and identifying the meter block the window for up to seconds.
     m_pStatusLine->repaint();
 
-    m_pMeasThread =
-        CreateMeasThread(this, MakeMeasRunFields(mode, m_nTimes, m_settings.FilterEnable,
-                                                 m_settings.FilterTime, m_settings.SaveTemp));
-
-    const int result = m_pMeasThread->ConnectInstrument();
-    if (result != 0) {
-        const CMeterComm& link = TheMeterComm();
-        const bool cameAndWent = PortCameAndWent(link, result);
-        const QString cause = cameAndWent ? PortCameAndWentCause(link.SelectedPort)
-                              : result == 2
-                                  ? NoResponseCause(link.SelectedPort, link.SelectedBaudRate)
-                                  : PortFailureCause(link.LastOpenError, link.SelectedPort,
-                                                     !link.PortNames.isEmpty());
+    // The thread, the connect, StartEvent, the log target (OnMeterConnected may give another
+    // meter a file of its own), the Readings window's log, Armed: in the run's order.
+    RunPlan plan;
+    plan.Mode = mode;
+    plan.CountLimit = m_nTimes;
+    plan.Interval = m_dInterval;
+    plan.Target = SaveTargetOf(m_nSaveTarget);
+    plan.FilePath = m_strFilePath;
+    plan.FilterEnable = m_settings.FilterEnable;
+    plan.FilterTime = m_settings.FilterTime;
+    plan.SaveTemp = m_settings.SaveTemp;
+    const RunStartOutcome outcome = m_run.StartLogging(plan);
+    if (!outcome.Started()) {
         m_lastRun = LastRun::Failed;
-        AfxMessageBox(LoadString(cameAndWent   ? IDS_PORT_CAME_AND_WENT
-                                 : result == 2 ? IDS_NO_RESPONSE
-                                               : IDS_FAILED_OPEN_PORT),
-                      MB_OK, cause);
-        SetRunEvent(&CMeasThread::StartEvent);
-        StopLogging();
+        AfxMessageBox(LoadString(outcome.Failure.Message), MB_OK, outcome.Failure.Cause);
+        if (outcome.FailedAt == RunStartOutcome::Step::Connect) StopLogging();
         return false;
     }
-    m_rememberedPort = {TheMeterComm().SelectedPort, TheMeterComm().OpenedIdentity};
-    // The port this run connected to is the port of the next start too.
-    m_settings.ComNo = TheMeterComm().SelectedPort;
-    // Taken before the thread runs (it identifies again after a loss): maker, model and serial
-    // as the meter gave them, which tell apart two meters of models outside the family table.
-    const QString meter = TheMeterComm().IdentifiedAs;
-    SetRunEvent(&CMeasThread::StartEvent);
-    m_bRecording = true;
-    m_nCaptureCount = 0;
-    m_bReadingShown = false;
-
-    if (mode != CaptureMonitor) {
-        if (m_nSaveTarget == 0) {
-            // A file holds the readings of one meter, numbered from 1 in each run: lines of
-            // another meter after them could not be told apart. That meter gets a file of its
-            // own, named as at the program's start.
-            const auto wrote = m_fileMeters.constFind(m_strFilePath);
-            if (wrote != m_fileMeters.cend() && *wrote != meter) {
-                m_strFilePath = ProposedLogPath(m_settings, m_clock());
-                UpdateData(false);
-                m_strNote = LoadString(IDS_STATUS_OTHER_METER);
-            }
-            if (!OpenLogFile(m_strFilePath)) {
-                m_lastRun = LastRun::Failed;
-                AfxMessageBox(LoadString(IDS_FAILED_OPEN_FILE), MB_OK,
-                              FileFailureCause(m_strFilePath, m_nFileError));
-                return false;
-            }
-            m_fileMeters.insert(m_strFilePath, meter);
-        } else {
-            bool opened = false;
-            {
-                // Starting the office takes seconds; the window cannot answer meanwhile.
-                CWaitCursor wait;
-                opened = m_excel.Open();
-            }
-            if (!opened) {
-                m_lastRun = LastRun::Failed;
-                AfxMessageBox(LoadString(IDS_FAILED_OPEN_EXCEL), MB_OK);
-                return false;
-            }
-            // The spreadsheet has just been shown over this window.
-            raise();
-            activateWindow();
-        }
-    }
-    // The previous run stays in the Readings window until this one has really started.
-    m_readingLog.Start(QDateTime::currentMSecsSinceEpoch(), mode == CaptureInterval ? m_nTimes : 0,
-                       m_dInterval,
-                       mode != CaptureMonitor && m_nSaveTarget == 0 ? m_strFilePath : QString());
-    m_pMeasThread->Armed = true;
     return true;
 }
 
-bool CLyrSampleDlg::StopLogging() {
-    Sleep(50);
-    if (!m_pMeasThread) return false;
-    if (m_nCaptureMethod == CaptureInterval) KillTimer(ID_TIMER_INTERVAL);
-    if (m_pMeasThread->StopMeasurement() == 0) return false;
-    Sleep(50);
-    m_pMeasThread.reset();
-    m_readingLog.End();
-    ShowLinkState({});
-    m_excel.Release();
-    CloseLogFile();
-    return true;
-}
+bool CLyrSampleDlg::StopLogging() { return m_run.StopLogging(); }
 
 void CLyrSampleDlg::OnBnClickedStop() {
     // A stop under way is repeated by WM_MEAS_STOP_RETRY until the thread has ended.
-    if (!m_pMeasThread || m_bStopPending) return;
+    if (!m_run.Active() || m_bStopPending) return;
     // Stop ends a monitor run as the Monitor command does: the button is the one in sight.
-    if (m_pMeasThread->CaptureMode == CaptureMonitor) {
+    if (m_run.Plan().Mode == CaptureMonitor) {
         OnBnClickedMonitor();
         return;
     }
@@ -770,7 +659,7 @@ void CLyrSampleDlg::OnBnClickedStop() {
 unsigned CLyrSampleDlg::CaptureRefusal() const {
     if (m_bStopPending) return IDS_NOT_CAPTURED_STOPPING;
     if (!m_bReadingShown) return IDS_NOT_CAPTURED_NO_READING;
-    if (g_bCaptureHold) return IDS_NOT_CAPTURED_HOLD;
+    if (m_run.CaptureHold()) return IDS_NOT_CAPTURED_HOLD;
     if (!LinkStateText().isEmpty()) return IDS_NOT_CAPTURED_AWAY;
     return 0;
 }
@@ -783,32 +672,26 @@ void CLyrSampleDlg::RefuseCapture(unsigned why) {
 }
 
 void CLyrSampleDlg::OnBnClickedCapture() {
-    if (m_nCaptureMethod != CaptureEnterKey || !m_pMeasThread) return;
+    if (ChosenMethod() != CaptureEnterKey || !m_run.Active()) return;
     // Nothing to save yet, a capture still in its hold, a stop under way, or the meter away.
     if (const unsigned why = CaptureRefusal(); why != 0) {
         RefuseCapture(why);
         return;
     }
-    const qint64 timeMs = QDateTime::currentMSecsSinceEpoch();
-    g_bCaptureHold = true;
-    SetRunState(RunState::Holding);
-    ResetRunEvent(&CMeasThread::ReadyEvent);
-    SetTimer(ID_TIMER_CAPTURE, 10);
     // Disabling the focused Capture button would pass the focus on to Stop, which a second
     // ENTER or Space within the hold would press.
     ParkFocus();
     EnableDlgItem(IDC_BUTTON_CAPTURE, false);
     UpdateData(false);
-    SaveReading(m_nCaptureCount, timeMs);
-    if (m_bRecording)
-        m_readingLog.MarkLastCaptured(static_cast<quint32>(m_nCaptureCount + 1), timeMs);
+    // Saved with the run's 10 ms hold; a failed save is reported by OnSaveFailed.
+    (void)m_run.Capture();
 }
 
 void CLyrSampleDlg::OnBnClickedMonitor() {
     if (m_bStopPending) return;
     QString caption = LoadString(IDS_MONITOR);
     UpdateData(true);
-    if (!m_pMeasThread) {
+    if (!m_run.Active()) {
         if (StartLogging(CaptureMonitor)) {
             EnableControls(false, true);
             caption = LoadString(IDS_STOP_MONITOR);
@@ -821,36 +704,6 @@ void CLyrSampleDlg::OnBnClickedMonitor() {
         EnableControls(true, true);
     }
     SetDlgItemText(IDC_BUTTON_MONITOR, caption);
-}
-
-void CLyrSampleDlg::SaveReading(int index) {
-    SaveReading(index, QDateTime::currentMSecsSinceEpoch());
-}
-
-void CLyrSampleDlg::SaveReading(int index, qint64 timeMs) {
-    // The line's date and time are those of `timeMs`, which the Readings window shows too: a
-    // capture near a second's end must not be one second in the log and the next in the table.
-    const LocalClock clock = m_clock;
-    m_clock = [timeMs] { return LocalTimeAt(timeMs); };
-    const bool saved = SaveRecord(m_nSaveTarget, *this, *this, index);
-    m_clock = clock;
-    if (saved)
-        ++m_nWritten;
-    else
-        OnSaveFailed();
-}
-
-void CLyrSampleDlg::OnSaveFailed() {
-    if (!m_bRecording) return;
-    // Cleared before the box opens: readings its message loop delivers are dropped.
-    m_bRecording = false;
-    // A text log says which file and why; the office has shown its own text already.
-    AfxMessageBox(LoadString(IDS_FAILED_SAVE_DATA), MB_OK,
-                  m_nSaveTarget == 0 ? FileFailureCause(m_strFilePath, m_nFileError) : QString());
-    if (m_pMeasThread) {
-        StopLogging();
-        EnableControls(true, false);
-    }
 }
 
 void CLyrSampleDlg::OnBnClickedRadio() { UpdateData(true); }
@@ -874,13 +727,13 @@ void CLyrSampleDlg::OnBnClickedBrowse() {
 bool CLyrSampleDlg::PreTranslateMessage(QKeyEvent* msg) {
     // ESC is dropped, so it never cancels (closes) the window.
     if (msg->key() == Qt::Key_Escape) return true;
-    const bool captureRun = m_nCaptureMethod == CaptureEnterKey && m_pMeasThread;
+    const bool captureRun = ChosenMethod() == CaptureEnterKey && m_run.Active();
     // During a Capture-button run the focus stays on Capture, so ENTER always captures.
     if ((msg->key() == Qt::Key_Tab || msg->key() == Qt::Key_Backtab) && captureRun) return true;
     // Within the hold of a capture the keys that press buttons do nothing: a second ENTER from a
     // fast typist or a keyboard-wedge reader neither captures again nor presses another button.
     const bool pressKey = IsEnterKey(msg) || msg->key() == Qt::Key_Space;
-    if (pressKey && captureRun && g_bCaptureHold) {
+    if (pressKey && captureRun && m_run.CaptureHold()) {
         if (IsEnterKey(msg)) RefuseCapture(IDS_NOT_CAPTURED_HOLD);
         return true;
     }
@@ -899,19 +752,19 @@ void CLyrSampleDlg::EnableControls(bool bEnable, bool bMonitor) {
     // The idle state offers the dialogs that use the port. A thread that has not ended yet may
     // still hold the port in a receive, and write to it when it wakes: the run stays active
     // until WM_MEAS_STOP_RETRY has ended it.
-    if (bEnable && m_pMeasThread) {
+    if (bEnable && m_run.Active()) {
         ShowStopPending(bMonitor);
         return;
     }
     m_bStopPending = false;
-    SetRunState(bEnable || !m_pMeasThread ? RunState::Idle : RunState::Running);
+    SetRunState(bEnable || !m_run.Active() ? RunState::Idle : RunState::Running);
     for (int id : kRunInputs) EnableDlgItem(id, bEnable);
     if (!bMonitor) {
         EnableDlgItem(IDC_BUTTON_MONITOR, bEnable);
         EnableDlgItem(IDC_BUTTON_START, bEnable);
         if (bEnable) {
             EnableDlgItem(IDC_BUTTON_CAPTURE, false);
-        } else if (m_nCaptureMethod == CaptureEnterKey) {
+        } else if (ChosenMethod() == CaptureEnterKey) {
             // Capture comes with the run's first reading (OnMeasReading). Until then the focus
             // must not pass from Start to Stop, where ENTER would end the run.
             EnableDlgItem(IDC_BUTTON_CAPTURE, m_bReadingShown);
@@ -942,41 +795,6 @@ void CLyrSampleDlg::ShowStopPending(bool bMonitor) {
 
 void CLyrSampleDlg::ParkFocus() { setFocus(Qt::OtherFocusReason); }
 
-void CLyrSampleDlg::OnTimer(unsigned id) {
-    switch (id) {
-        case ID_TIMER_INTERVAL:
-            if (m_nCaptureMethod == CaptureInterval && m_pMeasThread)
-                SetRunEvent(&CMeasThread::IntervalEvent);
-            break;
-        case ID_TIMER_CAPTURE:
-            if (g_bCaptureHold) {
-                g_bCaptureHold = false;
-                if (m_runState == RunState::Holding) SetRunState(RunState::Running);
-                KillTimer(ID_TIMER_CAPTURE);
-                // A run stopped within the hold leaves the window idle, or waiting for the
-                // thread to end, with Capture disabled.
-                if (m_pMeasThread && !m_bStopPending && LinkStateText().isEmpty()) {
-                    EnableDlgItem(IDC_BUTTON_CAPTURE, true);
-                    GotoDlgCtrl(GetDlgItem(IDC_BUTTON_CAPTURE));
-                }
-                UpdateData(false);
-                ++m_nCaptureCount;
-                SetRunEvent(&CMeasThread::ReadyEvent);
-            }
-            break;
-        case ID_TIMER_TRIGGER:
-            if (g_bCaptureHold) {
-                g_bCaptureHold = false;
-                if (m_runState == RunState::Holding) SetRunState(RunState::Running);
-                KillTimer(ID_TIMER_TRIGGER);
-                SetRunEvent(&CMeasThread::ReadyEvent);
-            }
-            break;
-        default:
-            break;
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 // Menu bar and context menu
 
@@ -1006,7 +824,7 @@ void CLyrSampleDlg::OnSysCommand(unsigned id) {
 
 void CLyrSampleDlg::OnMenuSettings() {
     // The dialogs that use the port open only while no run exists (their items are greyed).
-    if (m_pMeasThread) return;
+    if (m_run.Active()) return;
     CSetDialog dlg;
     dlg.SaveDataIndex = m_settings.SaveDataIndex;
     dlg.SaveDate = m_settings.SaveDate;
@@ -1038,7 +856,7 @@ void CLyrSampleDlg::OnMenuSettings() {
 }
 
 void CLyrSampleDlg::OnMenuCommTest() {
-    if (m_pMeasThread) return;
+    if (m_run.Active()) return;
     CMeterComm& link = TheMeterComm();
     const QString configured = link.SelectedPort;
     CComTestDlg dlg;
@@ -1053,13 +871,6 @@ void CLyrSampleDlg::OnMenuCommTest() {
 void CLyrSampleDlg::OnMenuAbout() {
     CAboutDlg dlg;
     dlg.DoModal();
-}
-
-void CLyrSampleDlg::LogReading(bool captured, quint32 number, qint64 timeMs) {
-    if (!m_pMeasThread) return;
-    // The temperature belongs to this reading only when the thread fetched one for it.
-    const QString temperature = m_settings.SaveTemp ? m_strTemperature : QString();
-    m_readingLog.Add(timeMs, m_strValue, m_strJudge, temperature, captured, captured ? number : 0);
 }
 
 QString CLyrSampleDlg::NumberedCaption(int number) {
@@ -1147,14 +958,14 @@ CLyrSampleDlg::StatusParts CLyrSampleDlg::StatusLineParts() const {
         parts.tail << LoadString(IDS_MONITOR);
     } else if (m_nSaveTarget == 0) {
         parts.file = GetPathFileName(m_strFilePath);
-        parts.tail << LoadString(IDS_STATUS_LINES).arg(m_nWritten);
+        parts.tail << LoadString(IDS_STATUS_LINES).arg(m_run.Written());
     } else {
-        const QString& document = m_excel.DocumentName();
-        const QString& sheet = m_excel.SheetName();
+        const QString& document = m_calc.Link().DocumentName();
+        const QString& sheet = m_calc.Link().SheetName();
         parts.file = document.isEmpty() || sheet.isEmpty()
                          ? LoadString(IDS_STATUS_CALC)
                          : LoadString(IDS_STATUS_SHEET).arg(document, sheet);
-        parts.tail << LoadString(IDS_STATUS_ROWS).arg(m_nWritten);
+        parts.tail << LoadString(IDS_STATUS_ROWS).arg(m_run.Written());
     }
     const qint64 ms = idle ? m_nRunElapsedMs : m_runClock.elapsed();
     const qint64 seconds = ms / 1000;
@@ -1215,12 +1026,9 @@ void CLyrSampleDlg::UpdateStatusLine() {
     // A run that has shown nothing for longer than the thread's 5000 ms receive (and its own
     // interval) has lost its meter; a trigger run waits for its trigger and says nothing of the
     // kind.
-    if (m_runState == RunState::Running && m_pMeasThread &&
-        m_pMeasThread->CaptureMode != CaptureExtTrigger && m_runClock.isValid()) {
-        const qint64 patience = 6000 + (m_pMeasThread->CaptureMode == CaptureInterval
-                                            ? static_cast<qint64>(m_dInterval * 1000.0)
-                                            : 0);
-        if (m_runClock.elapsed() - m_nLastReadingMs > patience)
+    if (m_runState == RunState::Running && m_run.Active() &&
+        m_run.Plan().Mode != CaptureExtTrigger && m_runClock.isValid()) {
+        if (m_runClock.elapsed() - m_nLastReadingMs > m_run.PatienceMs())
             m_runState = RunState::WaitingForMeter;
     }
     m_nStatusShownMs = m_runClock.isValid() ? m_runClock.elapsed() : 0;

@@ -16,10 +16,11 @@
 #include "measure/meas_run.h"
 #include "measure/meas_thread.h"
 #include "measure/reading_log.h"
-#include "platform/notify_window.h"
-#include "record/calc/excel_record.h"
 #include "record/port_identity.h"
+#include "record/setting_data.h"
 #include "record/text_log.h"
+#include "run/logging_run.h"
+#include "run/recorders.h"
 #include "ui/framework/dialog.h"
 
 class QContextMenuEvent;
@@ -29,30 +30,13 @@ namespace lyr {
 
 class CReadingsWindow;
 
-// Timers of the main window.
-inline constexpr unsigned ID_TIMER_INTERVAL = 1;  // interval run: sets IntervalEvent each tick
-inline constexpr unsigned ID_TIMER_CAPTURE = 2;   // 10 ms hold after a Capture
-inline constexpr unsigned ID_TIMER_TRIGGER = 3;   // 10 ms hold after a triggered reading
-
-// True from a capture (Capture button or ENTER) or a triggered reading until the 10 ms timer of
-// that capture or reading has fired; meanwhile no new reading is shown. User-interface thread
-// only.
-extern bool g_bCaptureHold;
-
 // Where a run stands, as the status line below the window's controls shows it.
 enum class RunState { Idle, Starting, Running, Holding, WaitingForMeter, Stopping };
 
-// The main window: the settings, the log targets, the run's measurement thread and the reading
-// on display. The only window the measurement thread reports to.
-//
-// The reading on display, the settings record and the text log file are the CRecordView part
-// (m_strValue, m_strJudge, m_strTemperature, m_settings, m_pLogFile), the spreadsheet link and
-// its position the CExcelRecordView part (m_excel, m_nExcelStartColumn, m_nExcelRow,
-// m_nExcelCellCount): the log writers read them from there.
-class CLyrSampleDlg : public CDialog,
-                      public INotifyWindow,
-                      public CRecordView,
-                      public CExcelRecordView {
+// The main window: the settings, the operator's choices and the reading on display. It is the
+// view of its run (m_run), which owns the measurement thread and feeds the recorders the window
+// picks: the text log, the spreadsheet and the reading log of the Readings window.
+class CLyrSampleDlg : public CDialog, public IRunView {
   public:
     CLyrSampleDlg();
     // A window whose settings live in `settingsFile` instead of "LyrSample.ini" beside the
@@ -63,26 +47,23 @@ class CLyrSampleDlg : public CDialog,
     // Stops a run (waiting for its thread to end), saves the settings and takes the window down.
     bool DestroyWindow() override;
 
-    // INotifyWindow: the measurement thread's messages.
-    void Post(unsigned message, WPARAM wParam, LPARAM lParam,
-              std::shared_ptr<const MessagePayload> payload = {}) override;
-    LRESULT Send(unsigned message, WPARAM wParam, LPARAM lParam) override;
-
-    // ---- Members (the reading texts, settings and log targets are in the bases) ----
+    // ---- Members ----
     QIcon m_hIcon;
     QFont m_fontLarge;  // value and judgement
     QFont m_fontSmall;  // caption of the value frame, serial-number line
     QColor m_brushWhite;
     QColor m_brushRed;
     QColor m_brushGreen;
-    std::unique_ptr<CMeasThread> m_pMeasThread;  // the running run's thread; empty when idle
-    bool m_bRecording = false;  // cleared by OnSaveFailed so a failed save is reported once
-    int m_nSaveTarget = 0;      // 0 text file, 1 spreadsheet
-    int m_nCaptureMethod = 0;   // CaptureEnterKey, CaptureExtTrigger or CaptureInterval
+    QString m_strValue;  // value text as displayed
+    QString m_strJudge;  // judgement text, "--" when none
+    CSettingData m_settings;
+    LocalClock m_clock = ReadLocalTime;  // the moment a proposed log file is named after
+    int m_nSaveTarget = 0;               // 0 text file, 1 spreadsheet (SaveTargetOf)
+    int m_nCaptureMethod = 0;            // CaptureEnterKey, CaptureExtTrigger or CaptureInterval
+    [[nodiscard]] CaptureMethod ChosenMethod() const { return CaptureMethodOf(m_nCaptureMethod); }
     QString m_strFilePath;
     double m_dInterval = 0.0;  // seconds
     unsigned m_nTimes = 0;     // readings of an interval run
-    int m_nCaptureCount = 0;   // captures with the Capture button or ENTER in this run
     int m_nJudgeColor = 0;     // 0 white, 1 red, 2 green
     // False from the start of a run until its first reading is on display: until then Capture
     // would save the placeholder.
@@ -101,6 +82,14 @@ class CLyrSampleDlg : public CDialog,
 
     // Every reading of the run, for the Readings window; recorded whether or not it is open.
     CReadingLog m_readingLog;
+    // The recorders of the run, in the order they open: the text log or the spreadsheet, then
+    // the reading log (which starts only once the target is open).
+    CTextLogRecorder m_textLog{m_settings};
+    CCalcRecorder m_calc{m_settings};
+    CReadingLogRecorder m_readingLogRecorder{m_readingLog};
+    // The run: its thread, its protocol and its messages. Declared after the recorders, which
+    // it tells of its end when it goes.
+    CLoggingRun m_run;
     // Made when first opened; closing only hides it. Declared after the log it reads.
     std::unique_ptr<CReadingsWindow> m_pReadingsWnd;
     QRect m_readingsGeometry;  // where the Readings window was; empty: not placed yet
@@ -139,13 +128,9 @@ class CLyrSampleDlg : public CDialog,
     void OnBnClickedMonitor();
     void OnBnClickedRadio();
     void OnBnClickedBrowse();
-    [[nodiscard]] bool StartLogging(int mode);
+    [[nodiscard]] bool StartLogging(CaptureMethod mode);
     bool StopLogging();
     void EnableControls(bool bEnable, bool bMonitor);
-    void SaveReading(int index);
-    // The same with the line's date and time taken from `timeMs` (since the epoch).
-    void SaveReading(int index, qint64 timeMs);
-    void OnSaveFailed();
     // Why a capture cannot be taken now (a string id), or 0 when it can.
     [[nodiscard]] unsigned CaptureRefusal() const;
     // The caption of the value frame with the reading number: "Measurement Value No.3".
@@ -159,17 +144,21 @@ class CLyrSampleDlg : public CDialog,
     void OnMenuReadings();
     void OnSysCommand(unsigned id);
 
-    // ---- Messages of the measurement thread ----
-    LRESULT OnMeasReading(WPARAM wParam, LPARAM lParam);
-    LRESULT OnMeasLimit(WPARAM wParam, LPARAM lParam);
-    LRESULT OnMeasIntervalStart(WPARAM wParam, LPARAM lParam);
-    LRESULT OnMeasIdentity(WPARAM wParam, LPARAM lParam);
-    LRESULT OnMeasStopRetry(WPARAM wParam, LPARAM lParam);
-    LRESULT OnMeasTemperature(WPARAM wParam, LPARAM lParam);
-    LRESULT OnMeasLinkLost(WPARAM wParam, LPARAM lParam);
-    LRESULT OnMeasLinkBack(WPARAM wParam, LPARAM lParam);
-    LRESULT OnMeasMeterSilent(WPARAM wParam, LPARAM lParam);
-    LRESULT OnMeasOtherMeter(WPARAM wParam, LPARAM lParam);
+    // ---- What the run tells its view: the window's part of the thread's messages ----
+    void OnIdentity(const QString& model, const QString& serial) override;  // WM_MEAS_IDENTITY
+    void OnMeterConnected(RunPlan& plan, const QString& identity) override;
+    void OnSlowOpen(bool begins) override;
+    [[nodiscard]] bool OnRunStarted(const RunStart& start) override;
+    void OnReading(const RunReading& reading) override;  // WM_MEAS_READING, once saved
+    void OnHold(bool holding, bool afterCapture) override;
+    void OnMeasLimit() override;  // WM_MEAS_LIMIT
+    void OnSaveFailed(const RunFailure& failure) override;
+    void OnStopped() override;                 // WM_MEAS_STOP_RETRY
+    void OnMeterLost() override;               // WM_MEAS_LINK_LOST
+    void OnMeterBack() override;               // WM_MEAS_LINK_BACK
+    void OnMeterSilent(bool silent) override;  // WM_MEAS_METER_SILENT
+    void OnOtherMeter(const QString& model, const QString& serial) override;  // WM_MEAS_OTHER_METER
+    void OnRunEnded(RunEnd why) override;
 
     // The state of the meter's link below the window's controls ("Meter disconnected: ...");
     // an empty text takes the line away and the window back to its own size.
@@ -187,7 +176,6 @@ class CLyrSampleDlg : public CDialog,
     bool PreTranslateMessage(QKeyEvent* msg) override;
     bool OnInitDialog() override;
     void OnClose() override;
-    void OnTimer(unsigned id) override;
     std::optional<QColor> OnCtlColor(int id) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
 
@@ -196,8 +184,6 @@ class CLyrSampleDlg : public CDialog,
     // The Readings window's place, in a section of its own after the specified ones.
     void LoadReadingsWindowSettings();
     void SaveReadingsWindowSettings(CIniProfile& profile);
-    // Takes the reading just shown (or captured) at `timeMs` into the log.
-    void LogReading(bool captured, quint32 number, qint64 timeMs);
     // A beep and a note for a capture (a click, ENTER in any window) that cannot be taken.
     void RefuseCapture(unsigned why);
     void UpdateStatusLine();
@@ -207,7 +193,6 @@ class CLyrSampleDlg : public CDialog,
     qint64 m_nRunElapsedMs = 0;   // the ended run's time, shown while idle
     qint64 m_nLastReadingMs = 0;  // m_runClock's time of the last reading shown
     qint64 m_nStatusShownMs = 0;  // m_runClock's time of the last status line update
-    unsigned m_nWritten = 0;      // lines or rows written in this run
     QString m_strModel;           // the meter of the run, from its identification
     QString m_strSerial;
     QString m_strMeterPort;  // the port the meter was identified on
@@ -217,6 +202,7 @@ class CLyrSampleDlg : public CDialog,
     LastRun m_lastRun = LastRun::None;
     // The meter (CMeterComm::IdentifiedAs) that wrote each log file of this session, by path.
     QHash<QString, QString> m_fileMeters;
+    QString m_strRunIdentity;  // the meter of the run starting, until its file is open
     std::unique_ptr<QObject> m_pEnterFilter;  // ENTER in the program's other windows
     QTimer m_statusTimer;                     // the elapsed time, once a second
     void ResetDisplay();
@@ -229,9 +215,6 @@ class CLyrSampleDlg : public CDialog,
     // Moves the focus off the push buttons onto the window itself, where ENTER finds only the
     // default button (Capture) and Space nothing.
     void ParkFocus();
-    // Sets one of the running thread's events; nothing once the run has ended.
-    void SetRunEvent(std::unique_ptr<Event> CMeasThread::*event);
-    void ResetRunEvent(std::unique_ptr<Event> CMeasThread::*event);
 
     QLabel* m_pLinkState = nullptr;  // ShowLinkState's line; a child, owned by the window
 };

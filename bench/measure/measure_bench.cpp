@@ -58,11 +58,11 @@ struct Run {
         if (!meter.Start()) return false;
         test::SelectOnlyPort(link, meter.PortName(), meter.Config().baudRate);
         MeasRunFields fields;
-        fields.CaptureMode = captureMode;
+        fields.CaptureMode = CaptureMethodOf(captureMode);
         fields.CountLimit = 0xFFFFFFFFu;
         thread = CreateMeasThread(&window, fields, link);
         window.thread = thread.get();
-        const int connected = thread->ConnectInstrument();
+        const int connected = static_cast<int>(thread->ConnectInstrument());
         thread->StartEvent->Set();
         if (connected != 0) return false;
         thread->Armed = true;
@@ -70,7 +70,7 @@ struct Run {
     }
 
     void Stop() {
-        while (thread->StopMeasurement() == 0) {
+        while (thread->StopMeasurement() == StopResult::Retrying) {
         }
     }
 

@@ -102,15 +102,15 @@ void ReplugCycles(const char* name, int captureMode, const sim::SimConfig& confi
     window.view.m_settings.SaveDataIndex = true;
     test::SelectOnlyPort(link, meter.PortName(), config.baudRate);
     MeasRunFields fields;
-    fields.CaptureMode = captureMode;
+    fields.CaptureMode = CaptureMethodOf(captureMode);
     fields.CountLimit = 0xFFFFFFFFu;
     std::unique_ptr<CMeasThread> thread = CreateMeasThread(&window, fields, link);
     window.thread = thread.get();
-    const int connected = thread->ConnectInstrument();
+    const int connected = static_cast<int>(thread->ConnectInstrument());
     thread->StartEvent->Set();
     if (connected != 0 || !window.view.OpenLogFile(dir.filePath("run.csv"))) {
         std::printf("%s: the run did not start\n", name);
-        while (thread->StopMeasurement() == 0) {
+        while (thread->StopMeasurement() == StopResult::Retrying) {
         }
         return;
     }
@@ -133,7 +133,7 @@ void ReplugCycles(const char* name, int captureMode, const sim::SimConfig& confi
             std::chrono::duration<double, std::milli>(window.LastLineAt() - replugged).count());
     }
     ticker.Stop();
-    while (thread->StopMeasurement() == 0) {
+    while (thread->StopMeasurement() == StopResult::Retrying) {
     }
     window.view.CloseLogFile();
     if (ms.size() != static_cast<std::size_t>(cycles)) {

@@ -214,11 +214,11 @@ int IntervalRun(quint32 baud, unsigned captures, bool paceQueries, const QString
         const QFileInfo log(dlg.m_strFilePath);
         LineWatch watch(log.absolutePath(), log.fileName());
         dlg.GetButton(IDC_BUTTON_START)->click();
-        if (!dlg.m_pMeasThread) {
+        if (!dlg.m_run.Active()) {
             std::fprintf(stderr, "the run did not start\n");
             return 1;
         }
-        if (!RunEventLoopUntil([&] { return !dlg.m_pMeasThread; }, timeoutMs)) {
+        if (!RunEventLoopUntil([&] { return !dlg.m_run.Active(); }, timeoutMs)) {
             std::fprintf(stderr, "the run did not end in %d ms\n", timeoutMs);
             return 1;
         }
@@ -421,7 +421,7 @@ int TriggerWait(int seconds, const QString& simProgram, const QString& lyrlog) {
         dlg.Create();
         if (!QTest::qWaitForWindowExposed(&dlg)) return 1;
         dlg.GetButton(IDC_BUTTON_START)->click();
-        if (!dlg.m_pMeasThread) {
+        if (!dlg.m_run.Active()) {
             std::fprintf(stderr, "the run did not start\n");
             return 1;
         }
@@ -435,7 +435,7 @@ int TriggerWait(int seconds, const QString& simProgram, const QString& lyrlog) {
         const double cpu = ProcessCpuSeconds() - cpuBefore;
         const auto threadsAfter = ThreadCpuTimes();
         const bool stillWaiting =
-            dlg.m_pMeasThread != nullptr && dlg.GetDlgItemText(IDC_GROUP_VALUE).indexOf(u"No.") < 0;
+            dlg.m_run.Active() && dlg.GetDlgItemText(IDC_GROUP_VALUE).indexOf(u"No.") < 0;
         dlg.DestroyWindow();
 
         std::printf(
@@ -525,7 +525,7 @@ int CalcRun(unsigned rows, bool dateTime, quint32 baud) {
         dlg.GetButton(IDC_BUTTON_START)->click();
         const int timeoutMs = 180000 + static_cast<int>(rows) * 100;
         const bool ended =
-            dlg.m_pMeasThread && RunEventLoopUntil([&] { return !dlg.m_pMeasThread; }, timeoutMs);
+            dlg.m_run.Active() && RunEventLoopUntil([&] { return !dlg.m_run.Active(); }, timeoutMs);
         const std::vector<Clock::time_point> replies = relay.FetchReplyTimes();
         const std::vector<Clock::time_point> queries = relay.FetchQueryTimes();
         dlg.DestroyWindow();

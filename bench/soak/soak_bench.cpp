@@ -84,10 +84,10 @@ int main(int argc, char** argv) {
                 std::fflush(stdout);
                 nextMark += step;
             }
-            if (!dlg.m_pMeasThread) app.quit();  // the run has ended by itself (its limit)
+            if (!dlg.m_run.Active()) app.quit();  // the run has ended by itself (its limit)
         });
         dlg.OnBnClickedStart();
-        if (!dlg.m_pMeasThread) return 6;
+        if (!dlg.m_run.Active()) return 6;
         watch.start(20);
         app.exec();
         const double seconds = clock.elapsed() / 1000.0;

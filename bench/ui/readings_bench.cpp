@@ -88,8 +88,8 @@ double IntervalRate(const QString& dirPath, unsigned captures, bool withReadings
     if (withReadings) dlg.SendCommand(static_cast<int>(ID_MENU_READINGS));
     const QString logPath = dlg.m_strFilePath;
     dlg.GetButton(IDC_BUTTON_START)->click();
-    if (!dlg.m_pMeasThread) return -1;
-    if (!test::RunEventLoopUntil([&] { return !dlg.m_pMeasThread; }, 600000)) return -1;
+    if (!dlg.m_run.Active()) return -1;
+    if (!test::RunEventLoopUntil([&] { return !dlg.m_run.Active(); }, 600000)) return -1;
     // The Readings window's own figure: captures after the first over the time between them.
     const CRunStatistics& stats = dlg.m_readingLog.Statistics();
     const double rate = stats.ReadingsPerSecond();

@@ -108,11 +108,11 @@ int main(int argc, char** argv) {
     QElapsedTimer run;
     run.start();
     dlg.GetButton(IDC_BUTTON_START)->click();
-    if (!dlg.m_pMeasThread) {
+    if (!dlg.m_run.Active()) {
         std::fprintf(stderr, "the run did not start\n");
         return 1;
     }
-    if (!test::RunEventLoopUntil([&] { return !dlg.m_pMeasThread; }, 600000, 5)) return 1;
+    if (!test::RunEventLoopUntil([&] { return !dlg.m_run.Active(); }, 600000, 5)) return 1;
     const double seconds = static_cast<double>(run.nsecsElapsed()) / 1e9;
     // From the first reading to the last, by the times the window took them: the run's own
     // rate, without its start (identification, the meter's set-up pause) and its stop.

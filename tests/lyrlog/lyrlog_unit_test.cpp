@@ -246,22 +246,22 @@ TEST(ConsoleRunTest, UnknownMessagesAreAnsweredHarmlessly) {
     auto reading = std::make_shared<ReadingPayload>();
     CopyText(reading->ReadingText, QStringLiteral("1.0E-03,IN"));
     reading->Record.Captured = 1;
-    run.Post(kNewer, 1, 2);
-    run.Post(WM_MEAS_READING, reading->TextParam(), reading->RecordParam(), reading);
+    run.Run().Post(kNewer, 1, 2);
+    run.Run().Post(WM_MEAS_READING, reading->TextParam(), reading->RecordParam(), reading);
     std::future<LRESULT> sent =
-        std::async(std::launch::async, [&run] { return run.Send(kNewer, 3, 4); });
+        std::async(std::launch::async, [&run] { return run.Run().Send(kNewer, 3, 4); });
     while (sent.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
         QCoreApplication::processEvents();
     EXPECT_EQ(sent.get(), 0);
     QCoreApplication::processEvents();
-    EXPECT_EQ(run.DispatchMessage(kNewer, 0, 0, nullptr), 0);
+    EXPECT_EQ(run.Run().DispatchMessage(kNewer, 0, 0, nullptr), 0);
 
     auto other = std::make_shared<OtherMeterPayload>();
     CopyText(other->Serial, QStringLiteral("1234"));
     CopyText(other->Model, QStringLiteral("LYR101"));
-    run.Post(WM_MEAS_LINK_LOST, 0, 0);
-    run.Post(WM_MEAS_LINK_BACK, 0, 0);
-    run.Post(WM_MEAS_OTHER_METER, other->SerialParam(), other->ModelParam(), other);
+    run.Run().Post(WM_MEAS_LINK_LOST, 0, 0);
+    run.Run().Post(WM_MEAS_LINK_BACK, 0, 0);
+    run.Run().Post(WM_MEAS_OTHER_METER, other->SerialParam(), other->ModelParam(), other);
     QCoreApplication::processEvents();
     EXPECT_TRUE(notices.lines.isEmpty()) << notices.lines.join('|').toStdString();
     EXPECT_FALSE(run.Finished());

@@ -201,7 +201,7 @@ TEST_P(DisplayRun, SetsUpThenDeliversUncountedReadingsOnePerHandledReading) {
         EXPECT_EQ(m.record.Triggered, 0u);
     }
     (void)run->Stop();
-    EXPECT_EQ(run->thread->ReadingCount, 0u);
+    EXPECT_EQ(run->thread->ReadingCount(), 0u);
 
     QList<QByteArray> expected = {":init:cont on", ":trig:sour imm"};
     if (!GetParam().dataOutputOff.isEmpty()) expected.append(GetParam().dataOutputOff);
@@ -315,7 +315,7 @@ TEST_F(MeasThreadSim, TriggerInputMakesOneTriggeredCaptureAndOtherReadingsCarryT
         captures += m.record.Captured;
     }
     EXPECT_EQ(captures, 1u);
-    EXPECT_EQ(run->thread->ReadingCount, 1u);
+    EXPECT_EQ(run->thread->ReadingCount(), 1u);
 }
 
 // A meter that answers later than the 5000 ms time-out: its late answer to "io:input?" must

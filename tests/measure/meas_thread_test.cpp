@@ -63,7 +63,7 @@ TEST_P(TriggerInput, ReplyReadAsHexadecimalCapturesWhenBitZeroIsSet) {
     EXPECT_EQ(reading.record.Triggered, GetParam().trigger ? 1u : 0u);
     EXPECT_EQ(reading.text, QStringLiteral("1.0012E-03,IN"));
     (void)run.Stop();
-    EXPECT_EQ(run.thread->ReadingCount, GetParam().trigger ? 1u : 0u);
+    EXPECT_EQ(run.thread->ReadingCount(), GetParam().trigger ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -164,7 +164,7 @@ TEST(MeasThreadLinkLoss, ReadingWhoseTemperatureIsCutOffIsDroppedWhole) {
     }
     EXPECT_EQ(temperatures, readings);
     EXPECT_GE(readings, 2u);
-    EXPECT_EQ(run.thread->ReadingCount, readings);
+    EXPECT_EQ(run.thread->ReadingCount(), readings);
     EXPECT_LE(run.Stop().durationMs, 300);
 }
 

@@ -108,7 +108,7 @@ TEST_P(MeterLostMidRun, ThreadIdlesStopEndsRunAndEveryEarlierCaptureIsInFileOnce
     // The first stop request comes back at once (the window returns to its message loop); a
     // thread inside a 5000 ms trigger-input receive ends within that time-out.
     const auto callStart = Clock::now();
-    const int first = run.thread->StopMeasurement();
+    const int first = static_cast<int>(run.thread->StopMeasurement());
     EXPECT_LT(MsSince(callStart), 1000);
     long long stopMs = MsSince(callStart);
     if (first == 0) stopMs += run.Stop();

@@ -69,7 +69,7 @@ TEST_P(MeterLostDuringRun, WindowStaysResponsiveThreadIdlesAndStopKeepsEveryCapt
     QTest::qWait(300);
     const int linesBefore = LogLineCount(log);
 
-    const pthread_t worker = Dlg().m_pMeasThread->NativeHandle();
+    const pthread_t worker = Dlg().m_run.Thread()->NativeHandle();
     const double cpuStart = ThreadCpuSeconds(worker);
     const auto wallStart = Clock::now();
     QTest::qWait(3000);

@@ -95,10 +95,10 @@ class LoggingRun {
     // log file did not open.
     int Start(int mode, const QString& logPath, unsigned countLimit = 1000000) {
         MeasRunFields fields;
-        fields.CaptureMode = mode;
+        fields.CaptureMode = CaptureMethodOf(mode);
         fields.CountLimit = countLimit;
         thread = CreateMeasThread(&window, fields, link);
-        const int result = thread->ConnectInstrument();
+        const int result = static_cast<int>(thread->ConnectInstrument());
         thread->StartEvent->Set();
         if (result != 0) return result;
         recording = true;

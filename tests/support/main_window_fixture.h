@@ -131,7 +131,7 @@ class MainWindowTest : public ::testing::Test {
         EXPECT_TRUE(m_box.shown.isEmpty()) << m_box.Texts().join('|').toStdString();
     }
 
-    [[nodiscard]] bool Running() const { return m_dlg && m_dlg->m_pMeasThread != nullptr; }
+    [[nodiscard]] bool Running() const { return m_dlg && m_dlg->m_run.Active(); }
     bool WaitIdle(int timeoutMs = 15000) {
         return WaitUntil([this] { return !Running(); }, timeoutMs);
     }

@@ -37,7 +37,7 @@ inline int StopAsTheWindowDoes(CMeasThread& thread, RecordingWindow& window, int
     int retries = 0;
     for (;;) {
         if (beforeCall) beforeCall();
-        if (thread.StopMeasurement() == 1) return retries;
+        if (thread.StopMeasurement() == StopResult::Stopped) return retries;
         ++retries;
         if (afterUnsuccessfulCall) afterUnsuccessfulCall();
         if (!window.WaitForCount(WM_MEAS_STOP_RETRY,
@@ -62,12 +62,12 @@ class MeasRun {
     }
 
     // Chooses the capture mode; the test sets further `fields` after this, before Begin.
-    void Prepare(int captureMode) { fields.CaptureMode = captureMode; }
+    void Prepare(int captureMode) { fields.CaptureMode = CaptureMethodOf(captureMode); }
 
     // The window's start of a run: the thread, connect, StartEvent, then Armed.
     int Begin(bool arm = true) {
         thread = CreateMeasThread(&window, fields, link);
-        const int result = thread->ConnectInstrument();
+        const int result = static_cast<int>(thread->ConnectInstrument());
         thread->StartEvent->Set();
         if (arm && result == 0) thread->Armed = true;
         return result;

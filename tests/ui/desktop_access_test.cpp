@@ -491,7 +491,7 @@ TEST_F(MainWindowAccess, LogAndSettingsFileAreTheSameInEveryLanguage) {
         ClickCapture();
         ASSERT_TRUE(WaitUntil([&] { return LogLines().size() == 1; }));
         // The capture's hold is over before the window goes (the hold is the process's).
-        ASSERT_TRUE(WaitUntil([] { return !g_bCaptureHold; }));
+        ASSERT_TRUE(WaitUntil([this] { return !Dlg().m_run.CaptureHold(); }));
         StopWithoutMessage();
         Dlg().DestroyWindow();
         m_dlg.reset();
@@ -549,7 +549,7 @@ TEST_F(MainWindowAccess, ScreenshotsInJapaneseAndGerman) {
         EXPECT_TRUE(
             readings->grab().save(QStringLiteral(LYR_SCREENSHOT_DIR "/readings-window") + suffix));
         readings->close();
-        ASSERT_TRUE(WaitUntil([] { return !g_bCaptureHold; }));
+        ASSERT_TRUE(WaitUntil([this] { return !Dlg().m_run.CaptureHold(); }));
         StopWithoutMessage();
         Dlg().DestroyWindow();
         m_dlg.reset();

@@ -120,7 +120,7 @@ TEST_F(MainWindowLinkLoss, CaptureIsWithheldWhileTheMeterIsAwayAndNumbersGoOnAft
     ASSERT_TRUE(WaitLines(2));
     // The hold ends before the window goes: a window destroyed within it would leave the
     // process-wide hold set for the next test's window.
-    ASSERT_TRUE(WaitUntil([] { return !g_bCaptureHold; }));
+    ASSERT_TRUE(WaitUntil([this] { return !Dlg().m_run.CaptureHold(); }));
     StopWithoutMessage();
     const QStringList lines = LogLines();
     EXPECT_EQ(lines.size(), 2);

@@ -216,7 +216,7 @@ TEST_F(OperatorTest, EnterInTheReadingsWindowCapturesAndARefusedPressIsSeen) {
     QWidget* target = readings->focusWidget() != nullptr ? readings->focusWidget() : readings;
 
     QTest::keyClick(target, Qt::Key_Return);
-    EXPECT_TRUE(g_bCaptureHold) << "ENTER in the Readings window did not capture";
+    EXPECT_TRUE(Dlg().m_run.CaptureHold()) << "ENTER in the Readings window did not capture";
     // Within the capture's hold: not taken, and said.
     QTest::keyClick(target, Qt::Key_Enter);
     EXPECT_TRUE(
@@ -263,7 +263,7 @@ TEST_F(OperatorTest, ACaptureHasTheSameTimeInTheLogAndInTheReadingsWindow) {
     m_sim->SetSilent(true);
     QTest::qWait(1500);
     ClickCapture();
-    ASSERT_TRUE(WaitUntil([&] { return !g_bCaptureHold; }));
+    ASSERT_TRUE(WaitUntil([&] { return !Dlg().m_run.CaptureHold(); }));
     ClickStop();
     ASSERT_TRUE(WaitIdle());
     const QStringList lines = LogLines();

@@ -153,7 +153,7 @@ TEST_F(MainWindow, KeysWithinTheHoldOfACaptureNeitherStopTheRunNorCaptureAgain) 
         // Both keys before the window handles anything else: the hold is still on.
         QTest::keyClick(KeyTarget(), Qt::Key_Return);
         ++captures;
-        EXPECT_TRUE(g_bCaptureHold);
+        EXPECT_TRUE(Dlg().m_run.CaptureHold());
         EXPECT_EQ(qobject_cast<QPushButton*>(QApplication::focusWidget()), nullptr)
             << "the focus rests on a push button during the hold";
         QTest::keyClick(KeyTarget(), second);
@@ -503,9 +503,9 @@ TEST_F(MainWindow, ShowsValueAndJudgementWithTheJudgementColour) {
         SCOPED_TRACE(c.text);
         auto payload = std::make_shared<ReadingPayload>();
         CopyText(payload->ReadingText, QString::fromUtf8(c.text));
-        payload->RunId = Dlg().m_pMeasThread->RunId;
-        Dlg().Post(WM_MEAS_READING, payload->TextParam(), payload->RecordParam(), payload);
-        QCoreApplication::sendPostedEvents(&Dlg());
+        payload->RunId = Dlg().m_run.RunId();
+        Dlg().m_run.Post(WM_MEAS_READING, payload->TextParam(), payload->RecordParam(), payload);
+        QCoreApplication::sendPostedEvents(&Dlg().m_run);
         EXPECT_EQ(Dlg().GetDlgItemText(IDC_STATIC_VALUE), c.value);
         EXPECT_EQ(Dlg().GetDlgItemText(IDC_STATIC_JUDGE), c.judge);
         QLabel* judge = Dlg().GetStatic(IDC_STATIC_JUDGE);
@@ -515,9 +515,9 @@ TEST_F(MainWindow, ShowsValueAndJudgementWithTheJudgementColour) {
     // A reading of another run is dropped unread.
     auto stale = std::make_shared<ReadingPayload>();
     CopyText(stale->ReadingText, QStringLiteral("9.9,IN"));
-    stale->RunId = Dlg().m_pMeasThread->RunId + 1000;
-    Dlg().Post(WM_MEAS_READING, stale->TextParam(), stale->RecordParam(), stale);
-    QCoreApplication::sendPostedEvents(&Dlg());
+    stale->RunId = Dlg().m_run.RunId() + 1000;
+    Dlg().m_run.Post(WM_MEAS_READING, stale->TextParam(), stale->RecordParam(), stale);
+    QCoreApplication::sendPostedEvents(&Dlg().m_run);
     EXPECT_EQ(Dlg().m_strValue, "");
     ClickStop();
     ASSERT_TRUE(WaitIdle());
