@@ -108,6 +108,8 @@ template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 QString RemoveTrailingSlashes(QString path) {
     while (path.endsWith(QLatin1Char('/'))) path.chop(1);

@@ -231,6 +231,8 @@ template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 QString FieldText(const CSettingData& s, const SettingField& field) {
     return std::visit(Overloaded{

@@ -17,6 +17,8 @@ template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 // The row's field of `s` as the file would hold it.
 QString FieldText(const CSettingData& s, const SettingRow& row) {
