@@ -30,8 +30,6 @@ constexpr Word kModes[] = {
 };
 constexpr Word kSeparators[] = {{"comma", 0}, {"semicolon", 1}, {"tab", 2}, {"space", 3}};
 constexpr Word kDecimals[] = {{"point", 0}, {"comma", 1}};
-// The extensions the settings record keeps (any other is read back as csv).
-constexpr Word kExtensions[] = {{"csv", 0}, {"txt", 1}, {"dat", 2}};
 
 template <std::size_t N>
 std::optional<int> FindWord(const Word (&words)[N], const QString& text) {
@@ -71,107 +69,161 @@ bool ParseColumns(const QString& list, LyrLogOptions& o) {
     return true;
 }
 
+using S = CSettingData;
+using O = LyrLogOptions;
+
+constexpr SettingField kPortSettings[] = {&S::ComNo};
+constexpr SettingField kBaudSettings[] = {&S::BaudRate};
+constexpr SettingField kModeSettings[] = {&S::LogType};
+constexpr SettingField kIntervalSettings[] = {&S::LogInterval};
+constexpr SettingField kCountSettings[] = {&S::LogLimit};
+// The proposed name of the log is made of the folder and the extension.
+constexpr SettingField kOutputSettings[] = {&S::FileDir, &S::FileExtension};
+constexpr SettingField kColumnSettings[] = {&S::SaveDataIndex, &S::SaveDate, &S::SaveTime,
+                                            &S::SaveJudge, &S::SaveTemp};
+constexpr SettingField kSeparatorSettings[] = {&S::Separator};
+constexpr SettingField kDecimalSettings[] = {&S::Decimal};
+constexpr SettingField kExtensionSettings[] = {&S::FileExtension};
+
+// Takes the value of a text option that must not be empty.
+template <std::optional<QString> O::*text>
+bool TakeText(const QString& value, O& o) {
+    o.*text = value;
+    return !value.isEmpty();
+}
+
+template <bool O::*flag>
+bool TakeFlag(const QString& /*value*/, O& o) {
+    o.*flag = true;
+    return true;
+}
+
+const LyrLogOption kOptions[] = {
+    {"--port", "NAME", IDS_LYRLOG_HELP_PORT, TakeText<&O::Port>, kPortSettings},
+    {"--baud", "RATE", IDS_LYRLOG_HELP_BAUD,
+     [](const QString& value, O& o) {
+         bool ok = false;
+         const uint rate = value.toUInt(&ok);
+         o.BaudRate = rate;
+         return ok && BaudRateTable[BaudRatePosition(rate)] == rate;
+     },
+     kBaudSettings},
+    {"--mode", "MODE", IDS_LYRLOG_HELP_MODE,
+     [](const QString& value, O& o) {
+         o.Mode = FindWord(kModes, value);
+         return o.Mode.has_value();
+     },
+     kModeSettings},
+    {"--interval", "SECONDS", IDS_LYRLOG_HELP_INTERVAL,
+     [](const QString& value, O& o) {
+         // Any number is taken and corrected at the start, as the window's interval edit takes
+         // any number and Start corrects it.
+         bool ok = false;
+         const double seconds = value.toDouble(&ok);
+         o.Interval = seconds;
+         return ok && std::isfinite(seconds);
+     },
+     kIntervalSettings},
+    {"--count", "N", IDS_LYRLOG_HELP_COUNT,
+     [](const QString& value, O& o) {
+         bool ok = false;
+         o.Count = value.toUInt(&ok);
+         return ok;
+     },
+     kCountSettings},
+    {"--output", "FILE", IDS_LYRLOG_HELP_OUTPUT, TakeText<&O::Output>, kOutputSettings},
+    {"--calc", nullptr, IDS_LYRLOG_HELP_CALC, TakeFlag<&O::Calc>, {}},
+    {"--columns", "LIST", IDS_LYRLOG_HELP_COLUMNS, ParseColumns, kColumnSettings},
+    {"--separator", "SEP", IDS_LYRLOG_HELP_SEPARATOR,
+     [](const QString& value, O& o) {
+         o.Separator = FindWord(kSeparators, value);
+         return o.Separator.has_value();
+     },
+     kSeparatorSettings},
+    {"--decimal", "MARK", IDS_LYRLOG_HELP_DECIMAL,
+     [](const QString& value, O& o) {
+         o.Decimal = FindWord(kDecimals, value);
+         return o.Decimal.has_value();
+     },
+     kDecimalSettings},
+    {"--extension", "EXT", IDS_LYRLOG_HELP_EXTENSION,
+     [](const QString& value, O& o) {
+         o.FileExtension = value;
+         // The extensions the settings record keeps (any other is read back as csv).
+         return IsSettingChoice(*FindSettingRow(&S::FileExtension), value);
+     },
+     kExtensionSettings},
+    {"--settings", "FILE", IDS_LYRLOG_HELP_SETTINGS, TakeText<&O::SettingsFile>, {}},
+    {"--search", nullptr, IDS_LYRLOG_HELP_SEARCH, TakeFlag<&O::Search>, {}},
+    {"--quiet", nullptr, IDS_LYRLOG_HELP_QUIET, TakeFlag<&O::Quiet>, {}},
+    {"--verbose", nullptr, IDS_LYRLOG_HELP_VERBOSE, TakeFlag<&O::Verbose>, {}},
+    {"--help", nullptr, IDS_LYRLOG_HELP_HELP, TakeFlag<&O::Help>, {}},
+};
+
+const LyrLogOption* FindOption(const QString& name) {
+    for (const LyrLogOption& option : kOptions)
+        if (name == QLatin1String(option.name)) return &option;
+    return nullptr;
+}
+
 }  // namespace
+
+std::span<const LyrLogOption> LyrLogOptionTable() { return kOptions; }
+
+QString LyrLogHelp(const QString& settingsPath) {
+    // The option and its value in the first 18 columns after two blanks, the help from column 22.
+    constexpr qsizetype kLabelWidth = 18;
+    const QString helpIndent(2 + kLabelWidth + 2, u' ');
+    QStringList lines{LoadString(IDS_LYRLOG_HELP_USAGE), QString()};
+    for (const LyrLogOption& option : kOptions) {
+        QString label = QLatin1String(option.name);
+        if (option.valueName != nullptr)
+            label += QLatin1Char(' ') + QLatin1String(option.valueName);
+        const QStringList help = LoadString(option.help).split(u'\n');
+        lines.append(QStringLiteral("  ") + label.leftJustified(kLabelWidth) +
+                     QStringLiteral("  ") + help.value(0));
+        for (qsizetype i = 1; i < help.size(); ++i) lines.append(helpIndent + help[i]);
+    }
+    lines.append(QString());
+    lines.append(LoadString(IDS_LYRLOG_HELP_NOTES));
+    return lines.join(u'\n').arg(settingsPath);
+}
 
 bool ParseLyrLogOptions(const QStringList& arguments, LyrLogOptions& o, QString& error) {
     for (qsizetype i = 0; i < arguments.size(); ++i) {
-        QString option = arguments[i];
+        QString name = arguments[i];
         std::optional<QString> inlineValue;
-        if (option.startsWith(u"--")) {
-            const qsizetype equals = option.indexOf(u'=');
-            if (equals > 0) {
-                inlineValue = option.mid(equals + 1);
-                option.truncate(equals);
-            }
-        } else {
-            error = LoadString(IDS_LYRLOG_EXTRA_ARGUMENT).arg(option);
+        if (!name.startsWith(u"--")) {
+            error = LoadString(IDS_LYRLOG_EXTRA_ARGUMENT).arg(name);
             return false;
         }
-
-        const auto flag = [&](bool& target) {
-            if (inlineValue) {
-                error = BadValue(option, *inlineValue);
-                return false;
-            }
-            target = true;
-            return true;
-        };
-        if (option == u"--help") {
-            if (!flag(o.Help)) return false;
-            continue;
+        if (const qsizetype equals = name.indexOf(u'='); equals > 0) {
+            inlineValue = name.mid(equals + 1);
+            name.truncate(equals);
         }
-        if (option == u"--search") {
-            if (!flag(o.Search)) return false;
-            continue;
-        }
-        if (option == u"--quiet") {
-            if (!flag(o.Quiet)) return false;
-            continue;
-        }
-        if (option == u"--calc") {
-            if (!flag(o.Calc)) return false;
-            continue;
-        }
-
-        static const char* const kWithValue[] = {
-            "--port",    "--baud",    "--mode",      "--interval",  "--count",    "--output",
-            "--columns", "--decimal", "--separator", "--extension", "--settings",
-        };
-        bool known = false;
-        for (const char* name : kWithValue) known = known || option == QLatin1String(name);
-        if (!known) {
+        const LyrLogOption* option = FindOption(name);
+        if (option == nullptr) {
             error = LoadString(IDS_LYRLOG_UNKNOWN_OPTION).arg(arguments[i]);
             return false;
         }
+
         QString value;
-        if (inlineValue) {
+        if (option->valueName == nullptr) {
+            // An option without a value refuses one given with '='.
+            if (inlineValue) {
+                error = BadValue(name, *inlineValue);
+                return false;
+            }
+        } else if (inlineValue) {
             value = *inlineValue;
         } else if (i + 1 < arguments.size()) {
             value = arguments[++i];
         } else {
-            error = LoadString(IDS_LYRLOG_MISSING_VALUE).arg(option);
+            error = LoadString(IDS_LYRLOG_MISSING_VALUE).arg(name);
             return false;
         }
-
-        bool ok = true;
-        if (option == u"--port") {
-            ok = !value.isEmpty();
-            o.Port = value;
-        } else if (option == u"--baud") {
-            const uint rate = value.toUInt(&ok);
-            ok = ok && BaudRateTable[BaudRatePosition(rate)] == rate;
-            o.BaudRate = rate;
-        } else if (option == u"--mode") {
-            o.Mode = FindWord(kModes, value);
-            ok = o.Mode.has_value();
-        } else if (option == u"--interval") {
-            // Any number is taken and corrected at the start, as the window's interval edit
-            // takes any number and Start corrects it.
-            const double seconds = value.toDouble(&ok);
-            ok = ok && std::isfinite(seconds);
-            o.Interval = seconds;
-        } else if (option == u"--count") {
-            o.Count = value.toUInt(&ok);
-        } else if (option == u"--output") {
-            ok = !value.isEmpty();
-            o.Output = value;
-        } else if (option == u"--columns") {
-            ok = ParseColumns(value, o);
-        } else if (option == u"--separator") {
-            o.Separator = FindWord(kSeparators, value);
-            ok = o.Separator.has_value();
-        } else if (option == u"--decimal") {
-            o.Decimal = FindWord(kDecimals, value);
-            ok = o.Decimal.has_value();
-        } else if (option == u"--extension") {
-            ok = FindWord(kExtensions, value).has_value();
-            o.FileExtension = value;
-        } else if (option == u"--settings") {
-            ok = !value.isEmpty();
-            o.SettingsFile = value;
-        }
-        if (!ok) {
-            error = BadValue(option, value);
+        if (!option->take(value, o)) {
+            error = BadValue(name, value);
             return false;
         }
     }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <optional>
+#include <span>
 
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
 #include "record/setting_data.h"
+#include "record/setting_table.h"
 #include "record/text_log.h"
 
 namespace lyr {
@@ -31,6 +33,7 @@ struct LyrLogOptions {
     bool Search = false;
     bool Quiet = false;
     bool Calc = false;
+    bool Verbose = false;  // the program's debug categories on
     std::optional<QString> Port;
     std::optional<quint32> BaudRate;
     std::optional<int> Mode;         // CaptureInterval, CaptureExtTrigger or CaptureMonitor
@@ -44,6 +47,27 @@ struct LyrLogOptions {
     std::optional<int> Decimal;    // 0 point, 1 comma
     std::optional<QString> FileExtension;
 };
+
+// One option of lyrlog: how it is typed, its lines in --help, how its value is read and the
+// settings it is laid over. The table of them makes the parsing and --help.
+struct LyrLogOption {
+    const char* name;       // "--port"
+    const char* valueName;  // "NAME", shown after the name in --help; nullptr: takes no value
+    unsigned help;          // string id of its help: one text line per line of --help
+    // Reads the value into `options` (an option without a value gets an empty text); false when
+    // the option cannot take the value.
+    bool (*take)(const QString& value, LyrLogOptions& options);
+    // The settings whose values the option replaces for the run; empty for an option that is
+    // no setting.
+    std::span<const SettingField> settings;
+};
+
+// Every option, in the order --help lists them.
+[[nodiscard]] std::span<const LyrLogOption> LyrLogOptionTable();
+
+// The text of --help: the usage, every option of the table, the notes and the exit statuses.
+// `settingsPath` is the settings file read when --settings is not given.
+[[nodiscard]] QString LyrLogHelp(const QString& settingsPath);
 
 // Reads `arguments` (without the program name). False with `error` set to the operator's
 // message when an option is unknown, lacks its value or has a value it cannot take.

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QTimer>
 
 #include "link/meter_comm.h"
@@ -100,10 +101,12 @@ int main(int argc, char** argv) {
     QString error;
     if (!ParseLyrLogOptions(QCoreApplication::arguments().mid(1), options, error))
         return UsageError(error);
+    // Before anything is read or opened, so that the settings, the search and the run all tell.
+    if (options.Verbose) QLoggingCategory::setFilterRules(QStringLiteral("lyr.*.debug=true"));
 
     const QString settingsPath = options.SettingsFile ? *options.SettingsFile : SettingsFilePath();
     if (options.Help) {
-        WriteTo(stdout, LoadString(IDS_LYRLOG_HELP).arg(settingsPath));
+        WriteTo(stdout, LyrLogHelp(settingsPath));
         return ExitEnded;
     }
     // A named settings file that is not there is a typing error, not a wish for the defaults.

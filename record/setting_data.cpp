@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include <QFile>
@@ -13,6 +14,7 @@
 
 #include "platform/message_box.h"
 #include "record/failure_causes.h"
+#include "record/setting_table.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 
@@ -101,6 +103,14 @@ QString SettingsFileReason(int error) {
     return error == EINVAL ? LoadString(IDS_CAUSE_NOT_REGULAR) : FileErrorReason(error);
 }
 
+// The visitor of a SettingField: one call operator per type of field.
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
 QString RemoveTrailingSlashes(QString path) {
     while (path.endsWith(QLatin1Char('/'))) path.chop(1);
     return path;
@@ -127,27 +137,27 @@ void CSettingData::Load() {
                           .arg(Profile.FileName(), SettingsFileReason(Profile.LoadError())));
     }
 
-    CsvEnable = Profile.GetProfileInt(u"FILE_TYPE"_s, u"CsvEnable"_s, 1);
-    FileDir = Profile.GetProfileString(u"FILE_TYPE"_s, u"FileDir"_s, programDirectory);
-    FileExtension = Profile.GetProfileString(u"FILE_TYPE"_s, u"FileExtension"_s, u"csv"_s);
-    if (FileExtension != u"csv"_s && FileExtension != u"txt"_s && FileExtension != u"dat"_s) {
-        FileExtension = u"csv"_s;
+    for (const SettingRow& row : SettingRows()) {
+        const QString section = QLatin1String(row.section);
+        const QString key = QLatin1String(row.key);
+        std::visit(Overloaded{
+                       [&](QString CSettingData::*text) {
+                           const QString fallback = row.defaultText != nullptr
+                                                        ? QLatin1String(row.defaultText)
+                                                        : programDirectory;
+                           QString value = Profile.GetProfileString(section, key, fallback);
+                           this->*text = IsSettingChoice(row, value) ? value : fallback;
+                       },
+                       [&](int CSettingData::*number) {
+                           this->*number = Profile.GetProfileInt(section, key, row.defaultNumber);
+                       },
+                       [&](bool CSettingData::*flag) {
+                           this->*flag =
+                               Profile.GetProfileInt(section, key, row.defaultNumber) != 0;
+                       },
+                   },
+                   row.field);
     }
-    Decimal = Profile.GetProfileInt(u"FILE_TYPE"_s, u"Decimal"_s, 0);
-    Separator = Profile.GetProfileInt(u"FILE_TYPE"_s, u"Separator"_s, 0);
-    LogType = Profile.GetProfileInt(u"LOG_TYPE"_s, u"LogType"_s, 0);
-    LogInterval = Profile.GetProfileInt(u"LOG_TYPE"_s, u"LogInterval"_s, 0);
-    LogLimit = Profile.GetProfileInt(u"LOG_TYPE"_s, u"LogLimit"_s, 1);
-    GetCompRes = Profile.GetProfileInt(u"LOG_TYPE"_s, u"GetCompRes"_s, 0) != 0;
-    ComNo = Profile.GetProfileString(u"COMM"_s, u"ComNo"_s, u"ttyS0"_s);
-    BaudRate = Profile.GetProfileInt(u"COMM"_s, u"BaudRate"_s, 9600);
-    SaveDataIndex = Profile.GetProfileInt(u"SAVE"_s, u"SaveDataIndex"_s, 1) != 0;
-    SaveDate = Profile.GetProfileInt(u"SAVE"_s, u"SaveDate"_s, 1) != 0;
-    SaveTime = Profile.GetProfileInt(u"SAVE"_s, u"SaveTime"_s, 1) != 0;
-    SaveJudge = Profile.GetProfileInt(u"SAVE"_s, u"SaveJudge"_s, 1) != 0;
-    SaveTemp = Profile.GetProfileInt(u"SAVE"_s, u"SaveTemp"_s, 0) != 0;
-    FilterEnable = Profile.GetProfileInt(u"FILTER"_s, u"FilterEnable"_s, 0) != 0;
-    FilterTime = Profile.GetProfileInt(u"FILTER"_s, u"FilterTime"_s, 100);
 }
 
 bool CSettingData::Save(const std::function<void(CIniProfile&)>& more) {
@@ -157,30 +167,29 @@ bool CSettingData::Save(const std::function<void(CIniProfile&)>& more) {
         return false;
     }
 
-    // The keys are collected in the order of the save table (a new file gets the sections in
-    // that order) and written together. && stops at the first refused key; then nothing is
-    // written at all. What `more` cannot write is its own loss, not the record's.
+    // The keys are collected in the order of the setting table (a new file gets the sections in
+    // that order) and written together. The first refused key ends the collection; then nothing
+    // is written at all. What `more` cannot write is its own loss, not the record's.
     CIniProfile& p = Profile;
     p.BeginUpdate();
-    const bool collected =
-        p.WriteProfileString(u"COMM"_s, u"ComNo"_s, ComNo) &&
-        p.WriteProfileInt(u"COMM"_s, u"BaudRate"_s, BaudRate) &&
-        p.WriteProfileInt(u"SAVE"_s, u"SaveDataIndex"_s, SaveDataIndex) &&
-        p.WriteProfileInt(u"SAVE"_s, u"SaveDate"_s, SaveDate) &&
-        p.WriteProfileInt(u"SAVE"_s, u"SaveTime"_s, SaveTime) &&
-        p.WriteProfileInt(u"SAVE"_s, u"SaveJudge"_s, SaveJudge) &&
-        p.WriteProfileInt(u"SAVE"_s, u"SaveTemp"_s, SaveTemp) &&
-        p.WriteProfileInt(u"FILTER"_s, u"FilterEnable"_s, FilterEnable) &&
-        p.WriteProfileInt(u"FILTER"_s, u"FilterTime"_s, FilterTime) &&
-        p.WriteProfileInt(u"FILE_TYPE"_s, u"Decimal"_s, Decimal) &&
-        p.WriteProfileInt(u"FILE_TYPE"_s, u"Separator"_s, Separator) &&
-        p.WriteProfileInt(u"FILE_TYPE"_s, u"CsvEnable"_s, CsvEnable) &&
-        p.WriteProfileString(u"FILE_TYPE"_s, u"FileDir"_s, FileDir) &&
-        p.WriteProfileString(u"FILE_TYPE"_s, u"FileExtension"_s, FileExtension) &&
-        p.WriteProfileInt(u"LOG_TYPE"_s, u"LogType"_s, LogType) &&
-        p.WriteProfileInt(u"LOG_TYPE"_s, u"LogInterval"_s, LogInterval) &&
-        p.WriteProfileInt(u"LOG_TYPE"_s, u"LogLimit"_s, LogLimit) &&
-        p.WriteProfileInt(u"LOG_TYPE"_s, u"GetCompRes"_s, GetCompRes);
+    bool collected = true;
+    for (const SettingRow& row : SettingRows()) {
+        const QString section = QLatin1String(row.section);
+        const QString key = QLatin1String(row.key);
+        collected = std::visit(Overloaded{
+                                   [&](QString CSettingData::*text) {
+                                       return p.WriteProfileString(section, key, this->*text);
+                                   },
+                                   [&](int CSettingData::*number) {
+                                       return p.WriteProfileInt(section, key, this->*number);
+                                   },
+                                   [&](bool CSettingData::*flag) {
+                                       return p.WriteProfileInt(section, key, this->*flag ? 1 : 0);
+                                   },
+                               },
+                               row.field);
+        if (!collected) break;
+    }
     if (collected && more) more(p);
     if (!collected)
         p.DiscardUpdate();

@@ -9,7 +9,9 @@
 namespace lyr {
 
 // The operator's choices, kept from one run of the program to the next in "LyrSample.ini".
-// Every field is stored under a key of its own name; Load fills them all, Save writes them all.
+// Every field is stored under a key of its own name; its row in the setting table
+// (record/setting_table.h) says in which section and what Load takes when the key is missing.
+// Load fills them all, Save writes them all: a new setting is a field here and a row there.
 // Only the user-interface thread touches the record.
 class CSettingData {
   public:

@@ -778,92 +778,6 @@
         <translation>Versuche %1 mit %2 Baud...</translation>
     </message>
     <message>
-        <extracomment>string 2300</extracomment>
-        <source>Usage: lyrlog [OPTION]...
-Logs the readings of a ZORVA meter on a serial port without a window, line for line as
-LyrLogger's window logs them. Every option not given is taken from the settings file, which
-lyrlog reads and never writes.
-
-  --port NAME         the meter's port: a kernel name (ttyUSB0), a full path, or the name
-                      of a virtual port of zorva-sim
-  --baud RATE         9600, 19200, 38400 or 115200
-  --mode MODE         interval, trigger (the meter's external trigger) or monitor (shows the
-                      readings, saves none)
-  --interval SECONDS  time between readings of an interval run, 0.0 to 3600.0 in tenths
-  --count N           readings of an interval run; 0 means until stopped
-  --output FILE       the text log, appended to (default: a new name made of the date and
-                      time, in the log folder of the settings)
-  --calc              rows into the running LibreOffice Calc instead of a text log
-  --columns LIST      the columns of a line besides the value, comma separated, from
-                      number, date, time, judge, temp; or none
-  --separator SEP     comma, semicolon, tab or space
-  --decimal MARK      point or comma
-  --extension EXT     csv, txt or dat (of the proposed file name)
-  --settings FILE     the settings file (default: %1)
-  --search            tries every port at every rate and prints the meters that answer
-  --quiet             prints nothing but errors
-  --help              prints this help
-
-While standard output is a terminal every saved reading is printed (number, time, value,
-judgement); a summary follows at the end. SIGINT (Ctrl+C), SIGTERM and SIGHUP stop the run
-as the window's Stop does: every reading so far is in the file, which is synced and closed.
-A pulled cable does not end the run: lyrlog says so on standard error (unless --quiet),
-waits for the port to return and goes on with the same meter, the count and the numbers
-going on; a different meter on the port ends the run.
-
-Exit status:
-  0  the run ended: its count reached, or stopped by a signal; --search found a meter
-  2  the command line is wrong
-  3  the port cannot be opened
-  4  the meter does not answer (--search: no meter found)
-  5  the log file or Calc cannot be opened
-  6  a reading could not be saved
-  7  a different meter came back on the port</source>
-        <comment>2300</comment>
-        <translation>Aufruf: lyrlog [OPTION]...
-Protokolliert die Messwerte eines ZORVA-Geräts an einem seriellen Port ohne Fenster, Zeile für
-Zeile so, wie das Fenster von LyrLogger sie protokolliert. Jede nicht angegebene Option wird der
-Einstellungsdatei entnommen, die lyrlog liest und nie schreibt.
-
-  --port NAME         der Port des Geräts: ein Kernelname (ttyUSB0), ein vollständiger Pfad
-                      oder der Name eines virtuellen Ports von zorva-sim
-  --baud RATE         9600, 19200, 38400 oder 115200
-  --mode MODE         interval, trigger (der externe Trigger des Geräts) oder monitor (zeigt
-                      die Messwerte, speichert keine)
-  --interval SECONDS  Zeit zwischen den Messwerten einer Intervallmessung, 0.0 bis 3600.0 in
-                      Zehnteln
-  --count N           Messwerte einer Intervallmessung; 0 heißt bis zum Stopp
-  --output FILE       das Textprotokoll, an das angehängt wird (Vorgabe: ein neuer Name aus
-                      Datum und Uhrzeit, im Protokollordner der Einstellungen)
-  --calc              Zeilen in das laufende LibreOffice Calc statt in ein Textprotokoll
-  --columns LIST      die Spalten einer Zeile neben dem Messwert, durch Kommas getrennt, aus
-                      number, date, time, judge, temp; oder none
-  --separator SEP     comma, semicolon, tab oder space
-  --decimal MARK      point oder comma
-  --extension EXT     csv, txt oder dat (des vorgeschlagenen Dateinamens)
-  --settings FILE     die Einstellungsdatei (Vorgabe: %1)
-  --search            versucht jeden Port mit jeder Baudrate und zeigt die Geräte, die antworten
-  --quiet             gibt nur Fehler aus
-  --help              zeigt diese Hilfe
-
-Solange die Standardausgabe ein Terminal ist, wird jeder gespeicherte Messwert ausgegeben
-(Nummer, Uhrzeit, Wert, Bewertung); am Ende folgt eine Zusammenfassung. SIGINT (Strg+C), SIGTERM
-und SIGHUP beenden die Messung wie Stopp im Fenster: jeder Messwert bis dahin steht in der Datei,
-die synchronisiert und geschlossen wird.
-Ein gezogenes Kabel beendet die Messung nicht: lyrlog meldet es auf der Standardfehlerausgabe
-(außer mit --quiet), wartet auf die Rückkehr des Ports und setzt die Messung mit demselben Gerät
-fort, Anzahl und Nummern zählen weiter; ein anderes Gerät am Port beendet die Messung.
-
-Rückgabewert:
-  0  die Messung endete: Anzahl erreicht oder durch ein Signal beendet; --search fand ein Gerät
-  2  die Befehlszeile ist falsch
-  3  der Port kann nicht geöffnet werden
-  4  das Gerät antwortet nicht (--search: kein Gerät gefunden)
-  5  die Protokolldatei oder Calc kann nicht geöffnet werden
-  6  ein Messwert konnte nicht gespeichert werden
-  7  ein anderes Gerät kam am Port zurück</translation>
-    </message>
-    <message>
         <extracomment>string 2301</extracomment>
         <source>Try 'lyrlog --help' for more information.</source>
         <comment>2301</comment>
@@ -1418,6 +1332,158 @@ Ausbeute:  %9</translation>
         <source>%1 (%2 numbers)</source>
         <comment>2780</comment>
         <translation>%1 (%2 Zahlen)</translation>
+    </message>
+    <message>
+        <extracomment>string 2800</extracomment>
+        <source>Usage: lyrlog [OPTION]...
+Logs the readings of a ZORVA meter on a serial port without a window, line for line as
+LyrLogger's window logs them. Every option not given is taken from the settings file, which
+lyrlog reads and never writes.</source>
+        <comment>2800</comment>
+        <translation>Aufruf: lyrlog [OPTION]...
+Protokolliert die Messwerte eines ZORVA-Geräts an einem seriellen Port ohne Fenster, Zeile für
+Zeile so, wie das Fenster von LyrLogger sie protokolliert. Jede nicht angegebene Option wird der
+Einstellungsdatei entnommen, die lyrlog liest und nie schreibt.</translation>
+    </message>
+    <message>
+        <extracomment>string 2801</extracomment>
+        <source>While standard output is a terminal every saved reading is printed (number, time, value,
+judgement); a summary follows at the end. SIGINT (Ctrl+C), SIGTERM and SIGHUP stop the run
+as the window's Stop does: every reading so far is in the file, which is synced and closed.
+A pulled cable does not end the run: lyrlog says so on standard error (unless --quiet),
+waits for the port to return and goes on with the same meter, the count and the numbers
+going on; a different meter on the port ends the run.
+
+Exit status:
+  0  the run ended: its count reached, or stopped by a signal; --search found a meter
+  2  the command line is wrong
+  3  the port cannot be opened
+  4  the meter does not answer (--search: no meter found)
+  5  the log file or Calc cannot be opened
+  6  a reading could not be saved
+  7  a different meter came back on the port</source>
+        <comment>2801</comment>
+        <translation>Solange die Standardausgabe ein Terminal ist, wird jeder gespeicherte Messwert ausgegeben
+(Nummer, Uhrzeit, Wert, Bewertung); am Ende folgt eine Zusammenfassung. SIGINT (Strg+C), SIGTERM
+und SIGHUP beenden die Messung wie Stopp im Fenster: jeder Messwert bis dahin steht in der Datei,
+die synchronisiert und geschlossen wird.
+Ein gezogenes Kabel beendet die Messung nicht: lyrlog meldet es auf der Standardfehlerausgabe
+(außer mit --quiet), wartet auf die Rückkehr des Ports und setzt die Messung mit demselben Gerät
+fort, Anzahl und Nummern zählen weiter; ein anderes Gerät am Port beendet die Messung.
+
+Rückgabewert:
+  0  die Messung endete: Anzahl erreicht oder durch ein Signal beendet; --search fand ein Gerät
+  2  die Befehlszeile ist falsch
+  3  der Port kann nicht geöffnet werden
+  4  das Gerät antwortet nicht (--search: kein Gerät gefunden)
+  5  die Protokolldatei oder Calc kann nicht geöffnet werden
+  6  ein Messwert konnte nicht gespeichert werden
+  7  ein anderes Gerät kam am Port zurück</translation>
+    </message>
+    <message>
+        <extracomment>string 2802</extracomment>
+        <source>the meter's port: a kernel name (ttyUSB0), a full path, or the name
+of a virtual port of zorva-sim</source>
+        <comment>2802</comment>
+        <translation>der Port des Geräts: ein Kernelname (ttyUSB0), ein vollständiger Pfad
+oder der Name eines virtuellen Ports von zorva-sim</translation>
+    </message>
+    <message>
+        <extracomment>string 2803</extracomment>
+        <source>9600, 19200, 38400 or 115200</source>
+        <comment>2803</comment>
+        <translation>9600, 19200, 38400 oder 115200</translation>
+    </message>
+    <message>
+        <extracomment>string 2804</extracomment>
+        <source>interval, trigger (the meter's external trigger) or monitor (shows the
+readings, saves none)</source>
+        <comment>2804</comment>
+        <translation>interval, trigger (der externe Trigger des Geräts) oder monitor (zeigt
+die Messwerte, speichert keine)</translation>
+    </message>
+    <message>
+        <extracomment>string 2805</extracomment>
+        <source>time between readings of an interval run, 0.0 to 3600.0 in tenths</source>
+        <comment>2805</comment>
+        <translation>Zeit zwischen den Messwerten einer Intervallmessung, 0.0 bis 3600.0 in
+Zehnteln</translation>
+    </message>
+    <message>
+        <extracomment>string 2806</extracomment>
+        <source>readings of an interval run; 0 means until stopped</source>
+        <comment>2806</comment>
+        <translation>Messwerte einer Intervallmessung; 0 heißt bis zum Stopp</translation>
+    </message>
+    <message>
+        <extracomment>string 2807</extracomment>
+        <source>the text log, appended to (default: a new name made of the date and
+time, in the log folder of the settings)</source>
+        <comment>2807</comment>
+        <translation>das Textprotokoll, an das angehängt wird (Vorgabe: ein neuer Name aus
+Datum und Uhrzeit, im Protokollordner der Einstellungen)</translation>
+    </message>
+    <message>
+        <extracomment>string 2808</extracomment>
+        <source>rows into the running LibreOffice Calc instead of a text log</source>
+        <comment>2808</comment>
+        <translation>Zeilen in das laufende LibreOffice Calc statt in ein Textprotokoll</translation>
+    </message>
+    <message>
+        <extracomment>string 2809</extracomment>
+        <source>the columns of a line besides the value, comma separated, from
+number, date, time, judge, temp; or none</source>
+        <comment>2809</comment>
+        <translation>die Spalten einer Zeile neben dem Messwert, durch Kommas getrennt, aus
+number, date, time, judge, temp; oder none</translation>
+    </message>
+    <message>
+        <extracomment>string 2810</extracomment>
+        <source>comma, semicolon, tab or space</source>
+        <comment>2810</comment>
+        <translation>comma, semicolon, tab oder space</translation>
+    </message>
+    <message>
+        <extracomment>string 2811</extracomment>
+        <source>point or comma</source>
+        <comment>2811</comment>
+        <translation>point oder comma</translation>
+    </message>
+    <message>
+        <extracomment>string 2812</extracomment>
+        <source>csv, txt or dat (of the proposed file name)</source>
+        <comment>2812</comment>
+        <translation>csv, txt oder dat (des vorgeschlagenen Dateinamens)</translation>
+    </message>
+    <message>
+        <extracomment>string 2813</extracomment>
+        <source>the settings file (default: %1)</source>
+        <comment>2813</comment>
+        <translation>die Einstellungsdatei (Vorgabe: %1)</translation>
+    </message>
+    <message>
+        <extracomment>string 2814</extracomment>
+        <source>tries every port at every rate and prints the meters that answer</source>
+        <comment>2814</comment>
+        <translation>versucht jeden Port mit jeder Baudrate und zeigt die Geräte, die antworten</translation>
+    </message>
+    <message>
+        <extracomment>string 2815</extracomment>
+        <source>prints nothing but errors</source>
+        <comment>2815</comment>
+        <translation>gibt nur Fehler aus</translation>
+    </message>
+    <message>
+        <extracomment>string 2816</extracomment>
+        <source>writes the program's debug messages to standard error</source>
+        <comment>2816</comment>
+        <translation>schreibt die Debug-Meldungen des Programms auf die Standardfehlerausgabe</translation>
+    </message>
+    <message>
+        <extracomment>string 2817</extracomment>
+        <source>prints this help</source>
+        <comment>2817</comment>
+        <translation>zeigt diese Hilfe</translation>
     </message>
     <message>
         <extracomment>string 61712</extracomment>

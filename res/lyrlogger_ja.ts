@@ -778,90 +778,6 @@
         <translation>%1 (%2ボー) を試しています...</translation>
     </message>
     <message>
-        <extracomment>string 2300</extracomment>
-        <source>Usage: lyrlog [OPTION]...
-Logs the readings of a ZORVA meter on a serial port without a window, line for line as
-LyrLogger's window logs them. Every option not given is taken from the settings file, which
-lyrlog reads and never writes.
-
-  --port NAME         the meter's port: a kernel name (ttyUSB0), a full path, or the name
-                      of a virtual port of zorva-sim
-  --baud RATE         9600, 19200, 38400 or 115200
-  --mode MODE         interval, trigger (the meter's external trigger) or monitor (shows the
-                      readings, saves none)
-  --interval SECONDS  time between readings of an interval run, 0.0 to 3600.0 in tenths
-  --count N           readings of an interval run; 0 means until stopped
-  --output FILE       the text log, appended to (default: a new name made of the date and
-                      time, in the log folder of the settings)
-  --calc              rows into the running LibreOffice Calc instead of a text log
-  --columns LIST      the columns of a line besides the value, comma separated, from
-                      number, date, time, judge, temp; or none
-  --separator SEP     comma, semicolon, tab or space
-  --decimal MARK      point or comma
-  --extension EXT     csv, txt or dat (of the proposed file name)
-  --settings FILE     the settings file (default: %1)
-  --search            tries every port at every rate and prints the meters that answer
-  --quiet             prints nothing but errors
-  --help              prints this help
-
-While standard output is a terminal every saved reading is printed (number, time, value,
-judgement); a summary follows at the end. SIGINT (Ctrl+C), SIGTERM and SIGHUP stop the run
-as the window's Stop does: every reading so far is in the file, which is synced and closed.
-A pulled cable does not end the run: lyrlog says so on standard error (unless --quiet),
-waits for the port to return and goes on with the same meter, the count and the numbers
-going on; a different meter on the port ends the run.
-
-Exit status:
-  0  the run ended: its count reached, or stopped by a signal; --search found a meter
-  2  the command line is wrong
-  3  the port cannot be opened
-  4  the meter does not answer (--search: no meter found)
-  5  the log file or Calc cannot be opened
-  6  a reading could not be saved
-  7  a different meter came back on the port</source>
-        <comment>2300</comment>
-        <translation>使い方: lyrlog [オプション]...
-シリアルポートのZORVA測定器の測定値を、ウィンドウなしで、LyrLoggerのウィンドウと1行ずつ
-同じ形式で記録します。指定しないオプションは設定ファイルから取ります。lyrlogは設定ファイルを
-読むだけで、書き込みません。
-
-  --port NAME         測定器のポート: カーネル名(ttyUSB0)、フルパス、または
-                      zorva-simの仮想ポート名
-  --baud RATE         9600、19200、38400または115200
-  --mode MODE         interval、trigger(測定器の外部トリガ)またはmonitor(測定値を
-                      表示し、保存しない)
-  --interval SECONDS  インターバル測定の測定間隔、0.0~3600.0秒、0.1秒単位
-  --count N           インターバル測定の測定回数。0は停止するまで
-  --output FILE       追記するテキストログ(既定: 日付と時刻からなる新しい名前、
-                      設定のログフォルダ内)
-  --calc              テキストログの代わりに実行中のLibreOffice Calcに行を書き込む
-  --columns LIST      測定値以外の列、カンマ区切りで number、date、time、judge、temp
-                      から選ぶ。またはnone
-  --separator SEP     comma、semicolon、tabまたはspace
-  --decimal MARK      pointまたはcomma
-  --extension EXT     csv、txtまたはdat(提案されるファイル名の拡張子)
-  --settings FILE     設定ファイル(既定: %1)
-  --search            すべてのポートをすべての速度で試し、応答した測定器を表示する
-  --quiet             エラーのみ表示する
-  --help              このヘルプを表示する
-
-標準出力が端末のときは、保存した測定値を1件ずつ表示します(番号、時刻、値、判定)。
-終了時に集計を表示します。SIGINT(Ctrl+C)、SIGTERM、SIGHUPはウィンドウの停止と同じく
-測定を止めます。それまでの測定値はすべてファイルに書き込まれ、同期して閉じられます。
-ケーブルが抜けても測定は終わりません。lyrlogは標準エラー出力にそれを表示し(--quiet
-のときを除く)、ポートの復帰を待って同じ測定器で測定を続けます。回数と番号は続きから
-数えます。別の測定器がポートに接続されると測定を終了します。
-
-終了ステータス:
-  0  測定が終了した: 回数に達した、またはシグナルで停止した。--searchが測定器を見つけた
-  2  コマンドラインが正しくない
-  3  ポートを開けない
-  4  測定器が応答しない(--search: 測定器が見つからない)
-  5  ログファイルまたはCalcを開けない
-  6  測定値を保存できなかった
-  7  別の測定器がポートに戻ってきた</translation>
-    </message>
-    <message>
         <extracomment>string 2301</extracomment>
         <source>Try 'lyrlog --help' for more information.</source>
         <comment>2301</comment>
@@ -1416,6 +1332,156 @@ LO:        %8
         <source>%1 (%2 numbers)</source>
         <comment>2780</comment>
         <translation>%1 (数値 %2)</translation>
+    </message>
+    <message>
+        <extracomment>string 2800</extracomment>
+        <source>Usage: lyrlog [OPTION]...
+Logs the readings of a ZORVA meter on a serial port without a window, line for line as
+LyrLogger's window logs them. Every option not given is taken from the settings file, which
+lyrlog reads and never writes.</source>
+        <comment>2800</comment>
+        <translation>使い方: lyrlog [オプション]...
+シリアルポートのZORVA測定器の測定値を、ウィンドウなしで、LyrLoggerのウィンドウと1行ずつ
+同じ形式で記録します。指定しないオプションは設定ファイルから取ります。lyrlogは設定ファイルを
+読むだけで、書き込みません。</translation>
+    </message>
+    <message>
+        <extracomment>string 2801</extracomment>
+        <source>While standard output is a terminal every saved reading is printed (number, time, value,
+judgement); a summary follows at the end. SIGINT (Ctrl+C), SIGTERM and SIGHUP stop the run
+as the window's Stop does: every reading so far is in the file, which is synced and closed.
+A pulled cable does not end the run: lyrlog says so on standard error (unless --quiet),
+waits for the port to return and goes on with the same meter, the count and the numbers
+going on; a different meter on the port ends the run.
+
+Exit status:
+  0  the run ended: its count reached, or stopped by a signal; --search found a meter
+  2  the command line is wrong
+  3  the port cannot be opened
+  4  the meter does not answer (--search: no meter found)
+  5  the log file or Calc cannot be opened
+  6  a reading could not be saved
+  7  a different meter came back on the port</source>
+        <comment>2801</comment>
+        <translation>標準出力が端末のときは、保存した測定値を1件ずつ表示します(番号、時刻、値、判定)。
+終了時に集計を表示します。SIGINT(Ctrl+C)、SIGTERM、SIGHUPはウィンドウの停止と同じく
+測定を止めます。それまでの測定値はすべてファイルに書き込まれ、同期して閉じられます。
+ケーブルが抜けても測定は終わりません。lyrlogは標準エラー出力にそれを表示し(--quiet
+のときを除く)、ポートの復帰を待って同じ測定器で測定を続けます。回数と番号は続きから
+数えます。別の測定器がポートに接続されると測定を終了します。
+
+終了ステータス:
+  0  測定が終了した: 回数に達した、またはシグナルで停止した。--searchが測定器を見つけた
+  2  コマンドラインが正しくない
+  3  ポートを開けない
+  4  測定器が応答しない(--search: 測定器が見つからない)
+  5  ログファイルまたはCalcを開けない
+  6  測定値を保存できなかった
+  7  別の測定器がポートに戻ってきた</translation>
+    </message>
+    <message>
+        <extracomment>string 2802</extracomment>
+        <source>the meter's port: a kernel name (ttyUSB0), a full path, or the name
+of a virtual port of zorva-sim</source>
+        <comment>2802</comment>
+        <translation>測定器のポート: カーネル名(ttyUSB0)、フルパス、または
+zorva-simの仮想ポート名</translation>
+    </message>
+    <message>
+        <extracomment>string 2803</extracomment>
+        <source>9600, 19200, 38400 or 115200</source>
+        <comment>2803</comment>
+        <translation>9600、19200、38400または115200</translation>
+    </message>
+    <message>
+        <extracomment>string 2804</extracomment>
+        <source>interval, trigger (the meter's external trigger) or monitor (shows the
+readings, saves none)</source>
+        <comment>2804</comment>
+        <translation>interval、trigger(測定器の外部トリガ)またはmonitor(測定値を
+表示し、保存しない)</translation>
+    </message>
+    <message>
+        <extracomment>string 2805</extracomment>
+        <source>time between readings of an interval run, 0.0 to 3600.0 in tenths</source>
+        <comment>2805</comment>
+        <translation>インターバル測定の測定間隔、0.0~3600.0秒、0.1秒単位</translation>
+    </message>
+    <message>
+        <extracomment>string 2806</extracomment>
+        <source>readings of an interval run; 0 means until stopped</source>
+        <comment>2806</comment>
+        <translation>インターバル測定の測定回数。0は停止するまで</translation>
+    </message>
+    <message>
+        <extracomment>string 2807</extracomment>
+        <source>the text log, appended to (default: a new name made of the date and
+time, in the log folder of the settings)</source>
+        <comment>2807</comment>
+        <translation>追記するテキストログ(既定: 日付と時刻からなる新しい名前、
+設定のログフォルダ内)</translation>
+    </message>
+    <message>
+        <extracomment>string 2808</extracomment>
+        <source>rows into the running LibreOffice Calc instead of a text log</source>
+        <comment>2808</comment>
+        <translation>テキストログの代わりに実行中のLibreOffice Calcに行を書き込む</translation>
+    </message>
+    <message>
+        <extracomment>string 2809</extracomment>
+        <source>the columns of a line besides the value, comma separated, from
+number, date, time, judge, temp; or none</source>
+        <comment>2809</comment>
+        <translation>測定値以外の列、カンマ区切りで number、date、time、judge、temp
+から選ぶ。またはnone</translation>
+    </message>
+    <message>
+        <extracomment>string 2810</extracomment>
+        <source>comma, semicolon, tab or space</source>
+        <comment>2810</comment>
+        <translation>comma、semicolon、tabまたはspace</translation>
+    </message>
+    <message>
+        <extracomment>string 2811</extracomment>
+        <source>point or comma</source>
+        <comment>2811</comment>
+        <translation>pointまたはcomma</translation>
+    </message>
+    <message>
+        <extracomment>string 2812</extracomment>
+        <source>csv, txt or dat (of the proposed file name)</source>
+        <comment>2812</comment>
+        <translation>csv、txtまたはdat(提案されるファイル名の拡張子)</translation>
+    </message>
+    <message>
+        <extracomment>string 2813</extracomment>
+        <source>the settings file (default: %1)</source>
+        <comment>2813</comment>
+        <translation>設定ファイル(既定: %1)</translation>
+    </message>
+    <message>
+        <extracomment>string 2814</extracomment>
+        <source>tries every port at every rate and prints the meters that answer</source>
+        <comment>2814</comment>
+        <translation>すべてのポートをすべての速度で試し、応答した測定器を表示する</translation>
+    </message>
+    <message>
+        <extracomment>string 2815</extracomment>
+        <source>prints nothing but errors</source>
+        <comment>2815</comment>
+        <translation>エラーのみ表示する</translation>
+    </message>
+    <message>
+        <extracomment>string 2816</extracomment>
+        <source>writes the program's debug messages to standard error</source>
+        <comment>2816</comment>
+        <translation>プログラムのデバッグメッセージを標準エラー出力に書き込む</translation>
+    </message>
+    <message>
+        <extracomment>string 2817</extracomment>
+        <source>prints this help</source>
+        <comment>2817</comment>
+        <translation>このヘルプを表示する</translation>
     </message>
     <message>
         <extracomment>string 61712</extracomment>

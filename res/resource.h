@@ -89,7 +89,6 @@ inline constexpr unsigned IDS_METER_DISCONNECTED = 2000;  // "Meter disconnected
 inline constexpr unsigned IDS_OTHER_METER = 2001;         // "A different meter (%1, serial %2) ..."
 
 // Texts of lyrlog, the logger without a window.
-inline constexpr unsigned IDS_LYRLOG_HELP = 2300;              // the --help text (%1 settings)
 inline constexpr unsigned IDS_LYRLOG_TRY_HELP = 2301;          // "Try 'lyrlog --help' ..."
 inline constexpr unsigned IDS_LYRLOG_UNKNOWN_OPTION = 2302;    // "unrecognised option '%1'"
 inline constexpr unsigned IDS_LYRLOG_MISSING_VALUE = 2303;     // "option '%1' needs a value"
@@ -259,6 +258,27 @@ inline constexpr unsigned IDS_CAUSE_VALUE_UNWRITABLE = 2731;   // "a value holds
 
 // Texts of the Readings window added later.
 inline constexpr unsigned IDS_STAT_COUNT_NUMERIC = 2780;  // "%1 (%2 numbers)"
+
+// lyrlog's --help, made from its table of options: the text before the options, each option's
+// help (one text line per line of --help) and the text after them.
+inline constexpr unsigned IDS_LYRLOG_HELP_USAGE = 2800;
+inline constexpr unsigned IDS_LYRLOG_HELP_NOTES = 2801;
+inline constexpr unsigned IDS_LYRLOG_HELP_PORT = 2802;
+inline constexpr unsigned IDS_LYRLOG_HELP_BAUD = 2803;
+inline constexpr unsigned IDS_LYRLOG_HELP_MODE = 2804;
+inline constexpr unsigned IDS_LYRLOG_HELP_INTERVAL = 2805;
+inline constexpr unsigned IDS_LYRLOG_HELP_COUNT = 2806;
+inline constexpr unsigned IDS_LYRLOG_HELP_OUTPUT = 2807;
+inline constexpr unsigned IDS_LYRLOG_HELP_CALC = 2808;
+inline constexpr unsigned IDS_LYRLOG_HELP_COLUMNS = 2809;
+inline constexpr unsigned IDS_LYRLOG_HELP_SEPARATOR = 2810;
+inline constexpr unsigned IDS_LYRLOG_HELP_DECIMAL = 2811;
+inline constexpr unsigned IDS_LYRLOG_HELP_EXTENSION = 2812;
+inline constexpr unsigned IDS_LYRLOG_HELP_SETTINGS = 2813;
+inline constexpr unsigned IDS_LYRLOG_HELP_SEARCH = 2814;
+inline constexpr unsigned IDS_LYRLOG_HELP_QUIET = 2815;
+inline constexpr unsigned IDS_LYRLOG_HELP_VERBOSE = 2816;
+inline constexpr unsigned IDS_LYRLOG_HELP_HELP = 2817;
 
 // Prompts of the dialog data exchange (the framework's own strings, outside the program's
 // ranges).

@@ -160,48 +160,6 @@ constexpr StringEntry kStrings[] = {
     {IDS_CAUSE_FILE_IN_USE, "another program holds the file"},
     {IDS_CAUSE_NO_FOLDER, "the folder does not exist"},
     {IDS_SEARCH_TRYING, "Trying %1 at %2 baud..."},
-    {IDS_LYRLOG_HELP,
-     "Usage: lyrlog [OPTION]...\n"
-     "Logs the readings of a ZORVA meter on a serial port without a window, line for line as\n"
-     "LyrLogger's window logs them. Every option not given is taken from the settings file, which\n"
-     "lyrlog reads and never writes.\n"
-     "\n"
-     "  --port NAME         the meter's port: a kernel name (ttyUSB0), a full path, or the name\n"
-     "                      of a virtual port of zorva-sim\n"
-     "  --baud RATE         9600, 19200, 38400 or 115200\n"
-     "  --mode MODE         interval, trigger (the meter's external trigger) or monitor (shows "
-     "the\n"
-     "                      readings, saves none)\n"
-     "  --interval SECONDS  time between readings of an interval run, 0.0 to 3600.0 in tenths\n"
-     "  --count N           readings of an interval run; 0 means until stopped\n"
-     "  --output FILE       the text log, appended to (default: a new name made of the date and\n"
-     "                      time, in the log folder of the settings)\n"
-     "  --calc              rows into the running LibreOffice Calc instead of a text log\n"
-     "  --columns LIST      the columns of a line besides the value, comma separated, from\n"
-     "                      number, date, time, judge, temp; or none\n"
-     "  --separator SEP     comma, semicolon, tab or space\n"
-     "  --decimal MARK      point or comma\n"
-     "  --extension EXT     csv, txt or dat (of the proposed file name)\n"
-     "  --settings FILE     the settings file (default: %1)\n"
-     "  --search            tries every port at every rate and prints the meters that answer\n"
-     "  --quiet             prints nothing but errors\n"
-     "  --help              prints this help\n"
-     "\n"
-     "While standard output is a terminal every saved reading is printed (number, time, value,\n"
-     "judgement); a summary follows at the end. SIGINT (Ctrl+C), SIGTERM and SIGHUP stop the run\n"
-     "as the window's Stop does: every reading so far is in the file, which is synced and closed.\n"
-     "A pulled cable does not end the run: lyrlog says so on standard error (unless --quiet),\n"
-     "waits for the port to return and goes on with the same meter, the count and the numbers\n"
-     "going on; a different meter on the port ends the run.\n"
-     "\n"
-     "Exit status:\n"
-     "  0  the run ended: its count reached, or stopped by a signal; --search found a meter\n"
-     "  2  the command line is wrong\n"
-     "  3  the port cannot be opened\n"
-     "  4  the meter does not answer (--search: no meter found)\n"
-     "  5  the log file or Calc cannot be opened\n"
-     "  6  a reading could not be saved\n"
-     "  7  a different meter came back on the port"},
     {IDS_LYRLOG_TRY_HELP, "Try 'lyrlog --help' for more information."},
     {IDS_LYRLOG_UNKNOWN_OPTION, "unrecognised option '%1'"},
     {IDS_LYRLOG_MISSING_VALUE, "option '%1' needs a value"},
@@ -332,6 +290,51 @@ constexpr StringEntry kStrings[] = {
     {IDS_NOT_CAPTURED_AWAY, "Not captured: the meter is away"},
     {IDS_NOT_CAPTURED_STOPPING, "Not captured: the run is stopping"},
     {IDS_STAT_COUNT_NUMERIC, "%1 (%2 numbers)"},
+    {IDS_LYRLOG_HELP_USAGE,
+     "Usage: lyrlog [OPTION]...\n"
+     "Logs the readings of a ZORVA meter on a serial port without a window, line for line as\n"
+     "LyrLogger's window logs them. Every option not given is taken from the settings file, which\n"
+     "lyrlog reads and never writes."},
+    {IDS_LYRLOG_HELP_NOTES,
+     "While standard output is a terminal every saved reading is printed (number, time, value,\n"
+     "judgement); a summary follows at the end. SIGINT (Ctrl+C), SIGTERM and SIGHUP stop the run\n"
+     "as the window's Stop does: every reading so far is in the file, which is synced and closed.\n"
+     "A pulled cable does not end the run: lyrlog says so on standard error (unless --quiet),\n"
+     "waits for the port to return and goes on with the same meter, the count and the numbers\n"
+     "going on; a different meter on the port ends the run.\n"
+     "\n"
+     "Exit status:\n"
+     "  0  the run ended: its count reached, or stopped by a signal; --search found a meter\n"
+     "  2  the command line is wrong\n"
+     "  3  the port cannot be opened\n"
+     "  4  the meter does not answer (--search: no meter found)\n"
+     "  5  the log file or Calc cannot be opened\n"
+     "  6  a reading could not be saved\n"
+     "  7  a different meter came back on the port"},
+    {IDS_LYRLOG_HELP_PORT,
+     "the meter's port: a kernel name (ttyUSB0), a full path, or the name\n"
+     "of a virtual port of zorva-sim"},
+    {IDS_LYRLOG_HELP_BAUD, "9600, 19200, 38400 or 115200"},
+    {IDS_LYRLOG_HELP_MODE,
+     "interval, trigger (the meter's external trigger) or monitor (shows the\n"
+     "readings, saves none)"},
+    {IDS_LYRLOG_HELP_INTERVAL, "time between readings of an interval run, 0.0 to 3600.0 in tenths"},
+    {IDS_LYRLOG_HELP_COUNT, "readings of an interval run; 0 means until stopped"},
+    {IDS_LYRLOG_HELP_OUTPUT,
+     "the text log, appended to (default: a new name made of the date and\n"
+     "time, in the log folder of the settings)"},
+    {IDS_LYRLOG_HELP_CALC, "rows into the running LibreOffice Calc instead of a text log"},
+    {IDS_LYRLOG_HELP_COLUMNS,
+     "the columns of a line besides the value, comma separated, from\n"
+     "number, date, time, judge, temp; or none"},
+    {IDS_LYRLOG_HELP_SEPARATOR, "comma, semicolon, tab or space"},
+    {IDS_LYRLOG_HELP_DECIMAL, "point or comma"},
+    {IDS_LYRLOG_HELP_EXTENSION, "csv, txt or dat (of the proposed file name)"},
+    {IDS_LYRLOG_HELP_SETTINGS, "the settings file (default: %1)"},
+    {IDS_LYRLOG_HELP_SEARCH, "tries every port at every rate and prints the meters that answer"},
+    {IDS_LYRLOG_HELP_QUIET, "prints nothing but errors"},
+    {IDS_LYRLOG_HELP_VERBOSE, "writes the program's debug messages to standard error"},
+    {IDS_LYRLOG_HELP_HELP, "prints this help"},
     {IDP_PARSE_INT, "Please enter an integer."},
     {IDP_PARSE_REAL, "Please enter a number."},
     {IDP_PARSE_INT_RANGE, "Please enter an integer between %1 and %2."},

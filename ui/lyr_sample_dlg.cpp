@@ -826,33 +826,8 @@ void CLyrSampleDlg::OnMenuSettings() {
     // The dialogs that use the port open only while no run exists (their items are greyed).
     if (m_run.Active()) return;
     CSetDialog dlg;
-    dlg.SaveDataIndex = m_settings.SaveDataIndex;
-    dlg.SaveDate = m_settings.SaveDate;
-    dlg.SaveTime = m_settings.SaveTime;
-    dlg.SaveJudge = m_settings.SaveJudge;
-    dlg.SaveTemp = m_settings.SaveTemp;
-    dlg.FilterEnable = m_settings.FilterEnable;
-    dlg.FilterTime = static_cast<unsigned>(std::max(m_settings.FilterTime, 0));
-    dlg.ComNo = m_settings.ComNo;
-    dlg.BaudRate = m_settings.BaudRate;
-    dlg.Decimal = m_settings.Decimal;
-    dlg.Separator = m_settings.Separator;
-    if (dlg.DoModal() == IDOK) {
-        m_settings.SaveDataIndex = dlg.SaveDataIndex;
-        m_settings.SaveDate = dlg.SaveDate;
-        m_settings.SaveTime = dlg.SaveTime;
-        m_settings.SaveJudge = dlg.SaveJudge;
-        m_settings.SaveTemp = dlg.SaveTemp;
-        m_settings.FilterEnable = dlg.FilterEnable;
-        m_settings.FilterTime = static_cast<int>(dlg.FilterTime);
-        m_settings.ComNo = dlg.ComNo;
-        m_settings.BaudRate = dlg.BaudRate;
-        m_settings.Decimal = dlg.Decimal;
-        m_settings.Separator = dlg.Separator;
-        const CMeterComm& link = TheMeterComm();
-        m_settings.ComNo = link.SelectedPort;
-        m_settings.BaudRate = static_cast<int>(link.SelectedBaudRate);
-    }
+    dlg.TakeSettings(m_settings);
+    if (dlg.DoModal() == IDOK) dlg.GiveSettings(m_settings);
 }
 
 void CLyrSampleDlg::OnMenuCommTest() {

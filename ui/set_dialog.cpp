@@ -56,6 +56,26 @@ void DDV_SplittableLogFormat(CDataExchange* pDX, int decimal, int separator) {
     pDX->Fail();
 }
 
+// The settings the dialog shows beside its own fields of the same names. FilterTime (unsigned
+// here) and the port and rate (given back from the link) are copied on their own.
+template <class T>
+struct Shown {
+    T CSettingData::*setting;
+    T CSetDialog::*dialog;
+};
+constexpr Shown<bool> kShownFlags[] = {
+    {&CSettingData::SaveDataIndex, &CSetDialog::SaveDataIndex},
+    {&CSettingData::SaveDate, &CSetDialog::SaveDate},
+    {&CSettingData::SaveTime, &CSetDialog::SaveTime},
+    {&CSettingData::SaveJudge, &CSetDialog::SaveJudge},
+    {&CSettingData::SaveTemp, &CSetDialog::SaveTemp},
+    {&CSettingData::FilterEnable, &CSetDialog::FilterEnable},
+};
+constexpr Shown<int> kShownNumbers[] = {
+    {&CSettingData::Decimal, &CSetDialog::Decimal},
+    {&CSettingData::Separator, &CSetDialog::Separator},
+};
+
 template <std::size_t N>
 void FillFixedList(QComboBox* list, const unsigned (&entries)[N], int selection) {
     for (int i = 0; i < static_cast<int>(N); ++i) list->insertItem(i, LoadString(entries[i]), i);
@@ -66,6 +86,22 @@ void FillFixedList(QComboBox* list, const unsigned (&entries)[N], int selection)
 
 CSetDialog::CSetDialog(QWidget* parent, CMeterComm& link)
     : CDialog(res::DialogTemplate131(), parent), m_link(link) {}
+
+void CSetDialog::TakeSettings(const CSettingData& settings) {
+    for (const Shown<bool>& f : kShownFlags) this->*f.dialog = settings.*f.setting;
+    for (const Shown<int>& f : kShownNumbers) this->*f.dialog = settings.*f.setting;
+    FilterTime = static_cast<unsigned>(std::max(settings.FilterTime, 0));
+    ComNo = settings.ComNo;
+    BaudRate = settings.BaudRate;
+}
+
+void CSetDialog::GiveSettings(CSettingData& settings) const {
+    for (const Shown<bool>& f : kShownFlags) settings.*f.setting = this->*f.dialog;
+    for (const Shown<int>& f : kShownNumbers) settings.*f.setting = this->*f.dialog;
+    settings.FilterTime = static_cast<int>(FilterTime);
+    settings.ComNo = m_link.SelectedPort;
+    settings.BaudRate = static_cast<int>(m_link.SelectedBaudRate);
+}
 
 void CSetDialog::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);

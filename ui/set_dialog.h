@@ -4,13 +4,15 @@
 #include <QWidget>
 
 #include "link/meter_comm.h"
+#include "record/setting_data.h"
 #include "ui/framework/dialog.h"
 
 namespace lyr {
 
 // The settings dialog: the columns a log records, the text format and the external-trigger
-// filter. It works on copies of settings fields that its caller assigns before DoModal and reads
-// back only after IDOK; it never reads or writes the settings file. OK refuses a decimal comma
+// filter. It works on copies of settings fields that its caller hands over before DoModal
+// (TakeSettings) and takes back only after IDOK (GiveSettings); it never reads or writes the
+// settings file. OK refuses a decimal comma
 // with the comma as separator (the log's columns could not be split again) and stays open.
 //
 // Its template also holds communication controls that are never shown. Their lists are still
@@ -22,6 +24,12 @@ class CSetDialog : public CDialog {
     // confirms: the global one in the program, a private one in tests.
     explicit CSetDialog(QWidget* parent = nullptr, CMeterComm& link = TheMeterComm());
     ~CSetDialog() override = default;
+
+    // Copies the settings the dialog shows into its fields.
+    void TakeSettings(const CSettingData& settings);
+    // Copies its fields back into `settings`. The port and the rate are the link's: OK confirmed
+    // them there, and a port the hidden list could not show stays the link's choice.
+    void GiveSettings(CSettingData& settings) const;
 
     // Named after the settings fields they copy.
     bool SaveDataIndex = false;

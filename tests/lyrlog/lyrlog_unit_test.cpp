@@ -1,7 +1,10 @@
 // lyrlog's command line laid over the settings, and the figures of its summary.
+#include <algorithm>
 #include <future>
 #include <limits>
+#include <map>
 #include <thread>
+#include <variant>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -185,6 +188,95 @@ TEST(LyrLogOptionsTest, PortNamesResolveToWhatTheLinkOpens) {
     ASSERT_TRUE(link.open(QIODevice::WriteOnly));
     EXPECT_EQ(ResolvePortName(QStringLiteral("zorva-unit-test")), link.fileName());
     link.remove();
+}
+
+// --help is made from the table of options: each option once, in the table's order, with the
+// name of its value, its help from column 22, the settings file in the line of --settings.
+TEST(LyrLogOptionsTest, HelpListsEveryOptionOfTheTableOnceInItsOrder) {
+    const QString settingsPath = QStringLiteral("/srv/bench/LyrSample.ini");
+    const QStringList lines = LyrLogHelp(settingsPath).split(u'\n');
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("Usage: lyrlog")));
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("  7  "))) << lines.last().toStdString();
+    QStringList listed;
+    for (const QString& line : lines) {
+        if (!line.startsWith(QStringLiteral("  --"))) continue;
+        listed.append(line.mid(2, 18).trimmed());
+        EXPECT_EQ(line.mid(20, 2), QStringLiteral("  ")) << line.toStdString();
+        EXPECT_NE(line.at(22), u' ') << line.toStdString();
+        if (line.startsWith(QStringLiteral("  --settings "))) {
+            EXPECT_TRUE(line.contains(settingsPath)) << line.toStdString();
+        }
+    }
+    QStringList expected;
+    for (const LyrLogOption& option : LyrLogOptionTable()) {
+        expected.append(QLatin1String(option.name));
+        if (option.valueName != nullptr) expected.last() += u' ' + QLatin1String(option.valueName);
+    }
+    EXPECT_EQ(listed, expected);
+    EXPECT_TRUE(expected.contains(QStringLiteral("--verbose")));
+}
+
+TEST(LyrLogOptionsTest, VerboseIsAFlag) {
+    LyrLogOptions options;
+    QString error;
+    ASSERT_TRUE(ParseLyrLogOptions({"--verbose", "--quiet"}, options, error));
+    EXPECT_TRUE(options.Verbose);
+    EXPECT_TRUE(options.Quiet);
+    LyrLogOptions refused;
+    EXPECT_FALSE(ParseLyrLogOptions({"--verbose=yes"}, refused, error));
+    EXPECT_EQ(error, QStringLiteral("invalid value 'yes' for --verbose"));
+}
+
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
+QString FieldText(const CSettingData& s, const SettingField& field) {
+    return std::visit(Overloaded{
+                          [&s](QString CSettingData::*text) { return s.*text; },
+                          [&s](int CSettingData::*number) { return QString::number(s.*number); },
+                          [&s](bool CSettingData::*flag) { return QString::number(s.*flag); },
+                      },
+                      field);
+}
+
+// Each option of the table takes an example value, and laid over the settings it changes no
+// setting of the record but those it names (the writers read the record).
+TEST(LyrLogOptionsTest, EachOptionChangesOnlyTheSettingsItNames) {
+    const std::map<QString, QString> examples = {
+        {"--port", "ttyUSB3"},  {"--baud", "38400"},    {"--mode", "trigger"},
+        {"--interval", "2.5"},  {"--count", "3"},       {"--output", "/tmp/run.csv"},
+        {"--calc", ""},         {"--columns", "temp"},  {"--separator", "space"},
+        {"--decimal", "comma"}, {"--extension", "dat"}, {"--settings", "/tmp/s.ini"},
+        {"--search", ""},       {"--quiet", ""},        {"--verbose", ""},
+        {"--help", ""},
+    };
+    CSettingData base = IntervalSettings();
+    base.Separator = 1;  // a decimal comma goes with it
+    for (const LyrLogOption& option : LyrLogOptionTable()) {
+        const QString name = QLatin1String(option.name);
+        SCOPED_TRACE(option.name);
+        const auto example = examples.find(name);
+        ASSERT_NE(example, examples.end()) << "give the new option an example here";
+        QStringList arguments{name};
+        if (option.valueName != nullptr) arguments.append(example->second);
+        LyrLogOptions options;
+        QString error;
+        ASSERT_TRUE(ParseLyrLogOptions(arguments, options, error)) << error.toStdString();
+        CSettingData settings = base;
+        LyrLogPlan plan;
+        ASSERT_TRUE(MakeLyrLogPlan(options, settings, kNow, plan, error)) << error.toStdString();
+        for (const SettingField& named : option.settings) EXPECT_NE(FindSettingRow(named), nullptr);
+        for (const SettingRow& row : SettingRows()) {
+            if (FieldText(settings, row.field) == FieldText(base, row.field)) continue;
+            EXPECT_NE(std::find(option.settings.begin(), option.settings.end(), row.field),
+                      option.settings.end())
+                << "changes " << row.key << " without naming it";
+        }
+    }
 }
 
 struct RecordedOutput final : IConsoleOutput {

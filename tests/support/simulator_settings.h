@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "record/profile.h"
+#include "record/setting_table.h"
 
 namespace lyr::test {
 
@@ -17,19 +18,25 @@ class SettingsFile {
         return *this;
     }
 
+    // The setting kept in `field`, under the section and key of its row.
+    SettingsFile& Set(const SettingField& field, const QString& value) {
+        const SettingRow* row = FindSettingRow(field);
+        return Set(row->section, row->key, value);
+    }
+
     // The meter on `port` (a simulator's pty) at `baudRate`, readings to a text file in `logDir`.
     SettingsFile& Meter(const QString& port, quint32 baudRate, const QString& logDir) {
-        return Set("COMM", "ComNo", port)
-            .Set("COMM", "BaudRate", QString::number(baudRate))
-            .Set("FILE_TYPE", "CsvEnable", QStringLiteral("0"))
-            .Set("FILE_TYPE", "FileDir", logDir);
+        return Set(&CSettingData::ComNo, port)
+            .Set(&CSettingData::BaudRate, QString::number(baudRate))
+            .Set(&CSettingData::CsvEnable, QStringLiteral("0"))
+            .Set(&CSettingData::FileDir, logDir);
     }
 
     // An interval run at full speed (interval 0.0) that ends after `captures` captures.
     SettingsFile& IntervalRun(unsigned captures) {
-        return Set("LOG_TYPE", "LogType", QStringLiteral("2"))
-            .Set("LOG_TYPE", "LogInterval", QStringLiteral("0"))
-            .Set("LOG_TYPE", "LogLimit", QString::number(captures));
+        return Set(&CSettingData::LogType, QStringLiteral("2"))
+            .Set(&CSettingData::LogInterval, QStringLiteral("0"))
+            .Set(&CSettingData::LogLimit, QString::number(captures));
     }
 
     [[nodiscard]] bool Written() const { return m_written; }

@@ -312,6 +312,78 @@ TEST_F(SetDialogTest, CancelAfterChangingEveryControlChangesNothing) {
     EXPECT_TRUE(box.shown.isEmpty());
 }
 
+// The window hands its settings over and takes them back after OK: each shown setting in its own
+// control and back in its own field, the port and the rate as OK confirmed them on the link, and
+// the settings the dialog does not show as they were.
+TEST_F(SetDialogTest, TakesTheSettingsItShowsAndGivesThemBackWithTheLinksPortAndRate) {
+    CSettingData given{QString()};
+    given.SaveDataIndex = true;
+    given.SaveTime = true;
+    given.SaveTemp = true;
+    given.FilterEnable = true;
+    given.FilterTime = 250;
+    given.Decimal = 1;
+    given.Separator = 3;
+    given.ComNo = "ttyUSB1";
+    given.BaudRate = 38400;
+    setUp = [&given](CSetDialog& d) { d.TakeSettings(given); };
+    Open();
+    const auto ticked = [this](int id) { return dlg->GetCheckBox(id)->isChecked(); };
+    EXPECT_TRUE(ticked(IDC_SET_DATA_NUMBER));
+    EXPECT_FALSE(ticked(IDC_SET_DATE));
+    EXPECT_TRUE(ticked(IDC_SET_TIME));
+    EXPECT_FALSE(ticked(IDC_SET_JUDGE));
+    EXPECT_TRUE(ticked(IDC_SET_TEMPERATURE));
+    EXPECT_TRUE(ticked(IDC_SET_FILTER_ENABLE));
+    EXPECT_EQ(dlg->GetEdit(IDC_SET_FILTER_TIME)->text(), "250");
+    EXPECT_EQ(dlg->GetComboBox(IDC_SET_DECIMAL_LIST)->currentIndex(), 1);
+    EXPECT_EQ(dlg->GetComboBox(IDC_SET_SEPARATOR_LIST)->currentIndex(), 3);
+
+    dlg->GetCheckBox(IDC_SET_DATE)->click();
+    dlg->GetEdit(IDC_SET_FILTER_TIME)->setText("40");
+    ClickOk();
+    ASSERT_EQ(dlg->ModalResult(), IDOK);
+
+    CSettingData taken{QString()};
+    taken.FileDir = "/logs";
+    taken.LogType = 2;
+    taken.ComNo = "ttyS9";
+    dlg->GiveSettings(taken);
+    EXPECT_TRUE(taken.SaveDataIndex);
+    EXPECT_TRUE(taken.SaveDate);
+    EXPECT_TRUE(taken.SaveTime);
+    EXPECT_FALSE(taken.SaveJudge);
+    EXPECT_TRUE(taken.SaveTemp);
+    EXPECT_TRUE(taken.FilterEnable);
+    EXPECT_EQ(taken.FilterTime, 40);
+    EXPECT_EQ(taken.Decimal, 1);
+    EXPECT_EQ(taken.Separator, 3);
+    EXPECT_EQ(taken.ComNo, "ttyUSB1");
+    EXPECT_EQ(taken.BaudRate, 38400);
+    EXPECT_EQ(taken.FileDir, "/logs");
+    EXPECT_EQ(taken.LogType, 2);
+}
+
+// A negative filter time in the settings file shows as 0, which the unsigned edit can hold; a
+// port that is absent today is given back as the link's.
+TEST_F(SetDialogTest, ANegativeFilterTimeShowsAsZeroAndTheLinkKeepsItsPortWithoutPorts) {
+    MakeLink({});
+    CSettingData given{QString()};
+    given.FilterTime = -5;
+    given.ComNo = "ttyUSB0";
+    given.BaudRate = 38400;
+    setUp = [&given](CSetDialog& d) { d.TakeSettings(given); };
+    Open();
+    EXPECT_EQ(dlg->GetEdit(IDC_SET_FILTER_TIME)->text(), "0");
+    ClickOk();
+    ASSERT_EQ(dlg->ModalResult(), IDOK);
+    CSettingData taken{QString()};
+    dlg->GiveSettings(taken);
+    EXPECT_EQ(taken.FilterTime, 0);
+    EXPECT_EQ(taken.ComNo, "ttyS7");
+    EXPECT_EQ(taken.BaudRate, 19200);
+}
+
 TEST_F(SetDialogTest, CaptionsComeFromTheStringTable) {
     Open();
     EXPECT_EQ(dlg->windowTitle(), "Capture Settings");
