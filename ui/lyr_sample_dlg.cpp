@@ -48,7 +48,6 @@ namespace lyr {
 namespace {
 
 const QString kNoValue = QStringLiteral("-----------");
-const QString kStatusSeparator = QStringLiteral(" | ");
 const QString kNoJudge = QStringLiteral("---");
 
 // The face the layout was drawn for is not on Linux; a narrow sans face keeps the large value
@@ -85,9 +84,6 @@ constexpr int kRunInputs[] = {
 };
 
 constexpr unsigned kMenuCommands[] = {ID_MENU_SETTINGS, ID_MENU_COMM_TEST, ID_MENU_ABOUT};
-
-// The Readings window's place in "LyrSample.ini".
-const QString kReadingsSection = QStringLiteral("READINGS_WINDOW");
 
 // Reads the locale's decimal mark in the interval as a point ("0,5" in German): the field is
 // written back with the point, as the settings file keeps it. A text with both marks is left
@@ -500,42 +496,6 @@ void CLyrSampleDlg::OnSlowOpen(bool begins) {
     activateWindow();
 }
 
-void CLyrSampleDlg::ShowLinkState(const QString& text) {
-    // A line of its own between the window's controls and the status line, there only while it
-    // has something to say: the window keeps its own size otherwise.
-    constexpr int kMargin = 4;
-    if (m_pLinkState == nullptr) {
-        m_pLinkState = new QLabel(this);
-        m_pLinkState->setObjectName(QStringLiteral("linkState"));
-        m_pLinkState->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
-        m_pLinkState->hide();
-    }
-    m_pLinkState->setText(text);
-    const bool show = !text.isEmpty();
-    if (show) {
-        SetRunState(RunState::WaitingForMeter);
-    } else if (m_runState == RunState::WaitingForMeter) {
-        SetRunState(RunState::Running);
-    }
-    if (show != m_pLinkState->isHidden()) return;
-    if (show) {
-        const int lineHeight = m_pLinkState->sizeHint().height();
-        const int top = m_pStatusLine->y();
-        m_pLinkState->setGeometry(2 * kMargin, top, width() - 4 * kMargin, lineHeight);
-        m_pStatusLine->move(0, top + lineHeight + kMargin);
-        setFixedSize(width(), height() + lineHeight + kMargin);
-        m_pLinkState->show();
-    } else {
-        m_pLinkState->hide();
-        m_pStatusLine->move(0, m_pLinkState->y());
-        setFixedSize(width(), height() - m_pLinkState->height() - kMargin);
-    }
-}
-
-QString CLyrSampleDlg::LinkStateText() const {
-    return m_pLinkState != nullptr && !m_pLinkState->isHidden() ? m_pLinkState->text() : QString();
-}
-
 std::optional<QColor> CLyrSampleDlg::OnCtlColor(int id) {
     if (id != IDC_STATIC_JUDGE) return std::nullopt;
     switch (m_nJudgeColor) {
@@ -850,170 +810,6 @@ void CLyrSampleDlg::OnMenuAbout() {
 
 QString CLyrSampleDlg::NumberedCaption(int number) {
     return LoadString(IDS_VALUE_NUMBERED).arg(LoadString(IDS_MEASUREMENT_VALUE)).arg(number);
-}
-
-void CLyrSampleDlg::OnMenuReadings() {
-    if (!m_pReadingsWnd) {
-        m_pReadingsWnd = std::make_unique<CReadingsWindow>(m_readingLog, this);
-        m_pReadingsWnd->setWindowIcon(m_hIcon);
-        // Its last place, as far as a screen shows it now (a monitor may have gone since).
-        m_pReadingsWnd->PlaceAt(m_readingsGeometry);
-    }
-    m_pReadingsWnd->show();
-    m_pReadingsWnd->raise();
-    m_pReadingsWnd->activateWindow();
-}
-
-void CLyrSampleDlg::LoadReadingsWindowSettings() {
-    const CIniProfile& profile = m_settings.LoadedProfile();
-    if (!profile.IsAvailable()) return;
-    const int left = profile.GetProfileInt(kReadingsSection, QStringLiteral("Left"), 0);
-    const int top = profile.GetProfileInt(kReadingsSection, QStringLiteral("Top"), 0);
-    const int width = profile.GetProfileInt(kReadingsSection, QStringLiteral("Width"), 0);
-    const int height = profile.GetProfileInt(kReadingsSection, QStringLiteral("Height"), 0);
-    // Far beyond any screen is as good as beyond it, and keeps the rectangle's corners in range.
-    constexpr int kFar = 1'000'000;
-    if (width >= 200 && height >= 150 && width <= 20000 && height <= 20000)
-        m_readingsGeometry =
-            QRect(std::clamp(left, -kFar, kFar), std::clamp(top, -kFar, kFar), width, height);
-    m_bReadingsOpen = profile.GetProfileInt(kReadingsSection, QStringLiteral("Open"), 0) != 0;
-}
-
-void CLyrSampleDlg::SaveReadingsWindowSettings(CIniProfile& profile) {
-    // Nothing to keep from a program that never showed the window: its section is not made.
-    if (!m_pReadingsWnd) return;
-    const QRect g = m_pReadingsWnd->geometry();
-    const bool open = m_pReadingsWnd->isVisible();
-    // A window the operator moved is a convenience: a refused write is not worth a message.
-    (void)(profile.WriteProfileInt(kReadingsSection, QStringLiteral("Left"), g.x()) &&
-           profile.WriteProfileInt(kReadingsSection, QStringLiteral("Top"), g.y()) &&
-           profile.WriteProfileInt(kReadingsSection, QStringLiteral("Width"), g.width()) &&
-           profile.WriteProfileInt(kReadingsSection, QStringLiteral("Height"), g.height()) &&
-           profile.WriteProfileInt(kReadingsSection, QStringLiteral("Open"), open ? 1 : 0));
-}
-
-// ---------------------------------------------------------------------------------------------
-// Status line
-
-void CLyrSampleDlg::SetRunState(RunState state) {
-    if (state == RunState::Idle && m_runState != RunState::Idle && m_runClock.isValid())
-        m_nRunElapsedMs = m_runClock.elapsed();
-    m_runState = state;
-    UpdateStatusLine();
-}
-
-CLyrSampleDlg::StatusParts CLyrSampleDlg::StatusLineParts() const {
-    static constexpr unsigned kStates[] = {IDS_STATE_IDLE,    IDS_STATE_STARTING,
-                                           IDS_STATE_RUNNING, IDS_STATE_HOLDING,
-                                           IDS_STATE_WAITING, IDS_STATE_STOPPING};
-    StatusParts parts;
-    const bool idle = m_runState == RunState::Idle;
-    // A start that failed is not an empty run: it has no file, count or time to show.
-    parts.head << LoadString(idle && m_lastRun == LastRun::Failed
-                                 ? IDS_STATE_START_FAILED
-                                 : kStates[static_cast<int>(m_runState)]);
-    const CMeterComm& link = TheMeterComm();
-    // A virtual port's full path says little: its name is what the port list shows.
-    const QString port = link.SelectedPort.section(u'/', -1);
-    if (port.isEmpty()) {
-        parts.head << LoadString(IDS_STATUS_NO_PORT);
-    } else if (idle && !link.PortNames.contains(link.SelectedPort)) {
-        parts.head << LoadString(IDS_STATUS_PORT_ABSENT).arg(port);
-    } else {
-        parts.head << LoadString(IDS_STATUS_PORT).arg(port).arg(link.SelectedBaudRate);
-    }
-    // The meter is the one identified on the port now selected; after a port change it is
-    // unknown until a run identifies it.
-    const QString meter = MeterOfRun();
-    if (!meter.isEmpty() && m_strMeterPort == link.SelectedPort) parts.head << meter;
-    if (!m_strNote.isEmpty()) parts.head << m_strNote;
-    if (m_lastRun == LastRun::None || m_lastRun == LastRun::Failed || !m_runClock.isValid())
-        return parts;
-    if (m_lastRun == LastRun::Monitor) {
-        parts.tail << LoadString(IDS_MONITOR);
-    } else if (m_nSaveTarget == 0) {
-        parts.file = GetPathFileName(m_strFilePath);
-        parts.tail << LoadString(IDS_STATUS_LINES).arg(m_run.Written());
-    } else {
-        const QString& document = m_calc.Link().DocumentName();
-        const QString& sheet = m_calc.Link().SheetName();
-        parts.file = document.isEmpty() || sheet.isEmpty()
-                         ? LoadString(IDS_STATUS_CALC)
-                         : LoadString(IDS_STATUS_SHEET).arg(document, sheet);
-        parts.tail << LoadString(IDS_STATUS_ROWS).arg(m_run.Written());
-    }
-    const qint64 ms = idle ? m_nRunElapsedMs : m_runClock.elapsed();
-    const qint64 seconds = ms / 1000;
-    parts.tail << QString::asprintf("%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
-                                    seconds % 60);
-    return parts;
-}
-
-QString CLyrSampleDlg::StatusText() const {
-    const StatusParts parts = StatusLineParts();
-    QStringList all = parts.head;
-    if (!parts.file.isEmpty()) all << parts.file;
-    all << parts.tail;
-    return all.join(kStatusSeparator);
-}
-
-QString CLyrSampleDlg::StatusParts::Fit(const QFontMetrics& metrics, int room) const {
-    // The state, the port and the meter are what the operator looks for: they stay whole. The
-    // file name gives way first, then the count and the time.
-    const QString front = head.join(kStatusSeparator);
-    const QString back = tail.join(kStatusSeparator);
-    QStringList all{front};
-    if (!file.isEmpty()) all << file;
-    if (!back.isEmpty()) all << back;
-    const QString whole = all.join(kStatusSeparator);
-    if (metrics.horizontalAdvance(whole) <= room) return whole;
-    if (!file.isEmpty()) {
-        const int fixed = metrics.horizontalAdvance(front + kStatusSeparator + kStatusSeparator +
-                                                    (back.isEmpty() ? QString() : back));
-        const int fileRoom = room - fixed;
-        // Fewer than a few characters of a name tell nothing: then it goes altogether.
-        if (fileRoom >= metrics.horizontalAdvance(QStringLiteral("0000…csv"))) {
-            QStringList shown{front, metrics.elidedText(file, Qt::ElideMiddle, fileRoom)};
-            if (!back.isEmpty()) shown << back;
-            return shown.join(kStatusSeparator);
-        }
-    }
-    const QString withoutFile = back.isEmpty() ? front : front + kStatusSeparator + back;
-    if (metrics.horizontalAdvance(withoutFile) <= room) return withoutFile;
-    return metrics.elidedText(withoutFile, Qt::ElideRight, room);
-}
-
-QString CLyrSampleDlg::MeterOfRun() const { return (m_strModel + u' ' + m_strSerial).trimmed(); }
-
-void CLyrSampleDlg::ShowNote(const QString& text, int forMs) {
-    m_strNote = text;
-    UpdateStatusLine();
-    if (forMs <= 0) return;
-    QTimer::singleShot(forMs, this, [this, text] {
-        if (m_strNote != text) return;
-        m_strNote.clear();
-        UpdateStatusLine();
-    });
-}
-
-void CLyrSampleDlg::UpdateStatusLine() {
-    if (m_pStatusLine == nullptr) return;
-    // A run that has shown nothing for longer than the thread's 5000 ms receive (and its own
-    // interval) has lost its meter; a trigger run waits for its trigger and says nothing of the
-    // kind.
-    if (m_runState == RunState::Running && m_run.Active() &&
-        m_run.Plan().Mode != CaptureExtTrigger && m_runClock.isValid()) {
-        if (m_runClock.elapsed() - m_nLastReadingMs > m_run.PatienceMs())
-            m_runState = RunState::WaitingForMeter;
-    }
-    m_nStatusShownMs = m_runClock.isValid() ? m_runClock.elapsed() : 0;
-    const QString text = StatusText();
-    const int room = m_pStatusLine->contentsRect().width() - 8;
-    const QString shown = StatusLineParts().Fit(m_pStatusLine->fontMetrics(), room);
-    if (m_pStatusLine->text() != shown) m_pStatusLine->setText(shown);
-    m_pStatusLine->setToolTip(shown == text ? QString() : text);
-    // A screen reader reads the whole line, however much of it the label shows.
-    if (m_pStatusLine->accessibleName() != text) m_pStatusLine->setAccessibleName(text);
 }
 
 }  // namespace lyr

@@ -1,0 +1,57 @@
+// The Readings window of the main window: made on first use, and its place kept in a section
+// of "LyrSample.ini" of its own, after the specified ones.
+#include <algorithm>
+
+#include "record/profile.h"
+#include "ui/lyr_sample_dlg.h"
+#include "ui/readings_window.h"
+
+namespace lyr {
+
+namespace {
+
+const QString kReadingsSection = QStringLiteral("READINGS_WINDOW");
+
+}  // namespace
+
+void CLyrSampleDlg::OnMenuReadings() {
+    if (!m_pReadingsWnd) {
+        m_pReadingsWnd = std::make_unique<CReadingsWindow>(m_readingLog, this);
+        m_pReadingsWnd->setWindowIcon(m_hIcon);
+        // Its last place, as far as a screen shows it now (a monitor may have gone since).
+        m_pReadingsWnd->PlaceAt(m_readingsGeometry);
+    }
+    m_pReadingsWnd->show();
+    m_pReadingsWnd->raise();
+    m_pReadingsWnd->activateWindow();
+}
+
+void CLyrSampleDlg::LoadReadingsWindowSettings() {
+    const CIniProfile& profile = m_settings.LoadedProfile();
+    if (!profile.IsAvailable()) return;
+    const int left = profile.GetProfileInt(kReadingsSection, QStringLiteral("Left"), 0);
+    const int top = profile.GetProfileInt(kReadingsSection, QStringLiteral("Top"), 0);
+    const int width = profile.GetProfileInt(kReadingsSection, QStringLiteral("Width"), 0);
+    const int height = profile.GetProfileInt(kReadingsSection, QStringLiteral("Height"), 0);
+    // Far beyond any screen is as good as beyond it, and keeps the rectangle's corners in range.
+    constexpr int kFar = 1'000'000;
+    if (width >= 200 && height >= 150 && width <= 20000 && height <= 20000)
+        m_readingsGeometry =
+            QRect(std::clamp(left, -kFar, kFar), std::clamp(top, -kFar, kFar), width, height);
+    m_bReadingsOpen = profile.GetProfileInt(kReadingsSection, QStringLiteral("Open"), 0) != 0;
+}
+
+void CLyrSampleDlg::SaveReadingsWindowSettings(CIniProfile& profile) {
+    // Nothing to keep from a program that never showed the window: its section is not made.
+    if (!m_pReadingsWnd) return;
+    const QRect g = m_pReadingsWnd->geometry();
+    const bool open = m_pReadingsWnd->isVisible();
+    // A window the operator moved is a convenience: a refused write is not worth a message.
+    (void)(profile.WriteProfileInt(kReadingsSection, QStringLiteral("Left"), g.x()) &&
+           profile.WriteProfileInt(kReadingsSection, QStringLiteral("Top"), g.y()) &&
+           profile.WriteProfileInt(kReadingsSection, QStringLiteral("Width"), g.width()) &&
+           profile.WriteProfileInt(kReadingsSection, QStringLiteral("Height"), g.height()) &&
+           profile.WriteProfileInt(kReadingsSection, QStringLiteral("Open"), open ? 1 : 0));
+}
+
+}  // namespace lyr
