@@ -1,5 +1,9 @@
 #include "platform/meter_vocabulary.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
 namespace lyr {
 
 Judgement JudgementOf(QStringView text) {
@@ -25,6 +29,13 @@ JudgeColor JudgeColorOf(Judgement judgement) {
 QString FormatElapsed(qint64 ms) {
     const qint64 seconds = ms / 1000;
     return QString::asprintf("%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+}
+
+LocalTime LocalTimeFromEpochMs(qint64 ms) {
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(ms);
+    const QDate d = at.date();
+    const QTime t = at.time();
+    return {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()};
 }
 
 QString FormatLogDate(const LocalTime& t) {

@@ -51,6 +51,9 @@ struct LocalTime {
     int second = 0;
 };
 
+// The local time of `ms` since the epoch, to the second (the milliseconds dropped).
+[[nodiscard]] LocalTime LocalTimeFromEpochMs(qint64 ms);
+
 // The date and time columns of the text log and the spreadsheet: "2024-03-05" and "07:08:09".
 [[nodiscard]] QString FormatLogDate(const LocalTime& t);
 [[nodiscard]] QString FormatLogTime(const LocalTime& t);

@@ -18,7 +18,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QColor>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -122,12 +121,10 @@ QString Duration(double seconds) {
 }
 
 // The log's date and time, to the millisecond: readings can come faster than one a second.
-QString RowTime(const QDateTime& at) {
-    const QDate d = at.date();
-    const QTime t = at.time();
-    return FormatLogDateTime(
-               LocalTime{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()}) +
-           QString::asprintf(".%03d", t.msec());
+// `ms` is never before the epoch: its milliseconds are those of the local time too.
+QString RowTime(qint64 ms) {
+    return FormatLogDateTime(LocalTimeFromEpochMs(ms)) +
+           QString::asprintf(".%03d", static_cast<int>(ms % 1000));
 }
 
 }  // namespace
@@ -277,7 +274,7 @@ QVariant CReadingsModel::data(const QModelIndex& index, int role) const {
         case ColNumber:
             return r.Captured ? QString::number(r.Number) : QString();
         case ColTime:
-            return RowTime(QDateTime::fromMSecsSinceEpoch(m_log.StartMs() + r.ElapsedMs));
+            return RowTime(m_log.StartMs() + r.ElapsedMs);
         case ColValue:
             return Localized(r.ValueText(), DecimalMark());
         case ColJudge:

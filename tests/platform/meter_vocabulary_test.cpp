@@ -6,6 +6,10 @@
 #include <iterator>
 #include <vector>
 
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
 #include <gtest/gtest.h>
 
 namespace lyr {
@@ -97,6 +101,12 @@ TEST(MeterVocabularyTest, DateAndTimeAreZeroPaddedFields) {
         EXPECT_EQ(FormatLogDateTime(c.t), QLatin1String(c.date) + u' ' + QLatin1String(c.time));
         EXPECT_EQ(FormatFileStamp(c.t), QLatin1String(c.stamp));
     }
+}
+
+TEST(MeterVocabularyTest, AMomentIsReadInLocalTimeToTheSecond) {
+    const QDateTime at(QDate(2024, 3, 5), QTime(7, 8, 9, 999));
+    const LocalTime t = LocalTimeFromEpochMs(at.toMSecsSinceEpoch());
+    EXPECT_EQ(FormatLogDateTime(t), "2024-03-05 07:08:09");
 }
 
 TEST(MeterVocabularyTest, ColumnsFollowOneOrderWithTheValueAlwaysPresent) {
