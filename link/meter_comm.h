@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include "link/serial_port.h"
+#include "platform/meter_vocabulary.h"
 #include "platform/port_enumerator.h"
 #include "platform/port_watcher.h"
 #include "platform/serial_device.h"
@@ -81,8 +82,9 @@ struct SupportedModel {
 extern const std::array<SupportedModel, 4> SupportedModelTable;
 
 // The eleven hyphens that stand where a reading has no value: a KTV reply without its judgement,
-// a reply too long to be shown whole (its value would be a number it never was).
-inline constexpr char NoValueMarker[] = "-----------";
+// a reply too long to be shown whole (its value would be a number it never was). They are the
+// windows' and the log's placeholder for a value, so such a reading reads as none.
+inline constexpr const auto& NoValueMarker = kNoValueText;
 
 // Largest reply text kept. A device that streams without ending its line cannot grow a reply
 // without bound: characters past the cap are dropped until the line ends.

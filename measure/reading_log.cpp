@@ -53,13 +53,6 @@ Judgement TrendColumn::Majority() const {
     return Judgement::None;
 }
 
-Judgement JudgementOf(QStringView text) {
-    if (text == u"HI") return Judgement::Hi;
-    if (text == u"IN") return Judgement::In;
-    if (text == u"LO") return Judgement::Lo;
-    return Judgement::None;
-}
-
 double ReadingValueOf(QStringView text) {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);

@@ -10,13 +10,9 @@
 #include <QStringView>
 #include <QtGlobal>
 
+#include "platform/meter_vocabulary.h"
+
 namespace lyr {
-
-// The meter's own verdict on a reading against its comparator limits.
-enum class Judgement : std::uint8_t { None, Hi, In, Lo };
-
-// Exactly "HI", "IN" or "LO" (as the meters send them); anything else, "--" included, is None.
-[[nodiscard]] Judgement JudgementOf(QStringView text);
 
 // The value text as a number: the whole text (blanks around it aside) must be one finite
 // number. The meters' overload and error texts ("+OL", "ERR", "+9.9E+37" is a number) give NaN.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <ctime>
 
 #include <QByteArray>
@@ -152,10 +153,18 @@ LocalTime ReadLocalTime() {
 }
 
 QString ProposedLogPath(const CSettingData& settings, const LocalTime& now) {
-    return settings.FileDir +
-           QString::asprintf("/%04d%02d%02d%02d%02d%02d.", now.year, now.month, now.day, now.hour,
-                             now.minute, now.second) +
+    return settings.FileDir + QLatin1Char('/') + FormatFileStamp(now) + QLatin1Char('.') +
            settings.FileExtension;
+}
+
+LogColumns RecordColumns(const CSettingData& settings) {
+    LogColumnChoice choice;
+    choice.Index = settings.SaveDataIndex;
+    choice.Date = settings.SaveDate;
+    choice.Time = settings.SaveTime;
+    choice.Judge = settings.SaveJudge;
+    choice.Temperature = settings.SaveTemp;
+    return LogColumns(choice);
 }
 
 QString ApplyDecimalPoint(const QString& text, int decimal) {
@@ -190,36 +199,46 @@ void CRecordView::ShowReadingText(const QString& text) {
         m_strJudge = text.mid(comma + 1);
     } else {
         m_strValue = text;
-        m_strJudge = QStringLiteral("--");
+        m_strJudge = QString::fromLatin1(kJudgeMissingText);
     }
 }
 
 bool CRecordView::WriteTextRecord(int index) {
     const CSettingData& s = m_settings;
-    QString line;
+    const LogColumns columns = RecordColumns(s);
     LocalTime now;
-    if (s.SaveDate || s.SaveTime) now = m_clock();
+    if (columns.NeedsClock()) now = m_clock();
 
-    if (s.SaveDataIndex) line += QString::number(static_cast<qint64>(index) + 1);
-    if (s.SaveDate) {
-        if (!line.isEmpty()) line += QLatin1Char('\t');
-        line += QString::asprintf("%04d-%02d-%02d", now.year, now.month, now.day);
+    // TAB is the working separator until ApplySeparator below. The meter's texts first lose any
+    // separator of their own: a TAB or ',' in a reply would otherwise be a column of its own,
+    // and every later column of the line would be misplaced.
+    QString line;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        // By position, not by what the line holds so far: an empty value is a column too.
+        if (i > 0) line += QLatin1Char('\t');
+        switch (columns[i]) {
+            case LogColumn::Index:
+                line += QString::number(static_cast<qint64>(index) + 1);
+                break;
+            case LogColumn::Date:
+                line += FormatLogDate(now);
+                break;
+            case LogColumn::Time:
+                line += FormatLogTime(now);
+                break;
+            case LogColumn::Value:
+                line += ApplyDecimalPoint(KeepOutOfSeparator(m_strValue, s.Separator), s.Decimal);
+                break;
+            case LogColumn::Judge:
+                line += KeepOutOfSeparator(m_strJudge, s.Separator);
+                break;
+            case LogColumn::Temperature:
+                line +=
+                    ApplyDecimalPoint(KeepOutOfSeparator(m_strTemperature, s.Separator), s.Decimal);
+                break;
+        }
     }
-    if (s.SaveTime) {
-        if (!line.isEmpty()) line += QLatin1Char('\t');
-        line += QString::asprintf("%02d:%02d:%02d", now.hour, now.minute, now.second);
-    }
-    // The meter's texts first lose any separator of their own: a TAB or ',' in a reply would
-    // otherwise be a column of its own, and every later column of the line would be misplaced.
-    QString value = ApplyDecimalPoint(KeepOutOfSeparator(m_strValue, s.Separator), s.Decimal);
-    if (s.SaveJudge) value += QLatin1Char('\t') + KeepOutOfSeparator(m_strJudge, s.Separator);
-    if (!line.isEmpty()) line += QLatin1Char('\t');
-    line += value;
-    if (s.SaveTemp)
-        line += QLatin1Char('\t') +
-                ApplyDecimalPoint(KeepOutOfSeparator(m_strTemperature, s.Separator), s.Decimal);
     line += QLatin1Char('\n');
-    // TAB is the working separator until here.
     line = ApplySeparator(line, s.Separator);
 
     if (!m_pLogFile) return true;

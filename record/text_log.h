@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "platform/file_descriptor.h"
+#include "platform/meter_vocabulary.h"
 #include "record/setting_data.h"
 
 namespace lyr {
@@ -46,15 +47,6 @@ class CStdioFile {
     QByteArray m_path;  // absolute, as opened: what the file must still be found under
 };
 
-// Local date and time to the second, as the log lines show it.
-struct LocalTime {
-    int year = 0;
-    int month = 0;  // 1-12
-    int day = 0;    // 1-31
-    int hour = 0;   // 0-23
-    int minute = 0;
-    int second = 0;
-};
 using LocalClock = std::function<LocalTime()>;
 // The local clock of the machine (localtime_r of the current time).
 [[nodiscard]] LocalTime ReadLocalTime();
@@ -62,6 +54,9 @@ using LocalClock = std::function<LocalTime()>;
 // The log file proposed when the program starts: the log folder of the settings, the moment as
 // YYYYMMDDhhmmss, '.' and the extension of the settings.
 [[nodiscard]] QString ProposedLogPath(const CSettingData& settings, const LocalTime& now);
+
+// The columns of a record, text line and spreadsheet row alike, as the settings choose them.
+[[nodiscard]] LogColumns RecordColumns(const CSettingData& settings);
 
 // With `decimal` 1 the text with every '.' replaced by ','; otherwise the text unchanged.
 [[nodiscard]] QString ApplyDecimalPoint(const QString& text, int decimal);
@@ -77,8 +72,8 @@ using LocalClock = std::function<LocalTime()>;
 // the spreadsheet writer reads the same texts and settings. Everything here lives on the
 // user-interface thread.
 struct CRecordView {
-    QString m_strValue = QStringLiteral("-----------");  // value text as displayed
-    QString m_strJudge = QStringLiteral("---");          // judgement text, "--" when none
+    QString m_strValue = QString::fromLatin1(kNoValueText);  // value text as displayed
+    QString m_strJudge = QString::fromLatin1(kNoJudgeText);  // judgement text, "--" when none
     QString m_strTemperature;                // temperature that came with the reading; "" when none
     std::unique_ptr<CStdioFile> m_pLogFile;  // the open text log during a text run, else empty
     CSettingData m_settings;

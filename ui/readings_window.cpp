@@ -18,7 +18,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QColor>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -52,6 +51,7 @@
 
 #include "platform/file_descriptor.h"
 #include "platform/message_box.h"
+#include "platform/meter_vocabulary.h"
 #include "record/failure_causes.h"
 #include "res/resource.h"
 #include "res/string_table.h"
@@ -114,10 +114,17 @@ QString Localized(QString text, const QString& mark) {
     return text;
 }
 
+// Time left, rounded up: "0:00:00" only once nothing is left.
 QString Duration(double seconds) {
     if (!std::isfinite(seconds)) return QStringLiteral("-");
-    const auto total = static_cast<qint64>(std::ceil(seconds));
-    return QString::asprintf("%lld:%02lld:%02lld", total / 3600, total / 60 % 60, total % 60);
+    return FormatElapsed(static_cast<qint64>(std::ceil(seconds)) * 1000);
+}
+
+// The log's date and time, to the millisecond: readings can come faster than one a second.
+// `ms` is never before the epoch: its milliseconds are those of the local time too.
+QString RowTime(qint64 ms) {
+    return FormatLogDateTime(LocalTimeFromEpochMs(ms)) +
+           QString::asprintf(".%03d", static_cast<int>(ms % 1000));
 }
 
 }  // namespace
@@ -250,8 +257,14 @@ QVariant CReadingsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_rows) return {};
     const LoggedReading& r = Row(index.row());
     if (role == Qt::BackgroundRole && index.column() == ColJudge) {
-        if (r.Judgement == Judgement::In) return QBrush(kJudgeGreen);
-        if (r.Judgement == Judgement::Hi || r.Judgement == Judgement::Lo) return QBrush(kJudgeRed);
+        switch (JudgeColorOf(r.Judgement)) {
+            case JudgeColorGreen:
+                return QBrush(kJudgeGreen);
+            case JudgeColorRed:
+                return QBrush(kJudgeRed);
+            case JudgeColorWhite:
+                break;
+        }
         return {};
     }
     if (role == Qt::TextAlignmentRole && index.column() != ColSaved)
@@ -261,8 +274,7 @@ QVariant CReadingsModel::data(const QModelIndex& index, int role) const {
         case ColNumber:
             return r.Captured ? QString::number(r.Number) : QString();
         case ColTime:
-            return QDateTime::fromMSecsSinceEpoch(m_log.StartMs() + r.ElapsedMs)
-                .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+            return RowTime(m_log.StartMs() + r.ElapsedMs);
         case ColValue:
             return Localized(r.ValueText(), DecimalMark());
         case ColJudge:

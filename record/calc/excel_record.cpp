@@ -1,16 +1,16 @@
 #include "record/calc/excel_record.h"
 
+#include <cstddef>
+
 namespace lyr {
 
 bool CExcelRecordView::WriteExcelRecord(int index) {
-    const CSettingData& settings = m_view.m_settings;
+    const LogColumns columns = RecordColumns(m_view.m_settings);
     LocalTime now;
-    if (settings.SaveDate || settings.SaveTime) now = m_view.m_clock();
+    if (columns.NeedsClock()) now = m_view.m_clock();
 
     if (index == 0) {
-        m_nExcelCellCount = 1 + int(settings.SaveDataIndex) + int(settings.SaveDate) +
-                            int(settings.SaveTime) + int(settings.SaveJudge) +
-                            int(settings.SaveTemp);
+        m_nExcelCellCount = static_cast<int>(columns.size());
         if (!m_excel.GetActiveCellPosition(m_nExcelStartColumn, m_nExcelRow)) return false;
     } else {
         ++m_nExcelRow;
@@ -18,33 +18,29 @@ bool CExcelRecordView::WriteExcelRecord(int index) {
     if (!m_excel.BeginRow(m_nExcelStartColumn, m_nExcelRow, m_nExcelCellCount)) return false;
 
     // Every cell goes over as text: number, date and time conversion is the spreadsheet's own.
-    int k = 0;
-    if (settings.SaveDataIndex) {
-        if (!m_excel.SetCell(0, QString::number(index + 1))) return false;
-        k = 1;
-    }
-    if (settings.SaveDate) {
-        if (!m_excel.SetCell(k,
-                             QString::asprintf("%04d-%02d-%02d", now.year, now.month, now.day))) {
-            return false;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        QString cell;
+        switch (columns[k]) {
+            case LogColumn::Index:
+                cell = QString::number(index + 1);
+                break;
+            case LogColumn::Date:
+                cell = FormatLogDate(now);
+                break;
+            case LogColumn::Time:
+                cell = FormatLogTime(now);
+                break;
+            case LogColumn::Value:
+                cell = m_view.m_strValue;
+                break;
+            case LogColumn::Judge:
+                cell = m_view.m_strJudge;
+                break;
+            case LogColumn::Temperature:
+                cell = m_view.m_strTemperature;
+                break;
         }
-        ++k;
-    }
-    if (settings.SaveTime) {
-        if (!m_excel.SetCell(
-                k, QString::asprintf("%02d:%02d:%02d", now.hour, now.minute, now.second))) {
-            return false;
-        }
-        ++k;
-    }
-    if (!m_excel.SetCell(k, m_view.m_strValue)) return false;
-    if (settings.SaveJudge) {
-        ++k;
-        if (!m_excel.SetCell(k, m_view.m_strJudge)) return false;
-    }
-    if (settings.SaveTemp) {
-        ++k;
-        if (!m_excel.SetCell(k, m_view.m_strTemperature)) return false;
+        if (!m_excel.SetCell(static_cast<int>(k), cell)) return false;
     }
     return m_excel.WriteRow();
 }

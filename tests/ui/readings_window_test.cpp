@@ -172,6 +172,12 @@ TEST_F(ReadingsWindowTest, IntervalRunShowsEveryCaptureAndItsStatisticsAndAResta
         EXPECT_EQ(Cell(w, row, CReadingsModel::ColJudge), l.judge);
         EXPECT_EQ(Cell(w, row, CReadingsModel::ColSaved), "captured");
         EXPECT_EQ(Cell(w, row, CReadingsModel::ColTime).size(), 23);  // to the millisecond
+        // The log's date and time, then the milliseconds.
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d "
+                                                      "\\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"))
+                        .match(Cell(w, row, CReadingsModel::ColTime))
+                        .hasMatch())
+            << Cell(w, row, CReadingsModel::ColTime).toStdString();
     }
     const Figures f = FiguresOf(lines);
     ASSERT_GT(f.hi, 0);
