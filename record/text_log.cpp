@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "record/record_trace.h"
+
 namespace lyr {
 
 namespace {
@@ -140,6 +142,13 @@ bool CStdioFile::Close() {
     const bool synced = ::fsync(m_fd.get()) == 0 || errno == EINVAL || errno == EROFS;
     // Released rather than reset: the result of close() counts here.
     const bool closed = ::close(m_fd.release()) == 0;
+    const int error = errno;
+    if (synced && closed) {
+        qCDebug(lcRecord) << "closed" << m_path;
+    } else {
+        qCDebug(lcRecord) << "closed" << m_path << "with an error:" << qt_error_string(error);
+    }
+    errno = error;
     return synced && closed;
 }
 
@@ -226,6 +235,7 @@ bool CRecordView::WriteTextRecord(int index) {
     errno = 0;
     if (m_pLogFile->SeekToEnd() && m_pLogFile->WriteString(line)) return true;
     m_nFileError = errno;
+    qCDebug(lcRecord) << "line" << index + 1 << "not written:" << qt_error_string(m_nFileError);
     return false;
 }
 
@@ -236,8 +246,11 @@ bool CRecordView::OpenLogFile(const QString& path) {
     errno = 0;
     if (!file->Open(path)) {
         m_nFileError = errno;
+        qCDebug(lcRecord) << "cannot open" << path
+                          << "for appending:" << qt_error_string(m_nFileError);
         return false;
     }
+    qCDebug(lcRecord) << "opened" << path << "for appending";
     m_pLogFile = std::move(file);
     return true;
 }
