@@ -751,7 +751,7 @@ class CalcAutomationServer final : public IAutomationServer {
         if (application) {
             qCDebug(lcCalc) << "connected to the running office on pipe" << m_options.pipeName;
         } else {
-            qCDebug(lcCalc) << "no office running on pipe" << m_options.pipeName << why;
+            qCDebug(lcCalc).noquote() << "no office accepts on pipe" << m_options.pipeName << why;
         }
         return application;
     }
@@ -777,7 +777,7 @@ class CalcAutomationServer final : public IAutomationServer {
             }
             const auto now = std::chrono::steady_clock::now();
             if (now >= deadline) {
-                qCDebug(lcCalc) << "the office started does not accept in time" << why;
+                qCDebug(lcCalc).noquote() << "the office started does not accept in time" << why;
                 return {};
             }
             if (ended) {
@@ -869,7 +869,8 @@ class CalcAutomationServer final : public IAutomationServer {
         return StartedOffice(std::move(readEnd));
     }
 
-    // `why` (when given) takes the reason a connection failed, for the trace.
+    // `why` (when given) takes the office's reason a connection failed, in brackets, for the
+    // trace; it stays empty when the office gave none.
     [[nodiscard]] std::shared_ptr<IDispatch> Connect(QString* why = nullptr) const {
         try {
             Reference<css::uno::XComponentContext> local =
@@ -883,7 +884,7 @@ class CalcAutomationServer final : public IAutomationServer {
             session->desktop = css::frame::Desktop::create(remote);
             return std::make_shared<CalcApplication>(std::move(session));
         } catch (const css::uno::Exception& e) {
-            if (why) *why = ToQString(e.Message);
+            if (why && !e.Message.isEmpty()) *why = u'(' + ToQString(e.Message) + u')';
             return {};
         } catch (...) {
             return {};
