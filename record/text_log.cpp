@@ -146,7 +146,8 @@ bool CStdioFile::Close() {
     if (synced && closed) {
         qCDebug(lcRecord) << "closed" << m_path;
     } else {
-        qCDebug(lcRecord) << "closed" << m_path << "with an error:" << qt_error_string(error);
+        qCDebug(lcRecord) << "closed" << m_path
+                          << "with an error:" << qUtf8Printable(qt_error_string(error));
     }
     errno = error;
     return synced && closed;
@@ -235,7 +236,8 @@ bool CRecordView::WriteTextRecord(int index) {
     errno = 0;
     if (m_pLogFile->SeekToEnd() && m_pLogFile->WriteString(line)) return true;
     m_nFileError = errno;
-    qCDebug(lcRecord) << "line" << index + 1 << "not written:" << qt_error_string(m_nFileError);
+    qCDebug(lcRecord) << "line" << index + 1
+                      << "not written:" << qUtf8Printable(qt_error_string(m_nFileError));
     return false;
 }
 
@@ -247,7 +249,7 @@ bool CRecordView::OpenLogFile(const QString& path) {
     if (!file->Open(path)) {
         m_nFileError = errno;
         qCDebug(lcRecord) << "cannot open" << path
-                          << "for appending:" << qt_error_string(m_nFileError);
+                          << "for appending:" << qUtf8Printable(qt_error_string(m_nFileError));
         return false;
     }
     qCDebug(lcRecord) << "opened" << path << "for appending";
