@@ -848,6 +848,40 @@ TEST_F(LyrLogSimTest, LoggingRulesTraceTheLineOnStandardErrorAndLeaveOutputAndLo
     }
 }
 
+// A pulled cable in the trace: the line lost (link), the run waiting and the meter back
+// (measure), in that order, then the run's end.
+TEST_F(LyrLogSimTest, TraceTellsTheLineLostTheMeterAwayAndBack) {
+    ASSERT_NO_FATAL_FAILURE(StartSimulator());
+    LyrLogProcess p;
+    ASSERT_TRUE(p.Start(Args({"--mode", "interval", "--interval", "0.1", "--count", "0"}),
+                        {QStringLiteral("QT_LOGGING_RULES=lyr.*.debug=true")}));
+    ASSERT_TRUE(p.WaitWhileRunning([&] { return ReadLog(m_logPath).lines.size() >= 3; }))
+        << p.Err().toStdString();
+    const QRegularExpression lost(QStringLiteral(R"(lyr\.measure: run \d+ the meter is lost)"));
+    const QRegularExpression back(QStringLiteral(R"(lyr\.measure: run \d+ the meter is back)"));
+    ASSERT_TRUE(m_sim->Unplug());
+    ASSERT_TRUE(p.WaitWhileRunning([&] { return p.Err().contains(lost); }, 5000))
+        << p.Err().toStdString();
+    ASSERT_TRUE(m_sim->Replug());
+    ASSERT_TRUE(p.WaitWhileRunning([&] { return p.Err().contains(back); }, 10000))
+        << p.Err().toStdString();
+    p.Signal(SIGTERM);
+    ASSERT_TRUE(p.WaitForExit(5000));
+    EXPECT_EQ(p.ExitCode(), 0);
+
+    const QString err = p.Err();
+    const qsizetype lineLost =
+        err.indexOf(QStringLiteral(" line lost: hung up, or the device gone"));
+    const qsizetype away = err.indexOf(lost);
+    const qsizetype returned = err.indexOf(back);
+    const qsizetype ended =
+        err.indexOf(QRegularExpression(QStringLiteral(R"(run \d+ ended after)")));
+    EXPECT_GE(lineLost, 0);
+    EXPECT_LT(lineLost, away);
+    EXPECT_LT(away, returned);
+    EXPECT_LT(returned, ended) << err.toStdString();
+}
+
 // ---- The search -----------------------------------------------------------------------------
 
 TEST_F(LyrLogSimTest, SearchFindsTheMeterAtItsRateAndTellsItsSerialAndModel) {
