@@ -91,7 +91,11 @@ bool CMeterComm::OpenPort(const QString& portName, quint32 baudRate) {
         LinkLost = false;
         OpenedIdentity = IdentifyPort(path);
         Connected = true;
+        qCDebug(lcLink).noquote() << "opened" << path << "at" << baudRate << "baud";
         DrainInput();
+    } else {
+        qCDebug(lcLink).noquote() << "cannot open" << portName << "at" << baudRate
+                                  << "baud:" << qt_error_string(LastOpenError.Cause);
     }
     ModelFamily = FamilyNone;
     return Connected;
@@ -107,8 +111,29 @@ bool CMeterComm::OpenConfigured() {
 }
 
 bool CMeterComm::NoteLineLost() {
-    if (!LinkLost && Handle->LineLost()) LinkLost = true;
+    if (!LinkLost && Handle->LineLost()) {
+        LinkLost = true;
+        qCDebug(lcLink).noquote() << PortForTrace() << "line lost: hung up, or the device gone";
+    }
     return LinkLost;
+}
+
+QString CMeterComm::PortForTrace() {
+    std::lock_guard lock(PortLock);
+    return DevicePath;
+}
+
+void CMeterComm::TracePurge() {
+    if (!lcLink().isDebugEnabled()) return;
+    if (!m_tracedLine.IsEmpty()) {
+        qCDebug(lcLink).noquote() << PortForTrace()
+                                  << "unfinished reply dropped:" << m_tracedLine.Escaped();
+    }
+    m_tracedLine.Clear();
+    if (const quint32 waiting = QueryBytesWaiting(); waiting > 0) {
+        qCDebug(lcLink).noquote() << PortForTrace() << "purged" << waiting
+                                  << "bytes waiting before the command";
+    }
 }
 
 bool CMeterComm::SendCommand(std::string_view text) {
@@ -123,11 +148,20 @@ bool CMeterComm::SendCommand(std::string_view text) {
     std::lock_guard lock(PortLock);
     m_commandWritten = false;
     if (!HandleValid()) return false;
-    if (m_lineOutOfStep && !m_rawExchanges && !BringLineInStep()) return false;
+    if (m_lineOutOfStep && !m_rawExchanges && !BringLineInStep()) {
+        qCDebug(lcLink).noquote() << PortForTrace()
+                                  << "not sent, the line is out of step:" << EscapedLine(line);
+        return false;
+    }
+    TracePurge();
     // Whatever is still waiting is a stale or late reply; it must never mix with the next one.
     (void)Handle->Purge();
     m_commandWritten = Handle->Write(std::span<const char>(line.data(), line.size()));
-    if (m_commandWritten) return true;
+    if (m_commandWritten) {
+        qCDebug(lcLink).noquote() << PortForTrace() << ">" << EscapedLine(line);
+        return true;
+    }
+    qCDebug(lcLink).noquote() << PortForTrace() << "write failed:" << EscapedLine(line);
     (void)NoteLineLost();
     return false;
 }
@@ -138,8 +172,13 @@ bool CMeterComm::SendLineEnd() {
     std::lock_guard lock(PortLock);
     if (!HandleValid()) return false;
     if (m_lineOutOfStep) LetLineFallQuiet();
+    TracePurge();
     (void)Handle->Purge();
-    if (Handle->Write(lineEnd)) return true;
+    if (Handle->Write(lineEnd)) {
+        qCDebug(lcLink).noquote() << PortForTrace() << ">" << EscapedLine(lineEnd);
+        return true;
+    }
+    qCDebug(lcLink).noquote() << PortForTrace() << "write failed:" << EscapedLine(lineEnd);
     (void)NoteLineLost();
     return false;
 }
@@ -150,15 +189,26 @@ void CMeterComm::ReceiveChunk(bool& crSeen, bool& lfSeen, QString& text, OnCompl
     if (waiting == 0) return;
     std::vector<char> chunk(static_cast<std::size_t>(waiting) + 4);
     // A failed or short read loses the whole chunk rather than half a line.
-    if (Handle->Read(std::span<char>(chunk.data(), waiting)) != static_cast<std::int64_t>(waiting))
+    if (Handle->Read(std::span<char>(chunk.data(), waiting)) !=
+        static_cast<std::int64_t>(waiting)) {
+        qCDebug(lcLink).noquote() << PortForTrace() << "read of" << waiting
+                                  << "bytes failed, they are lost";
         return;
+    }
     const bool raw = m_rawExchanges;
+    const bool trace = lcLink().isDebugEnabled();
+    const auto bytesFrom = [&](quint32 from, quint32 to) {
+        return std::span<const char>(chunk.data() + from, to - from);
+    };
+    quint32 traced = 0;  // the bytes of the chunk the trace has taken
     for (quint32 i = 0; i < waiting; ++i) {
         const bool wasComplete = crSeen && lfSeen;
         if (wasComplete && !raw) {
             // A second line, or noise, after the reply: it answers nothing that was asked, and
             // what else the meter still has to say must not be taken for the next reply.
             m_lineOutOfStep = true;
+            qCDebug(lcLink).noquote() << PortForTrace() << "dropped after the reply, the line is"
+                                      << "out of step:" << EscapedLine(bytesFrom(i, waiting));
             return;
         }
         const auto byte = static_cast<unsigned char>(chunk[i]);
@@ -170,7 +220,23 @@ void CMeterComm::ReceiveChunk(bool& crSeen, bool& lfSeen, QString& text, OnCompl
         } else if (byte != 0 && text.size() < MaxReplyLength) {
             text.append(QChar(byte));  // Latin-1: each byte is the character of the same code
         }
-        if (crSeen && lfSeen) onComplete(!wasComplete);
+        if (crSeen && lfSeen) {
+            if (trace && !wasComplete) {
+                m_tracedLine.Add(bytesFrom(traced, i + 1));
+                traced = i + 1;
+                qCDebug(lcLink).noquote() << PortForTrace() << "<" << m_tracedLine.Escaped();
+                m_tracedLine.Clear();
+            }
+            onComplete(!wasComplete);
+        }
+    }
+    if (!trace || traced == waiting) return;
+    // Raw, the bytes after the line end are the line as the meter speaks it, shown as they come.
+    if (crSeen && lfSeen) {
+        qCDebug(lcLink).noquote() << PortForTrace() << "<"
+                                  << EscapedLine(bytesFrom(traced, waiting));
+    } else {
+        m_tracedLine.Add(bytesFrom(traced, waiting));
     }
 }
 
@@ -190,6 +256,8 @@ bool CMeterComm::PollReply() {
     ReceiveChunk(CrSeen, LfSeen, ReplyBuffer, [&](bool lineEnded) {
         if (!m_rawExchanges && IsIdentityLine(ReplyBuffer)) {
             // The late answer of a BringLineInStep that had given up: the reply is still to come.
+            qCDebug(lcLink).noquote()
+                << PortForTrace() << "a late identity, not the reply: still awaited";
             ResetReply();
             return;
         }
@@ -227,6 +295,10 @@ QString CMeterComm::ReceiveReply(quint32 timeoutMs) {
         if (timeoutMs == 0 || static_cast<quint32>(GetTickCount() - start) > timeoutMs) {
             reply.clear();  // half a line is no reply
             m_lineOutOfStep = true;
+            qCDebug(lcLink).noquote()
+                << PortForTrace() << "no reply within" << timeoutMs
+                << "ms, the line is out of step; what came of it:" << m_tracedLine.Escaped();
+            m_tracedLine.Clear();
             break;
         }
         // Woken by the next bytes at once rather than after a fixed sleep.
@@ -245,7 +317,13 @@ void CMeterComm::AbandonReply() {
     std::lock_guard lock(PortLock);
     ResetReply();
     // A command that never went out is answered by nothing.
-    if (m_commandWritten) m_lineOutOfStep = true;
+    if (m_commandWritten) {
+        m_lineOutOfStep = true;
+        qCDebug(lcLink).noquote() << PortForTrace()
+                                  << "reply given up, the line is out of step; what came of it:"
+                                  << m_tracedLine.Escaped();
+    }
+    m_tracedLine.Clear();
 }
 
 bool CMeterComm::LineOutOfStep() {
@@ -254,7 +332,11 @@ bool CMeterComm::LineOutOfStep() {
 }
 
 void CMeterComm::ClosePort() {
-    Close();
+    {
+        std::lock_guard lock(PortLock);
+        if (HandleValid()) qCDebug(lcLink).noquote() << DevicePath << "closed";
+        Close();
+    }
     Connected = false;
 }
 
@@ -278,6 +360,11 @@ bool CMeterComm::TakeStaleInput() {
     const std::size_t take = std::min<std::size_t>(QueryBytesWaiting(), scratch.size());
     if (take == 0) return false;
     const std::int64_t got = Handle->Read(std::span<char>(scratch.data(), take));
+    if (got > 0) {
+        qCDebug(lcLink).noquote() << PortForTrace() << "taken while out of step:"
+                                  << EscapedLine(std::span<const char>(
+                                         scratch.data(), static_cast<std::size_t>(got)));
+    }
     // The identity may follow a line the meter never ended (a reply cut off, noise): it counts
     // wherever the maker's name begins, once its own line end has come.
     const QString maker = MakerName + u',';
@@ -307,6 +394,7 @@ void CMeterComm::MarkInStep(bool waitForMore) {
     // Identity queries sent by earlier attempts may each be answered yet; their lines come
     // right behind this one, and PollReply and QueryTemperature drop any that comes later still.
     if (waitForMore && m_stepQueries > 1) LetLineFallQuiet();
+    qCDebug(lcLink).noquote() << PortForTrace() << "the identity has answered: in step again";
     m_lineOutOfStep = false;
     m_stepQueries = 0;
     m_stepTail.clear();
@@ -316,6 +404,7 @@ void CMeterComm::MarkInStep(bool waitForMore) {
 bool CMeterComm::BringLineInStep() {
     // An earlier attempt's identity may be waiting already; nothing is purged before it is
     // looked for.
+    qCDebug(lcLink).noquote() << PortForTrace() << "out of step: resynchronising on the identity";
     const quint32 start = GetTickCount();
     while (QueryBytesWaiting() > 0 && GetTickCount() - start < StepTimeoutMs) {
         if (TakeStaleInput()) {
@@ -324,14 +413,21 @@ bool CMeterComm::BringLineInStep() {
         }
     }
     static constexpr char query[] = "*idn?\r\n";
-    if (!Handle->Write(std::span<const char>(query, sizeof query - 1))) {
+    const std::span<const char> queryLine(query, sizeof query - 1);
+    if (!Handle->Write(queryLine)) {
+        qCDebug(lcLink).noquote() << PortForTrace() << "write failed:" << EscapedLine(queryLine);
         (void)NoteLineLost();
         return false;
     }
+    qCDebug(lcLink).noquote() << PortForTrace() << ">" << EscapedLine(queryLine);
     ++m_stepQueries;
     for (;;) {
         const quint32 spent = GetTickCount() - start;
-        if (spent >= StepTimeoutMs || !HandleValid() || NoteLineLost()) return false;
+        if (spent >= StepTimeoutMs || !HandleValid() || NoteLineLost()) {
+            qCDebug(lcLink).noquote()
+                << PortForTrace() << "no identity after" << spent << "ms: still out of step";
+            return false;
+        }
         if (!WaitForInput(std::min<quint32>(StepTimeoutMs - spent, 50))) continue;
         if (TakeStaleInput()) {
             MarkInStep(true);
@@ -356,7 +452,11 @@ void CMeterComm::LetLineFallQuiet() {
         const quint32 waiting = QueryBytesWaiting();
         if (waiting == 0) continue;
         const std::size_t take = std::min<std::size_t>(waiting, scratch.size());
-        if (Handle->Read(std::span<char>(scratch.data(), take)) < 0) return;
+        const std::int64_t got = Handle->Read(std::span<char>(scratch.data(), take));
+        if (got < 0) return;
+        qCDebug(lcLink).noquote() << PortForTrace() << "dropped while the line falls quiet:"
+                                  << EscapedLine(std::span<const char>(
+                                         scratch.data(), static_cast<std::size_t>(got)));
         lastHeard = GetTickCount();
     }
 }
@@ -392,7 +492,10 @@ bool CMeterComm::Identify(QString& maker, QString& model, QString& serial) {
     (void)SendLineEnd();
     (void)SendCommand(MeterCommand::Identify);
     QString rest = ReceiveReply(IdentifyTimeoutMs);
-    if (rest.isEmpty()) return false;
+    if (rest.isEmpty()) {
+        qCDebug(lcLink).noquote() << PortForTrace() << "no identity";
+        return false;
+    }
 
     std::array<QString, 4> field;
     for (std::size_t i = 0; i < 3; ++i) {
@@ -402,7 +505,10 @@ bool CMeterComm::Identify(QString& maker, QString& model, QString& serial) {
         rest.remove(0, comma + 1);
         if (i == 2) field[3] = rest;  // firmware version, not used
     }
-    if (field[0] != MakerName) return false;
+    if (field[0] != MakerName) {
+        qCDebug(lcLink).noquote() << PortForTrace() << "no meter of ours answers:" << field[0];
+        return false;
+    }
 
     int family = FamilyNone;
     for (const SupportedModel& supported : SupportedModelTable) {
@@ -421,6 +527,8 @@ bool CMeterComm::Identify(QString& maker, QString& model, QString& serial) {
     serial = family != FamilyNone ? field[2] : UnknownSerial;
     SerialNumber = serial;
     IdentifiedAs = field[0] + u',' + field[1] + u',' + field[2];
+    qCDebug(lcLink).noquote() << PortForTrace() << "identified as" << IdentifiedAs << "of family"
+                              << family;
     return true;
 }
 

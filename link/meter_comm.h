@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "link/line_trace.h"
 #include "link/serial_port.h"
 #include "platform/meter_vocabulary.h"
 #include "platform/port_enumerator.h"
@@ -231,6 +232,10 @@ class CMeterComm : public CSerialPort {
     void MarkInStep(bool waitForMore);
     // Under PortLock: sets LinkLost when the device reports its line lost; returns LinkLost.
     bool NoteLineLost();
+    // The open device's path for the trace, read under PortLock (empty while closed).
+    [[nodiscard]] QString PortForTrace();
+    // With the trace on: tells of the bytes a purge before a command is about to drop.
+    void TracePurge();
 
     // Takes the bytes waiting (all or none of them) and feeds them through the line assembly.
     // `onComplete(lineEnded)` runs after the byte that completes the line (lineEnded true); the
@@ -254,6 +259,9 @@ class CMeterComm : public CSerialPort {
     bool m_stepLf = false;
     // The last SendCommand wrote its command: an answer to it may still come. Under PortLock.
     bool m_commandWritten = false;
+    // The bytes of the reply line received so far, kept only while the trace is on, so that
+    // the trace shows a line as it came rather than as a chunk per poll. Under PortLock.
+    TracedLine m_tracedLine;
     // See SetRawExchanges.
     std::atomic<bool> m_rawExchanges{false};
 };

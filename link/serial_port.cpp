@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 
+#include "link/line_trace.h"
 #include "platform/tick.h"
 
 namespace lyr {
@@ -70,7 +71,11 @@ void CSerialPort::DrainInput() {
         const quint32 waiting = QueryBytesWaiting();
         if (waiting == 0) return;
         const std::size_t take = std::min<std::size_t>(waiting, 1000);
-        if (Handle->Read(std::span<char>(scratch.data(), take)) < 0) return;
+        const std::int64_t got = Handle->Read(std::span<char>(scratch.data(), take));
+        if (got < 0) return;
+        qCDebug(lcLink).noquote() << DevicePath << "drained at open:"
+                                  << EscapedLine(std::span<const char>(
+                                         scratch.data(), static_cast<std::size_t>(got)));
     }
 }
 

@@ -19,6 +19,7 @@
 #include "platform/message_box.h"
 #include "platform/termination_signals.h"
 #include "platform/tick.h"
+#include "platform/trace_output.h"
 #include "record/setting_data.h"
 #include "res/catalogues.h"
 #include "res/resource.h"
@@ -88,6 +89,7 @@ int Search(bool quiet) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    InstallTraceOutput();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lyrlog"));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(res::kVersionText));

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "measure/measure_trace.h"
 #include "platform/tick.h"
 
 namespace lyr {
@@ -95,6 +96,8 @@ void CMeasThread::ThreadMain() {
     m_runFamily = m_link.ModelFamily;
     m_runSerial = m_link.SerialNumber;
     m_runIdentity = m_link.IdentifiedAs;
+    qCDebug(lcMeasure) << "run" << RunId << "started: capture mode" << CaptureMode << "meter"
+                       << m_runIdentity;
     SetUpMeter(triggerSourceExternal);
 
     m_awaitingReply = false;
@@ -107,6 +110,7 @@ void CMeasThread::ThreadMain() {
         if (m_link.LinkLost) {
             if (!RideOutLoss()) break;
             SetUpMeter(triggerSourceExternal);
+            qCDebug(lcMeasure) << "run" << RunId << "the meter is back";
             NotifyWnd->Post(WM_MEAS_LINK_BACK, static_cast<WPARAM>(RunId), 0);
             continue;
         }
@@ -142,6 +146,7 @@ void CMeasThread::ThreadMain() {
             (void)m_link.CheckLine();
         }
     }
+    qCDebug(lcMeasure) << "run" << RunId << "ended after" << ReadingCount << "readings";
 }
 
 void CMeasThread::SetUpMeter(bool& triggerSourceExternal) {
@@ -178,6 +183,7 @@ bool CMeasThread::RideOutLoss() {
         ReadyEvent->Set();
     }
     m_link.ResetReply();
+    qCDebug(lcMeasure) << "run" << RunId << "the meter is lost; waiting for its port";
     NotifyWnd->Post(WM_MEAS_LINK_LOST, static_cast<WPARAM>(RunId), 0);
     const PortIdentity identity = m_link.OpenedIdentity;
     // The dead descriptor goes at once: it would keep a simulator's pty, or the kernel's state
@@ -205,6 +211,7 @@ bool CMeasThread::RideOutLoss() {
         CopyText(payload->Serial, serial);
         CopyText(payload->Model, model);
         payload->RunId = RunId;
+        qCDebug(lcMeasure) << "run" << RunId << "another meter on the port:" << m_link.IdentifiedAs;
         const WPARAM wParam = payload->SerialParam();
         const LPARAM lParam = payload->ModelParam();
         NotifyWnd->Post(WM_MEAS_OTHER_METER, wParam, lParam, std::move(payload));
@@ -325,6 +332,7 @@ void CMeasThread::AskAgainWhenOverdue() {
     if (static_cast<quint32>(GetTickCount() - m_querySentAt) <= FetchReplyTimeoutMs) return;
     if (!m_meterSilent) {
         m_meterSilent = true;
+        qCDebug(lcMeasure) << "run" << RunId << "the meter is silent; the fetch is asked again";
         NotifyWnd->Post(WM_MEAS_METER_SILENT, static_cast<WPARAM>(RunId), 1);
     }
     m_link.AbandonReply();
@@ -335,6 +343,7 @@ void CMeasThread::AskAgainWhenOverdue() {
 void CMeasThread::PostReading() {
     if (m_meterSilent) {
         m_meterSilent = false;
+        qCDebug(lcMeasure) << "run" << RunId << "the meter answers again";
         NotifyWnd->Post(WM_MEAS_METER_SILENT, static_cast<WPARAM>(RunId), 0);
     }
     // Copied first: the temperature query empties ReplyBuffer.

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "record/record_trace.h"
+
 namespace lyr {
 
 namespace {
@@ -141,6 +143,14 @@ bool CStdioFile::Close() {
     const bool synced = ::fsync(m_fd.get()) == 0 || errno == EINVAL || errno == EROFS;
     // Released rather than reset: the result of close() counts here.
     const bool closed = ::close(m_fd.release()) == 0;
+    const int error = errno;
+    if (synced && closed) {
+        qCDebug(lcRecord) << "closed" << m_path;
+    } else {
+        qCDebug(lcRecord) << "closed" << m_path
+                          << "with an error:" << qUtf8Printable(qt_error_string(error));
+    }
+    errno = error;
     return synced && closed;
 }
 
@@ -245,6 +255,8 @@ bool CRecordView::WriteTextRecord(int index) {
     errno = 0;
     if (m_pLogFile->SeekToEnd() && m_pLogFile->WriteString(line)) return true;
     m_nFileError = errno;
+    qCDebug(lcRecord) << "line" << index + 1
+                      << "not written:" << qUtf8Printable(qt_error_string(m_nFileError));
     return false;
 }
 
@@ -255,8 +267,11 @@ bool CRecordView::OpenLogFile(const QString& path) {
     errno = 0;
     if (!file->Open(path)) {
         m_nFileError = errno;
+        qCDebug(lcRecord) << "cannot open" << path
+                          << "for appending:" << qUtf8Printable(qt_error_string(m_nFileError));
         return false;
     }
+    qCDebug(lcRecord) << "opened" << path << "for appending";
     m_pLogFile = std::move(file);
     return true;
 }

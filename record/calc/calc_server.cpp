@@ -55,6 +55,7 @@
 
 #include "platform/file_descriptor.h"
 #include "record/calc/automation.h"
+#include "record/calc/calc_trace.h"
 #include "record/calc/calc_uno.h"
 #include "res/resource.h"
 #include "res/string_table.h"
@@ -745,28 +746,47 @@ class CalcAutomationServer final : public IAutomationServer {
 
     std::shared_ptr<IDispatch> GetActiveObject(const CLSID& clsid) override {
         if (!IsExcel(clsid.progId)) return {};
-        return Connect();
+        QString why;
+        std::shared_ptr<IDispatch> application = Connect(&why);
+        if (application) {
+            qCDebug(lcCalc) << "connected to the running office on pipe" << m_options.pipeName;
+        } else {
+            qCDebug(lcCalc).noquote() << "no office accepts on pipe" << m_options.pipeName << why;
+        }
+        return application;
     }
 
     std::shared_ptr<IDispatch> CreateDispatch(const QString& progId) override {
         if (!IsExcel(progId) || !Installed()) return {};
+        qCDebug(lcCalc) << "starting" << Soffice() << "on pipe" << m_options.pipeName;
         std::optional<StartedOffice> office = StartOffice();
-        if (!office) return {};
+        if (!office) {
+            qCDebug(lcCalc) << "the office could not be started";
+            return {};
+        }
         // The office (ours, or the user's taking the request over) accepts within a fraction
         // of a second, or seconds on a first start of a profile.
         auto deadline =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(m_options.startTimeoutMs);
         bool ended = false;
+        QString why;
         for (;;) {
-            if (std::shared_ptr<IDispatch> application = Connect()) return application;
+            if (std::shared_ptr<IDispatch> application = Connect(&why)) {
+                qCDebug(lcCalc) << "connected to the office started";
+                return application;
+            }
             const auto now = std::chrono::steady_clock::now();
-            if (now >= deadline) return {};
+            if (now >= deadline) {
+                qCDebug(lcCalc).noquote() << "the office started does not accept in time" << why;
+                return {};
+            }
             if (ended) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 continue;
             }
             const std::optional<int> status = office->WaitForEnd(100);
             if (!status) continue;
+            qCDebug(lcCalc) << "the office started has ended with status" << *status;
             // A failing soffice started nothing: no office will ever accept.
             if (*status != 0) {
                 throw COleDispatchException(kCalcSource,
@@ -849,7 +869,9 @@ class CalcAutomationServer final : public IAutomationServer {
         return StartedOffice(std::move(readEnd));
     }
 
-    [[nodiscard]] std::shared_ptr<IDispatch> Connect() const {
+    // `why` (when given) takes the office's reason a connection failed, in brackets, for the
+    // trace; it stays empty when the office gave none.
+    [[nodiscard]] std::shared_ptr<IDispatch> Connect(QString* why = nullptr) const {
         try {
             Reference<css::uno::XComponentContext> local =
                 LocalUnoContext(m_options.installDirectory);
@@ -861,6 +883,9 @@ class CalcAutomationServer final : public IAutomationServer {
             session->context = remote;
             session->desktop = css::frame::Desktop::create(remote);
             return std::make_shared<CalcApplication>(std::move(session));
+        } catch (const css::uno::Exception& e) {
+            if (why && !e.Message.isEmpty()) *why = u'(' + ToQString(e.Message) + u')';
+            return {};
         } catch (...) {
             return {};
         }

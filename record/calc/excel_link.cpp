@@ -3,6 +3,7 @@
 #include <new>
 
 #include "record/calc/automation.h"
+#include "record/calc/calc_trace.h"
 
 namespace lyr {
 
@@ -30,10 +31,12 @@ bool CExcelLink::Counted(Body&& body) {
     try {
         return body();
     } catch (const COleDispatchException& e) {
+        qCDebug(lcCalc) << "failed:" << e.m_strSource << e.m_strDescription;
         ReportDispatchError(e);
         ++m_nErrors;
         return false;
     } catch (...) {
+        qCDebug(lcCalc) << "failed: the call did not reach the office";
         ++m_nErrors;
         return false;
     }
@@ -60,6 +63,7 @@ bool CExcelLink::ProbeVersion() {
             return false;
         }
         m_dVersion = LeadingVersionNumber(GetVersionText(application));
+        qCDebug(lcCalc) << "installed office version" << m_dVersion;
         const SheetLimits limits = CalcSheetLimits(m_dVersion);
         m_nMaxRows = limits.rows;
         m_nMaxColumns = limits.columns;
@@ -86,12 +90,14 @@ bool CExcelLink::Open() {
     return Counted([&] {
         CLSID clsid;
         if (!CLSIDFromProgID(QString::fromLatin1(kExcelProgId), clsid)) {
+            qCDebug(lcCalc) << "no office installed";
             ++m_nErrors;
             return false;
         }
         if (std::shared_ptr<IDispatch> running = GetActiveObject(clsid)) {
             m_pApplication->AttachDispatch(std::move(running));
         } else if (!m_pApplication->CreateDispatch(QString::fromLatin1(kExcelProgId))) {
+            qCDebug(lcCalc) << "no office to write to: none running, none could be started";
             ++m_nErrors;
             return false;
         }
@@ -118,6 +124,7 @@ bool CExcelLink::Open() {
             m_pWorksheet->InvokeHelper(dispid::Activate, DISPATCH_METHOD);
         }
         ReadTargetNames();
+        qCDebug(lcCalc) << "writing to" << m_strDocumentName << "sheet" << m_strSheetName;
         // The local drivers release the collections and the workbook here.
         return true;
     });

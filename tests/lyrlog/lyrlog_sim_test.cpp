@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -786,6 +787,99 @@ TEST_F(LyrLogSimTest, LogDeletedMidRunEndsTheRunWithSixAndTheCause) {
     EXPECT_EQ(p.ExitCode(), 6) << p.Err().toStdString();
     EXPECT_TRUE(p.Err().contains(QStringLiteral("Failed to save data."))) << p.Err().toStdString();
     EXPECT_FALSE(QFile::exists(m_logPath));
+}
+
+// ---- Diagnostics ----------------------------------------------------------------------------
+
+QByteArray FileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Qt's logging rules switch the trace on: standard error holds the line traffic, every line
+// with its time to the millisecond, its category and the port, while standard output and the
+// log file are byte for byte what the same run writes without it. Without the rules not one
+// line of it is written.
+TEST_F(LyrLogSimTest, LoggingRulesTraceTheLineOnStandardErrorAndLeaveOutputAndLogAlone) {
+    ASSERT_NO_FATAL_FAILURE(StartSimulator());
+    m_sim->SetValueRange(1.0e-3, 1.0e-3);  // the same readings in both runs
+    const QStringList run{"--mode", "interval", "--interval", "0.0", "--count", "5"};
+
+    const LyrLogResult plain = RunLyrLog(Args(run));
+    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    EXPECT_TRUE(plain.err.isEmpty()) << plain.err.toStdString();
+
+    const QString tracedLog = m_dir.filePath(QStringLiteral("traced.csv"));
+    const LyrLogResult traced =
+        RunLyrLog(QStringList{"--settings", m_settingsPath, "--output", tracedLog} + run, 30000,
+                  // A layout of the developer's own would hide the programs' one.
+                  {QStringLiteral("QT_LOGGING_RULES=lyr.*.debug=true"),
+                   QStringLiteral("QT_MESSAGE_PATTERN=")});
+    ASSERT_EQ(traced.exitCode, 0) << traced.err.toStdString();
+
+    EXPECT_EQ(traced.out, plain.out);
+    EXPECT_EQ(ReadLog(tracedLog).lines.size(), 5);
+    EXPECT_EQ(FileBytes(tracedLog), FileBytes(m_logPath));
+
+    const QString stamp = QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} )");
+    const QString port = QRegularExpression::escape(m_sim->PortName());
+    const QStringList lines = traced.err.split(u'\n', Qt::SkipEmptyParts);
+    const QRegularExpression traceLine(stamp +
+                                       QStringLiteral(R"(lyr\.(link|measure|record|calc): )"));
+    for (const QString& line : lines)
+        EXPECT_TRUE(traceLine.match(line).hasMatch()) << "not a trace line: " << line.toStdString();
+    const struct {
+        const char* what;
+        QString pattern;
+    } expected[] = {
+        {"the fetch sent", QStringLiteral(R"(lyr\.link: %1 > ":FETC\? LIMit\\r\\n"$)").arg(port)},
+        {"a reading received",
+         QStringLiteral(R"(lyr\.link: %1 < "[-+0-9.E]+,(HI|IN|LO)\\r\\n"$)").arg(port)},
+        {"the identity received", QStringLiteral(R"(lyr\.link: %1 < "ZORVA,)").arg(port)},
+        {"the run's start", QStringLiteral(R"(lyr\.measure: run \d+ started)")},
+        {"the log's opening", QStringLiteral(R"(lyr\.record: opened ".*traced\.csv")")},
+    };
+    for (const auto& e : expected) {
+        const QRegularExpression pattern(stamp + e.pattern);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const QString& l) { return pattern.match(l).hasMatch(); }))
+            << e.what << " not in the trace:\n"
+            << traced.err.toStdString();
+    }
+}
+
+// A pulled cable in the trace: the line lost (link), the run waiting and the meter back
+// (measure), in that order, then the run's end.
+TEST_F(LyrLogSimTest, TraceTellsTheLineLostTheMeterAwayAndBack) {
+    ASSERT_NO_FATAL_FAILURE(StartSimulator());
+    LyrLogProcess p;
+    ASSERT_TRUE(p.Start(Args({"--mode", "interval", "--interval", "0.1", "--count", "0"}),
+                        {QStringLiteral("QT_LOGGING_RULES=lyr.*.debug=true")}));
+    ASSERT_TRUE(p.WaitWhileRunning([&] { return ReadLog(m_logPath).lines.size() >= 3; }))
+        << p.Err().toStdString();
+    const QRegularExpression lost(QStringLiteral(R"(lyr\.measure: run \d+ the meter is lost)"));
+    const QRegularExpression back(QStringLiteral(R"(lyr\.measure: run \d+ the meter is back)"));
+    ASSERT_TRUE(m_sim->Unplug());
+    ASSERT_TRUE(p.WaitWhileRunning([&] { return p.Err().contains(lost); }, 5000))
+        << p.Err().toStdString();
+    ASSERT_TRUE(m_sim->Replug());
+    ASSERT_TRUE(p.WaitWhileRunning([&] { return p.Err().contains(back); }, 10000))
+        << p.Err().toStdString();
+    p.Signal(SIGTERM);
+    ASSERT_TRUE(p.WaitForExit(5000));
+    EXPECT_EQ(p.ExitCode(), 0);
+
+    const QString err = p.Err();
+    const qsizetype lineLost =
+        err.indexOf(QStringLiteral(" line lost: hung up, or the device gone"));
+    const qsizetype away = err.indexOf(lost);
+    const qsizetype returned = err.indexOf(back);
+    const qsizetype ended =
+        err.indexOf(QRegularExpression(QStringLiteral(R"(run \d+ ended after)")));
+    EXPECT_GE(lineLost, 0);
+    EXPECT_LT(lineLost, away);
+    EXPECT_LT(away, returned);
+    EXPECT_LT(returned, ended) << err.toStdString();
 }
 
 // ---- The search -----------------------------------------------------------------------------
