@@ -1,5 +1,6 @@
 #include "lyrlog/console_recorder.h"
 
+#include "platform/meter_vocabulary.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 
@@ -27,10 +28,8 @@ void CConsoleRecorder::OnReading(const RunReading& reading) {
     if (!reading.Captured && m_mode != CaptureMonitor) return;
     // No rate is printed, so the readings' times are left out.
     m_summary.Add(reading.Value, JudgementOf(reading.Judge), 0);
-    const LocalTime& t = reading.Local;
-    PrintLine(QString::asprintf("%6d  %04d-%02d-%02d %02d:%02d:%02d  ", reading.Number, t.year,
-                                t.month, t.day, t.hour, t.minute, t.second) +
-              reading.Value + QStringLiteral("  ") + reading.Judge);
+    PrintLine(QString::asprintf("%6d  ", reading.Number) + FormatLogDateTime(reading.Local) +
+              QStringLiteral("  ") + reading.Value + QStringLiteral("  ") + reading.Judge);
 }
 
 void CConsoleRecorder::PrintLine(const QString& text) {

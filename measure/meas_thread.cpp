@@ -146,7 +146,7 @@ void CMeasThread::ThreadMain() {
             (void)m_link.CheckLine();
         }
     }
-    qCDebug(lcMeasure) << "run" << RunId << "ended after" << ReadingCount << "readings";
+    qCDebug(lcMeasure) << "run" << RunId << "ended after" << m_readingCount << "readings";
 }
 
 void CMeasThread::SetUpMeter(bool& triggerSourceExternal) {

@@ -5,6 +5,7 @@
 #include <QEvent>
 
 #include "link/port_flap.h"
+#include "platform/meter_vocabulary.h"
 #include "platform/tick.h"
 #include "record/failure_causes.h"
 #include "res/resource.h"
@@ -16,13 +17,6 @@ namespace {
 // The hold after a capture or a triggered reading: the meter's trigger input and a fast typist
 // get 10 ms in which no new reading is taken.
 constexpr int kHoldMs = 10;
-
-LocalTime LocalTimeAt(qint64 ms) {
-    const QDateTime t = QDateTime::fromMSecsSinceEpoch(ms);
-    const QDate d = t.date();
-    const QTime c = t.time();
-    return {d.year(), d.month(), d.day(), c.hour(), c.minute(), c.second()};
-}
 
 // What the operator is told of a failed connect: the message and its cause.
 RunFailure ConnectFailure(const CMeterComm& link, ConnectResult result) {
@@ -147,12 +141,12 @@ LRESULT CLoggingRun::OnMeasReading(const MessagePayload* message) {
         const QString text = QString::fromUtf16(payload->ReadingText);
         const qsizetype comma = text.indexOf(u',');
         reading.Value = comma >= 0 ? text.left(comma) : text;
-        reading.Judge = comma >= 0 ? text.mid(comma + 1) : QStringLiteral("--");
+        reading.Judge = comma >= 0 ? text.mid(comma + 1) : QString::fromLatin1(kJudgeMissingText);
         // The temperature belongs to this reading only when the thread fetched one for it.
         if (m_plan.SaveTemp) reading.Temperature = m_strTemperature;
         // The log line, the table and the screen show the one moment the reading was taken.
         reading.TimeMs = QDateTime::currentMSecsSinceEpoch();
-        reading.Local = LocalTimeAt(reading.TimeMs);
+        reading.Local = LocalTimeFromEpochMs(reading.TimeMs);
 
         // Saved before it is shown: a reading whose save failed is never shown, where its
         // number would stand for a line the log does not hold.
@@ -363,7 +357,7 @@ bool CLoggingRun::Capture() {
     reading.Captured = true;
     reading.OfShown = true;
     reading.TimeMs = QDateTime::currentMSecsSinceEpoch();
-    reading.Local = LocalTimeAt(reading.TimeMs);
+    reading.Local = LocalTimeFromEpochMs(reading.TimeMs);
     if (!SaveReading(reading)) return false;
     Tell([&](IRunRecorder& r) { r.OnReading(reading); });
     return true;

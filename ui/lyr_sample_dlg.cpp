@@ -27,6 +27,7 @@
 #include "link/meter_comm.h"
 #include "link/port_flap.h"
 #include "platform/message_box.h"
+#include "platform/meter_vocabulary.h"
 #include "platform/tick.h"
 #include "record/failure_causes.h"
 #include "record/log_format.h"
@@ -47,8 +48,8 @@ namespace lyr {
 
 namespace {
 
-const QString kNoValue = QStringLiteral("-----------");
-const QString kNoJudge = QStringLiteral("---");
+const QString kNoValue = QString::fromLatin1(kNoValueText);
+const QString kNoJudge = QString::fromLatin1(kNoJudgeText);
 
 // The face the layout was drawn for is not on Linux; a narrow sans face keeps the large value
 // and the serial line inside their boxes.
@@ -348,9 +349,8 @@ bool CLyrSampleDlg::DestroyWindow() {
 // What the run tells the window
 
 int CLyrSampleDlg::JudgeColorOf(const QString& judge) {
-    if (judge == u"IN") return 2;
-    if (judge == u"HI" || judge == u"LO") return 1;
-    return 0;
+    // The member hides the vocabulary's function of the same name.
+    return ::lyr::JudgeColorOf(JudgementOf(judge));
 }
 
 // The run has saved a captured reading before this (a failed save is never shown: neither under
@@ -499,9 +499,9 @@ void CLyrSampleDlg::OnSlowOpen(bool begins) {
 std::optional<QColor> CLyrSampleDlg::OnCtlColor(int id) {
     if (id != IDC_STATIC_JUDGE) return std::nullopt;
     switch (m_nJudgeColor) {
-        case 1:
+        case JudgeColorRed:
             return m_brushRed;
-        case 2:
+        case JudgeColorGreen:
             return m_brushGreen;
         default:
             return m_brushWhite;
@@ -530,7 +530,7 @@ void CLyrSampleDlg::AnnounceReading(int number) {
 void CLyrSampleDlg::ResetDisplay() {
     m_strValue = kNoValue;
     m_strJudge = kNoJudge;
-    m_nJudgeColor = 0;
+    m_nJudgeColor = JudgeColorWhite;
     SetDlgItemText(IDC_GROUP_VALUE, LoadString(IDS_MEASUREMENT_VALUE));
     UpdateData(false);
 }

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "link/meter_comm.h"
+#include "platform/meter_vocabulary.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 #include "ui/lyr_sample_dlg.h"
@@ -65,9 +66,7 @@ CLyrSampleDlg::StatusParts CLyrSampleDlg::StatusLineParts() const {
         parts.tail << LoadString(IDS_STATUS_ROWS).arg(m_run.Written());
     }
     const qint64 ms = idle ? m_nRunElapsedMs : m_runClock.elapsed();
-    const qint64 seconds = ms / 1000;
-    parts.tail << QString::asprintf("%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60,
-                                    seconds % 60);
+    parts.tail << FormatElapsed(ms);
     return parts;
 }
 
