@@ -100,6 +100,81 @@ CReadingsWindow::CReadingsWindow(const CReadingLog& log, QWidget* parent)
     setWindowTitle(LoadString(IDS_READINGS_TITLE));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
+    BuildTable();
+    BuildChart();
+
+    auto* save = new QPushButton(LoadString(IDS_SAVE_CHART));
+    save->setAccessibleDescription(LoadString(IDS_ACC_SAVE_CHART_DESC));
+    m_follow->setAccessibleDescription(LoadString(IDS_ACC_FOLLOW_DESC));
+    connect(save, &QPushButton::clicked, this, [this] { OnSaveChart(); });
+    m_follow->setChecked(true);
+    connect(m_follow, &QCheckBox::toggled, this, [this](bool on) {
+        if (on) {
+            m_chartDirty = true;
+            Refresh();
+        }
+    });
+    auto* chartBar = new QHBoxLayout;
+    chartBar->addWidget(m_follow);
+    chartBar->addStretch();
+    chartBar->addWidget(save);
+    auto* chartPane = new QWidget;
+    auto* chartLayout = new QVBoxLayout(chartPane);
+    chartLayout->setContentsMargins(0, 0, 0, 0);
+    // Below this the axis titles, the labels and the legend leave the plot no room and every
+    // label is elided.
+    m_chartView->setMinimumHeight(kChartMinHeight);
+    chartLayout->addWidget(m_chartView, 1);
+    chartLayout->addLayout(chartBar);
+
+    QScrollArea* statsScroll = BuildStatistics();
+
+    auto* tablePane = new QWidget;
+    auto* tableLayout = new QVBoxLayout(tablePane);
+    tableLayout->setContentsMargins(0, 0, 0, 0);
+    tableLayout->addWidget(m_table, 1);
+    m_summarised->setWordWrap(true);
+    m_summarised->hide();
+    tableLayout->addWidget(m_summarised);
+
+    auto* lower = new QSplitter(Qt::Horizontal);
+    lower->addWidget(tablePane);
+    lower->addWidget(statsScroll);
+    lower->setChildrenCollapsible(false);
+    lower->setStretchFactor(0, 1);
+    lower->setStretchFactor(1, 0);
+    auto* split = new QSplitter(Qt::Vertical);
+    split->addWidget(chartPane);
+    split->addWidget(lower);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+    split->setChildrenCollapsible(false);
+    m_split = split;
+    m_table->setMinimumHeight(m_table->horizontalHeader()->sizeHint().height() +
+                              3 * m_table->verticalHeader()->defaultSectionSize());
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(split);
+    setMinimumSize(layout->minimumSize());
+    resize(960, 680);
+
+    // The keyboard's way through the window: the chart, its two controls, the table.
+    setTabOrder(m_chartView, m_follow);
+    setTabOrder(m_follow, save);
+    setTabOrder(save, m_table);
+    // A secondary window: Escape closes it (closing only hides it), as it does a dialog.
+    auto* escape = new QAction(this);
+    escape->setShortcut(QKeySequence(Qt::Key_Escape));
+    escape->setShortcutContext(Qt::WindowShortcut);
+    connect(escape, &QAction::triggered, this, [this] { close(); });
+    addAction(escape);
+
+    m_timer.setInterval(kRefreshMs);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (!m_readingClock.isValid() || m_readingClock.elapsed() >= kRefreshMs) Refresh();
+    });
+}
+
+void CReadingsWindow::BuildTable() {
     m_table->setModel(m_model);
     m_table->setAccessibleName(LoadString(IDS_ACC_READINGS_TABLE));
     m_table->setAccessibleDescription(LoadString(IDS_ACC_READINGS_TABLE_DESC));
@@ -141,34 +216,11 @@ CReadingsWindow::CReadingsWindow(const CReadingLog& log, QWidget* parent)
     connect(bar, &QScrollBar::rangeChanged, this, [this] {
         if (m_followTable) m_table->scrollToBottom();
     });
+    m_table->setMinimumWidth(widths[CReadingsModel::ColNumber] + widths[CReadingsModel::ColTime]);
+}
 
-    BuildChart();
-
-    auto* save = new QPushButton(LoadString(IDS_SAVE_CHART));
-    save->setAccessibleDescription(LoadString(IDS_ACC_SAVE_CHART_DESC));
-    m_follow->setAccessibleDescription(LoadString(IDS_ACC_FOLLOW_DESC));
-    connect(save, &QPushButton::clicked, this, [this] { OnSaveChart(); });
-    m_follow->setChecked(true);
-    connect(m_follow, &QCheckBox::toggled, this, [this](bool on) {
-        if (on) {
-            m_chartDirty = true;
-            Refresh();
-        }
-    });
-    auto* chartBar = new QHBoxLayout;
-    chartBar->addWidget(m_follow);
-    chartBar->addStretch();
-    chartBar->addWidget(save);
-    auto* chartPane = new QWidget;
-    auto* chartLayout = new QVBoxLayout(chartPane);
-    chartLayout->setContentsMargins(0, 0, 0, 0);
-    // Below this the axis titles, the labels and the legend leave the plot no room and every
-    // label is elided.
-    m_chartView->setMinimumHeight(kChartMinHeight);
-    chartLayout->addWidget(m_chartView, 1);
-    chartLayout->addLayout(chartBar);
-
-    // Statistics: a caption and a value per line.
+QScrollArea* CReadingsWindow::BuildStatistics() {
+    // A caption and a value per line.
     auto* statsPane = new QWidget;
     auto* grid = new QGridLayout(statsPane);
     auto* heading = new QLabel(LoadString(IDS_STATISTICS));
@@ -190,7 +242,8 @@ CReadingsWindow::CReadingsWindow(const CReadingLog& log, QWidget* parent)
             LoadString(id).remove(QRegularExpression(QStringLiteral("[:\\x{FF1A}\\s]+$"))));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        value->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("+0.000000E+000")));
+        value->setMinimumWidth(
+            m_table->fontMetrics().horizontalAdvance(QStringLiteral("+0.000000E+000")));
         grid->addWidget(value, row, 1);
         m_stats.push_back(value);
     }
@@ -205,52 +258,8 @@ CReadingsWindow::CReadingsWindow(const CReadingLog& log, QWidget* parent)
     statsScroll->setFocusPolicy(Qt::NoFocus);
     statsScroll->setMinimumWidth(statsPane->sizeHint().width() +
                                  statsScroll->verticalScrollBar()->sizeHint().width());
-
-    auto* tablePane = new QWidget;
-    auto* tableLayout = new QVBoxLayout(tablePane);
-    tableLayout->setContentsMargins(0, 0, 0, 0);
-    tableLayout->addWidget(m_table, 1);
-    m_summarised->setWordWrap(true);
-    m_summarised->hide();
-    tableLayout->addWidget(m_summarised);
-
-    auto* lower = new QSplitter(Qt::Horizontal);
-    lower->addWidget(tablePane);
-    lower->addWidget(statsScroll);
-    lower->setChildrenCollapsible(false);
-    lower->setStretchFactor(0, 1);
-    lower->setStretchFactor(1, 0);
-    auto* split = new QSplitter(Qt::Vertical);
-    split->addWidget(chartPane);
-    split->addWidget(lower);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 1);
-    split->setChildrenCollapsible(false);
-    m_split = split;
     m_statsPane = statsPane;
-    m_table->setMinimumHeight(m_table->horizontalHeader()->sizeHint().height() +
-                              3 * m_table->verticalHeader()->defaultSectionSize());
-    m_table->setMinimumWidth(widths[CReadingsModel::ColNumber] + widths[CReadingsModel::ColTime]);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(split);
-    setMinimumSize(layout->minimumSize());
-    resize(960, 680);
-
-    // The keyboard's way through the window: the chart, its two controls, the table.
-    setTabOrder(m_chartView, m_follow);
-    setTabOrder(m_follow, save);
-    setTabOrder(save, m_table);
-    // A secondary window: Escape closes it (closing only hides it), as it does a dialog.
-    auto* escape = new QAction(this);
-    escape->setShortcut(QKeySequence(Qt::Key_Escape));
-    escape->setShortcutContext(Qt::WindowShortcut);
-    connect(escape, &QAction::triggered, this, [this] { close(); });
-    addAction(escape);
-
-    m_timer.setInterval(kRefreshMs);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        if (!m_readingClock.isValid() || m_readingClock.elapsed() >= kRefreshMs) Refresh();
-    });
+    return statsScroll;
 }
 
 void CReadingsWindow::NoteReading() {

@@ -18,6 +18,7 @@ class QChart;
 class QChartView;
 class QLabel;
 class QScatterSeries;
+class QScrollArea;
 class QSplitter;
 class QTableView;
 class QValueAxis;
@@ -82,6 +83,11 @@ class CReadingsWindow final : public QWidget {
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
+    // The table of readings: its columns' widths, the copy action and the following of the
+    // newest reading.
+    void BuildTable();
+    // The statistics' captions and figures, in a scroll area of their own.
+    [[nodiscard]] QScrollArea* BuildStatistics();
     void BuildChart();
     // The two halves of Refresh: the table and the statistics; the chart, when it is stale.
     void RefreshTable();

@@ -224,6 +224,13 @@ class CDialog : public QDialog {
     [[nodiscard]] MessageDispatch Dispatcher();
     void BuildControls();
     QWidget* MakeControl(const res::DialogControl& control);
+    // Puts a control where its template places it, enabled and shown as the template says.
+    void PlaceControl(QWidget* w, const res::DialogControl& control);
+    // Adds a radio button to the radio group `group` or to a new one; returns the group the next
+    // control of the template continues (nullptr after a control that ends a group).
+    QButtonGroup* GroupRadio(QWidget* w, const res::DialogControl& control, QButtonGroup* group);
+    // The focusable controls in TAB order, from the template's tab order.
+    void BuildTabChain();
     void BuildMenu(unsigned menuId);
     LRESULT DispatchMessage(unsigned message, WPARAM wParam, LPARAM lParam,
                             const MessagePayload* payload);

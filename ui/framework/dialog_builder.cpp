@@ -152,6 +152,59 @@ void CDialog::BuildMenu(unsigned menuId) {
     m_pMenuBar->setGeometry(0, 0, MulDiv(m_template.cx, m_baseX, 4), m_menuHeight);
 }
 
+namespace {
+
+// A static: plain (wrapping at word breaks) or of the end-ellipsis style, aligned as the
+// template says.
+QLabel* MakeStatic(QWidget* parent, const res::DialogControl& c, const QString& text) {
+    const bool ellipsis = (c.style & res::CS_ENDELLIPSIS) != 0;
+    QLabel* label = nullptr;
+    if (ellipsis) {
+        auto* s = new CEllipsisStatic(parent);
+        s->SetFullText(text);
+        label = s;
+    } else {
+        label = new QLabel(text, parent);
+    }
+    Qt::Alignment align = Qt::AlignTop | Qt::AlignLeft;
+    if (c.style & res::CS_CENTER) align = (align & ~Qt::AlignLeft) | Qt::AlignHCenter;
+    if (c.style & res::CS_RIGHT) align = (align & ~Qt::AlignLeft) | Qt::AlignRight;
+    if (c.style & res::CS_VCENTER)
+        align = (align & ~Qt::AlignTop) | Qt::AlignVCenter;
+    else if (!ellipsis)
+        label->setWordWrap(true);  // a plain static wraps at word breaks
+    label->setAlignment(align);
+    label->setTextFormat(Qt::PlainText);
+    label->setFocusPolicy(Qt::NoFocus);
+    return label;
+}
+
+QComboBox* MakeComboBox(CDialog* dlg, const res::DialogControl& c, Qt::FocusPolicy focus) {
+    auto* combo = new QComboBox(dlg);
+    combo->setEditable(false);
+    for (const char* item : c.items) combo->addItem(res::TemplateText(item));
+    combo->setCurrentIndex(-1);  // a list starts without a selection
+    combo->setFocusPolicy(focus);
+    // Only the operator's choice is a selection change; a selection set by code is not.
+    QObject::connect(combo, &QComboBox::activated, dlg,
+                     [dlg, id = c.id] { dlg->SendCommand(id, CBN_SELCHANGE); });
+    return combo;
+}
+
+QListWidget* MakeListBox(CDialog* dlg, const res::DialogControl& c, Qt::FocusPolicy focus) {
+    auto* list = new QListWidget(dlg);
+    for (const char* item : c.items) list->addItem(res::TemplateText(item));
+    if (c.style & res::CS_SORT) list->setSortingEnabled(true);
+    list->setFocusPolicy(focus);
+    QObject::connect(list, &QListWidget::itemClicked, dlg,
+                     [dlg, id = c.id] { dlg->SendCommand(id, LBN_SELCHANGE); });
+    QObject::connect(list, &QListWidget::itemDoubleClicked, dlg,
+                     [dlg, id = c.id] { dlg->SendCommand(id, LBN_DBLCLK); });
+    return list;
+}
+
+}  // namespace
+
 QWidget* CDialog::MakeControl(const res::DialogControl& c) {
     using res::ControlKind;
     const QString text = res::TemplateText(c.text);
@@ -166,29 +219,9 @@ QWidget* CDialog::MakeControl(const res::DialogControl& c) {
     };
     QWidget* w = nullptr;
     switch (c.kind) {
-        case ControlKind::Static: {
-            const bool ellipsis = (c.style & res::CS_ENDELLIPSIS) != 0;
-            QLabel* label = nullptr;
-            if (ellipsis) {
-                auto* s = new CEllipsisStatic(this);
-                s->SetFullText(text);
-                label = s;
-            } else {
-                label = new QLabel(text, this);
-            }
-            Qt::Alignment align = Qt::AlignTop | Qt::AlignLeft;
-            if (c.style & res::CS_CENTER) align = (align & ~Qt::AlignLeft) | Qt::AlignHCenter;
-            if (c.style & res::CS_RIGHT) align = (align & ~Qt::AlignLeft) | Qt::AlignRight;
-            if (c.style & res::CS_VCENTER)
-                align = (align & ~Qt::AlignTop) | Qt::AlignVCenter;
-            else if (!ellipsis)
-                label->setWordWrap(true);  // a plain static wraps at word breaks
-            label->setAlignment(align);
-            label->setTextFormat(Qt::PlainText);
-            label->setFocusPolicy(Qt::NoFocus);
-            w = label;
+        case ControlKind::Static:
+            w = MakeStatic(this, c, text);
             break;
-        }
         case ControlKind::Icon: {
             auto* label = new QLabel(this);
             const QRect r = DialogUnitsToPixels(c.x, c.y, c.cx, c.cy);
@@ -227,33 +260,20 @@ QWidget* CDialog::MakeControl(const res::DialogControl& c) {
             w = edit;
             break;
         }
-        case ControlKind::ComboDropList: {
-            auto* combo = new QComboBox(this);
-            combo->setEditable(false);
-            for (const char* item : c.items) combo->addItem(res::TemplateText(item));
-            combo->setCurrentIndex(-1);  // a list starts without a selection
-            combo->setFocusPolicy(interactive);
-            // Only the operator's choice is a selection change; a selection set by code is not.
-            connect(combo, &QComboBox::activated, this,
-                    [this, id = c.id] { SendCommand(id, CBN_SELCHANGE); });
-            w = combo;
+        case ControlKind::ComboDropList:
+            w = MakeComboBox(this, c, interactive);
             break;
-        }
-        case ControlKind::ListBox: {
-            auto* list = new QListWidget(this);
-            for (const char* item : c.items) list->addItem(res::TemplateText(item));
-            if (c.style & res::CS_SORT) list->setSortingEnabled(true);
-            list->setFocusPolicy(interactive);
-            connect(list, &QListWidget::itemClicked, this,
-                    [this, id = c.id] { SendCommand(id, LBN_SELCHANGE); });
-            connect(list, &QListWidget::itemDoubleClicked, this,
-                    [this, id = c.id] { SendCommand(id, LBN_DBLCLK); });
-            w = list;
+        case ControlKind::ListBox:
+            w = MakeListBox(this, c, interactive);
             break;
-        }
     }
+    PlaceControl(w, c);
+    return w;
+}
+
+void CDialog::PlaceControl(QWidget* w, const res::DialogControl& c) {
     const QRect r = DialogUnitsToPixels(c.x, c.y, c.cx, c.cy);
-    if (c.kind == ControlKind::ComboDropList) {
+    if (c.kind == res::ControlKind::ComboDropList) {
         // The template's height is that of the dropped-down list; the closed box is as high as
         // the style wants, at the template's position.
         w->setGeometry(r.x(), r.y(), r.width(), w->sizeHint().height());
@@ -266,7 +286,6 @@ QWidget* CDialog::MakeControl(const res::DialogControl& c) {
     w->setVisible((c.style & res::CS_VISIBLE) != 0);
     w->setProperty("lyrControlId", c.id);
     w->installEventFilter(this);
-    return w;
 }
 
 void CDialog::BuildControls() {
@@ -276,29 +295,35 @@ void CDialog::BuildControls() {
         m_controlList.append(w);
         m_controlTemplates.append(&c);
         if (c.id != IDC_STATIC && m_controls.count(c.id) == 0) m_controls[c.id] = w;
-
-        // A radio group runs from a radio with CS_GROUP to the next control with CS_GROUP, as the
-        // Windows dialog manager groups automatic radio buttons.
-        if (c.style & res::CS_GROUP) group = nullptr;
-        if (auto* radio = qobject_cast<QRadioButton*>(w)) {
-            if (group == nullptr) {
-                group = new QButtonGroup(this);
-                connect(group, &QButtonGroup::buttonToggled, this,
-                        [this, group](QAbstractButton*, bool checked) {
-                            if (checked) UpdateRadioTabStops(group);
-                        });
-            }
-            // Auto-exclusive within its group (a grouped button looks only at its group), which
-            // is also what makes it a radio button for screen readers rather than a check box.
-            group->addButton(radio);
-            m_radioGroups[w] = group;
-        } else if (c.style & res::CS_GROUP) {
-            group = nullptr;
-        }
+        group = GroupRadio(w, c, group);
     }
     // Group boxes only frame the controls that lie on them.
     for (QWidget* w : m_controlList)
         if (qobject_cast<QGroupBox*>(w) != nullptr) w->lower();
+    BuildTabChain();
+}
+
+QButtonGroup* CDialog::GroupRadio(QWidget* w, const res::DialogControl& c, QButtonGroup* group) {
+    // A radio group runs from a radio with CS_GROUP to the next control with CS_GROUP, as the
+    // Windows dialog manager groups automatic radio buttons.
+    if (c.style & res::CS_GROUP) group = nullptr;
+    auto* radio = qobject_cast<QRadioButton*>(w);
+    if (radio == nullptr) return group;
+    if (group == nullptr) {
+        group = new QButtonGroup(this);
+        connect(group, &QButtonGroup::buttonToggled, this,
+                [this, group](QAbstractButton*, bool checked) {
+                    if (checked) UpdateRadioTabStops(group);
+                });
+    }
+    // Auto-exclusive within its group (a grouped button looks only at its group), which
+    // is also what makes it a radio button for screen readers rather than a check box.
+    group->addButton(radio);
+    m_radioGroups[w] = group;
+    return group;
+}
+
+void CDialog::BuildTabChain() {
     // The tab order: the template's list (a radio group by its first button, which brings the
     // whole group), then every other control in template order.
     for (int id : m_template.tabOrder) {
