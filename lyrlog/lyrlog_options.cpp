@@ -71,55 +71,92 @@ bool ParseColumns(const QString& list, LyrLogOptions& o) {
     return true;
 }
 
+// The flag an option without a value sets, or nullptr for an option that is none.
+bool* FlagOf(const QString& option, LyrLogOptions& o) {
+    if (option == u"--help") return &o.Help;
+    if (option == u"--search") return &o.Search;
+    if (option == u"--quiet") return &o.Quiet;
+    if (option == u"--calc") return &o.Calc;
+    return nullptr;
+}
+
+bool TakesValue(const QString& option) {
+    static const char* const kWithValue[] = {
+        "--port",    "--baud",    "--mode",      "--interval",  "--count",    "--output",
+        "--columns", "--decimal", "--separator", "--extension", "--settings",
+    };
+    bool known = false;
+    for (const char* name : kWithValue) known = known || option == QLatin1String(name);
+    return known;
+}
+
+// The value of an option that takes one into `o`; false when the option cannot take it.
+bool TakeValue(const QString& option, const QString& value, LyrLogOptions& o) {
+    bool ok = true;
+    if (option == u"--port") {
+        ok = !value.isEmpty();
+        o.Port = value;
+    } else if (option == u"--baud") {
+        const uint rate = value.toUInt(&ok);
+        ok = ok && BaudRateTable[BaudRatePosition(rate)] == rate;
+        o.BaudRate = rate;
+    } else if (option == u"--mode") {
+        o.Mode = FindWord(kModes, value);
+        ok = o.Mode.has_value();
+    } else if (option == u"--interval") {
+        // Any number is taken and corrected at the start, as the window's interval edit
+        // takes any number and Start corrects it.
+        const double seconds = value.toDouble(&ok);
+        ok = ok && std::isfinite(seconds);
+        o.Interval = seconds;
+    } else if (option == u"--count") {
+        o.Count = value.toUInt(&ok);
+    } else if (option == u"--output") {
+        ok = !value.isEmpty();
+        o.Output = value;
+    } else if (option == u"--columns") {
+        ok = ParseColumns(value, o);
+    } else if (option == u"--separator") {
+        o.Separator = FindWord(kSeparators, value);
+        ok = o.Separator.has_value();
+    } else if (option == u"--decimal") {
+        o.Decimal = FindWord(kDecimals, value);
+        ok = o.Decimal.has_value();
+    } else if (option == u"--extension") {
+        ok = FindWord(kExtensions, value).has_value();
+        o.FileExtension = value;
+    } else if (option == u"--settings") {
+        ok = !value.isEmpty();
+        o.SettingsFile = value;
+    }
+    return ok;
+}
+
 }  // namespace
 
 bool ParseLyrLogOptions(const QStringList& arguments, LyrLogOptions& o, QString& error) {
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         QString option = arguments[i];
-        std::optional<QString> inlineValue;
-        if (option.startsWith(u"--")) {
-            const qsizetype equals = option.indexOf(u'=');
-            if (equals > 0) {
-                inlineValue = option.mid(equals + 1);
-                option.truncate(equals);
-            }
-        } else {
+        if (!option.startsWith(u"--")) {
             error = LoadString(IDS_LYRLOG_EXTRA_ARGUMENT).arg(option);
             return false;
         }
+        std::optional<QString> inlineValue;
+        const qsizetype equals = option.indexOf(u'=');
+        if (equals > 0) {
+            inlineValue = option.mid(equals + 1);
+            option.truncate(equals);
+        }
 
-        const auto flag = [&](bool& target) {
+        if (bool* flag = FlagOf(option, o)) {
             if (inlineValue) {
                 error = BadValue(option, *inlineValue);
                 return false;
             }
-            target = true;
-            return true;
-        };
-        if (option == u"--help") {
-            if (!flag(o.Help)) return false;
+            *flag = true;
             continue;
         }
-        if (option == u"--search") {
-            if (!flag(o.Search)) return false;
-            continue;
-        }
-        if (option == u"--quiet") {
-            if (!flag(o.Quiet)) return false;
-            continue;
-        }
-        if (option == u"--calc") {
-            if (!flag(o.Calc)) return false;
-            continue;
-        }
-
-        static const char* const kWithValue[] = {
-            "--port",    "--baud",    "--mode",      "--interval",  "--count",    "--output",
-            "--columns", "--decimal", "--separator", "--extension", "--settings",
-        };
-        bool known = false;
-        for (const char* name : kWithValue) known = known || option == QLatin1String(name);
-        if (!known) {
+        if (!TakesValue(option)) {
             error = LoadString(IDS_LYRLOG_UNKNOWN_OPTION).arg(arguments[i]);
             return false;
         }
@@ -132,45 +169,7 @@ bool ParseLyrLogOptions(const QStringList& arguments, LyrLogOptions& o, QString&
             error = LoadString(IDS_LYRLOG_MISSING_VALUE).arg(option);
             return false;
         }
-
-        bool ok = true;
-        if (option == u"--port") {
-            ok = !value.isEmpty();
-            o.Port = value;
-        } else if (option == u"--baud") {
-            const uint rate = value.toUInt(&ok);
-            ok = ok && BaudRateTable[BaudRatePosition(rate)] == rate;
-            o.BaudRate = rate;
-        } else if (option == u"--mode") {
-            o.Mode = FindWord(kModes, value);
-            ok = o.Mode.has_value();
-        } else if (option == u"--interval") {
-            // Any number is taken and corrected at the start, as the window's interval edit
-            // takes any number and Start corrects it.
-            const double seconds = value.toDouble(&ok);
-            ok = ok && std::isfinite(seconds);
-            o.Interval = seconds;
-        } else if (option == u"--count") {
-            o.Count = value.toUInt(&ok);
-        } else if (option == u"--output") {
-            ok = !value.isEmpty();
-            o.Output = value;
-        } else if (option == u"--columns") {
-            ok = ParseColumns(value, o);
-        } else if (option == u"--separator") {
-            o.Separator = FindWord(kSeparators, value);
-            ok = o.Separator.has_value();
-        } else if (option == u"--decimal") {
-            o.Decimal = FindWord(kDecimals, value);
-            ok = o.Decimal.has_value();
-        } else if (option == u"--extension") {
-            ok = FindWord(kExtensions, value).has_value();
-            o.FileExtension = value;
-        } else if (option == u"--settings") {
-            ok = !value.isEmpty();
-            o.SettingsFile = value;
-        }
-        if (!ok) {
+        if (!TakeValue(option, value, o)) {
             error = BadValue(option, value);
             return false;
         }
