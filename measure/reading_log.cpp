@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace lyr {
 
@@ -253,30 +254,80 @@ double CTrendSeries::LastTime() const {
     return m_points.Empty() ? 0.0 : m_points.At(m_points.Total() - 1).T;
 }
 
+namespace {
+
+// The first position in [first, total) of `ring` whose entry's time is after `t`.
+template <typename Ring, typename Time>
+quint64 UpperPosition(const Ring& ring, double t, Time time) {
+    quint64 low = ring.First();
+    quint64 high = ring.Total();
+    while (low < high) {
+        const quint64 mid = low + (high - low) / 2;
+        if (time(ring.At(mid)) <= t)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
+}
+
+// A pixel column as Decimate fills it; Extremes once a point has given it its lowest and highest.
+struct DecimationColumn {
+    TrendColumn C;
+    bool Extremes = false;
+};
+
+// `p` as the column's lowest or highest point when it is either.
+void TakeExtreme(DecimationColumn& col, const TrendPoint& p) {
+    if (!col.Extremes) {
+        col.C.Low = col.C.High = p;
+        col.Extremes = true;
+        return;
+    }
+    if (p.V < col.C.Low.V) col.C.Low = p;
+    if (p.V > col.C.High.V) col.C.High = p;
+}
+
+// Points counted by judgement in `counts`, of mean time `tMean` and mean value `mean`, into the
+// column's counts and means.
+void AddToMeans(TrendColumn& c, const std::array<quint32, TrendClasses>& counts, double tMean,
+                double mean) {
+    const auto had = static_cast<double>(c.Count());
+    quint64 added = 0;
+    for (std::size_t k = 0; k < TrendClasses; ++k) {
+        c.Counts[k] += counts[k];
+        added += counts[k];
+    }
+    const double now = had + static_cast<double>(added);
+    // Weighted, not by the difference to the mean, which overflows for +-1.7E308.
+    c.Mean = c.Mean * (had / now) + mean * (static_cast<double>(added) / now);
+    c.T = c.T * (had / now) + tMean * (static_cast<double>(added) / now);
+}
+
+// The column as it is drawn: a column of extremes only is placed between them, one of means
+// only shows its mean as both; nullopt for a column nothing fell in.
+std::optional<TrendColumn> Finished(DecimationColumn col) {
+    if (!col.Extremes && col.C.Count() == 0) return std::nullopt;
+    if (!col.Extremes) col.C.Low = col.C.High = TrendPoint{col.C.T, col.C.Mean, col.C.Majority()};
+    if (col.C.Count() == 0) {
+        col.C.T = (col.C.Low.T + col.C.High.T) / 2.0;
+        col.C.Mean = col.C.Low.V / 2.0 + col.C.High.V / 2.0;
+    }
+    return col.C;
+}
+
+}  // namespace
+
 template <typename F>
 void CTrendSeries::Visit(double t0, double t1, int columns, F&& visit) const {
     if (m_points.Empty() || !(t1 >= t0) || columns <= 0) return;
     const quint64 budget = 4 * static_cast<quint64>(columns);
 
-    // The first position in [first, total) whose time is after `t`, by the entries' times.
-    auto upper = [](const auto& ring, double t, auto time) {
-        quint64 low = ring.First();
-        quint64 high = ring.Total();
-        while (low < high) {
-            const quint64 mid = low + (high - low) / 2;
-            if (time(ring.At(mid)) <= t)
-                low = mid + 1;
-            else
-                high = mid;
-        }
-        return low;
-    };
-
     // Level 0 when it reaches back to t0 and few enough of its points fall in the range.
     auto pointTime = [](const TrendPoint& p) { return p.T; };
     if (m_points.First() == 0 || m_points.At(m_points.First()).T <= t0) {
-        const quint64 begin = upper(m_points, std::nextafter(t0, -INFINITY), pointTime);
-        const quint64 end = upper(m_points, t1, pointTime);
+        const quint64 begin = UpperPosition(m_points, std::nextafter(t0, -INFINITY), pointTime);
+        const quint64 end = UpperPosition(m_points, t1, pointTime);
         if (end - begin <= budget) {
             for (quint64 i = begin; i < end; ++i) {
                 const TrendPoint& p = m_points.At(i);
@@ -294,9 +345,9 @@ void CTrendSeries::Visit(double t0, double t1, int columns, F&& visit) const {
         const bool reachesBack = buckets.First() == 0 || buckets.At(buckets.First()).TFirst <= t0;
         if (!reachesBack && level + 1 < m_levels.size()) continue;
         // The bucket that starts at or before t0 may hold points of the range.
-        quint64 begin = upper(buckets, t0, bucketTime);
+        quint64 begin = UpperPosition(buckets, t0, bucketTime);
         if (begin > buckets.First()) --begin;
-        const quint64 end = upper(buckets, t1, bucketTime);
+        const quint64 end = UpperPosition(buckets, t1, bucketTime);
         if (end - begin > budget && level + 1 < m_levels.size()) continue;
         auto inRange = [&](double t) { return t >= t0 && t <= t1; };
         for (quint64 i = begin; i < end; ++i) {
@@ -311,57 +362,25 @@ void CTrendSeries::Decimate(double t0, double t1, int columns,
                             std::vector<TrendColumn>& out) const {
     out.clear();
     if (columns <= 0) return;
-    struct Column {
-        TrendColumn C;
-        bool Extremes = false;
-    };
-    std::vector<Column> cols(static_cast<std::size_t>(columns));
+    std::vector<DecimationColumn> cols(static_cast<std::size_t>(columns));
     const double span = t1 > t0 ? t1 - t0 : 1.0;
-    auto columnOf = [&](double t) -> Column& {
+    auto columnOf = [&](double t) -> DecimationColumn& {
         const int c = std::clamp(static_cast<int>((t - t0) / span * columns), 0, columns - 1);
         return cols[static_cast<std::size_t>(c)];
     };
     Visit(t0, t1, columns, [&](const Bucket& b, bool low, bool high, bool counts) {
-        for (const auto& [p, use] : {std::pair{&b.Low, low}, std::pair{&b.High, high}}) {
-            if (!use) continue;
-            Column& col = columnOf(p->T);
-            if (!col.Extremes) {
-                col.C.Low = col.C.High = *p;
-                col.Extremes = true;
-            } else {
-                if (p->V < col.C.Low.V) col.C.Low = *p;
-                if (p->V > col.C.High.V) col.C.High = *p;
-            }
-        }
+        for (const auto& [p, use] : {std::pair{&b.Low, low}, std::pair{&b.High, high}})
+            if (use) TakeExtreme(columnOf(p->T), *p);
         // Where the bucket starts: its points are in time order, and the wait came before one
         // of them.
         if (b.Gap && (low || high || counts)) columnOf(std::max(b.TFirst, t0)).C.Gap = true;
         if (!counts) return;
         const double count = b.Count();
         const double tMean = b.TSum / count;
-        const double mean = b.VSum / count / kSumScale;
-        TrendColumn& c = columnOf(tMean).C;
-        const auto had = static_cast<double>(c.Count());
-        quint64 added = 0;
-        for (std::size_t k = 0; k < TrendClasses; ++k) {
-            c.Counts[k] += b.Counts[k];
-            added += b.Counts[k];
-        }
-        const double now = had + static_cast<double>(added);
-        // Weighted, not by the difference to the mean, which overflows for +-1.7E308.
-        c.Mean = c.Mean * (had / now) + mean * (static_cast<double>(added) / now);
-        c.T = c.T * (had / now) + tMean * (static_cast<double>(added) / now);
+        AddToMeans(columnOf(tMean).C, b.Counts, tMean, b.VSum / count / kSumScale);
     });
-    for (Column& col : cols) {
-        if (!col.Extremes && col.C.Count() == 0) continue;
-        if (!col.Extremes)
-            col.C.Low = col.C.High = TrendPoint{col.C.T, col.C.Mean, col.C.Majority()};
-        if (col.C.Count() == 0) {
-            col.C.T = (col.C.Low.T + col.C.High.T) / 2.0;
-            col.C.Mean = col.C.Low.V / 2.0 + col.C.High.V / 2.0;
-        }
-        out.push_back(col.C);
-    }
+    for (const DecimationColumn& col : cols)
+        if (std::optional<TrendColumn> drawn = Finished(col)) out.push_back(*drawn);
 }
 
 bool CTrendSeries::ValueRange(double t0, double t1, int columns, double& low, double& high) const {

@@ -68,6 +68,45 @@ std::optional<PortHolder> HolderByLockFile(const QString& devicePath,
     return std::nullopt;
 }
 
+// Whether the fdinfo file at `path` names the pseudo-terminal of `ptyIndexLine`.
+bool FdInfoNames(const QString& path, const QByteArray& ptyIndexLine) {
+    QFile info(path);
+    if (!info.open(QIODevice::ReadOnly)) return false;
+    bool names = false;
+    for (const QByteArray& line : info.readAll().split('\n'))
+        if (line.trimmed() == ptyIndexLine) names = true;
+    return names;
+}
+
+// What one process holds open: the device itself, and, for a pseudo-terminal's slave, its master.
+struct HeldOpen {
+    bool opener = false;
+    bool master = false;
+};
+
+// The descriptors of the process whose /proc folder is `base`; nullopt when they cannot be
+// looked into.
+std::optional<HeldOpen> HeldOpenBy(const QString& base, dev_t device, bool ptySlave,
+                                   const QByteArray& ptyIndexLine) {
+    const dir_ptr fds(::opendir(QFile::encodeName(base + QStringLiteral("/fd")).constData()));
+    if (!fds) return std::nullopt;
+    const int fdsFd = ::dirfd(fds.get());
+    HeldOpen held;
+    while (const dirent* fd = ::readdir(fds.get())) {
+        if (fd->d_name[0] == '.') continue;
+        struct stat st {};
+        if (::fstatat(fdsFd, fd->d_name, &st, 0) != 0 || !S_ISCHR(st.st_mode)) continue;
+        if (st.st_rdev == device) {
+            held.opener = true;
+        } else if (ptySlave && st.st_rdev == PtyMultiplexer &&
+                   FdInfoNames(base + QStringLiteral("/fdinfo/") + QString::fromLatin1(fd->d_name),
+                               ptyIndexLine)) {
+            held.master = true;
+        }
+    }
+    return held;
+}
+
 }  // namespace
 
 std::optional<PortHolder> FindPortHolder(const QString& devicePath, const PortHolderSearch& where) {
@@ -93,26 +132,10 @@ std::optional<PortHolder> FindPortHolder(const QString& devicePath, const PortHo
         const QString base = where.ProcDir + u'/' + QString::number(pid);
         // Other users' processes cannot be looked into without privilege; against them the
         // exclusive flag still holds, which binds everyone but root.
-        const dir_ptr fds(::opendir(QFile::encodeName(base + QStringLiteral("/fd")).constData()));
-        if (!fds) continue;
-        const int fdsFd = ::dirfd(fds.get());
-        bool opener = false;
-        bool master = false;
-        while (const dirent* fd = ::readdir(fds.get())) {
-            if (fd->d_name[0] == '.') continue;
-            struct stat st {};
-            if (::fstatat(fdsFd, fd->d_name, &st, 0) != 0 || !S_ISCHR(st.st_mode)) continue;
-            if (st.st_rdev == device.st_rdev) {
-                opener = true;
-            } else if (ptySlave && st.st_rdev == PtyMultiplexer) {
-                QFile info(base + QStringLiteral("/fdinfo/") + QString::fromLatin1(fd->d_name));
-                if (info.open(QIODevice::ReadOnly)) {
-                    for (const QByteArray& line : info.readAll().split('\n'))
-                        if (line.trimmed() == ptyIndexLine) master = true;
-                }
-            }
-        }
-        if (opener && !master) return PortHolder{pid, ProgramName(where.ProcDir, pid)};
+        const std::optional<HeldOpen> held =
+            HeldOpenBy(base, device.st_rdev, ptySlave, ptyIndexLine);
+        if (held && held->opener && !held->master)
+            return PortHolder{pid, ProgramName(where.ProcDir, pid)};
     }
     return std::nullopt;
 }

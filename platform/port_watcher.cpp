@@ -136,44 +136,18 @@ bool PortWatcher::Pause(std::uint32_t milliseconds) {
     return !m_cancelled;
 }
 
-QString PortWatcher::WaitForPort(const PortIdentity& identity) {
-    // What reports an arrival: inotify on the folder of a virtual port's link, a udev monitor
-    // for real ttys. Set up before the first look, so a port that comes between the look and
-    // the wait is still reported.
+namespace {
+
+// What reports an arrival: inotify on the folder of a virtual port's link, a udev monitor for
+// real ttys.
+struct ArrivalSource {
     FileDescriptor folderWatch;
     udev_ptr context;
     udev_monitor_ptr monitor;
-    int source = -1;
-    if (!identity.VirtualLink.isEmpty()) {
-        folderWatch = FileDescriptor(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
-        const QByteArray folder = QFile::encodeName(QFileInfo(identity.VirtualLink).path());
-        if (folderWatch && ::inotify_add_watch(folderWatch.get(), folder.constData(),
-                                               IN_CREATE | IN_MOVED_TO) >= 0)
-            source = folderWatch.get();
-    } else {
-        context.reset(udev_new());
-        // Without a udev daemon (a container) nobody passes the kernel's events on; they are
-        // read from the kernel then.
-        const char* events = ::access("/run/udev/control", F_OK) == 0 ? "udev" : "kernel";
-        if (context) monitor.reset(udev_monitor_new_from_netlink(context.get(), events));
-        if (monitor &&
-            udev_monitor_filter_add_match_subsystem_devtype(monitor.get(), "tty", nullptr) >= 0 &&
-            udev_monitor_enable_receiving(monitor.get()) >= 0)
-            source = udev_monitor_get_fd(monitor.get());
-    }
-    // Without a source of events (no inotify, no netlink) the port is looked for once a second.
-    const int timeoutMs = source >= 0 ? -1 : 1000;
+    int fd = -1;  // what the wait polls; -1 without a source of events (no inotify, no netlink)
 
-    for (;;) {
-        if (m_cancelled) return {};
-        QString name = FindPortWithIdentity(identity);
-        if (!name.isEmpty()) return name;
-        std::array<pollfd, 2> fds{{{m_wake.get(), POLLIN, 0}, {source, POLLIN, 0}}};
-        if (::poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR) {
-            if (!Pause(1000)) return {};
-            continue;
-        }
-        if ((fds[1].revents & POLLIN) == 0) continue;
+    // Reads the events that woke the wait: they only say that it is time to look again.
+    void Drain() const {
         if (folderWatch) {
             alignas(inotify_event) std::array<char, 4096> buffer{};
             while (::read(folderWatch.get(), buffer.data(), buffer.size()) > 0) {
@@ -182,6 +156,52 @@ QString PortWatcher::WaitForPort(const PortIdentity& identity) {
             while (udev_device_ptr device{udev_monitor_receive_device(monitor.get())}) {
             }
         }
+    }
+};
+
+ArrivalSource WatchForArrival(const PortIdentity& identity) {
+    ArrivalSource source;
+    if (!identity.VirtualLink.isEmpty()) {
+        source.folderWatch = FileDescriptor(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
+        const QByteArray folder = QFile::encodeName(QFileInfo(identity.VirtualLink).path());
+        if (source.folderWatch && ::inotify_add_watch(source.folderWatch.get(), folder.constData(),
+                                                      IN_CREATE | IN_MOVED_TO) >= 0)
+            source.fd = source.folderWatch.get();
+        return source;
+    }
+    source.context.reset(udev_new());
+    // Without a udev daemon (a container) nobody passes the kernel's events on; they are read
+    // from the kernel then.
+    const char* events = ::access("/run/udev/control", F_OK) == 0 ? "udev" : "kernel";
+    if (source.context)
+        source.monitor.reset(udev_monitor_new_from_netlink(source.context.get(), events));
+    if (source.monitor &&
+        udev_monitor_filter_add_match_subsystem_devtype(source.monitor.get(), "tty", nullptr) >=
+            0 &&
+        udev_monitor_enable_receiving(source.monitor.get()) >= 0)
+        source.fd = udev_monitor_get_fd(source.monitor.get());
+    return source;
+}
+
+}  // namespace
+
+QString PortWatcher::WaitForPort(const PortIdentity& identity) {
+    // Set up before the first look, so a port that comes between the look and the wait is still
+    // reported.
+    const ArrivalSource source = WatchForArrival(identity);
+    // Without a source of events the port is looked for once a second.
+    const int timeoutMs = source.fd >= 0 ? -1 : 1000;
+
+    for (;;) {
+        if (m_cancelled) return {};
+        QString name = FindPortWithIdentity(identity);
+        if (!name.isEmpty()) return name;
+        std::array<pollfd, 2> fds{{{m_wake.get(), POLLIN, 0}, {source.fd, POLLIN, 0}}};
+        if (::poll(fds.data(), fds.size(), timeoutMs) < 0 && errno != EINTR) {
+            if (!Pause(1000)) return {};
+            continue;
+        }
+        if ((fds[1].revents & POLLIN) != 0) source.Drain();
     }
 }
 

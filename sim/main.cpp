@@ -30,14 +30,8 @@ struct Options {
     bool verbose = false;
 };
 
-bool ParseOptions(const QStringList& arguments, Options& out, QString& error) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Simulates one ZORVA bench meter (LYR101, LYR102, KTV201, KTV202) on a pseudo-terminal\n"
-        "and publishes it as a virtual port that LyrLogger and lyrlog list after the serial\n"
-        "ports. Prints the port's path on standard output and runs until interrupted.\n"
-        "ENTER or SIGUSR1 gives an external trigger; SIGUSR2 pulls the cable, or plugs it in\n"
-        "again when pulled. The fault options make it misbehave as broken meters do.");
+// Every option of the simulator, with its description for --help.
+void DeclareOptions(QCommandLineParser& parser) {
     // Not addHelpOption(): its texts are Qt's, and its --help-all would start the simulator.
     const QCommandLineOption help(QStringList{"h", "help"}, "Prints these options and exits.");
     parser.addOption(help);
@@ -51,52 +45,111 @@ bool ParseOptions(const QStringList& arguments, Options& out, QString& error) {
         QCommandLineOption o(QString::fromLatin1(name), description,
                              valueName ? QString::fromLatin1(valueName) : QString(), def);
         parser.addOption(o);
-        return o;
     };
-    const auto model =
-        opt("model", "Model text: LYR101, LYR102, KTV201, KTV202 or any", "text", d.model);
-    const auto maker = opt("maker", "Maker text of the identification reply", "text", d.maker);
-    const auto serial = opt("serial", "Serial number", "text", d.serial);
-    const auto firmware = opt("firmware", "Firmware version", "text", d.firmware);
-    const auto baud =
-        opt("baud", "Baud rate the meter answers at", "rate", QString::number(d.baudRate));
-    const auto vmin = opt("min", "Lowest reading", "value", QString::number(d.valueMin));
-    const auto vmax = opt("max", "Highest reading", "value", QString::number(d.valueMax));
-    const auto low =
-        opt("low", "Comparator low limit (below: LO)", "value", QString::number(d.limitLow));
-    const auto high =
-        opt("high", "Comparator high limit (above: HI)", "value", QString::number(d.limitHigh));
-    const auto temperature = opt("temperature", "Temperature text", "text", d.temperature);
-    const auto source = opt("trigger-source", "IMM or EXT", "source", d.triggerSource);
-    const auto every =
-        opt("trigger-every", "External trigger every that many ms (0: off)", "ms", "0");
-    const auto delay = opt("reply-delay", "Think time before each reply", "ms", "0");
-    const auto pace = opt("pace", "Pace replies at the wire speed (10 bits per byte)");
-    const auto silent = opt("silent", "Fault: never answer");
-    const auto chunk =
-        opt("chunk", "Fault: write replies in chunks of n bytes (0: whole)", "n", "0");
-    const auto chunkGap =
-        opt("chunk-gap", "Gap between chunks", "ms", QString::number(d.chunkGapMs));
-    const auto lfcr = opt("lf-before-cr", "Fault: end replies with LF CR");
-    const auto garbage = opt("garbage", "Fault: garbage bytes before each reply");
-    const auto endless = opt("endless-line", "Fault: read/fetch answered by an endless line");
-    const auto hangUp =
-        opt("hang-up-after", "Fault: hang up after that many ms (0: never)", "ms", "0");
-    const auto unplug = opt(
-        "unplug-after", "Pull the cable that many seconds after each plug-in (0: never)", "s", "0");
-    const auto replug =
-        opt("replug-after", "Plug it in again that many seconds after each pull (0: on SIGUSR2)",
-            "s", "0");
-    const auto replugSerial =
-        opt("replug-serial", "Come back as another meter: this serial number", "text");
-    const auto name = opt("name", "Link name in the virtual port directory", "name");
-    const auto log = opt("log", "Append every received line to this file", "file");
-    const auto verbose = opt("verbose", "Print every received line on stderr");
+    opt("model", "Model text: LYR101, LYR102, KTV201, KTV202 or any", "text", d.model);
+    opt("maker", "Maker text of the identification reply", "text", d.maker);
+    opt("serial", "Serial number", "text", d.serial);
+    opt("firmware", "Firmware version", "text", d.firmware);
+    opt("baud", "Baud rate the meter answers at", "rate", QString::number(d.baudRate));
+    opt("min", "Lowest reading", "value", QString::number(d.valueMin));
+    opt("max", "Highest reading", "value", QString::number(d.valueMax));
+    opt("low", "Comparator low limit (below: LO)", "value", QString::number(d.limitLow));
+    opt("high", "Comparator high limit (above: HI)", "value", QString::number(d.limitHigh));
+    opt("temperature", "Temperature text", "text", d.temperature);
+    opt("trigger-source", "IMM or EXT", "source", d.triggerSource);
+    opt("trigger-every", "External trigger every that many ms (0: off)", "ms", "0");
+    opt("reply-delay", "Think time before each reply", "ms", "0");
+    opt("pace", "Pace replies at the wire speed (10 bits per byte)");
+    opt("silent", "Fault: never answer");
+    opt("chunk", "Fault: write replies in chunks of n bytes (0: whole)", "n", "0");
+    opt("chunk-gap", "Gap between chunks", "ms", QString::number(d.chunkGapMs));
+    opt("lf-before-cr", "Fault: end replies with LF CR");
+    opt("garbage", "Fault: garbage bytes before each reply");
+    opt("endless-line", "Fault: read/fetch answered by an endless line");
+    opt("hang-up-after", "Fault: hang up after that many ms (0: never)", "ms", "0");
+    opt("unplug-after", "Pull the cable that many seconds after each plug-in (0: never)", "s", "0");
+    opt("replug-after", "Plug it in again that many seconds after each pull (0: on SIGUSR2)", "s",
+        "0");
+    opt("replug-serial", "Come back as another meter: this serial number", "text");
+    opt("name", "Link name in the virtual port directory", "name");
+    opt("log", "Append every received line to this file", "file");
+    opt("verbose", "Print every received line on stderr");
+}
+
+// The parsed options' values into `out`; false with `error` when one of them cannot be taken.
+bool ReadOptions(const QCommandLineParser& parser, Options& out, QString& error) {
+    bool ok = true;
+    const auto number = [&](const char* o) {
+        bool good = false;
+        const double v = parser.value(o).toDouble(&good);
+        if (!good) {
+            error = QStringLiteral("Not a number for --") + o + ": " + parser.value(o);
+            ok = false;
+        }
+        return v;
+    };
+    const auto integer = [&](const char* o) {
+        bool good = false;
+        const int v = parser.value(o).toInt(&good);
+        if (!good || v < 0) {
+            error = QStringLiteral("Not a count for --") + o + ": " + parser.value(o);
+            ok = false;
+        }
+        return v;
+    };
+    lyr::sim::SimConfig& c = out.config;
+    c.model = parser.value("model");
+    c.maker = parser.value("maker");
+    c.serial = parser.value("serial");
+    c.firmware = parser.value("firmware");
+    c.baudRate = static_cast<quint32>(integer("baud"));
+    c.valueMin = number("min");
+    c.valueMax = number("max");
+    c.limitLow = number("low");
+    c.limitHigh = number("high");
+    c.temperature = parser.value("temperature");
+    c.triggerSource = parser.value("trigger-source").toUpper();
+    c.triggerEveryMs = integer("trigger-every");
+    c.replyDelayMs = integer("reply-delay");
+    c.pace = parser.isSet("pace");
+    c.silent = parser.isSet("silent");
+    c.chunkSize = integer("chunk");
+    c.chunkGapMs = integer("chunk-gap");
+    c.lfBeforeCr = parser.isSet("lf-before-cr");
+    c.garbage = parser.isSet("garbage");
+    c.endlessLine = parser.isSet("endless-line");
+    c.linkName = parser.value("name");
+    c.logPath = parser.value("log");
+    out.hangUpAfterMs = integer("hang-up-after");
+    out.unplugAfterS = number("unplug-after");
+    out.replugAfterS = number("replug-after");
+    out.replugSerial = parser.value("replug-serial");
+    if (ok && (out.unplugAfterS < 0.0 || out.replugAfterS < 0.0)) {
+        error = "--unplug-after and --replug-after take seconds, 0 or more";
+        ok = false;
+    }
+    out.verbose = parser.isSet("verbose");
+    if (ok && c.triggerSource != "IMM" && c.triggerSource != "EXT") {
+        error = "--trigger-source must be IMM or EXT";
+        ok = false;
+    }
+    return ok;
+}
+
+bool ParseOptions(const QStringList& arguments, Options& out, QString& error) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Simulates one ZORVA bench meter (LYR101, LYR102, KTV201, KTV202) on a pseudo-terminal\n"
+        "and publishes it as a virtual port that LyrLogger and lyrlog list after the serial\n"
+        "ports. Prints the port's path on standard output and runs until interrupted.\n"
+        "ENTER or SIGUSR1 gives an external trigger; SIGUSR2 pulls the cable, or plugs it in\n"
+        "again when pulled. The fault options make it misbehave as broken meters do.");
+    DeclareOptions(parser);
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return false;
     }
-    if (parser.isSet(help)) {
+    if (parser.isSet("help")) {
         std::fputs(qPrintable(parser.helpText()), stdout);
         // Only the main thread runs while the options are read.
         std::exit(0);  // NOLINT(concurrency-mt-unsafe)
@@ -105,62 +158,119 @@ bool ParseOptions(const QStringList& arguments, Options& out, QString& error) {
         error = "Unexpected argument: " + parser.positionalArguments().first();
         return false;
     }
-    bool ok = true;
-    const auto number = [&](const QCommandLineOption& o) {
-        bool good = false;
-        const double v = parser.value(o).toDouble(&good);
-        if (!good) {
-            error = "Not a number for --" + o.names().first() + ": " + parser.value(o);
-            ok = false;
-        }
-        return v;
-    };
-    const auto integer = [&](const QCommandLineOption& o) {
-        bool good = false;
-        const int v = parser.value(o).toInt(&good);
-        if (!good || v < 0) {
-            error = "Not a count for --" + o.names().first() + ": " + parser.value(o);
-            ok = false;
-        }
-        return v;
-    };
-    lyr::sim::SimConfig& c = out.config;
-    c.model = parser.value(model);
-    c.maker = parser.value(maker);
-    c.serial = parser.value(serial);
-    c.firmware = parser.value(firmware);
-    c.baudRate = static_cast<quint32>(integer(baud));
-    c.valueMin = number(vmin);
-    c.valueMax = number(vmax);
-    c.limitLow = number(low);
-    c.limitHigh = number(high);
-    c.temperature = parser.value(temperature);
-    c.triggerSource = parser.value(source).toUpper();
-    c.triggerEveryMs = integer(every);
-    c.replyDelayMs = integer(delay);
-    c.pace = parser.isSet(pace);
-    c.silent = parser.isSet(silent);
-    c.chunkSize = integer(chunk);
-    c.chunkGapMs = integer(chunkGap);
-    c.lfBeforeCr = parser.isSet(lfcr);
-    c.garbage = parser.isSet(garbage);
-    c.endlessLine = parser.isSet(endless);
-    c.linkName = parser.value(name);
-    c.logPath = parser.value(log);
-    out.hangUpAfterMs = integer(hangUp);
-    out.unplugAfterS = number(unplug);
-    out.replugAfterS = number(replug);
-    out.replugSerial = parser.value(replugSerial);
-    if (ok && (out.unplugAfterS < 0.0 || out.replugAfterS < 0.0)) {
-        error = "--unplug-after and --replug-after take seconds, 0 or more";
-        ok = false;
+    return ReadOptions(parser, out, error);
+}
+
+using Clock = std::chrono::steady_clock;
+
+Clock::duration Seconds(double s) {
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+}
+
+// The cable of --unplug-after, --replug-after and SIGUSR2: pulled and plugged in again.
+class Cable {
+  public:
+    Cable(lyr::sim::MeterSimulator& simulator, const Options& options, Clock::time_point started)
+        : m_simulator(simulator), m_options(options) {
+        if (m_options.unplugAfterS > 0.0) m_nextToggle = started + Seconds(m_options.unplugAfterS);
     }
-    out.verbose = parser.isSet(verbose);
-    if (ok && c.triggerSource != "IMM" && c.triggerSource != "EXT") {
-        error = "--trigger-source must be IMM or EXT";
-        ok = false;
+
+    // Milliseconds until the cable is next pulled or plugged in; none while no schedule is given.
+    [[nodiscard]] std::optional<long long> MsToToggle() const {
+        if (!m_nextToggle) return std::nullopt;
+        return std::chrono::duration_cast<std::chrono::milliseconds>(*m_nextToggle - Clock::now())
+            .count();
     }
-    return ok;
+    void Unschedule() { m_nextToggle.reset(); }
+
+    void Toggle() {
+        if (m_simulator.Plugged()) {
+            (void)m_simulator.Unplug();
+            std::fprintf(stderr, "zorva-sim: unplugged\n");
+            m_nextToggle.reset();
+            if (m_options.replugAfterS > 0.0)
+                m_nextToggle = Clock::now() + Seconds(m_options.replugAfterS);
+            return;
+        }
+        if (!m_options.replugSerial.isEmpty())
+            m_simulator.Change([&](lyr::sim::SimConfig& c) { c.serial = m_options.replugSerial; });
+        if (!m_simulator.Replug()) {
+            std::fprintf(stderr, "zorva-sim: cannot publish %s again\n",
+                         qPrintable(m_simulator.PortName()));
+            m_nextToggle.reset();
+            return;
+        }
+        std::fprintf(stderr, "zorva-sim: plugged in again\n");
+        m_nextToggle.reset();
+        if (m_options.unplugAfterS > 0.0)
+            m_nextToggle = Clock::now() + Seconds(m_options.unplugAfterS);
+    }
+
+  private:
+    lyr::sim::MeterSimulator& m_simulator;
+    const Options& m_options;
+    std::optional<Clock::time_point> m_nextToggle;
+};
+
+// A signal that arrived on `signalFd`: SIGUSR1 triggers, SIGUSR2 pulls or plugs the cable, any
+// other ends the simulator (false).
+bool ServeSignal(int signalFd, lyr::sim::MeterSimulator& simulator, Cable& cable) {
+    signalfd_siginfo info{};
+    if (::read(signalFd, &info, sizeof info) != sizeof info) return true;
+    if (info.ssi_signo == SIGUSR1)
+        simulator.Trigger();
+    else if (info.ssi_signo == SIGUSR2)
+        cable.Toggle();
+    else
+        return false;
+    return true;
+}
+
+// A trigger for each ENTER on standard input; false once it is closed.
+bool ServeStdin(lyr::sim::MeterSimulator& simulator) {
+    std::array<char, 256> buffer{};
+    const ssize_t n = ::read(0, buffer.data(), buffer.size());
+    if (n <= 0) return false;  // detached (</dev/null): only signals remain
+    for (ssize_t i = 0; i < n; ++i)
+        if (buffer[i] == '\n') simulator.Trigger();
+    return true;
+}
+
+// Runs the simulator's schedule (the hang-up, the cable) and serves signals and standard input
+// until a terminating signal.
+void Serve(lyr::sim::MeterSimulator& simulator, Options& options, int signalFd) {
+    const auto started = Clock::now();
+    Cable cable(simulator, options, started);
+    bool stdinOpen = true;
+    for (;;) {
+        std::array<pollfd, 2> fds{{{signalFd, POLLIN, 0}, {stdinOpen ? 0 : -1, POLLIN, 0}}};
+        int timeout = -1;
+        if (options.hangUpAfterMs > 0) {
+            const auto left =
+                options.hangUpAfterMs -
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started)
+                    .count();
+            if (left <= 0) {
+                std::fprintf(stderr, "zorva-sim: hanging up\n");
+                simulator.HangUp();
+                options.hangUpAfterMs = 0;
+                cable.Unschedule();
+                continue;
+            }
+            timeout = static_cast<int>(left);
+        }
+        if (const std::optional<long long> left = cable.MsToToggle()) {
+            if (*left <= 0) {
+                cable.Toggle();
+                continue;
+            }
+            timeout =
+                timeout < 0 ? static_cast<int>(*left) : std::min(timeout, static_cast<int>(*left));
+        }
+        if (::poll(fds.data(), fds.size(), timeout) < 0) continue;
+        if ((fds[0].revents & POLLIN) && !ServeSignal(signalFd, simulator, cable)) return;
+        if (fds[1].revents & (POLLIN | POLLHUP)) stdinOpen = ServeStdin(simulator);
+    }
 }
 
 }  // namespace
@@ -199,88 +309,7 @@ int main(int argc, char* argv[]) {
     std::printf("%s\n", qPrintable(simulator.PortName()));
     std::fflush(stdout);
 
-    using Clock = std::chrono::steady_clock;
-    const auto started = Clock::now();
-    const auto seconds = [](double s) {
-        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
-    };
-    // When the cable is next pulled or plugged in; none while no schedule is given.
-    std::optional<Clock::time_point> nextToggle;
-    if (options.unplugAfterS > 0.0) nextToggle = started + seconds(options.unplugAfterS);
-    const auto toggle = [&] {
-        if (simulator.Plugged()) {
-            (void)simulator.Unplug();
-            std::fprintf(stderr, "zorva-sim: unplugged\n");
-            nextToggle.reset();
-            if (options.replugAfterS > 0.0)
-                nextToggle = Clock::now() + seconds(options.replugAfterS);
-            return;
-        }
-        if (!options.replugSerial.isEmpty())
-            simulator.Change([&](lyr::sim::SimConfig& c) { c.serial = options.replugSerial; });
-        if (!simulator.Replug()) {
-            std::fprintf(stderr, "zorva-sim: cannot publish %s again\n",
-                         qPrintable(simulator.PortName()));
-            nextToggle.reset();
-            return;
-        }
-        std::fprintf(stderr, "zorva-sim: plugged in again\n");
-        nextToggle.reset();
-        if (options.unplugAfterS > 0.0) nextToggle = Clock::now() + seconds(options.unplugAfterS);
-    };
-
-    bool stdinOpen = true;
-    for (;;) {
-        std::array<pollfd, 2> fds{{{signalFd, POLLIN, 0}, {stdinOpen ? 0 : -1, POLLIN, 0}}};
-        int timeout = -1;
-        if (options.hangUpAfterMs > 0) {
-            const auto left =
-                options.hangUpAfterMs -
-                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started)
-                    .count();
-            if (left <= 0) {
-                std::fprintf(stderr, "zorva-sim: hanging up\n");
-                simulator.HangUp();
-                options.hangUpAfterMs = 0;
-                nextToggle.reset();
-                continue;
-            }
-            timeout = static_cast<int>(left);
-        }
-        if (nextToggle) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(*nextToggle - Clock::now())
-                    .count();
-            if (left <= 0) {
-                toggle();
-                continue;
-            }
-            timeout =
-                timeout < 0 ? static_cast<int>(left) : std::min(timeout, static_cast<int>(left));
-        }
-        if (::poll(fds.data(), fds.size(), timeout) < 0) continue;
-        if (fds[0].revents & POLLIN) {
-            signalfd_siginfo info{};
-            if (::read(signalFd, &info, sizeof info) == sizeof info) {
-                if (info.ssi_signo == SIGUSR1)
-                    simulator.Trigger();
-                else if (info.ssi_signo == SIGUSR2)
-                    toggle();
-                else
-                    break;
-            }
-        }
-        if (fds[1].revents & (POLLIN | POLLHUP)) {
-            std::array<char, 256> buffer{};
-            const ssize_t n = ::read(0, buffer.data(), buffer.size());
-            if (n <= 0) {
-                stdinOpen = false;  // detached (</dev/null): only signals remain
-            } else {
-                for (ssize_t i = 0; i < n; ++i)
-                    if (buffer[i] == '\n') simulator.Trigger();
-            }
-        }
-    }
+    Serve(simulator, options, signalFd);
     ::close(signalFd);
     return 0;  // the simulator's destructor removes the link
 }

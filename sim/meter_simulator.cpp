@@ -240,6 +240,10 @@ struct MeterSimulator::Engine {
     SimConfig config;  // snapshot taken at the top of every pass
 
     void Run();
+    // The pty's master is readable or writable again (`revents` of its poll).
+    void ServeMaster(short revents);
+    // The periodic trigger and the endless line when due, then the output that is due.
+    void ServeDeadlines(Clock::time_point now);
     void Snapshot();
     void WatchClients();
     void HandleInput(const char* data, qsizetype size);
@@ -316,29 +320,36 @@ void MeterSimulator::Engine::Run() {
         for (int n = sim.m_triggerRequests.exchange(0); n > 0; --n) OnTrigger();
         if (fds[2].revents & POLLIN) WatchClients();
 
-        if (fds[1].revents & POLLOUT) outputBlocked = false;
-        if (fds[1].revents & POLLIN) {
-            std::array<char, 4096> buffer{};
-            const ssize_t got = ::read(master.get(), buffer.data(), buffer.size());
-            if (got > 0) HandleInput(buffer.data(), got);
-        } else if (fds[1].revents & (POLLHUP | POLLERR)) {
-            // Cannot happen while our own slave is open; never spin on it if it does.
-            std::this_thread::sleep_for(10ms);
-        }
-
-        now = Clock::now();
-        if (periodMs > 0 && now >= nextPeriodicTrigger) {
-            OnTrigger();
-            nextPeriodicTrigger = std::max(nextPeriodicTrigger + period(), now);
-        }
-        if (endless && output.empty()) {
-            // A line that never ends: digits without terminator, in small groups so the pty
-            // (and a client that stopped reading) is not flooded.
-            output.push_back(
-                {QByteArray("1234567890123456789012345678901"), now + (config.pace ? 0ms : 2ms)});
-        }
-        PumpOutput(now);
+        ServeMaster(fds[1].revents);
+        ServeDeadlines(Clock::now());
     }
+}
+
+void MeterSimulator::Engine::ServeMaster(short revents) {
+    if (revents & POLLOUT) outputBlocked = false;
+    if (revents & POLLIN) {
+        std::array<char, 4096> buffer{};
+        const ssize_t got = ::read(master.get(), buffer.data(), buffer.size());
+        if (got > 0) HandleInput(buffer.data(), got);
+    } else if (revents & (POLLHUP | POLLERR)) {
+        // Cannot happen while our own slave is open; never spin on it if it does.
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+void MeterSimulator::Engine::ServeDeadlines(Clock::time_point now) {
+    if (periodMs > 0 && now >= nextPeriodicTrigger) {
+        OnTrigger();
+        nextPeriodicTrigger =
+            std::max(nextPeriodicTrigger + std::chrono::milliseconds(config.triggerEveryMs), now);
+    }
+    if (endless && output.empty()) {
+        // A line that never ends: digits without terminator, in small groups so the pty
+        // (and a client that stopped reading) is not flooded.
+        output.push_back(
+            {QByteArray("1234567890123456789012345678901"), now + (config.pace ? 0ms : 2ms)});
+    }
+    PumpOutput(now);
 }
 
 Clock::time_point MeterSimulator::Engine::NextDeadline(Clock::time_point now) const {

@@ -11,7 +11,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBrush>
 #include <QBuffer>
 #include <QChart>
 #include <QChartView>
@@ -22,7 +21,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGraphicsItem>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -34,7 +32,6 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPolygonF>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScatterSeries>
@@ -56,14 +53,11 @@
 #include "res/resource.h"
 #include "res/string_table.h"
 #include "ui/judge_colors.h"
+#include "ui/readings_trace.h"
 
 namespace lyr {
 
 namespace {
-
-const QColor kTraceGrey(150, 150, 150);
-const QColor kBandGrey(222, 222, 222);  // opaque: a blended band cost a millisecond a redraw
-const QColor kNoJudgeBlue(40, 90, 200);
 
 // The window's thread also serves the 10 ms interval timer of a run, and every refresh takes
 // milliseconds of it that the run's captures wait for: the table and the statistics catch up
@@ -78,41 +72,7 @@ constexpr qint64 kChartSpacingMs = 500;
 // Pixels per decimation column: two points (lowest, highest) per two pixels.
 constexpr int kColumnPixels = 2;
 
-constexpr int kMarkerPixels = 7;
 constexpr int kChartMinHeight = 240;
-
-// A judgement's marker as its series draws it at each point: the shape filled with the colour
-// and outlined a shade darker, as a scatter series draws its own.
-QImage MarkerImage(QScatterSeries::MarkerShape shape, const QColor& color) {
-    QImage image(kMarkerPixels, kMarkerPixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setBrush(color);
-    painter.setPen(QPen(color.darker(130), 1.0));
-    const QRectF box(0.5, 0.5, kMarkerPixels - 1.0, kMarkerPixels - 1.0);
-    switch (shape) {
-        case QScatterSeries::MarkerShapeRectangle:
-            painter.drawRect(box);
-            break;
-        case QScatterSeries::MarkerShapeTriangle:
-            painter.drawPolygon(QPolygonF{QPointF(box.center().x(), box.top()), box.bottomRight(),
-                                          box.bottomLeft()});
-            break;
-        default:
-            painter.drawEllipse(box);
-            break;
-    }
-    return image;
-}
-
-// The decimal mark of the window's language; the log and the meter keep the point.
-QString DecimalMark() { return QLocale().decimalPoint(); }
-
-QString Localized(QString text, const QString& mark) {
-    if (mark != u".") text.replace(u'.', mark);
-    return text;
-}
 
 // Time left, rounded up: "0:00:00" only once nothing is left.
 QString Duration(double seconds) {
@@ -120,221 +80,7 @@ QString Duration(double seconds) {
     return FormatElapsed(static_cast<qint64>(std::ceil(seconds)) * 1000);
 }
 
-// The log's date and time, to the millisecond: readings can come faster than one a second.
-// `ms` is never before the epoch: its milliseconds are those of the local time too.
-QString RowTime(qint64 ms) {
-    return FormatLogDateTime(LocalTimeFromEpochMs(ms)) +
-           QString::asprintf(".%03d", static_cast<int>(ms % 1000));
-}
-
 }  // namespace
-
-// The grey line through the trend's points, drawn under their markers, and, where the points
-// were thinned, the band from each column's lowest to its highest value and a strip along the
-// plot's foot with the column's share of each judgement. A line series would draw the line, but
-// at each change it strokes its whole outline for hit testing, which took about half of a
-// redraw; this item maps its points when it paints and draws one polyline per stretch the run
-// had its meter.
-class CTraceLine final : public QGraphicsItem {
-  public:
-    struct Band {
-        double T;
-        double Low;
-        double High;
-        std::array<quint32, TrendClasses> Counts;
-    };
-
-    CTraceLine(QChart* chart, const QValueAxis* axisX, const QValueAxis* axisY)
-        : QGraphicsItem(chart), m_chart(chart), m_axisX(axisX), m_axisY(axisY) {
-        // Above the grid and the axes, below the series' markers.
-        setZValue(3.5);
-    }
-
-    // The points in the axes' units; a stretch starts at each index of `breaks`. The bands are
-    // `columnSpan` seconds wide.
-    void SetPoints(QList<QPointF> points, std::vector<int> breaks, std::vector<Band> bands,
-                   double columnSpan) {
-        m_points = std::move(points);
-        m_breaks = std::move(breaks);
-        m_bands = std::move(bands);
-        m_columnSpan = columnSpan;
-        update();
-    }
-
-    // The plot area moved or was resized (the window, the legend, the axis labels).
-    void PlotAreaChanged() {
-        prepareGeometryChange();
-        m_area = m_chart->plotArea();
-    }
-
-    [[nodiscard]] QRectF boundingRect() const override { return m_area; }
-
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
-        const double dx = m_axisX->max() - m_axisX->min();
-        const double dy = m_axisY->max() - m_axisY->min();
-        if (m_points.isEmpty() || dx <= 0.0 || dy <= 0.0) return;
-        auto x = [&](double t) {
-            return m_area.left() + (t - m_axisX->min()) / dx * m_area.width();
-        };
-        auto y = [&](double v) {
-            return m_area.bottom() - (v - m_axisY->min()) / dy * m_area.height();
-        };
-        painter->save();
-        painter->setClipRect(m_area);
-        painter->setPen(Qt::NoPen);
-        const double width = std::max(1.0, m_columnSpan / dx * m_area.width());
-        const double strip = std::min(6.0, m_area.height() / 8.0);
-        // One call per colour: a rectangle each would set the brush a thousand times.
-        QList<QRectF> band;
-        std::array<QList<QRectF>, TrendClasses> shares;
-        band.reserve(static_cast<qsizetype>(m_bands.size()));
-        for (const Band& b : m_bands) {
-            const double left = x(b.T) - width / 2.0;
-            band.append(QRectF(left, y(b.High), width, std::max(1.0, y(b.Low) - y(b.High))));
-            const auto total = static_cast<double>(quint64{b.Counts[TrendIn]} +
-                                                   b.Counts[TrendHiLo] + b.Counts[TrendNone]);
-            double top = m_area.bottom() - strip;
-            for (std::size_t cls = 0; cls < TrendClasses; ++cls) {
-                const double h = strip * static_cast<double>(b.Counts[cls]) / total;
-                if (h <= 0.0) continue;
-                shares[cls].append(QRectF(left, top, width, h));
-                top += h;
-            }
-        }
-        painter->setBrush(kBandGrey);
-        painter->drawRects(band);
-        const QColor colors[TrendClasses] = {kJudgeGreen, kJudgeRed, kNoJudgeBlue};
-        for (std::size_t cls = 0; cls < TrendClasses; ++cls) {
-            painter->setBrush(colors[cls]);
-            painter->drawRects(shares[cls]);
-        }
-        painter->setPen(QPen(kTraceGrey, 1));
-        QPolygonF line;
-        line.reserve(m_points.size());
-        std::size_t next = 0;
-        for (qsizetype i = 0; i < m_points.size(); ++i) {
-            if (next < m_breaks.size() && m_breaks[next] == i) {
-                ++next;
-                if (line.size() > 1) painter->drawPolyline(line);
-                line.clear();
-            }
-            line.append(QPointF(x(m_points[i].x()), y(m_points[i].y())));
-        }
-        if (line.size() > 1) painter->drawPolyline(line);
-        painter->restore();
-    }
-
-  private:
-    QChart* m_chart;
-    const QValueAxis* m_axisX;
-    const QValueAxis* m_axisY;
-    QList<QPointF> m_points;
-    std::vector<int> m_breaks;
-    std::vector<Band> m_bands;
-    double m_columnSpan = 0.0;
-    QRectF m_area;
-};
-
-// ---------------------------------------------------------------------------------------------
-// The table model
-
-CReadingsModel::CReadingsModel(const CReadingLog& log, QObject* parent)
-    : QAbstractTableModel(parent), m_log(log) {}
-
-int CReadingsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : m_rows;
-}
-
-int CReadingsModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : ColCount;
-}
-
-const LoggedReading& CReadingsModel::Row(int row) const {
-    return m_log.Rows().At(m_first + static_cast<quint64>(row));
-}
-
-QVariant CReadingsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_rows) return {};
-    const LoggedReading& r = Row(index.row());
-    if (role == Qt::BackgroundRole && index.column() == ColJudge) {
-        switch (JudgeColorOf(r.Judgement)) {
-            case JudgeColorGreen:
-                return QBrush(kJudgeGreen);
-            case JudgeColorRed:
-                return QBrush(kJudgeRed);
-            case JudgeColorWhite:
-                break;
-        }
-        return {};
-    }
-    if (role == Qt::TextAlignmentRole && index.column() != ColSaved)
-        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-    if (role != Qt::DisplayRole) return {};
-    switch (index.column()) {
-        case ColNumber:
-            return r.Captured ? QString::number(r.Number) : QString();
-        case ColTime:
-            return RowTime(m_log.StartMs() + r.ElapsedMs);
-        case ColValue:
-            return Localized(r.ValueText(), DecimalMark());
-        case ColJudge:
-            return r.JudgeText();
-        case ColTemperature:
-            return Localized(r.TemperatureText(), DecimalMark());
-        case ColSaved:
-            return LoadString(r.Captured ? IDS_ROW_CAPTURED : IDS_ROW_SHOWN);
-        default:
-            return {};
-    }
-}
-
-QVariant CReadingsModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static constexpr unsigned kHeaders[ColCount] = {IDS_COL_NUMBER,      IDS_COL_TIME,
-                                                    IDS_COL_VALUE,       IDS_COL_JUDGE,
-                                                    IDS_COL_TEMPERATURE, IDS_COL_SAVED};
-    if (section < 0 || section >= ColCount) return {};
-    return LoadString(kHeaders[section]);
-}
-
-int CReadingsModel::Sync() {
-    const CReadingRing<LoggedReading>& rows = m_log.Rows();
-    if (m_generation != m_log.Generation()) {
-        beginResetModel();
-        m_generation = m_log.Generation();
-        m_first = rows.First();
-        m_rows = static_cast<int>(rows.Size());
-        m_total = rows.Total();
-        endResetModel();
-        return 0;
-    }
-    const int size = static_cast<int>(rows.Size());
-    int moved = 0;
-    if (size > m_rows) {
-        beginInsertRows({}, m_rows, size - 1);
-        m_rows = size;
-        endInsertRows();
-    }
-    if (rows.First() != m_first) {
-        // Full: as many rows left the top as came in at the bottom. The row count stays; every
-        // row now shows the reading that was `moved` rows below it.
-        moved = static_cast<int>(std::min<quint64>(rows.First() - m_first, INT_MAX));
-        m_first = rows.First();
-        if (m_rows > 0) emit dataChanged(index(0, 0), index(m_rows - 1, ColCount - 1));
-    } else if (rows.Total() == m_total && m_rows > 0) {
-        // Nothing new, but the Capture button may have marked the last reading captured.
-        emit dataChanged(index(m_rows - 1, 0), index(m_rows - 1, ColCount - 1));
-    }
-    m_total = rows.Total();
-    return moved;
-}
-
-QString CReadingsModel::RowText(int row) const {
-    QStringList cells;
-    for (int c = 0; c < ColCount; ++c)
-        cells.append(data(index(row, c), Qt::DisplayRole).toString());
-    return cells.join(u'\t');
-}
 
 // ---------------------------------------------------------------------------------------------
 // The window
@@ -351,6 +97,81 @@ CReadingsWindow::CReadingsWindow(const CReadingLog& log, QWidget* parent)
     setWindowTitle(LoadString(IDS_READINGS_TITLE));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
+    BuildTable();
+    BuildChart();
+
+    auto* save = new QPushButton(LoadString(IDS_SAVE_CHART));
+    save->setAccessibleDescription(LoadString(IDS_ACC_SAVE_CHART_DESC));
+    m_follow->setAccessibleDescription(LoadString(IDS_ACC_FOLLOW_DESC));
+    connect(save, &QPushButton::clicked, this, [this] { OnSaveChart(); });
+    m_follow->setChecked(true);
+    connect(m_follow, &QCheckBox::toggled, this, [this](bool on) {
+        if (on) {
+            m_chartDirty = true;
+            Refresh();
+        }
+    });
+    auto* chartBar = new QHBoxLayout;
+    chartBar->addWidget(m_follow);
+    chartBar->addStretch();
+    chartBar->addWidget(save);
+    auto* chartPane = new QWidget;
+    auto* chartLayout = new QVBoxLayout(chartPane);
+    chartLayout->setContentsMargins(0, 0, 0, 0);
+    // Below this the axis titles, the labels and the legend leave the plot no room and every
+    // label is elided.
+    m_chartView->setMinimumHeight(kChartMinHeight);
+    chartLayout->addWidget(m_chartView, 1);
+    chartLayout->addLayout(chartBar);
+
+    QScrollArea* statsScroll = BuildStatistics();
+
+    auto* tablePane = new QWidget;
+    auto* tableLayout = new QVBoxLayout(tablePane);
+    tableLayout->setContentsMargins(0, 0, 0, 0);
+    tableLayout->addWidget(m_table, 1);
+    m_summarised->setWordWrap(true);
+    m_summarised->hide();
+    tableLayout->addWidget(m_summarised);
+
+    auto* lower = new QSplitter(Qt::Horizontal);
+    lower->addWidget(tablePane);
+    lower->addWidget(statsScroll);
+    lower->setChildrenCollapsible(false);
+    lower->setStretchFactor(0, 1);
+    lower->setStretchFactor(1, 0);
+    auto* split = new QSplitter(Qt::Vertical);
+    split->addWidget(chartPane);
+    split->addWidget(lower);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+    split->setChildrenCollapsible(false);
+    m_split = split;
+    m_table->setMinimumHeight(m_table->horizontalHeader()->sizeHint().height() +
+                              3 * m_table->verticalHeader()->defaultSectionSize());
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(split);
+    setMinimumSize(layout->minimumSize());
+    resize(960, 680);
+
+    // The keyboard's way through the window: the chart, its two controls, the table.
+    setTabOrder(m_chartView, m_follow);
+    setTabOrder(m_follow, save);
+    setTabOrder(save, m_table);
+    // A secondary window: Escape closes it (closing only hides it), as it does a dialog.
+    auto* escape = new QAction(this);
+    escape->setShortcut(QKeySequence(Qt::Key_Escape));
+    escape->setShortcutContext(Qt::WindowShortcut);
+    connect(escape, &QAction::triggered, this, [this] { close(); });
+    addAction(escape);
+
+    m_timer.setInterval(kRefreshMs);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (!m_readingClock.isValid() || m_readingClock.elapsed() >= kRefreshMs) Refresh();
+    });
+}
+
+void CReadingsWindow::BuildTable() {
     m_table->setModel(m_model);
     m_table->setAccessibleName(LoadString(IDS_ACC_READINGS_TABLE));
     m_table->setAccessibleDescription(LoadString(IDS_ACC_READINGS_TABLE_DESC));
@@ -392,34 +213,11 @@ CReadingsWindow::CReadingsWindow(const CReadingLog& log, QWidget* parent)
     connect(bar, &QScrollBar::rangeChanged, this, [this] {
         if (m_followTable) m_table->scrollToBottom();
     });
+    m_table->setMinimumWidth(widths[CReadingsModel::ColNumber] + widths[CReadingsModel::ColTime]);
+}
 
-    BuildChart();
-
-    auto* save = new QPushButton(LoadString(IDS_SAVE_CHART));
-    save->setAccessibleDescription(LoadString(IDS_ACC_SAVE_CHART_DESC));
-    m_follow->setAccessibleDescription(LoadString(IDS_ACC_FOLLOW_DESC));
-    connect(save, &QPushButton::clicked, this, [this] { OnSaveChart(); });
-    m_follow->setChecked(true);
-    connect(m_follow, &QCheckBox::toggled, this, [this](bool on) {
-        if (on) {
-            m_chartDirty = true;
-            Refresh();
-        }
-    });
-    auto* chartBar = new QHBoxLayout;
-    chartBar->addWidget(m_follow);
-    chartBar->addStretch();
-    chartBar->addWidget(save);
-    auto* chartPane = new QWidget;
-    auto* chartLayout = new QVBoxLayout(chartPane);
-    chartLayout->setContentsMargins(0, 0, 0, 0);
-    // Below this the axis titles, the labels and the legend leave the plot no room and every
-    // label is elided.
-    m_chartView->setMinimumHeight(kChartMinHeight);
-    chartLayout->addWidget(m_chartView, 1);
-    chartLayout->addLayout(chartBar);
-
-    // Statistics: a caption and a value per line.
+QScrollArea* CReadingsWindow::BuildStatistics() {
+    // A caption and a value per line.
     auto* statsPane = new QWidget;
     auto* grid = new QGridLayout(statsPane);
     auto* heading = new QLabel(LoadString(IDS_STATISTICS));
@@ -441,7 +239,8 @@ CReadingsWindow::CReadingsWindow(const CReadingLog& log, QWidget* parent)
             LoadString(id).remove(QRegularExpression(QStringLiteral("[:\\x{FF1A}\\s]+$"))));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        value->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("+0.000000E+000")));
+        value->setMinimumWidth(
+            m_table->fontMetrics().horizontalAdvance(QStringLiteral("+0.000000E+000")));
         grid->addWidget(value, row, 1);
         m_stats.push_back(value);
     }
@@ -456,52 +255,8 @@ CReadingsWindow::CReadingsWindow(const CReadingLog& log, QWidget* parent)
     statsScroll->setFocusPolicy(Qt::NoFocus);
     statsScroll->setMinimumWidth(statsPane->sizeHint().width() +
                                  statsScroll->verticalScrollBar()->sizeHint().width());
-
-    auto* tablePane = new QWidget;
-    auto* tableLayout = new QVBoxLayout(tablePane);
-    tableLayout->setContentsMargins(0, 0, 0, 0);
-    tableLayout->addWidget(m_table, 1);
-    m_summarised->setWordWrap(true);
-    m_summarised->hide();
-    tableLayout->addWidget(m_summarised);
-
-    auto* lower = new QSplitter(Qt::Horizontal);
-    lower->addWidget(tablePane);
-    lower->addWidget(statsScroll);
-    lower->setChildrenCollapsible(false);
-    lower->setStretchFactor(0, 1);
-    lower->setStretchFactor(1, 0);
-    auto* split = new QSplitter(Qt::Vertical);
-    split->addWidget(chartPane);
-    split->addWidget(lower);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 1);
-    split->setChildrenCollapsible(false);
-    m_split = split;
     m_statsPane = statsPane;
-    m_table->setMinimumHeight(m_table->horizontalHeader()->sizeHint().height() +
-                              3 * m_table->verticalHeader()->defaultSectionSize());
-    m_table->setMinimumWidth(widths[CReadingsModel::ColNumber] + widths[CReadingsModel::ColTime]);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(split);
-    setMinimumSize(layout->minimumSize());
-    resize(960, 680);
-
-    // The keyboard's way through the window: the chart, its two controls, the table.
-    setTabOrder(m_chartView, m_follow);
-    setTabOrder(m_follow, save);
-    setTabOrder(save, m_table);
-    // A secondary window: Escape closes it (closing only hides it), as it does a dialog.
-    auto* escape = new QAction(this);
-    escape->setShortcut(QKeySequence(Qt::Key_Escape));
-    escape->setShortcutContext(Qt::WindowShortcut);
-    connect(escape, &QAction::triggered, this, [this] { close(); });
-    addAction(escape);
-
-    m_timer.setInterval(kRefreshMs);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        if (!m_readingClock.isValid() || m_readingClock.elapsed() >= kRefreshMs) Refresh();
-    });
+    return statsScroll;
 }
 
 void CReadingsWindow::NoteReading() {
@@ -556,25 +311,12 @@ void CReadingsWindow::BuildChart() {
     // Owned by the chart (its parent item).
     m_trace = new CTraceLine(m_chart, m_axisX, m_axisY);
     connect(m_chart, &QChart::plotAreaChanged, this, [this] { m_trace->PlotAreaChanged(); });
-    // Each judgement has a shape of its own besides its colour (and its name in the legend):
-    // the chart reads the same to an operator who cannot tell red from green.
-    auto scatter = [](const QString& name, const QColor& color, QScatterSeries::MarkerShape shape) {
-        auto* s = new QScatterSeries;
-        s->setName(name);
-        s->setColor(color);
-        s->setBorderColor(color.darker(130));
-        s->setMarkerShape(shape);
-        s->setMarkerSize(kMarkerPixels);
-        // Drawn as one image per point: a scatter series' own markers are a graphics item
-        // each, and replacing a thousand of them took most of a redraw's time.
-        s->setLightMarker(MarkerImage(shape, color));
-        return s;
-    };
-    m_seriesIn = scatter(LoadString(IDS_SERIES_IN), kJudgeGreen, QScatterSeries::MarkerShapeCircle);
-    m_seriesHiLo =
-        scatter(LoadString(IDS_SERIES_HI_LO), kJudgeRed, QScatterSeries::MarkerShapeRectangle);
-    m_seriesNone =
-        scatter(LoadString(IDS_SERIES_NONE), kNoJudgeBlue, QScatterSeries::MarkerShapeTriangle);
+    m_seriesIn =
+        JudgementSeries(LoadString(IDS_SERIES_IN), kJudgeGreen, QScatterSeries::MarkerShapeCircle);
+    m_seriesHiLo = JudgementSeries(LoadString(IDS_SERIES_HI_LO), kJudgeRed,
+                                   QScatterSeries::MarkerShapeRectangle);
+    m_seriesNone = JudgementSeries(LoadString(IDS_SERIES_NONE), kNoJudgeBlue,
+                                   QScatterSeries::MarkerShapeTriangle);
     for (QScatterSeries* s : {m_seriesIn, m_seriesHiLo, m_seriesNone}) {
         m_chart->addSeries(s);
         s->attachAxis(m_axisX);
@@ -706,43 +448,13 @@ void CReadingsWindow::RedrawChart() {
     }
     trend.Decimate(t0, t1, columns, m_columns);
 
-    // A column of one or two points shows them as they are; a thinned one its band, its share
-    // of each judgement and its mean in the judgement of most of its points. Extremes alone
-    // would be the HI and LO readings, and a run of half IN would look all red.
-    m_points.clear();
-    QList<QPointF> trace;
-    std::vector<int> breaks;
-    std::vector<CTraceLine::Band> bands;
-    QList<QPointF> in;
-    QList<QPointF> hiLo;
-    QList<QPointF> none;
-    trace.reserve(static_cast<qsizetype>(m_columns.size()) * 2);
-    auto mark = [&](const TrendPoint& p) {
-        m_points.push_back(p);
-        const QPointF point(p.T, p.V);
-        trace.append(point);
-        if (p.J == Judgement::In)
-            in.append(point);
-        else if (p.J == Judgement::None)
-            none.append(point);
-        else
-            hiLo.append(point);
-    };
-    for (const TrendColumn& c : m_columns) {
-        if (c.Gap && !trace.isEmpty()) breaks.push_back(static_cast<int>(trace.size()));
-        if (c.Count() <= 2) {
-            const bool lowFirst = c.Low.T <= c.High.T;
-            mark(lowFirst ? c.Low : c.High);
-            if (c.Low.T != c.High.T || c.Low.V != c.High.V) mark(lowFirst ? c.High : c.Low);
-        } else {
-            bands.push_back({c.T, c.Low.V, c.High.V, c.Counts});
-            mark(TrendPoint{c.T, c.Mean, c.Majority(), c.Gap});
-        }
-    }
-    m_trace->SetPoints(std::move(trace), std::move(breaks), std::move(bands), (t1 - t0) / columns);
-    m_seriesIn->replace(in);
-    m_seriesHiLo->replace(hiLo);
-    m_seriesNone->replace(none);
+    TraceOfColumns shapes = TraceOf(m_columns);
+    m_points = std::move(shapes.markers);
+    m_trace->SetPoints(std::move(shapes.trace), std::move(shapes.breaks), std::move(shapes.bands),
+                       (t1 - t0) / columns);
+    m_seriesIn->replace(shapes.in);
+    m_seriesHiLo->replace(shapes.hiLo);
+    m_seriesNone->replace(shapes.none);
 
     if (m_follow->isChecked()) {
         double low = 0.0;

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include <QAbstractTableModel>
 #include <QElapsedTimer>
 #include <QMargins>
 #include <QPoint>
@@ -12,12 +11,14 @@
 #include <QWidget>
 
 #include "measure/reading_log.h"
+#include "ui/readings_model.h"
 
 class QCheckBox;
 class QChart;
 class QChartView;
 class QLabel;
 class QScatterSeries;
+class QScrollArea;
 class QSplitter;
 class QTableView;
 class QValueAxis;
@@ -25,36 +26,6 @@ class QValueAxis;
 namespace lyr {
 
 class CTraceLine;
-
-// The rows of a reading log as a table. The model tells its views only what changed since the
-// last Sync: rows added at the end while the log grows, and, once the log holds its capacity and
-// drops its oldest row for each new one, the same row count with every row moved up.
-class CReadingsModel final : public QAbstractTableModel {
-  public:
-    enum Column { ColNumber, ColTime, ColValue, ColJudge, ColTemperature, ColSaved, ColCount };
-
-    explicit CReadingsModel(const CReadingLog& log, QObject* parent = nullptr);
-
-    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
-    [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
-    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
-    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
-                                      int role) const override;
-
-    // Catches up with the log; returns how many rows moved up out of the top (0 while growing).
-    int Sync();
-    // The row's cells as the table shows them, joined by tabs.
-    [[nodiscard]] QString RowText(int row) const;
-
-  private:
-    [[nodiscard]] const LoggedReading& Row(int row) const;
-
-    const CReadingLog& m_log;
-    quint64 m_generation = 0;
-    quint64 m_first = 0;  // log position of row 0
-    int m_rows = 0;
-    quint64 m_total = 0;  // the log's total at the last Sync
-};
 
 // The Readings window: every reading of the run in a table, the captured values as a trend
 // chart and their statistics. Not modal; closing it only hides it, so it keeps its place and
@@ -112,6 +83,11 @@ class CReadingsWindow final : public QWidget {
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
+    // The table of readings: its columns' widths, the copy action and the following of the
+    // newest reading.
+    void BuildTable();
+    // The statistics' captions and figures, in a scroll area of their own.
+    [[nodiscard]] QScrollArea* BuildStatistics();
     void BuildChart();
     // The two halves of Refresh: the table and the statistics; the chart, when it is stale.
     void RefreshTable();

@@ -169,6 +169,9 @@ TEST(LyrLogOptionsTest, ValuesOutsideTheirChoicesAreUsageErrors) {
         {"--quiet=yes"},
         {"stray"},
         {"--port", ""},
+        {"--ports", "ttyUSB0"},
+        {"--port"},
+        {"--help", "--calc", "--output", "x.csv"},
     };
     for (const QStringList& args : bad) {
         LyrLogOptions options;
