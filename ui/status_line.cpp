@@ -86,7 +86,7 @@ QString CLyrSampleDlg::StatusParts::Fit(const QFontMetrics& metrics, int room) c
     QStringList all{front};
     if (!file.isEmpty()) all << file;
     if (!back.isEmpty()) all << back;
-    const QString whole = all.join(kStatusSeparator);
+    QString whole = all.join(kStatusSeparator);
     if (metrics.horizontalAdvance(whole) <= room) return whole;
     if (!file.isEmpty()) {
         const int fixed = metrics.horizontalAdvance(front + kStatusSeparator + kStatusSeparator +
@@ -99,7 +99,7 @@ QString CLyrSampleDlg::StatusParts::Fit(const QFontMetrics& metrics, int room) c
             return shown.join(kStatusSeparator);
         }
     }
-    const QString withoutFile = back.isEmpty() ? front : front + kStatusSeparator + back;
+    QString withoutFile = back.isEmpty() ? front : front + kStatusSeparator + back;
     if (metrics.horizontalAdvance(withoutFile) <= room) return withoutFile;
     return metrics.elidedText(withoutFile, Qt::ElideRight, room);
 }
