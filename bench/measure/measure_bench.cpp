@@ -1,28 +1,30 @@
-// Figures of the measurement thread against the meter simulator pacing its bytes at the wire
-// speed:
-//  1. an interval run with interval 0 (a 10 ms ticker sets IntervalEvent) and a window that
-//     acknowledges each reading at once: captures per second beside the bound
-//     min(100/s, 1 / wire time of one fetch and its reply);
+// Figures of a run of the measurement thread, driven by the run object (CLoggingRun) as the
+// program drives it, against the meter simulator pacing its bytes at the wire speed:
+//  1. an interval run with interval 0 (the run's 10 ms interval timer sets IntervalEvent) and a
+//     view that counts each reading, acknowledged by the run through its Qt event loop: captures
+//     per second beside the bound min(100/s, 1 / wire time of one fetch and its reply);
 //  2. the CPU time of the measurement thread while it waits for an external trigger that
 //     never comes.
 // Usage: measure_bench [interval-run seconds, default 5] [trigger-wait seconds, default 10]
 #include <pthread.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <thread>
+
+#include <QCoreApplication>
 
 #include "link/meter_comm.h"
-#include "measure/meas_messages.h"
 #include "measure/meas_run.h"
 #include "measure/meas_thread.h"
 #include "platform/serial_device.h"
+#include "run/logging_run.h"
+#include "run/run_recorder.h"
 #include "sim/meter_simulator.h"
+#include "support/event_loop.h"
 #include "support/fake_port_enumerator.h"
-#include "support/interval_ticker.h"
 #include "support/process_figures.h"
 #include "support/selected_port.h"
 
@@ -31,53 +33,44 @@ namespace {
 using namespace lyr;
 using Clock = std::chrono::steady_clock;
 
-// A window that handles every message at once on the thread that posts it: sets IntervalEvent
-// on WM_MEAS_INTERVAL_START and ReadyEvent on each reading.
-class AckWindow final : public INotifyWindow {
+// The view of the run: counts the readings taken (a capture of the reading shown is none).
+class CountingView final : public IRunView {
   public:
-    void Post(unsigned message, WPARAM, LPARAM, std::shared_ptr<const MessagePayload>) override {
-        if (thread == nullptr) return;
-        if (message == WM_MEAS_INTERVAL_START) thread->IntervalEvent->Set();
-        if (message == WM_MEAS_READING) {
-            ++readings;
-            thread->ReadyEvent->Set();
-        }
+    void OnReading(const RunReading& reading) override {
+        if (!reading.OfShown) ++readings;
     }
-    LRESULT Send(unsigned, WPARAM, LPARAM) override { return 0; }
-
-    CMeasThread* thread = nullptr;  // set before StartEvent lets the thread post
-    std::atomic<unsigned> readings{0};
+    unsigned readings = 0;  // on the run's thread
 };
 
 struct Run {
     explicit Run(const sim::SimConfig& config)
         : meter(config),
-          link(MakeTermiosSerialDevice(), std::make_unique<test::FakePortEnumerator>()) {}
-
-    bool Start(int captureMode) {
-        if (!meter.Start()) return false;
-        test::SelectOnlyPort(link, meter.PortName(), meter.Config().baudRate);
-        MeasRunFields fields;
-        fields.CaptureMode = CaptureMethodOf(captureMode);
-        fields.CountLimit = 0xFFFFFFFFu;
-        thread = CreateMeasThread(&window, fields, link);
-        window.thread = thread.get();
-        const int connected = static_cast<int>(thread->ConnectInstrument());
-        thread->StartEvent->Set();
-        if (connected != 0) return false;
-        thread->Armed = true;
-        return true;
+          link(MakeTermiosSerialDevice(), std::make_unique<test::FakePortEnumerator>()) {
+        run.SetView(&view);
     }
 
+    // A run of `mode` with interval 0 and no count to reach, saving nowhere.
+    bool Start(CaptureMethod mode) {
+        if (!meter.Start()) return false;
+        test::SelectOnlyPort(link, meter.PortName(), meter.Config().baudRate);
+        RunPlan plan;
+        plan.Mode = mode;
+        plan.CountLimit = 0xFFFFFFFFu;
+        const bool started = run.StartLogging(plan).Started();
+        if (!started) Stop();  // the thread of a failed start still has to end
+        return started;
+    }
+
+    // The operator's Stop; the event loop runs until WM_MEAS_STOP_RETRY has ended the run.
     void Stop() {
-        while (thread->StopMeasurement() == StopResult::Retrying) {
-        }
+        if (!run.StopLogging())
+            (void)test::RunEventLoopUntil([this] { return !run.Active(); }, 30000, 1);
     }
 
     sim::MeterSimulator meter;
     CMeterComm link;
-    AckWindow window;
-    std::unique_ptr<CMeasThread> thread;
+    CountingView view;
+    CLoggingRun run{link};  // last: it ends a run still going when it goes
 };
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -87,19 +80,17 @@ void IntervalRun(quint32 baudRate, double seconds) {
     config.baudRate = baudRate;
     config.pace = true;
     Run run(config);
-    if (!run.Start(CaptureInterval)) {
+    // Count from the first reading on, so that the set-up pause is not part of the figure.
+    if (!run.Start(CaptureInterval) ||
+        !test::RunEventLoopUntil([&] { return run.view.readings != 0; }, 30000, 1)) {
         std::printf("interval run at %u baud: the simulated meter did not answer\n", baudRate);
         return;
     }
-    test::IntervalTicker ticker(*run.thread);
-    // Count from the first reading on, so that the set-up pause is not part of the figure.
-    while (run.window.readings == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const unsigned first = run.window.readings;
+    const unsigned first = run.view.readings;
     const auto start = Clock::now();
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    const unsigned taken = run.window.readings - first;
+    test::RunEventLoopFor(static_cast<int>(seconds * 1000.0));
+    const unsigned taken = run.view.readings - first;
     const double elapsed = Seconds(Clock::now() - start);
-    ticker.Stop();
     run.Stop();
 
     // Bytes on the wire per capture: the fetch with CR LF, the reply with CR LF; 10 bits each.
@@ -123,12 +114,12 @@ void TriggerWait(double seconds) {
     config.triggerSource = "EXT";
     config.pace = true;
     Run run(config);
-    if (!run.Start(CaptureExtTrigger)) {
+    if (!run.Start(CaptureExtTrigger) ||
+        !test::RunEventLoopUntil([&] { return run.meter.ReadPending(); }, 30000, 1)) {
         std::printf("trigger wait: the simulated meter did not answer\n");
         return;
     }
-    while (!run.meter.ReadPending()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const pthread_t worker = run.thread->NativeHandle();
+    const pthread_t worker = run.run.Thread()->NativeHandle();
     const double cpuStart = test::ThreadCpuSeconds(worker);
     if (cpuStart < 0) {
         std::printf("trigger wait: no CPU clock for the thread\n");
@@ -136,7 +127,7 @@ void TriggerWait(double seconds) {
         return;
     }
     const auto start = Clock::now();
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    test::RunEventLoopFor(static_cast<int>(seconds * 1000.0));
     const double cpu = test::ThreadCpuSeconds(worker) - cpuStart;
     const double elapsed = Seconds(Clock::now() - start);
     run.Stop();
@@ -149,6 +140,8 @@ void TriggerWait(double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The run's messages are Qt events: they need an application and its event loop.
+    QCoreApplication app(argc, argv);
     const double intervalSeconds = argc > 1 ? std::atof(argv[1]) : 5.0;
     const double waitSeconds = argc > 2 ? std::atof(argv[2]) : 10.0;
     IntervalRun(115200, intervalSeconds);

@@ -1,29 +1,29 @@
 // The time from a meter's cable being plugged in again to the first new line of the run on disk:
-// the measurement thread and the text log against the meter simulator, which is unplugged and
-// plugged in again many times during one run. Median and worst over the cycles, for an interval
-// run (whose set-up includes the meter's 500 ms start pause) and an external-trigger run (none).
+// the run object (CLoggingRun) with its measurement thread and the text log, driven as the
+// program drives it, against the meter simulator, which is unplugged and plugged in again many
+// times during one run. Median and worst over the cycles, for an interval run (whose set-up
+// includes the meter's 500 ms start pause) and an external-trigger run (none).
 // Usage: replug_bench [cycles, default 20]
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include "link/meter_comm.h"
-#include "measure/meas_messages.h"
 #include "measure/meas_run.h"
-#include "measure/meas_thread.h"
 #include "platform/serial_device.h"
-#include "record/text_log.h"
+#include "record/setting_data.h"
+#include "run/logging_run.h"
+#include "run/recorders.h"
+#include "run/run_recorder.h"
 #include "sim/meter_simulator.h"
+#include "support/event_loop.h"
 #include "support/fake_port_enumerator.h"
-#include "support/interval_ticker.h"
 #include "support/selected_port.h"
 
 namespace {
@@ -31,111 +31,76 @@ namespace {
 using namespace lyr;
 using Clock = std::chrono::steady_clock;
 
-// A window that handles every message at once on the thread that posts it: writes each capture
-// to the text log and acknowledges it, and notes when the link was lost and when the first line
-// after a replug was written.
-class LogWindow final : public INotifyWindow {
+// The view of the run: notes when the link was lost and when each capture was on disk (the
+// text log recorder, told first, has written its line by then).
+class ReplugView final : public IRunView {
   public:
-    void Post(unsigned message, WPARAM, LPARAM lParam,
-              std::shared_ptr<const MessagePayload> payload) override {
-        if (thread == nullptr) return;
-        if (message == WM_MEAS_INTERVAL_START) thread->IntervalEvent->Set();
-        if (message == WM_MEAS_LINK_LOST) ++lost;
-        if (message == WM_MEAS_READING) {
-            const auto* reading = ReadingPayloadOf(payload.get());
-            const auto* record = reinterpret_cast<const ReadingRecord*>(lParam);
-            if (reading != nullptr && record->Captured != 0) {
-                const QString text = TextAt(reading->TextParam());
-                const qsizetype comma = text.indexOf(u',');
-                view.m_strValue = comma >= 0 ? text.left(comma) : text;
-                view.m_strJudge = comma >= 0 ? text.mid(comma + 1) : QString();
-                if (view.WriteTextRecord(static_cast<int>(record->Index))) {
-                    std::lock_guard guard(lock);
-                    lastLineAt = Clock::now();
-                    ++lines;
-                }
-            }
-            thread->ReadyEvent->Set();
-        }
+    void OnReading(const RunReading& reading) override {
+        if (!reading.Captured) return;
+        lastLineAt = Clock::now();
+        ++lines;
     }
-    LRESULT Send(unsigned, WPARAM, LPARAM) override { return 0; }
+    void OnMeterLost() override { ++lost; }
 
-    [[nodiscard]] unsigned Lines() {
-        std::lock_guard guard(lock);
-        return lines;
-    }
-    [[nodiscard]] Clock::time_point LastLineAt() {
-        std::lock_guard guard(lock);
-        return lastLineAt;
-    }
-
-    CMeasThread* thread = nullptr;  // set before StartEvent lets the thread post
-    CRecordView view;
-    std::atomic<unsigned> lost{0};
-
-  private:
-    std::mutex lock;  // protects lines and lastLineAt
+    // On the run's thread.
     unsigned lines = 0;
+    unsigned lost = 0;
     Clock::time_point lastLineAt{};
 };
 
+// Runs the event loop until `done` holds; looked at every millisecond.
 template <typename Predicate>
 bool WaitFor(Predicate done, int timeoutMs) {
-    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (Clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
+    return test::RunEventLoopUntil(done, timeoutMs, 1);
 }
 
-void ReplugCycles(const char* name, int captureMode, const sim::SimConfig& config, int cycles,
+void ReplugCycles(const char* name, CaptureMethod mode, const sim::SimConfig& config, int cycles,
                   double setUpMs) {
     QTemporaryDir dir;
     sim::MeterSimulator meter(config);
     CMeterComm link(MakeTermiosSerialDevice(), std::make_unique<test::FakePortEnumerator>());
-    LogWindow window;
+    CSettingData settings;
+    settings.SaveDataIndex = true;
+    CTextLogRecorder textLog(settings);
+    ReplugView view;
+    CLoggingRun run(link);  // after the recorders: it ends a run still going when it goes
+    run.AddRecorder(&textLog);
+    run.SetView(&view);
+    const auto stop = [&] {
+        if (!run.StopLogging()) (void)WaitFor([&] { return !run.Active(); }, 30000);
+    };
     if (!dir.isValid() || !meter.Start()) {
         std::printf("%s: no simulated meter\n", name);
         return;
     }
-    window.view.m_settings.SaveDataIndex = true;
     test::SelectOnlyPort(link, meter.PortName(), config.baudRate);
-    MeasRunFields fields;
-    fields.CaptureMode = CaptureMethodOf(captureMode);
-    fields.CountLimit = 0xFFFFFFFFu;
-    std::unique_ptr<CMeasThread> thread = CreateMeasThread(&window, fields, link);
-    window.thread = thread.get();
-    const int connected = static_cast<int>(thread->ConnectInstrument());
-    thread->StartEvent->Set();
-    if (connected != 0 || !window.view.OpenLogFile(dir.filePath("run.csv"))) {
+    RunPlan plan;
+    plan.Mode = mode;
+    plan.CountLimit = 0xFFFFFFFFu;
+    plan.Target = SaveTarget::TextFile;
+    plan.FilePath = dir.filePath("run.csv");
+    if (!run.StartLogging(plan).Started()) {
         std::printf("%s: the run did not start\n", name);
-        while (thread->StopMeasurement() == StopResult::Retrying) {
-        }
+        stop();
         return;
     }
-    thread->Armed = true;
-    test::IntervalTicker ticker(*thread);
 
     std::vector<double> ms;
     for (int cycle = 0; cycle < cycles; ++cycle) {
-        const unsigned before = window.Lines();
-        if (!WaitFor([&] { return window.Lines() >= before + 3; }, 10000)) break;
-        const unsigned lost = window.lost;
+        const unsigned before = view.lines;
+        if (!WaitFor([&] { return view.lines >= before + 3; }, 10000)) break;
+        const unsigned lost = view.lost;
         (void)meter.Unplug();
-        if (!WaitFor([&] { return window.lost > lost; }, 10000)) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const unsigned atLoss = window.Lines();
+        if (!WaitFor([&] { return view.lost > lost; }, 10000)) break;
+        test::RunEventLoopFor(50);
+        const unsigned atLoss = view.lines;
         const auto replugged = Clock::now();
         if (!meter.Replug()) break;
-        if (!WaitFor([&] { return window.Lines() > atLoss; }, 10000)) break;
+        if (!WaitFor([&] { return view.lines > atLoss; }, 10000)) break;
         ms.push_back(
-            std::chrono::duration<double, std::milli>(window.LastLineAt() - replugged).count());
+            std::chrono::duration<double, std::milli>(view.lastLineAt - replugged).count());
     }
-    ticker.Stop();
-    while (thread->StopMeasurement() == StopResult::Retrying) {
-    }
-    window.view.CloseLogFile();
+    stop();
     if (ms.size() != static_cast<std::size_t>(cycles)) {
         std::printf("%s: the run did not come back in cycle %zu\n", name, ms.size() + 1);
         return;
@@ -153,6 +118,8 @@ void ReplugCycles(const char* name, int captureMode, const sim::SimConfig& confi
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The run's messages are Qt events: they need an application and its event loop.
+    QCoreApplication app(argc, argv);
     const int cycles = std::max(argc > 1 ? std::atoi(argv[1]) : 20, 1);
     sim::SimConfig interval;
     ReplugCycles("interval run", CaptureInterval, interval, cycles, 500.0);

@@ -1,5 +1,5 @@
-// Runs whose meter is unplugged and plugged in again: the measurement thread, the text log and
-// the simulator on real pseudo-terminals, with the test thread as the window.
+// Runs whose meter is unplugged and plugged in again: the run object with its measurement thread
+// and text log, and the simulator on real pseudo-terminals; the test thread is the run's.
 #include <dirent.h>
 
 #include <memory>
@@ -74,7 +74,7 @@ class LinkLoss : public ::testing::Test {
         return run->PumpUntil([&] { return Progress() >= atLeast; }, timeoutMs);
     }
     bool WaitMessages(unsigned message, std::size_t count, int timeoutMs = WaitMs) {
-        return run->window.WaitForCount(message, count, timeoutMs);
+        return run->messages.WaitForCount(message, count, timeoutMs);
     }
 
     // How many lines the meter has received, and those it received after the first `from`.
@@ -129,7 +129,7 @@ TEST_P(EveryMode, ReadingsBeforeAndAfterAreRecordedOnceAndNumberedOn) {
 
     for (int cycle = 0; cycle < 2; ++cycle) {
         SCOPED_TRACE(cycle);
-        const std::size_t lostBefore = run->window.Count(WM_MEAS_LINK_LOST);
+        const std::size_t lostBefore = run->messages.Count(WM_MEAS_LINK_LOST);
         ASSERT_TRUE(meter->Unplug());
         ASSERT_TRUE(WaitMessages(WM_MEAS_LINK_LOST, lostBefore + 1));
         run->PumpFor(200);  // whatever was acknowledged before is on disk now
@@ -141,8 +141,8 @@ TEST_P(EveryMode, ReadingsBeforeAndAfterAreRecordedOnceAndNumberedOn) {
         const qsizetype heardBefore = HeardCount();
         ASSERT_TRUE(meter->Replug());
         ASSERT_TRUE(WaitMessages(WM_MEAS_LINK_BACK, lostBefore + 1));
-        EXPECT_EQ(run->window.Of(WM_MEAS_LINK_BACK).back().wParam,
-                  static_cast<WPARAM>(run->thread->RunId));
+        EXPECT_EQ(run->messages.Of(WM_MEAS_LINK_BACK).back().wParam,
+                  static_cast<WPARAM>(run->Thread()->RunId));
         ASSERT_TRUE(WaitProgress(progressAtLoss + 5));
 
         const QList<QByteArray> heard = ReceivedSince(heardBefore);
@@ -160,10 +160,10 @@ TEST_P(EveryMode, ReadingsBeforeAndAfterAreRecordedOnceAndNumberedOn) {
     if (mode == CaptureMonitor) {
         EXPECT_TRUE(log.lines.isEmpty());
     }
-    const RecordingWindow::Messages all = run->window.All();
-    EXPECT_EQ(RecordingWindow::CountIn(all, WM_MEAS_LINK_LOST), 2u);
-    EXPECT_EQ(RecordingWindow::CountIn(all, WM_MEAS_LINK_BACK), 2u);
-    EXPECT_EQ(RecordingWindow::CountIn(all, WM_MEAS_OTHER_METER), 0u);
+    const RunMessageLog::Messages all = run->messages.All();
+    EXPECT_EQ(RunMessageLog::CountIn(all, WM_MEAS_LINK_LOST), 2u);
+    EXPECT_EQ(RunMessageLog::CountIn(all, WM_MEAS_LINK_BACK), 2u);
+    EXPECT_EQ(RunMessageLog::CountIn(all, WM_MEAS_OTHER_METER), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -188,7 +188,7 @@ TEST_F(LinkLoss, IntervalCountLimitCountsOnAcrossTheLoss) {
     const LogContent log = ReadLog(logPath);
     EXPECT_EQ(log.lines.size(), 20);
     EXPECT_TRUE(NumberedOnceInOrder(log.lines));
-    EXPECT_EQ(run->window.Count(WM_MEAS_LIMIT), 1u);
+    EXPECT_EQ(run->messages.Count(WM_MEAS_LIMIT), 1u);
 }
 
 // A receive of 5000 ms (the trigger input of an IMM run) ends as soon as the cable goes, not
@@ -204,7 +204,7 @@ TEST_F(LinkLoss, UnplugDuringTheLongReceiveIsNoticedAtOnceAndSilenceIsNoLoss) {
     // The meter falls silent just after it has answered a fetch, so the thread's next line, the
     // "io:input?" of its trigger poll, waits its 5000 ms. (Silence while a fetch is unanswered
     // would leave the thread waiting for that reply instead, which has no time-out.)
-    // The silent meter posts nothing that would wake the window's wait: looked at every 5 ms.
+    // The silent meter posts nothing that would end a wait for a message: looked at every 5 ms.
     {
         std::lock_guard guard(heardLock);
         m_silenceAfterFetch = true;
@@ -219,7 +219,7 @@ TEST_F(LinkLoss, UnplugDuringTheLongReceiveIsNoticedAtOnceAndSilenceIsNoLoss) {
     while (!inLongReceive() && Clock::now() < deadline) run->PumpFor(5);
     ASSERT_TRUE(inLongReceive());
     run->PumpFor(1200);
-    EXPECT_EQ(run->window.Count(WM_MEAS_LINK_LOST), 0u) << "a silent meter taken for a lost one";
+    EXPECT_EQ(run->messages.Count(WM_MEAS_LINK_LOST), 0u) << "a silent meter taken for a lost one";
 
     const auto unplugged = Clock::now();
     ASSERT_TRUE(meter->Unplug());
@@ -257,14 +257,14 @@ TEST_P(OtherMeter, IsRefusedNamedToTheWindowAndRecordsNothing) {
     const qsizetype heard = HeardCount();
     ASSERT_TRUE(meter->Replug());
     ASSERT_TRUE(WaitMessages(WM_MEAS_OTHER_METER, 1));
-    const RecordingWindow::Messages other = run->window.Of(WM_MEAS_OTHER_METER);
+    const RunMessageLog::Messages other = run->messages.Of(WM_MEAS_OTHER_METER);
     EXPECT_EQ(other.front().model, GetParam().model);
     EXPECT_EQ(other.front().text, GetParam().serial);
 
     // The thread has ended on its own; the stop only tidies up.
-    EXPECT_EQ(run->thread->WaitForEnd(2000), WaitResult::Signalled);
+    EXPECT_EQ(run->Thread()->WaitForEnd(2000), WaitResult::Signalled);
     run->PumpFor(300);
-    EXPECT_EQ(run->window.Count(WM_MEAS_LINK_BACK), 0u);
+    EXPECT_EQ(run->messages.Count(WM_MEAS_LINK_BACK), 0u);
     const QList<QByteArray> since = ReceivedSince(heard);
     EXPECT_FALSE(since.contains(":FETC? LIMit")) << "the other meter was asked for readings";
     EXPECT_LT(run->Stop(), 500);
@@ -316,7 +316,7 @@ TEST_F(LinkLoss, HundredCyclesLeaveNoDescriptorThreadOrMemoryBehind) {
     ASSERT_TRUE(WaitProgress(Progress() + 1));
     EXPECT_EQ(EntriesOf("/proc/self/fd"), descriptorsAt10);
     EXPECT_EQ(EntriesOf("/proc/self/task"), threadsAt10);
-    // The recording window keeps every message it saw (a few hundred here); beyond that nothing
+    // The message log keeps every message it saw (a few hundred here); beyond that nothing
     // may grow with the cycles.
     EXPECT_LT(ResidentKiB() - residentAt10, 4096);
     (void)run->Stop();

@@ -14,7 +14,7 @@
 #include "platform/serial_device.h"
 #include "platform/virtual_ports.h"
 #include "sim/meter_simulator.h"
-#include "support/meas_run_driver.h"
+#include "support/meas_thread_harness.h"
 
 namespace lyr::test {
 namespace {
@@ -35,8 +35,8 @@ class MeasThreadSim : public ::testing::Test {
             heardChanged.notify_all();
         });
         ASSERT_TRUE(meter->Start());
-        run = std::make_unique<MeasRun>(MakeTermiosSerialDevice(), meter->PortName(),
-                                        config.baudRate);
+        run = std::make_unique<MeasThreadHarness>(MakeTermiosSerialDevice(), meter->PortName(),
+                                                  config.baudRate);
     }
     void TearDown() override {
         run.reset();  // the thread and the link go before the meter
@@ -77,7 +77,7 @@ class MeasThreadSim : public ::testing::Test {
     }
 
     std::unique_ptr<sim::MeterSimulator> meter;
-    std::unique_ptr<MeasRun> run;
+    std::unique_ptr<MeasThreadHarness> run;
 
   private:
     mutable std::mutex heardLock;  // protects heard, appended on the simulator's thread
@@ -148,7 +148,7 @@ TEST_P(IntervalRun, TakesCountLimitCapturesThenPostsOneLimitAndQueriesNoMore) {
     EXPECT_GT(FirstOf(all, WM_MEAS_LIMIT), LastOf(all, WM_MEAS_READING));
     EXPECT_EQ(CountLine(":FETC? LIMit"), static_cast<qsizetype>(GetParam().readings));
 
-    const MeasRun::StopOutcome stop = run->Stop();
+    const MeasThreadHarness::StopOutcome stop = run->Stop();
     EXPECT_LE(stop.retries, 1);
     EXPECT_FALSE(WaitHeard(":ABORt", 200));
 }
@@ -453,7 +453,7 @@ TEST_P(StopAbort, AbortIsSentAtStopOnlyWhileAnExternalTriggerQueryIsPending) {
         ASSERT_TRUE(WaitReadPending(*meter, WaitMs));
     }
     run->PumpFor(100);
-    const MeasRun::StopOutcome stop = run->Stop();
+    const MeasThreadHarness::StopOutcome stop = run->Stop();
     EXPECT_FALSE(stop.closedEarly);
     EXPECT_EQ(WaitHeard(":ABORt", c.abortSent ? WaitMs : 300), c.abortSent);
     if (c.abortSent) {
@@ -487,7 +487,7 @@ TEST_F(MeasThreadSim, StopDuringBlockingReceiveRetriesEvery100MsAndClosesOnlyAtT
     ASSERT_TRUE(WaitHeard("io:input?", WaitMs));
     const auto receiveStart = Clock::now();
 
-    const MeasRun::StopOutcome stop = run->Stop();
+    const MeasThreadHarness::StopOutcome stop = run->Stop();
     EXPECT_GE(stop.retries, 10);
     EXPECT_GE(stop.shortestRetryMs, 100);
     EXPECT_FALSE(stop.closedEarly);
@@ -521,7 +521,7 @@ TEST_P(StopDuringSleep, StopEndsTheSleepWithinOneRetry) {
     ASSERT_EQ(run->Begin(c.arm), 0);
     ASSERT_TRUE(WaitHeard(c.sleepsAfter, WaitMs));
     run->PumpFor(c.arm ? 150 : 0);  // armed: let the thread reach the dead time
-    const MeasRun::StopOutcome stop = run->Stop();
+    const MeasThreadHarness::StopOutcome stop = run->Stop();
     EXPECT_LE(stop.retries, 1);
     EXPECT_EQ(CountLine("io:input?"), 0);
     EXPECT_TRUE(run->link.DevicePath.isEmpty());

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/meas_run_driver.h"
+#include "support/meas_thread_harness.h"
 #include "support/memory_serial_device.h"
 
 namespace lyr::test {
@@ -26,11 +26,11 @@ class MemoryMeter {
             const auto it = replies.find(line);
             return it == replies.end() ? QByteArray() : it->second + "\r\n";
         });
-        run = std::make_unique<MeasRun>(std::move(memory), "ttyMEM0", 9600);
+        run = std::make_unique<MeasThreadHarness>(std::move(memory), "ttyMEM0", 9600);
     }
 
     MemorySerialDevice* device;  // owned by the link
-    std::unique_ptr<MeasRun> run;
+    std::unique_ptr<MeasThreadHarness> run;
 };
 
 std::map<QByteArray, QByteArray> LyrReplies() {
@@ -52,7 +52,7 @@ TEST_P(TriggerInput, ReplyReadAsHexadecimalCapturesWhenBitZeroIsSet) {
     std::map<QByteArray, QByteArray> replies = LyrReplies();
     if (GetParam().reply != nullptr) replies["io:input?"] = GetParam().reply;
     MemoryMeter meter(replies);
-    MeasRun& run = *meter.run;
+    MeasThreadHarness& run = *meter.run;
     run.acknowledge = false;  // one cycle: one poll, one reading
     run.Prepare(CaptureExtTrigger);
     ASSERT_EQ(run.Begin(), 0);
@@ -83,7 +83,7 @@ TEST(MeasThreadTexts, LongReadingAndTemperatureAreCutToTheirBuffers) {
     replies[":FETC? LIMit"] = "1.0012E-03," + QByteArray(200, 'J');
     replies[":FETC:TEMP?"] = QByteArray(100, '9');
     MemoryMeter meter(replies);
-    MeasRun& run = *meter.run;
+    MeasThreadHarness& run = *meter.run;
     run.Prepare(CaptureMonitor);
     run.fields.SaveTemp = true;
     ASSERT_EQ(run.Begin(), 0);
@@ -100,7 +100,7 @@ TEST(MeasThreadTexts, LongReadingAndTemperatureAreCutToTheirBuffers) {
 
 TEST(MeasThreadTexts, ReadingMessageKeepsItsOwnCopyAfterTheThreadObjectIsDeleted) {
     MemoryMeter meter(LyrReplies());
-    MeasRun& run = *meter.run;
+    MeasThreadHarness& run = *meter.run;
     run.Prepare(CaptureMonitor);
     ASSERT_EQ(run.Begin(), 0);
     ASSERT_TRUE(run.window.WaitForCount(WM_MEAS_READING, 1, WaitMs));
@@ -136,7 +136,7 @@ TEST(MeasThreadTexts, CopyTextCutsAndTerminates) {
 // temperature; the window hears of the loss instead.
 TEST(MeasThreadLinkLoss, ReadingWhoseTemperatureIsCutOffIsDroppedWhole) {
     MemoryMeter meter(LyrReplies());
-    MeasRun& run = *meter.run;
+    MeasThreadHarness& run = *meter.run;
     run.Prepare(CaptureInterval);
     run.fields.SaveTemp = true;
     ASSERT_EQ(run.Begin(), 0);

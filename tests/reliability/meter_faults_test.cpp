@@ -1,5 +1,5 @@
-// Faults of the meter, the port and the disk during a logging run, against the measurement
-// thread and the text log writer on real pseudo-terminals and a real small file system.
+// Faults of the meter, the port and the disk during a logging run, against the run object with
+// its measurement thread and text log on real pseudo-terminals and a real small file system.
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -95,7 +95,7 @@ TEST_P(MeterLostMidRun, ThreadIdlesStopEndsRunAndEveryEarlierCaptureIsInFileOnce
     run.PumpFor(300);
     const int savedBefore = run.savedCaptures;
 
-    const pthread_t worker = run.thread->NativeHandle();
+    const pthread_t worker = run.Thread()->NativeHandle();
     const double cpuStart = ThreadCpuSeconds(worker);
     const auto wallStart = Clock::now();
     run.PumpFor(CpuWindowMs);
@@ -108,12 +108,10 @@ TEST_P(MeterLostMidRun, ThreadIdlesStopEndsRunAndEveryEarlierCaptureIsInFileOnce
     // The first stop request comes back at once (the window returns to its message loop); a
     // thread inside a 5000 ms trigger-input receive ends within that time-out.
     const auto callStart = Clock::now();
-    const int first = static_cast<int>(run.thread->StopMeasurement());
+    const bool ended = run.run.StopLogging();
     EXPECT_LT(MsSince(callStart), 1000);
     long long stopMs = MsSince(callStart);
-    if (first == 0) stopMs += run.Stop();
-    run.thread.reset();
-    run.view.CloseLogFile();
+    if (!ended) stopMs += run.Stop();
     EXPECT_LT(stopMs, 12000);
     std::printf("  measurement thread %.2f %% of a core with the meter gone; stop %lld ms\n",
                 cpuShare * 100.0, stopMs);
@@ -217,16 +215,16 @@ TEST(EndlessLine, KeepsMemoryBoundedAndTheRunRecoversWhenTheLineEnds) {
     const int before = run.savedCaptures;
 
     // The reading is asked for again and again meanwhile, and the window told once.
-    // (The window's log is handed to the condition: Of would take the lock the wait holds.)
-    ASSERT_TRUE(run.window.WaitUntil(
-        [](const RecordingWindow::Messages& log) {
+    // (The messages so far are handed to the condition.)
+    ASSERT_TRUE(run.messages.WaitUntil(
+        [](const RunMessageLog::Messages& log) {
             return std::any_of(log.begin(), log.end(),
                                [](const auto& m) { return m.message == WM_MEAS_METER_SILENT; });
         },
         WaitMs));
     const int queriesBefore = meter.ReadingQueries();
     ASSERT_TRUE(run.PumpUntil([&] { return meter.ReadingQueries() >= queriesBefore + 1; }, WaitMs));
-    const auto silent = run.window.Of(WM_MEAS_METER_SILENT);
+    const auto silent = run.messages.Of(WM_MEAS_METER_SILENT);
     ASSERT_EQ(silent.size(), 1u);
     EXPECT_EQ(silent.front().lParam, 1);
 
@@ -236,7 +234,7 @@ TEST(EndlessLine, KeepsMemoryBoundedAndTheRunRecoversWhenTheLineEnds) {
     ASSERT_TRUE(run.PumpUntil([&] { return run.savedCaptures >= before + 3; }, WaitMs));
     run.Stop();
     EXPECT_LE(run.longestText, ReadingTextSize - 1);
-    const auto answering = run.window.Of(WM_MEAS_METER_SILENT);
+    const auto answering = run.messages.Of(WM_MEAS_METER_SILENT);
     ASSERT_EQ(answering.size(), 2u);
     EXPECT_EQ(answering.back().lParam, 0);
 
@@ -348,8 +346,8 @@ TEST(DiskFull, SaveFailsOnceAndEveryEarlierLineStaysWhole) {
     const auto meter = StartFastMeter();
     ASSERT_TRUE(meter);
     LoggingRun run(meter->PortName(), meter->Config().baudRate);
-    run.view.m_settings.SaveDate = true;  // longer lines, so one page fills sooner
-    run.view.m_settings.SaveTime = true;
+    run.settings.SaveDate = true;  // longer lines, so one page fills sooner
+    run.settings.SaveTime = true;
     const QString logPath = disk.FilePath("run.csv");
     ASSERT_EQ(run.Start(CaptureInterval, logPath), 0);
     ASSERT_TRUE(run.PumpUntil([&] { return run.saveFailures > 0; }, 120000));

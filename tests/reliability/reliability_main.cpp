@@ -9,6 +9,8 @@
 
 #ifdef LYR_RELIABILITY_GUI
 #include <QApplication>
+#else
+#include <QCoreApplication>
 #endif
 
 int main(int argc, char** argv) {
@@ -16,6 +18,9 @@ int main(int argc, char** argv) {
     if (::mkdtemp(runtime.data()) != nullptr) ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
 #ifdef LYR_RELIABILITY_GUI
     QApplication app(argc, argv);
+#else
+    // The run objects' messages are Qt events: they need an application and its event loop.
+    QCoreApplication app(argc, argv);
 #endif
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();

@@ -24,16 +24,17 @@ inline bool RunEventLoopUntil(const std::function<bool()>& done, int timeoutMs, 
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         if (done()) loop.quit();
     });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     poll.start();
     loop.exec();
     return done();
 }
 
-// Runs the event loop for `ms` with nothing of the caller's own on the thread.
+// Runs the event loop for `ms` with nothing of the caller's own on the thread. (A coarse timer
+// would end it up to 5 % early.)
 inline void RunEventLoopFor(int ms) {
     QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// A logging run at the level of the libraries: the measurement thread on a real pty, the text
-// log writer, and the test thread standing in for the main window (it shows, saves and
-// acknowledges each reading as the window does).
+// A logging run at the level of the libraries, driven as the program drives it: the run object
+// (CLoggingRun) with its thread on a real pty, the text log recorder, and a recording view that
+// counts what is shown and saved. The test thread is the run's thread; waiting here runs its
+// Qt event loop (the test binary makes a QCoreApplication).
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <memory>
 
 #include <QFile>
+#include <QMetaObject>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -20,13 +22,18 @@
 #include "measure/meas_run.h"
 #include "measure/meas_thread.h"
 #include "platform/serial_device.h"
-#include "record/text_log.h"
+#include "record/setting_data.h"
+#include "run/logging_run.h"
+#include "run/recorders.h"
+#include "support/event_loop.h"
 #include "support/fake_port_enumerator.h"
-#include "support/meas_run_driver.h"
 #include "support/process_figures.h"
-#include "support/recording_window.h"
+#include "support/run_message_log.h"
+#include "support/selected_port.h"
 
 namespace lyr::test {
+
+using Clock = std::chrono::steady_clock;
 
 inline long long MsSince(Clock::time_point from) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - from).count();
@@ -84,90 +91,110 @@ class LoggingRun {
         : link(MakeTermiosSerialDevice(), std::make_unique<FakePortEnumerator>()) {
         SelectOnlyPort(link, portName, baudRate);
         // Index, value and judgement, comma separated: one capture per line, easy to check.
-        view.m_settings.SaveDataIndex = true;
-        view.m_settings.SaveJudge = true;
-        window.SetHandler([this](const RecordingWindow::Message& m) { Handle(m); });
+        settings.SaveDataIndex = true;
+        settings.SaveJudge = true;
+        run.AddRecorder(&textLog);
+        run.SetView(&view);
+        messages.Attach(run, [this](const RunMessageLog::Message& m) {
+            if (m.message == WM_MEAS_READING) view.arriving = m.text;
+        });
     }
-    ~LoggingRun() { thread.reset(); }  // the thread uses link and window
 
-    // The window's StartLogging: thread made suspended, fields, events, resume, connect,
-    // StartEvent, then the log file and Armed. The ConnectInstrument result, or -1 when the
-    // log file did not open.
+    // StartLogging of a run with interval 0 to the text file `logPath`: the ConnectInstrument
+    // result, or -1 when the log file did not open.
     int Start(int mode, const QString& logPath, unsigned countLimit = 1000000) {
-        MeasRunFields fields;
-        fields.CaptureMode = CaptureMethodOf(mode);
-        fields.CountLimit = countLimit;
-        thread = CreateMeasThread(&window, fields, link);
-        const int result = static_cast<int>(thread->ConnectInstrument());
-        thread->StartEvent->Set();
-        if (result != 0) return result;
-        recording = true;
-        if (mode != CaptureMonitor && !view.OpenLogFile(logPath)) return -1;
-        thread->Armed = true;
+        RunPlan plan;
+        plan.Mode = CaptureMethodOf(mode);
+        plan.CountLimit = countLimit;
+        plan.Target = SaveTarget::TextFile;
+        plan.FilePath = logPath;
+        const RunStartOutcome outcome = run.StartLogging(plan);
+        switch (outcome.FailedAt) {
+            case RunStartOutcome::Step::Connect:
+                return static_cast<int>(outcome.Connect);
+            case RunStartOutcome::Step::Target:
+                return -1;
+            case RunStartOutcome::Step::None:
+                break;
+        }
         return 0;
     }
 
-    // The window's stop, again on each WM_MEAS_STOP_RETRY until the thread has ended; then the
-    // log file is closed. The time until the run was over.
+    // The operator's Stop, and the event loop run until the run is over (WM_MEAS_STOP_RETRY
+    // repeats the stop meanwhile). The time until the run was over.
     long long Stop() {
         const auto start = Clock::now();
-        if (!thread) return 0;
-        (void)StopAsTheWindowDoes(*thread, window, 30000);
-        thread.reset();
-        view.CloseLogFile();
+        if (!run.Active()) return 0;
+        if (!run.StopPending()) (void)run.StopLogging();
+        if (!RunEventLoopUntil([this] { return !run.Active(); }, 30000, 1))
+            ADD_FAILURE() << "the run did not end";
         return MsSince(start);
     }
 
-    // Pumps the window's messages until `done` holds or `timeoutMs` passed.
+    // Runs the event loop until `done` holds or `timeoutMs` passed.
     bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
-        return window.WaitUntil([&](const RecordingWindow::Messages&) { return done(); },
-                                timeoutMs);
+        return RunEventLoopUntil(done, timeoutMs, RunMessageLog::PollMs);
     }
-    void PumpFor(int ms) {
-        (void)window.WaitUntil([](const RecordingWindow::Messages&) { return false; }, ms);
-    }
+    void PumpFor(int ms) { RunEventLoopFor(ms); }
+
+    // The run's thread; null when no run is going.
+    [[nodiscard]] CMeasThread* Thread() const { return run.Thread(); }
 
     CMeterComm link;
-    RecordingWindow window;
-    CRecordView view;
-    std::unique_ptr<CMeasThread> thread;
+    CSettingData settings;  // the text log's layout, read at each start
+    CTextLogRecorder textLog{settings};
 
     // A Capture-button run whose operator captures every reading shown: each is saved under the
     // next capture number, as the window saves the reading on display.
     bool captureEachShown = false;
-    bool recording = false;  // cleared at the first failed save, as m_bRecording
-    int savedCaptures = 0;   // captures written and acknowledged
-    int saveFailures = 0;    // failed saves reported ("Failed to save data.")
-    int readingsShown = 0;   // readings shown, captures or not
-    QString lastText;        // the text of the last reading shown
+    int savedCaptures = 0;  // captures written
+    int saveFailures = 0;   // failed saves reported ("Failed to save data.")
+    int readingsShown = 0;  // readings shown, captures or not
+    QString lastText;       // the text of the last reading shown, as the meter's line gave it
     std::size_t longestText = 0;
 
   private:
-    void Handle(const RecordingWindow::Message& m) {
-        if (!thread || !thread->ReadyEvent) return;
-        if (m.message == WM_MEAS_INTERVAL_START) thread->IntervalEvent->Set();
-        if (m.message != WM_MEAS_READING || m.runId != thread->RunId || !recording) return;
-        ++readingsShown;
-        lastText = m.text;
-        longestText = std::max<std::size_t>(longestText, static_cast<std::size_t>(m.text.size()));
-        const qsizetype comma = m.text.indexOf(u',');
-        view.m_strValue = comma >= 0 ? m.text.left(comma) : m.text;
-        view.m_strJudge = comma >= 0 ? m.text.mid(comma + 1) : QStringLiteral("--");
-        const bool captured = m.record.Captured != 0 || captureEachShown;
-        if (captured) {
-            const int index = captureEachShown ? savedCaptures : static_cast<int>(m.record.Index);
-            if (!view.WriteTextRecord(index)) {
-                // The window reports once and stops; nothing is acknowledged any more.
-                recording = false;
-                ++saveFailures;
-                return;
-            }
-            ++savedCaptures;
+    // The window's part that the tests look at: what is shown, saved and reported.
+    class RecordingView final : public IRunView {
+      public:
+        explicit RecordingView(LoggingRun& owner) : m_owner(owner) {}
+
+        void OnReading(const RunReading& reading) override {
+            if (reading.Captured) ++m_owner.savedCaptures;
+            if (reading.OfShown) return;
+            ++m_owner.readingsShown;
+            m_owner.lastText = arriving;
+            m_owner.longestText = std::max<std::size_t>(m_owner.longestText,
+                                                        static_cast<std::size_t>(arriving.size()));
+            // The operator presses Capture once the reading is on display: the click is the
+            // next event, after the reading has been handled.
+            if (m_owner.captureEachShown && m_owner.run.Plan().Mode == CaptureEnterKey)
+                QMetaObject::invokeMethod(
+                    &m_owner.run, [this] { CaptureShown(); }, Qt::QueuedConnection);
         }
-        // An interval of 0: the next tick is always due when the reading has been handled.
-        thread->IntervalEvent->Set();
-        thread->ReadyEvent->Set();
-    }
+        void OnSaveFailed(const RunFailure& /*failure*/) override { ++m_owner.saveFailures; }
+
+        QString arriving;  // the text of the reading being handled, from the message tap
+
+      private:
+        // Refused as the window refuses it: a stop under way, nothing shown yet, a hold, the
+        // meter away.
+        void CaptureShown() {
+            CLoggingRun& run = m_owner.run;
+            if (!run.Active() || run.StopPending() || !run.ReadingShown() || run.CaptureHold() ||
+                run.MeterAway())
+                return;
+            (void)run.Capture();
+        }
+
+        LoggingRun& m_owner;
+    };
+    RecordingView view{*this};
+
+  public:
+    RunMessageLog messages;  // every message of the thread, as the run received it
+    // Declared last: a run still going ends when it goes, telling the recorders and the view.
+    CLoggingRun run{link};
 };
 
 }  // namespace lyr::test

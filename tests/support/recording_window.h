@@ -58,7 +58,7 @@ class RecordingWindow final : public INotifyWindow {
 
     void Post(unsigned message, WPARAM wParam, LPARAM lParam,
               std::shared_ptr<const MessagePayload> payload = {}) override {
-        Message m = Decode(message, wParam, lParam, false, std::move(payload));
+        Message m = DecodeKeeping(message, wParam, lParam, false, std::move(payload));
         Handler h;
         {
             std::lock_guard guard(lock);
@@ -74,7 +74,7 @@ class RecordingWindow final : public INotifyWindow {
     }
 
     LRESULT Send(unsigned message, WPARAM wParam, LPARAM lParam) override {
-        Message m = Decode(message, wParam, lParam, true, {});
+        Message m = DecodeKeeping(message, wParam, lParam, true, {});
         std::shared_ptr<bool> handled;
         Handler h;
         {
@@ -166,14 +166,10 @@ class RecordingWindow final : public INotifyWindow {
         return n;
     }
 
-  private:
-    struct Queued {
-        Message message;
-        std::shared_ptr<bool> handled;  // a Send whose sender waits; nullptr for a Post
-    };
-
+    // A message as it arrives, its texts and record copied while the sender's buffers are
+    // valid; wParam and lParam are copied as they are, `payload` is not kept.
     static Message Decode(unsigned message, WPARAM wParam, LPARAM lParam, bool sent,
-                          std::shared_ptr<const MessagePayload> payload) {
+                          const MessagePayload* payload) {
         Message m;
         m.message = message;
         m.wParam = wParam;
@@ -181,7 +177,7 @@ class RecordingWindow final : public INotifyWindow {
         m.sent = sent;
         m.at = std::chrono::steady_clock::now();
         if (message == WM_MEAS_READING) {
-            if (const ReadingPayload* p = ReadingPayloadOf(payload.get())) {
+            if (const ReadingPayload* p = ReadingPayloadOf(payload)) {
                 m.pointsIntoPayload = wParam == p->TextParam() && lParam == p->RecordParam();
                 m.runId = p->RunId;
             }
@@ -196,6 +192,19 @@ class RecordingWindow final : public INotifyWindow {
             m.text = TextAt(wParam);
             m.model = TextAt(static_cast<quintptr>(lParam));
         }
+        return m;
+    }
+
+  private:
+    struct Queued {
+        Message message;
+        std::shared_ptr<bool> handled;  // a Send whose sender waits; nullptr for a Post
+    };
+
+    // Decode, the payload kept with the message: wParam and lParam may point into it.
+    static Message DecodeKeeping(unsigned message, WPARAM wParam, LPARAM lParam, bool sent,
+                                 std::shared_ptr<const MessagePayload> payload) {
+        Message m = Decode(message, wParam, lParam, sent, payload.get());
         m.payload = std::move(payload);
         return m;
     }

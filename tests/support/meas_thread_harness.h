@@ -26,36 +26,18 @@ inline long long MsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
 }
 
-// The window's stop of a run, with the test thread as the window's thread: StopMeasurement, and
-// again each time WM_MEAS_STOP_RETRY arrives, until the thread has ended. `beforeCall` runs
-// before each call, `afterUnsuccessfulCall` after each call that did not end the run. Returns
-// the number of unsuccessful calls.
-inline int StopAsTheWindowDoes(CMeasThread& thread, RecordingWindow& window, int retryTimeoutMs,
-                               const std::function<void()>& afterUnsuccessfulCall = {},
-                               const std::function<void()>& beforeCall = {}) {
-    const std::size_t retriesBefore = window.Count(WM_MEAS_STOP_RETRY);
-    int retries = 0;
-    for (;;) {
-        if (beforeCall) beforeCall();
-        if (thread.StopMeasurement() == StopResult::Stopped) return retries;
-        ++retries;
-        if (afterUnsuccessfulCall) afterUnsuccessfulCall();
-        if (!window.WaitForCount(WM_MEAS_STOP_RETRY,
-                                 retriesBefore + static_cast<std::size_t>(retries),
-                                 retryTimeoutMs)) {
-            ADD_FAILURE() << "WM_MEAS_STOP_RETRY not posted";
-            return retries;
-        }
-    }
-}
-
-// One run of the measurement thread as the main window drives it, with the test thread as the
-// window's thread: the recording window answers like the real one (sets IntervalEvent on
-// WM_MEAS_INTERVAL_START, sets IntervalEvent and ReadyEvent once it has handled a reading) while
-// the test pumps it.
-class MeasRun {
+// The measurement thread alone, for the tests of its own contract with whoever it reports to,
+// with the test thread as that receiver and a recording window that keeps every message as it
+// was posted or sent. A logging run as the program drives it is CLoggingRun's (see
+// support/logging_run.h); these tests need what a run object keeps to itself: readings left
+// unacknowledged, a thread never armed, each StopMeasurement call counted, timed and checked
+// for what it closed, the thread object's events and counts after the stop, and messages that
+// outlive the thread object. So the steps are the thread's own, taken one by one, and the test
+// chooses what the receiver answers.
+class MeasThreadHarness {
   public:
-    MeasRun(std::unique_ptr<ISerialDevice> device, const QString& portName, quint32 baudRate)
+    MeasThreadHarness(std::unique_ptr<ISerialDevice> device, const QString& portName,
+                      quint32 baudRate)
         : link(std::move(device), std::make_unique<FakePortEnumerator>()) {
         SelectOnlyPort(link, portName, baudRate);
         window.SetHandler([this](const Message& m) { Handle(m); });
@@ -64,7 +46,8 @@ class MeasRun {
     // Chooses the capture mode; the test sets further `fields` after this, before Begin.
     void Prepare(int captureMode) { fields.CaptureMode = CaptureMethodOf(captureMode); }
 
-    // The window's start of a run: the thread, connect, StartEvent, then Armed.
+    // The thread made, ConnectInstrument, StartEvent, then Armed unless `arm` is false. The
+    // ConnectInstrument result.
     int Begin(bool arm = true) {
         thread = CreateMeasThread(&window, fields, link);
         const int result = static_cast<int>(thread->ConnectInstrument());
@@ -74,28 +57,34 @@ class MeasRun {
     }
 
     struct StopOutcome {
-        int retries = 0;
+        int retries = 0;  // unsuccessful calls
         long long durationMs = 0;
         long long shortestRetryMs = 0;  // shortest time one unsuccessful call took
         bool closedEarly = false;       // an unsuccessful call closed an event or the port
     };
 
-    // Stops as the window does: again on every WM_MEAS_STOP_RETRY, until the run is over.
+    // StopMeasurement, and again each time WM_MEAS_STOP_RETRY arrives, until the thread has
+    // ended; the thread object stays for the test to look at.
     StopOutcome Stop() {
         StopOutcome out;
         const auto start = Clock::now();
         out.shortestRetryMs = 1 << 30;
-        auto callStart = Clock::now();
-        out.retries = StopAsTheWindowDoes(
-            *thread, window, 10000,
-            [&] {
-                out.shortestRetryMs =
-                    std::min(out.shortestRetryMs, MsBetween(callStart, Clock::now()));
-                if (!thread->StartEvent || !thread->IntervalEvent || !thread->ReadyEvent ||
-                    link.DevicePath.isEmpty())
-                    out.closedEarly = true;
-            },
-            [&] { callStart = Clock::now(); });
+        const std::size_t retriesBefore = window.Count(WM_MEAS_STOP_RETRY);
+        for (;;) {
+            const auto callStart = Clock::now();
+            if (thread->StopMeasurement() == StopResult::Stopped) break;
+            ++out.retries;
+            out.shortestRetryMs = std::min(out.shortestRetryMs, MsBetween(callStart, Clock::now()));
+            if (!thread->StartEvent || !thread->IntervalEvent || !thread->ReadyEvent ||
+                link.DevicePath.isEmpty())
+                out.closedEarly = true;
+            if (!window.WaitForCount(WM_MEAS_STOP_RETRY,
+                                     retriesBefore + static_cast<std::size_t>(out.retries),
+                                     10000)) {
+                ADD_FAILURE() << "WM_MEAS_STOP_RETRY not posted";
+                break;
+            }
+        }
         out.durationMs = MsBetween(start, Clock::now());
         return out;
     }
@@ -111,13 +100,15 @@ class MeasRun {
     RecordingWindow window;
     MeasRunFields fields;
     std::unique_ptr<CMeasThread> thread;  // destroyed first: it uses link and window
-    bool acknowledge = true;              // the window sets ReadyEvent after each reading
+    // The receiver sets ReadyEvent (and IntervalEvent: an interval of 0, the next tick always
+    // due) once it has handled a reading; false leaves the thread waiting after one.
+    bool acknowledge = true;
     bool identityHandled = false;
 
   private:
     void Handle(const Message& m) {
         if (m.message == WM_MEAS_IDENTITY) identityHandled = true;
-        // Readings and ticks that arrive after the run has ended are ignored, as by the window.
+        // Readings and ticks that arrive after the thread has ended are ignored.
         if (!thread || !thread->ReadyEvent) return;
         if (m.message == WM_MEAS_INTERVAL_START) thread->IntervalEvent->Set();
         if (m.message == WM_MEAS_READING && m.runId == thread->RunId && acknowledge) {
