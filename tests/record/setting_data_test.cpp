@@ -32,16 +32,7 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
     if (f.open(QIODevice::WriteOnly)) f.write(bytes);
 }
 
-class SettingDataTest : public test::SettingsFileTest {
-  protected:
-    CSettingData Loaded() const {
-        CSettingData settings(FilePath());
-        settings.Load();
-        return settings;
-    }
-
-    test::RecordingMessageBox box;
-};
+using SettingDataTest = test::SettingsRecordTest;
 
 TEST_F(SettingDataTest, AbsentFileGivesDefaultsAndSaveCreatesAllKeysInSaveOrder) {
     CSettingData settings = Loaded();

@@ -59,16 +59,7 @@ void SetOtherValue(CSettingData& s, const SettingRow& row) {
                row.field);
 }
 
-class SettingTableTest : public test::SettingsFileTest {
-  protected:
-    CSettingData Loaded() const {
-        CSettingData settings(FilePath());
-        settings.Load();
-        return settings;
-    }
-
-    test::RecordingMessageBox box;
-};
+using SettingTableTest = test::SettingsRecordTest;
 
 TEST_F(SettingTableTest, EveryFieldHasOneRowAndEveryKeyOneField) {
     QStringList keys;

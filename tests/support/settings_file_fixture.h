@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "record/setting_data.h"
+#include "support/recording_message_box.h"
+
 namespace lyr::test {
 
 // A settings file "LyrSample.ini" in a temporary folder of the test's own.
@@ -28,6 +31,18 @@ class SettingsFileTest : public ::testing::Test {
     }
 
     QTemporaryDir dir;
+};
+
+// The same with the settings record read from that file, and the messages it shows recorded.
+class SettingsRecordTest : public SettingsFileTest {
+  protected:
+    CSettingData Loaded() const {
+        CSettingData settings(FilePath());
+        settings.Load();
+        return settings;
+    }
+
+    RecordingMessageBox box;
 };
 
 }  // namespace lyr::test
