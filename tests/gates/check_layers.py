@@ -27,17 +27,19 @@ ALLOWED = {
     "res": {"res"},
     # A run of the meter as the window and lyrlog both drive it: the libraries below, no window.
     "run": {"platform", "link", "measure", "record", "res", "run"},
+    # Publishing to the lab's broker: a recorder of the run beside the others, no window.
+    "publish": {"platform", "link", "measure", "record", "res", "run", "publish"},
     # The logger without a window: the libraries, never the window's code.
-    "lyrlog": {"platform", "link", "measure", "record", "res", "run", "lyrlog"},
+    "lyrlog": {"platform", "link", "measure", "record", "res", "run", "publish", "lyrlog"},
     # The dialog framework knows templates, string ids and the program icon, never a window of
     # the application built on it.
     "ui/framework": {"platform", "res", "ui/framework"},
-    "ui": {"platform", "link", "measure", "record", "res", "run", "ui/framework", "ui"},
+    "ui": {"platform", "link", "measure", "record", "res", "run", "publish", "ui/framework", "ui"},
 }
 # Project folders above every layer: a layer that includes or links them depends on a test.
 TOP_ONLY = {"tests", "bench", "fuzz"}
 # The libraries that must build without a display: QtCore at most.
-GUI_FREE = {"platform", "link", "measure", "record", "sim", "res", "run", "lyrlog"}
+GUI_FREE = {"platform", "link", "measure", "record", "sim", "res", "run", "publish", "lyrlog"}
 QT_GUI_MODULES = ("QtGui", "QtWidgets", "QtCharts", "QtOpenGL", "QtOpenGLWidgets",
                   "QtPrintSupport", "QtSvg", "QtQuick", "QtQml")
 # The CMake targets of the project's libraries and programs, by the layer that builds them.
@@ -51,6 +53,7 @@ TARGET_LAYER = {
     "lyr_sim": "sim",
     "zorva-sim": "sim",
     "lyr_run": "run",
+    "lyr_publish": "publish",
     "lyr_cli": "lyrlog",
     "lyrlog": "lyrlog",
     "lyr_dialog": "ui/framework",
@@ -173,6 +176,8 @@ BREACHES = [
     ("ui/framework includes ui", "ui/framework/e.cpp", "#include \"ui/lyr_sample_dlg.h\"\n",
      "ui/lyr_sample_dlg.h"),
     ("run includes ui", "run/f.cpp", "#include \"ui/framework/dialog.h\"\n", "ui/framework"),
+    ("run includes publish, a layer above it", "run/p.cpp",
+     "#include \"publish/publish_recorder.h\"\n", "publish/publish_recorder.h"),
     ("a layer includes a test's header", "measure/g.cpp", "#include \"tests/support/x.h\"\n",
      "tests/support/x.h"),
     ("GUI-free includes a GUI header", "link/h.cpp", "#include <QWidget>\n", "<QWidget>"),

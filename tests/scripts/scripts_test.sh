@@ -125,10 +125,10 @@ test_install_deps_installs_no_recommends() {
     # xauth, which xvfb only recommends, and Qt Charts Qt OpenGL's CMake package, which
     # qt6-base-dev only recommends.
     for word in git lintian xauth libqt6opengl6-dev libreoffice-calc fonts-noto-cjk \
-        python3-pyatspi qt6-base-dev; do
+        python3-pyatspi qt6-base-dev mosquitto mosquitto-clients libmosquitto-dev; do
         grep -qw -- "$word" <<<"$full" || { echo "full set lacks $word: $full"; return 1; }
     done
-    for word in qt6-base-dev qt6-tools-dev libudev-dev libgtest-dev cmake; do
+    for word in qt6-base-dev qt6-tools-dev libudev-dev libmosquitto-dev libgtest-dev cmake; do
         grep -qw -- "$word" <<<"$headless" || { echo "headless set lacks $word"; return 1; }
     done
     for word in libreoffice-calc libreoffice-dev xvfb fonts-noto-cjk clang; do
