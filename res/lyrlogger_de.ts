@@ -1486,6 +1486,114 @@ number, date, time, judge, temp; oder none</translation>
         <translation>zeigt diese Hilfe</translation>
     </message>
     <message>
+        <extracomment>string 2900</extracomment>
+        <source>"%1" is not a broker address. Write mqtt://host[:port] or mqtts://host[:port], without a user name or password in it.</source>
+        <comment>2900</comment>
+        <translation>„%1“ ist keine Broker-Adresse. Schreiben Sie mqtt://host[:port] oder mqtts://host[:port], ohne Benutzernamen oder Passwort darin.</translation>
+    </message>
+    <message>
+        <extracomment>string 2901</extracomment>
+        <source>The broker's host in %1 is not known (%2). Publishing tries again; the log goes on.</source>
+        <comment>2901</comment>
+        <translation>Der Host des Brokers in %1 ist unbekannt (%2). Die Veröffentlichung versucht es erneut; das Protokoll läuft weiter.</translation>
+    </message>
+    <message>
+        <extracomment>string 2902</extracomment>
+        <source>No broker answers at %1 (%2). Publishing tries again; the log goes on.</source>
+        <comment>2902</comment>
+        <translation>Unter %1 antwortet kein Broker (%2). Die Veröffentlichung versucht es erneut; das Protokoll läuft weiter.</translation>
+    </message>
+    <message>
+        <extracomment>string 2903</extracomment>
+        <source>The broker at %1 refused the login: wrong user name or password. Publishing tries again; the log goes on.</source>
+        <comment>2903</comment>
+        <translation>Der Broker unter %1 hat die Anmeldung abgelehnt: falscher Benutzername oder falsches Passwort. Die Veröffentlichung versucht es erneut; das Protokoll läuft weiter.</translation>
+    </message>
+    <message>
+        <extracomment>string 2904</extracomment>
+        <source>The broker at %1 refused the connection (%2). Publishing tries again; the log goes on.</source>
+        <comment>2904</comment>
+        <translation>Der Broker unter %1 hat die Verbindung abgelehnt (%2). Die Veröffentlichung versucht es erneut; das Protokoll läuft weiter.</translation>
+    </message>
+    <message>
+        <extracomment>string 2905</extracomment>
+        <source>The TLS connection to %1 failed (%2). Check the broker's address, its certificate and the CA file.</source>
+        <comment>2905</comment>
+        <translation>Die TLS-Verbindung zu %1 ist fehlgeschlagen (%2). Prüfen Sie die Adresse des Brokers, sein Zertifikat und die CA-Datei.</translation>
+    </message>
+    <message>
+        <extracomment>string 2906</extracomment>
+        <source>The TLS files (CA, certificate, key) cannot be used (%1). Publishing tries again; the log goes on.</source>
+        <comment>2906</comment>
+        <translation>Die TLS-Dateien (CA, Zertifikat, Schlüssel) sind nicht verwendbar (%1). Die Veröffentlichung versucht es erneut; das Protokoll läuft weiter.</translation>
+    </message>
+    <message>
+        <extracomment>string 2907</extracomment>
+        <source>The connection to the broker at %1 was lost (%2). Reconnecting; the readings wait in the outbox.</source>
+        <comment>2907</comment>
+        <translation>Die Verbindung zum Broker unter %1 ist verloren (%2). Es wird neu verbunden; die Messwerte warten im Postausgang.</translation>
+    </message>
+    <message>
+        <extracomment>string 2908</extracomment>
+        <source>Connected to the broker at %1.</source>
+        <comment>2908</comment>
+        <translation>Mit dem Broker unter %1 verbunden.</translation>
+    </message>
+    <message>
+        <extracomment>string 2909</extracomment>
+        <source>The password file %1 cannot be read: %2. Publishing is off; the log goes on.</source>
+        <comment>2909</comment>
+        <translation>Die Passwortdatei %1 kann nicht gelesen werden: %2. Die Veröffentlichung ist aus; das Protokoll läuft weiter.</translation>
+    </message>
+    <message>
+        <extracomment>string 2910</extracomment>
+        <source>The password file %1 can be read by others (permissions %2). Make it readable by you only (chmod 600). Publishing is off; the log goes on.</source>
+        <comment>2910</comment>
+        <translation>Die Passwortdatei %1 ist für andere lesbar (Rechte %2). Machen Sie sie nur für sich lesbar (chmod 600). Die Veröffentlichung ist aus; das Protokoll läuft weiter.</translation>
+    </message>
+    <message>
+        <extracomment>string 2911</extracomment>
+        <source>The password file %1 is not a regular file. Publishing is off; the log goes on.</source>
+        <comment>2911</comment>
+        <translation>Die Passwortdatei %1 ist keine reguläre Datei. Die Veröffentlichung ist aus; das Protokoll läuft weiter.</translation>
+    </message>
+    <message>
+        <extracomment>string 2912</extracomment>
+        <source>The outbox %1 cannot be opened: %2. Publishing is off; the log goes on.</source>
+        <comment>2912</comment>
+        <translation>Der Postausgang %1 kann nicht geöffnet werden: %2. Die Veröffentlichung ist aus; das Protokoll läuft weiter.</translation>
+    </message>
+    <message>
+        <extracomment>string 2913</extracomment>
+        <source>The outbox %1 is full (%2 MB). Publishing is paused: new readings are logged but not published until the broker has taken the waiting ones.</source>
+        <comment>2913</comment>
+        <translation>Der Postausgang %1 ist voll (%2 MB). Die Veröffentlichung pausiert: Neue Messwerte werden protokolliert, aber erst veröffentlicht, wenn der Broker die wartenden übernommen hat.</translation>
+    </message>
+    <message>
+        <extracomment>string 2914</extracomment>
+        <source>A reading could not be written to the outbox %1: %2. It is logged but not published.</source>
+        <comment>2914</comment>
+        <translation>Ein Messwert konnte nicht in den Postausgang %1 geschrieben werden: %2. Er ist protokolliert, aber nicht veröffentlicht.</translation>
+    </message>
+    <message>
+        <extracomment>string 2915</extracomment>
+        <source>Publishing resumed. %1 readings captured meanwhile were logged but not published.</source>
+        <comment>2915</comment>
+        <translation>Die Veröffentlichung läuft wieder. %1 Messwerte aus der Zwischenzeit wurden protokolliert, aber nicht veröffentlicht.</translation>
+    </message>
+    <message>
+        <extracomment>string 2916</extracomment>
+        <source>No folder for the outbox was found (no home folder). Set OutboxDir in the [PUBLISH] section of the settings. Publishing is off; the log goes on.</source>
+        <comment>2916</comment>
+        <translation>Für den Postausgang wurde kein Ordner gefunden (kein Benutzerordner). Setzen Sie OutboxDir im Abschnitt [PUBLISH] der Einstellungen. Die Veröffentlichung ist aus; das Protokoll läuft weiter.</translation>
+    </message>
+    <message>
+        <extracomment>string 2917</extracomment>
+        <source>no answer within %1 s</source>
+        <comment>2917</comment>
+        <translation>keine Antwort innerhalb von %1 s</translation>
+    </message>
+    <message>
         <extracomment>string 61712</extracomment>
         <source>Please enter an integer.</source>
         <comment>61712</comment>

@@ -1484,6 +1484,114 @@ number, date, time, judge, temp; or none</source>
         <translation>このヘルプを表示する</translation>
     </message>
     <message>
+        <extracomment>string 2900</extracomment>
+        <source>"%1" is not a broker address. Write mqtt://host[:port] or mqtts://host[:port], without a user name or password in it.</source>
+        <comment>2900</comment>
+        <translation>「%1」はブローカーのアドレスではありません。mqtt://host[:port] または mqtts://host[:port] の形で、ユーザー名やパスワードを含めずに入力してください。</translation>
+    </message>
+    <message>
+        <extracomment>string 2901</extracomment>
+        <source>The broker's host in %1 is not known (%2). Publishing tries again; the log goes on.</source>
+        <comment>2901</comment>
+        <translation>%1 のブローカーのホストが見つかりません (%2)。配信は再試行します。ログは続きます。</translation>
+    </message>
+    <message>
+        <extracomment>string 2902</extracomment>
+        <source>No broker answers at %1 (%2). Publishing tries again; the log goes on.</source>
+        <comment>2902</comment>
+        <translation>%1 で応答するブローカーがありません (%2)。配信は再試行します。ログは続きます。</translation>
+    </message>
+    <message>
+        <extracomment>string 2903</extracomment>
+        <source>The broker at %1 refused the login: wrong user name or password. Publishing tries again; the log goes on.</source>
+        <comment>2903</comment>
+        <translation>%1 のブローカーがログインを拒否しました: ユーザー名またはパスワードが違います。配信は再試行します。ログは続きます。</translation>
+    </message>
+    <message>
+        <extracomment>string 2904</extracomment>
+        <source>The broker at %1 refused the connection (%2). Publishing tries again; the log goes on.</source>
+        <comment>2904</comment>
+        <translation>%1 のブローカーが接続を拒否しました (%2)。配信は再試行します。ログは続きます。</translation>
+    </message>
+    <message>
+        <extracomment>string 2905</extracomment>
+        <source>The TLS connection to %1 failed (%2). Check the broker's address, its certificate and the CA file.</source>
+        <comment>2905</comment>
+        <translation>%1 への TLS 接続に失敗しました (%2)。ブローカーのアドレス、証明書、CA ファイルを確認してください。</translation>
+    </message>
+    <message>
+        <extracomment>string 2906</extracomment>
+        <source>The TLS files (CA, certificate, key) cannot be used (%1). Publishing tries again; the log goes on.</source>
+        <comment>2906</comment>
+        <translation>TLS のファイル (CA、証明書、鍵) を使用できません (%1)。配信は再試行します。ログは続きます。</translation>
+    </message>
+    <message>
+        <extracomment>string 2907</extracomment>
+        <source>The connection to the broker at %1 was lost (%2). Reconnecting; the readings wait in the outbox.</source>
+        <comment>2907</comment>
+        <translation>%1 のブローカーとの接続が切れました (%2)。再接続します。測定値は送信待ちフォルダーで待機します。</translation>
+    </message>
+    <message>
+        <extracomment>string 2908</extracomment>
+        <source>Connected to the broker at %1.</source>
+        <comment>2908</comment>
+        <translation>%1 のブローカーに接続しました。</translation>
+    </message>
+    <message>
+        <extracomment>string 2909</extracomment>
+        <source>The password file %1 cannot be read: %2. Publishing is off; the log goes on.</source>
+        <comment>2909</comment>
+        <translation>パスワードファイル %1 を読めません: %2。配信は停止しています。ログは続きます。</translation>
+    </message>
+    <message>
+        <extracomment>string 2910</extracomment>
+        <source>The password file %1 can be read by others (permissions %2). Make it readable by you only (chmod 600). Publishing is off; the log goes on.</source>
+        <comment>2910</comment>
+        <translation>パスワードファイル %1 は他のユーザーも読めます (権限 %2)。自分だけが読めるようにしてください (chmod 600)。配信は停止しています。ログは続きます。</translation>
+    </message>
+    <message>
+        <extracomment>string 2911</extracomment>
+        <source>The password file %1 is not a regular file. Publishing is off; the log goes on.</source>
+        <comment>2911</comment>
+        <translation>パスワードファイル %1 は通常のファイルではありません。配信は停止しています。ログは続きます。</translation>
+    </message>
+    <message>
+        <extracomment>string 2912</extracomment>
+        <source>The outbox %1 cannot be opened: %2. Publishing is off; the log goes on.</source>
+        <comment>2912</comment>
+        <translation>送信待ちフォルダー %1 を開けません: %2。配信は停止しています。ログは続きます。</translation>
+    </message>
+    <message>
+        <extracomment>string 2913</extracomment>
+        <source>The outbox %1 is full (%2 MB). Publishing is paused: new readings are logged but not published until the broker has taken the waiting ones.</source>
+        <comment>2913</comment>
+        <translation>送信待ちフォルダー %1 がいっぱいです (%2 MB)。配信を一時停止します: 新しい測定値はログに記録されますが、ブローカーが待機中のものを受け取るまで配信されません。</translation>
+    </message>
+    <message>
+        <extracomment>string 2914</extracomment>
+        <source>A reading could not be written to the outbox %1: %2. It is logged but not published.</source>
+        <comment>2914</comment>
+        <translation>測定値を送信待ちフォルダー %1 に書き込めませんでした: %2。ログには記録されていますが、配信されません。</translation>
+    </message>
+    <message>
+        <extracomment>string 2915</extracomment>
+        <source>Publishing resumed. %1 readings captured meanwhile were logged but not published.</source>
+        <comment>2915</comment>
+        <translation>配信を再開しました。その間に取得した %1 件の測定値はログに記録されましたが、配信されていません。</translation>
+    </message>
+    <message>
+        <extracomment>string 2916</extracomment>
+        <source>No folder for the outbox was found (no home folder). Set OutboxDir in the [PUBLISH] section of the settings. Publishing is off; the log goes on.</source>
+        <comment>2916</comment>
+        <translation>送信待ちフォルダーの場所が見つかりません (ホームフォルダーがありません)。設定の [PUBLISH] セクションで OutboxDir を指定してください。配信は停止しています。ログは続きます。</translation>
+    </message>
+    <message>
+        <extracomment>string 2917</extracomment>
+        <source>no answer within %1 s</source>
+        <comment>2917</comment>
+        <translation>%1 秒以内に応答がありません</translation>
+    </message>
+    <message>
         <extracomment>string 61712</extracomment>
         <source>Please enter an integer.</source>
         <comment>61712</comment>

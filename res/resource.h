@@ -280,6 +280,26 @@ inline constexpr unsigned IDS_LYRLOG_HELP_QUIET = 2815;
 inline constexpr unsigned IDS_LYRLOG_HELP_VERBOSE = 2816;
 inline constexpr unsigned IDS_LYRLOG_HELP_HELP = 2817;
 
+// Publishing to the lab's MQTT broker: what the publishing recorder tells the operator.
+inline constexpr unsigned IDS_PUBLISH_BAD_URL = 2900;         // "... is not a broker address"
+inline constexpr unsigned IDS_PUBLISH_UNKNOWN_HOST = 2901;    // "... host ... is not known"
+inline constexpr unsigned IDS_PUBLISH_NO_BROKER = 2902;       // "No broker answers at ..."
+inline constexpr unsigned IDS_PUBLISH_LOGIN_REFUSED = 2903;   // "... refused the login ..."
+inline constexpr unsigned IDS_PUBLISH_NOT_AUTHORISED = 2904;  // "... refused the connection"
+inline constexpr unsigned IDS_PUBLISH_TLS_FAILED = 2905;      // "The TLS connection ... failed"
+inline constexpr unsigned IDS_PUBLISH_TLS_FILES = 2906;       // "The TLS files ... cannot be used"
+inline constexpr unsigned IDS_PUBLISH_LOST = 2907;            // "The connection ... was lost"
+inline constexpr unsigned IDS_PUBLISH_CONNECTED = 2908;       // "Connected to the broker at ..."
+inline constexpr unsigned IDS_PUBLISH_PASSWORD_UNREADABLE = 2909;  // "... cannot be read"
+inline constexpr unsigned IDS_PUBLISH_PASSWORD_EXPOSED = 2910;     // "... can be read by others"
+inline constexpr unsigned IDS_PUBLISH_PASSWORD_NOT_FILE = 2911;    // "... is not a regular file"
+inline constexpr unsigned IDS_PUBLISH_OUTBOX_OPEN = 2912;      // "The outbox ... cannot be opened"
+inline constexpr unsigned IDS_PUBLISH_OUTBOX_FULL = 2913;      // "The outbox ... is full"
+inline constexpr unsigned IDS_PUBLISH_OUTBOX_WRITE = 2914;     // "... could not be written to ..."
+inline constexpr unsigned IDS_PUBLISH_RESUMED = 2915;          // "Publishing resumed. ..."
+inline constexpr unsigned IDS_PUBLISH_NO_OUTBOX_PLACE = 2916;  // "No folder for the outbox ..."
+inline constexpr unsigned IDS_PUBLISH_NO_ANSWER = 2917;        // "no answer within %1 s"
+
 // Prompts of the dialog data exchange (the framework's own strings, outside the program's
 // ranges).
 inline constexpr unsigned IDP_PARSE_INT = 0xF110;   // "Please enter an integer."

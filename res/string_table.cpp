@@ -335,6 +335,66 @@ constexpr StringEntry kStrings[] = {
     {IDS_LYRLOG_HELP_QUIET, "prints nothing but errors"},
     {IDS_LYRLOG_HELP_VERBOSE, "writes the program's debug messages to standard error"},
     {IDS_LYRLOG_HELP_HELP, "prints this help"},
+    // %1 the address as the settings hold it.
+    {IDS_PUBLISH_BAD_URL,
+     "\"%1\" is not a broker address. Write mqtt://host[:port] or mqtts://host[:port], without a "
+     "user name or password in it."},
+    // %1 the broker's address, %2 the resolver's reason.
+    {IDS_PUBLISH_UNKNOWN_HOST,
+     "The broker's host in %1 is not known (%2). Publishing tries again; the log goes on."},
+    // %1 the broker's address, %2 the system's reason.
+    {IDS_PUBLISH_NO_BROKER,
+     "No broker answers at %1 (%2). Publishing tries again; the log goes on."},
+    // %1 the broker's address.
+    {IDS_PUBLISH_LOGIN_REFUSED,
+     "The broker at %1 refused the login: wrong user name or password. Publishing tries again; the "
+     "log goes on."},
+    // %1 the broker's address, %2 the broker's reason.
+    {IDS_PUBLISH_NOT_AUTHORISED,
+     "The broker at %1 refused the connection (%2). Publishing tries again; the log goes on."},
+    // %1 the broker's address, %2 the library's reason.
+    {IDS_PUBLISH_TLS_FAILED,
+     "The TLS connection to %1 failed (%2). Check the broker's address, its certificate and the CA "
+     "file."},
+    // %1 the library's reason.
+    {IDS_PUBLISH_TLS_FILES,
+     "The TLS files (CA, certificate, key) cannot be used (%1). Publishing tries again; the log "
+     "goes on."},
+    // %1 the broker's address, %2 the reason.
+    {IDS_PUBLISH_LOST,
+     "The connection to the broker at %1 was lost (%2). Reconnecting; the readings wait in the "
+     "outbox."},
+    // %1 the broker's address.
+    {IDS_PUBLISH_CONNECTED, "Connected to the broker at %1."},
+    // %1 the file, %2 the system's reason.
+    {IDS_PUBLISH_PASSWORD_UNREADABLE,
+     "The password file %1 cannot be read: %2. Publishing is off; the log goes on."},
+    // %1 the file, %2 its permissions in octal.
+    {IDS_PUBLISH_PASSWORD_EXPOSED,
+     "The password file %1 can be read by others (permissions %2). Make it readable by you only "
+     "(chmod 600). Publishing is off; the log goes on."},
+    // %1 the file.
+    {IDS_PUBLISH_PASSWORD_NOT_FILE,
+     "The password file %1 is not a regular file. Publishing is off; the log goes on."},
+    // %1 the folder, %2 the system's reason.
+    {IDS_PUBLISH_OUTBOX_OPEN,
+     "The outbox %1 cannot be opened: %2. Publishing is off; the log goes on."},
+    // %1 the folder, %2 its limit in MB.
+    {IDS_PUBLISH_OUTBOX_FULL,
+     "The outbox %1 is full (%2 MB). Publishing is paused: new readings are logged but not "
+     "published until the broker has taken the waiting ones."},
+    // %1 the folder, %2 the system's reason.
+    {IDS_PUBLISH_OUTBOX_WRITE,
+     "A reading could not be written to the outbox %1: %2. It is logged but not published."},
+    // %1 how many readings.
+    {IDS_PUBLISH_RESUMED,
+     "Publishing resumed. %1 readings captured meanwhile were logged but not published."},
+    {IDS_PUBLISH_NO_OUTBOX_PLACE,
+     "No folder for the outbox was found (no home folder). Set OutboxDir in the [PUBLISH] section "
+     "of the settings. Publishing is off; the log goes on."},
+    // The reason of IDS_PUBLISH_NO_BROKER when a connection was accepted but not answered; %1
+    // seconds.
+    {IDS_PUBLISH_NO_ANSWER, "no answer within %1 s"},
     {IDP_PARSE_INT, "Please enter an integer."},
     {IDP_PARSE_REAL, "Please enter a number."},
     {IDP_PARSE_INT_RANGE, "Please enter an integer between %1 and %2."},

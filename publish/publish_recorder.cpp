@@ -1,0 +1,300 @@
+#include "publish/publish_recorder.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <QRegularExpression>
+#include <QSysInfo>
+
+#include "publish/publish_trace.h"
+#include "record/failure_causes.h"
+#include "res/resource.h"
+#include "res/string_table.h"
+
+namespace lyr {
+
+namespace {
+
+// The prefix as a topic's first levels: no wildcards, no empty levels at its ends.
+QString CleanPrefix(const QString& prefix) {
+    QStringList levels;
+    for (const QString& level : prefix.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        levels.append(TopicLevel(level));
+    return levels.isEmpty() ? QStringLiteral("lyrlogger") : levels.join(QLatin1Char('/'));
+}
+
+// The URL as the operator's messages show it: a password written into it stays out.
+QString ShownUrl(QString url) {
+    static const QRegularExpression password(QStringLiteral("(//[^/@:]*):[^/@]*@"));
+    return url.replace(password, QStringLiteral("\\1@"));
+}
+
+QString OutboxReason(int error) {
+    return error == EWOULDBLOCK ? LoadString(IDS_CAUSE_FILE_IN_USE) : FileErrorReason(error);
+}
+
+}  // namespace
+
+CPublishRecorder::CPublishRecorder(PublishSettings settings, const QString& portName,
+                                   PublishTuning tuning)
+    : m_settings(std::move(settings)), m_tuning(std::move(tuning)) {
+    const QString host =
+        m_tuning.HostName.isEmpty() ? QSysInfo::machineHostName() : m_tuning.HostName;
+    m_topics.Prefix = CleanPrefix(m_settings.TopicPrefix);
+    m_topics.Bench = m_settings.Bench.trimmed().isEmpty() ? DefaultBenchName(host, portName)
+                                                          : TopicLevel(m_settings.Bench);
+}
+
+CPublishRecorder::~CPublishRecorder() {
+    if (Connected()) {
+        int mid = 0;
+        (void)m_client->Publish(m_topics.Status(), BenchStateText(BenchState::Offline), true, &mid);
+    }
+    m_client.reset();
+}
+
+QString CPublishRecorder::OutboxFolder() const {
+    const QString base =
+        m_settings.OutboxDir.isEmpty() ? DefaultOutboxDirectory() : m_settings.OutboxDir;
+    return base.isEmpty() ? QString() : base + QLatin1Char('/') + m_topics.Bench;
+}
+
+bool CPublishRecorder::Start() {
+    m_broker = ParseBrokerUrl(m_settings.BrokerUrl);
+    if (!m_broker) {
+        Note(IDS_PUBLISH_BAD_URL,
+             LoadString(IDS_PUBLISH_BAD_URL).arg(ShownUrl(m_settings.BrokerUrl)));
+        return false;
+    }
+    MqttOptions options;
+    options.Broker = *m_broker;
+    if (!ReadPassword(options.Password)) return false;
+    const QString folder = OutboxFolder();
+    if (folder.isEmpty()) {
+        Note(IDS_PUBLISH_NO_OUTBOX_PLACE, LoadString(IDS_PUBLISH_NO_OUTBOX_PLACE));
+        return false;
+    }
+    if (!m_outbox.Open(folder, m_settings.OutboxLimitBytes(), m_tuning.SyncEachRecord)) {
+        Note(IDS_PUBLISH_OUTBOX_OPEN,
+             LoadString(IDS_PUBLISH_OUTBOX_OPEN).arg(folder, OutboxReason(m_outbox.Error())));
+        return false;
+    }
+    options.ClientId = QStringLiteral("lyrlogger-%1-%2").arg(m_topics.Bench).arg(::getpid());
+    options.CaFile = m_settings.CaFile;
+    options.CertFile = m_settings.CertFile;
+    options.KeyFile = m_settings.KeyFile;
+    options.User = m_settings.User;
+    options.WillTopic = m_topics.Status();
+    options.WillPayload = BenchStateText(BenchState::Offline);
+    options.KeepAliveS = m_tuning.KeepAliveS;
+    options.ConnectTimeoutMs = m_tuning.ConnectTimeoutMs;
+    options.MinRetryMs = m_tuning.MinRetryMs;
+    options.MaxRetryMs = m_tuning.MaxRetryMs;
+    // Room for the retained state and run beside the full window of readings.
+    options.MaxInFlight = m_tuning.MaxInFlight + 2;
+    m_client = std::make_unique<CMqttClient>(std::move(options));
+    m_client->OnConnected = [this] { OnConnected(); };
+    m_client->OnPublished = [this](int mid) { OnPublished(mid); };
+    m_client->OnDisconnected = [this] { Forget(); };
+    m_client->OnProblem = [this](MqttProblem problem, const QString& detail) {
+        NoteProblem(problem, detail);
+    };
+    m_client->Start();
+    return true;
+}
+
+bool CPublishRecorder::ReadPassword(QByteArray& password) {
+    if (m_settings.User.isEmpty() || m_settings.PasswordFile.isEmpty()) return true;
+    PasswordFile file = ReadPasswordFile(m_settings.PasswordFile);
+    const QString& path = m_settings.PasswordFile;
+    switch (file.Fault) {
+        case PasswordFile::Problem::None:
+            password = std::move(file.Password);
+            return true;
+        case PasswordFile::Problem::Unreadable:
+            Note(
+                IDS_PUBLISH_PASSWORD_UNREADABLE,
+                LoadString(IDS_PUBLISH_PASSWORD_UNREADABLE).arg(path, FileErrorReason(file.Error)));
+            return false;
+        case PasswordFile::Problem::NotRegular:
+            Note(IDS_PUBLISH_PASSWORD_NOT_FILE,
+                 LoadString(IDS_PUBLISH_PASSWORD_NOT_FILE).arg(path));
+            return false;
+        case PasswordFile::Problem::Exposed:
+            Note(
+                IDS_PUBLISH_PASSWORD_EXPOSED,
+                LoadString(IDS_PUBLISH_PASSWORD_EXPOSED)
+                    .arg(path, QStringLiteral("%1").arg(file.Permissions, 4, 8, QLatin1Char('0'))));
+            return false;
+    }
+    return false;
+}
+
+bool CPublishRecorder::OnRunStarted(const RunStart& start) {
+    m_runId = RunIdOf(start.StartMs);
+    m_model = start.Model;
+    m_serial = start.Serial;
+    const QString target = DescribeTarget            ? DescribeTarget(start)
+                           : start.Plan.LogsToFile() ? start.Plan.FilePath
+                                                     : QString();
+    m_runPayload = RunJson(m_runId, start, target);
+    if (Connected()) {
+        int mid = 0;
+        (void)m_client->Publish(m_topics.Run(), m_runPayload, true, &mid);
+    }
+    SetState(BenchState::Running);
+    return true;
+}
+
+bool CPublishRecorder::OnSave(const RunReading& reading) {
+    if (!reading.Captured || !m_outbox.IsOpen()) return true;
+    const QByteArray payload = ReadingJson(m_runId, reading, m_model, m_serial);
+    switch (m_outbox.Append(m_topics.Reading(m_serial), payload)) {
+        case COutbox::AppendResult::Appended:
+            if (m_bPaused) {
+                m_bPaused = false;
+                Note(IDS_PUBLISH_RESUMED, LoadString(IDS_PUBLISH_RESUMED).arg(m_nUnpublished));
+                m_nUnpublished = 0;
+            }
+            Pump();
+            break;
+        case COutbox::AppendResult::Full:
+            ++m_nUnpublished;
+            if (!m_bPaused) {
+                m_bPaused = true;
+                Note(IDS_PUBLISH_OUTBOX_FULL, LoadString(IDS_PUBLISH_OUTBOX_FULL)
+                                                  .arg(m_outbox.Folder())
+                                                  .arg(m_outbox.LimitBytes() / (1024 * 1024)));
+            }
+            break;
+        case COutbox::AppendResult::Failed:
+            ++m_nUnpublished;
+            if (!m_bPaused) {
+                m_bPaused = true;
+                Note(IDS_PUBLISH_OUTBOX_WRITE,
+                     LoadString(IDS_PUBLISH_OUTBOX_WRITE)
+                         .arg(m_outbox.Folder(), FileErrorReason(m_outbox.Error())));
+            }
+            break;
+    }
+    return true;
+}
+
+void CPublishRecorder::OnRunEnded(RunEnd why) {
+    (void)why;
+    SetState(BenchState::Idle);
+}
+
+void CPublishRecorder::SimulateCrash() {
+    if (m_client) m_client->Abandon();
+    m_client.reset();
+    m_outbox.Close();
+    m_inFlight.clear();
+}
+
+void CPublishRecorder::Note(unsigned message, const QString& text) {
+    qCDebug(lcPublish) << "note" << message;
+    if (OnNote) OnNote(PublishNote{message, text});
+}
+
+void CPublishRecorder::NoteProblem(MqttProblem problem, const QString& detail) {
+    // Each kind of failure once until a connection succeeds: a broker down for an hour is one
+    // message, not one per attempt.
+    if (m_bProblemTold && problem == m_lastProblem) return;
+    m_bProblemTold = true;
+    m_lastProblem = problem;
+    const QString url = m_broker ? m_broker->Url() : ShownUrl(m_settings.BrokerUrl);
+    switch (problem) {
+        case MqttProblem::UnknownHost:
+            Note(IDS_PUBLISH_UNKNOWN_HOST, LoadString(IDS_PUBLISH_UNKNOWN_HOST).arg(url, detail));
+            break;
+        case MqttProblem::NoBroker:
+            Note(IDS_PUBLISH_NO_BROKER, LoadString(IDS_PUBLISH_NO_BROKER).arg(url, detail));
+            break;
+        case MqttProblem::LoginRefused:
+            Note(IDS_PUBLISH_LOGIN_REFUSED, LoadString(IDS_PUBLISH_LOGIN_REFUSED).arg(url));
+            break;
+        case MqttProblem::NotAuthorised:
+            Note(IDS_PUBLISH_NOT_AUTHORISED,
+                 LoadString(IDS_PUBLISH_NOT_AUTHORISED).arg(url, detail));
+            break;
+        case MqttProblem::Tls:
+            Note(IDS_PUBLISH_TLS_FAILED, LoadString(IDS_PUBLISH_TLS_FAILED).arg(url, detail));
+            break;
+        case MqttProblem::TlsFiles:
+            Note(IDS_PUBLISH_TLS_FILES, LoadString(IDS_PUBLISH_TLS_FILES).arg(detail));
+            break;
+        case MqttProblem::Lost:
+            Note(IDS_PUBLISH_LOST, LoadString(IDS_PUBLISH_LOST).arg(url, detail));
+            break;
+    }
+}
+
+void CPublishRecorder::OnConnected() {
+    m_bProblemTold = false;
+    Note(IDS_PUBLISH_CONNECTED, LoadString(IDS_PUBLISH_CONNECTED).arg(m_broker->Url()));
+    Forget();
+    PublishState();
+    if (!m_runPayload.isEmpty()) {
+        int mid = 0;
+        (void)m_client->Publish(m_topics.Run(), m_runPayload, true, &mid);
+    }
+    Pump();
+}
+
+// A connection ended: what was in flight is sent again from the cursor on the next one.
+void CPublishRecorder::Forget() {
+    m_inFlight.clear();
+    m_outbox.Rewind();
+}
+
+void CPublishRecorder::Pump() {
+    while (Connected() && m_inFlight.size() < static_cast<std::size_t>(m_tuning.MaxInFlight)) {
+        const std::vector<COutbox::Record> records =
+            m_outbox.Next(static_cast<std::size_t>(m_tuning.MaxInFlight) - m_inFlight.size());
+        if (records.empty()) return;
+        for (const COutbox::Record& record : records) {
+            int mid = 0;
+            if (!m_client->Publish(record.Topic, record.Payload, false, &mid)) {
+                // The connection ended; the records handed out after this one were not sent,
+                // and all go again from the cursor on the next connection, never around a gap.
+                Forget();
+                return;
+            }
+            m_inFlight.push_back({mid, record.Seq, false});
+        }
+    }
+}
+
+void CPublishRecorder::OnPublished(int mid) {
+    for (InFlight& f : m_inFlight) {
+        if (f.Mid == mid) {
+            f.Acked = true;
+            break;
+        }
+    }
+    // The cursor moves over the acknowledged records at the front only: a gap (an ack that
+    // came out of order) holds it back, so that nothing unacknowledged is ever passed.
+    quint64 seq = 0;
+    while (!m_inFlight.empty() && m_inFlight.front().Acked) {
+        seq = m_inFlight.front().Seq;
+        m_inFlight.pop_front();
+    }
+    if (seq != 0 && !m_outbox.Acknowledge(seq))
+        qCDebug(lcPublish) << "the outbox's cursor was not written, errno" << m_outbox.Error();
+    Pump();
+}
+
+void CPublishRecorder::SetState(BenchState state) {
+    m_state = state;
+    PublishState();
+}
+
+void CPublishRecorder::PublishState() {
+    if (!Connected()) return;
+    int mid = 0;
+    (void)m_client->Publish(m_topics.Status(), BenchStateText(m_state), true, &mid);
+}
+
+}  // namespace lyr

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+
+#include "publish/mqtt_client.h"
+#include "publish/outbox.h"
+#include "publish/payload.h"
+#include "publish/publish_settings.h"
+#include "run/run_recorder.h"
+
+namespace lyr {
+
+// What publishing tells the operator: a string id and its text.
+struct PublishNote {
+    unsigned Message = 0;
+    QString Text;
+};
+
+// What the program fixes and tests shorten: the in-flight window, the connection's timing, the
+// outbox's sync (a write per reading, as the log line; with SyncEachRecord an fdatasync too) and
+// the host name the bench is named after.
+struct PublishTuning {
+    int MaxInFlight = 20;
+    int KeepAliveS = 30;
+    int ConnectTimeoutMs = 10000;
+    int MinRetryMs = 1000;
+    int MaxRetryMs = 30000;
+    bool SyncEachRecord = false;  // COutbox::Open
+    QString HostName;             // empty: the machine's
+};
+
+// Publishes every captured reading of the runs to the lab's MQTT broker, for the window and
+// lyrlog alike. OnSave appends the reading to the durable outbox (COutbox) and returns; the
+// records go from there to the broker at QoS 1, at most MaxInFlight unacknowledged, and the
+// outbox's cursor moves on with the acknowledgements. After a reconnect, and after the program
+// starts again, publishing resumes from the cursor, in order; consumers de-duplicate on
+// (serial, run id, capture number), so a record sent twice is harmless and none is lost.
+//
+// Publishing never ends nor slows a run: OnRunStarted and OnSave always return true. A broker
+// that is away, slow or refusing only makes records wait in the outbox; a full outbox, or one
+// that cannot be written, pauses publishing with a note while the log goes on (the readings
+// captured meanwhile are not published; nothing already waiting is dropped). Every note goes to
+// OnNote, each kind once until the situation changes.
+//
+// Besides the readings, the bench's state (idle, running, waiting, offline) is retained on
+// <prefix>/<bench>/status, with "offline" as the last will, and the set-up of the latest run on
+// <prefix>/<bench>/run. Lives on the thread of the event loop that drives the run. A program adds
+// it to its runs when the settings' Enabled is set.
+class CPublishRecorder final : public IRunRecorder {
+  public:
+    // `portName` is the port the bench is named after when the settings name none.
+    CPublishRecorder(PublishSettings settings, const QString& portName, PublishTuning tuning = {});
+    // Tells the broker "offline" and says goodbye.
+    ~CPublishRecorder() override;
+    CPublishRecorder(const CPublishRecorder&) = delete;
+    CPublishRecorder& operator=(const CPublishRecorder&) = delete;
+
+    // Opens the outbox and begins connecting. False when publishing cannot work (a bad URL, a
+    // password file others may read, an outbox that does not open): the note says why, and the
+    // recorder then records nothing.
+    [[nodiscard]] bool Start();
+
+    [[nodiscard]] bool OnRunStarted(const RunStart& start) override;
+    [[nodiscard]] bool OnSave(const RunReading& reading) override;
+    void OnMeterLost() override { SetState(BenchState::WaitingForMeter); }
+    void OnMeterBack() override { SetState(BenchState::Running); }
+    void OnRunEnded(RunEnd why) override;
+
+    // Where publishing stands, for the status line.
+    [[nodiscard]] bool Connected() const { return m_client && m_client->Connected(); }
+    [[nodiscard]] qint64 Waiting() const { return m_outbox.Waiting(); }
+    [[nodiscard]] bool Paused() const { return m_bPaused; }
+    [[nodiscard]] const BenchTopics& Topics() const { return m_topics; }
+    [[nodiscard]] const QString& RunId() const { return m_runId; }
+    [[nodiscard]] QString OutboxFolder() const;
+
+    // The readings' target as the run payload names it: the log file by default; the program
+    // names the spreadsheet's document and sheet.
+    std::function<QString(const RunStart& start)> DescribeTarget;
+    std::function<void(const PublishNote& note)> OnNote;
+
+    // Drops the connection without a goodbye and closes the outbox as it is, as a crash of the
+    // program would leave them. For tests.
+    void SimulateCrash();
+
+  private:
+    struct InFlight {
+        int Mid;
+        quint64 Seq;
+        bool Acked;
+    };
+
+    // The password of the settings' file into `password`; false (told) when it may not be used.
+    [[nodiscard]] bool ReadPassword(QByteArray& password);
+    void Note(unsigned message, const QString& text);
+    void NoteProblem(MqttProblem problem, const QString& detail);
+    void OnConnected();
+    void OnPublished(int mid);
+    void Forget();
+    void Pump();
+    void SetState(BenchState state);
+    void PublishState();
+
+    PublishSettings m_settings;
+    PublishTuning m_tuning;
+    BenchTopics m_topics;
+    std::optional<BrokerAddress> m_broker;
+    COutbox m_outbox;
+    std::unique_ptr<CMqttClient> m_client;
+    std::deque<InFlight> m_inFlight;  // reading records sent, in the order sent
+
+    BenchState m_state = BenchState::Idle;
+    QString m_runId;
+    QByteArray m_runPayload;  // retained once known
+    QString m_model;
+    QString m_serial;
+
+    bool m_bPaused = false;       // the outbox was full or refused the last reading
+    qint64 m_nUnpublished = 0;    // readings not taken into the outbox while paused
+    bool m_bProblemTold = false;  // a connection problem was told since the last connect
+    MqttProblem m_lastProblem = MqttProblem::Lost;
+};
+
+}  // namespace lyr

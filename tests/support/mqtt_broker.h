@@ -1,0 +1,202 @@
+#pragma once
+
+#include <mosquitto.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <QByteArray>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include "platform/file_descriptor.h"
+
+namespace lyr::test {
+
+// A port on 127.0.0.1 that nothing listens on right now (the kernel's choice).
+inline int FreeLoopbackPort() {
+    FileDescriptor fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (!fd || ::bind(fd.get(), reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::getsockname(fd.get(), reinterpret_cast<sockaddr*>(&a), &len) != 0)
+        return 0;
+    return ntohs(a.sin_port);
+}
+
+inline bool AcceptsConnections(int port) {
+    FileDescriptor fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    return fd && ::connect(fd.get(), reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+}
+
+// A mosquitto broker of the test's own: its configuration, persistence and log in a temporary
+// folder, listening on a free port of 127.0.0.1 only (never a system broker, never another
+// address). It keeps its port and its persistence across Stop and Start, as a restarted broker
+// does, so that a subscriber's session and its queued messages survive. Frozen (SIGSTOP), it
+// holds its connections open without answering, as a hung broker does.
+class MqttBroker {
+  public:
+    // `users`: user name and password pairs; when given, anonymous clients are refused.
+    explicit MqttBroker(std::vector<std::pair<QString, QString>> users = {})
+        : m_port(FreeLoopbackPort()) {
+        QByteArray config = "listener " + QByteArray::number(m_port) + " 127.0.0.1\n";
+        if (users.empty()) {
+            config += "allow_anonymous true\n";
+        } else {
+            const QString passwords = m_dir.filePath(QStringLiteral("passwords"));
+            for (const auto& [user, password] : users) {
+                QStringList args{QStringLiteral("-b")};
+                if (!QFile::exists(passwords)) args << QStringLiteral("-c");
+                args << passwords << user << password;
+                QProcess::execute(QStringLiteral("mosquitto_passwd"), args);
+            }
+            config += "allow_anonymous false\npassword_file " + QFile::encodeName(passwords) + "\n";
+        }
+        config +=
+            "persistence true\npersistence_location " + QFile::encodeName(m_dir.path()) + "/\n";
+        config += "log_dest file " + QFile::encodeName(m_dir.filePath(QStringLiteral("log"))) +
+                  "\nlog_type error\nlog_type warning\nlog_type notice\n";
+        // Started as root, mosquitto would become the user "mosquitto", who cannot write here.
+        if (const passwd* pw = ::getpwuid(::geteuid()); pw != nullptr)
+            config += QByteArray("user ") + pw->pw_name + "\n";
+        QFile f(m_dir.filePath(QStringLiteral("mosquitto.conf")));
+        if (f.open(QIODevice::WriteOnly)) f.write(config);
+    }
+    ~MqttBroker() { Stop(); }
+    MqttBroker(const MqttBroker&) = delete;
+    MqttBroker& operator=(const MqttBroker&) = delete;
+
+    [[nodiscard]] int Port() const { return m_port; }
+    [[nodiscard]] QString Url() const { return QStringLiteral("mqtt://127.0.0.1:%1").arg(m_port); }
+    [[nodiscard]] QString Folder() const { return m_dir.path(); }
+
+    // Starts the broker and waits (5 s at most) until it takes connections.
+    [[nodiscard]] bool Start() {
+        if (m_port == 0 || !m_dir.isValid()) return false;
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.start(QStringLiteral("mosquitto"),
+                        {QStringLiteral("-c"), m_dir.filePath(QStringLiteral("mosquitto.conf"))});
+        if (!m_process.waitForStarted(5000)) return false;
+        for (int i = 0; i < 250; ++i) {
+            if (AcceptsConnections(m_port)) return true;
+            if (m_process.state() != QProcess::Running) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    // Ends it as a service manager would (SIGTERM: it saves its persistence), and waits.
+    void Stop() {
+        if (m_process.state() == QProcess::NotRunning) return;
+        Thaw();
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(2000);
+        }
+    }
+    // Ends it as a crash would (SIGKILL): what it had not saved is gone, what it had not
+    // acknowledged was never taken.
+    void Kill() {
+        if (m_process.state() == QProcess::NotRunning) return;
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    void Freeze() { Signal(SIGSTOP); }
+    void Thaw() { Signal(SIGCONT); }
+
+  private:
+    void Signal(int signal) {
+        if (m_process.state() == QProcess::Running)
+            ::kill(static_cast<pid_t>(m_process.processId()), signal);
+    }
+
+    QTemporaryDir m_dir;
+    int m_port = 0;
+    QProcess m_process;
+};
+
+// A consumer of the broker, on libmosquitto's own thread: a persistent session (it misses
+// nothing while it or the broker is away) subscribed at QoS 1 to `filter`, which reconnects by
+// itself. It keeps every message it receives.
+class MqttSubscriber {
+  public:
+    struct Message {
+        QByteArray Topic;
+        QByteArray Payload;
+        bool Retained = false;
+    };
+
+    MqttSubscriber(int port, const QByteArray& filter, const QByteArray& clientId = "lyr-test-sub")
+        : m_filter(filter) {
+        mosquitto_lib_init();
+        m_mosq = mosquitto_new(clientId.constData(), false, this);
+        mosquitto_reconnect_delay_set(m_mosq, 1, 1, false);
+        mosquitto_connect_callback_set(m_mosq, [](mosquitto* m, void* self, int rc) {
+            auto* s = static_cast<MqttSubscriber*>(self);
+            if (rc == 0) mosquitto_subscribe(m, nullptr, s->m_filter.constData(), 1);
+        });
+        // Ready once the broker has taken the subscription, not merely the connection.
+        mosquitto_subscribe_callback_set(m_mosq, [](mosquitto*, void* self, int, int, const int*) {
+            auto* s = static_cast<MqttSubscriber*>(self);
+            const std::lock_guard lock(s->m_lock);
+            s->m_connected = true;
+        });
+        mosquitto_disconnect_callback_set(m_mosq, [](mosquitto*, void* self, int) {
+            auto* s = static_cast<MqttSubscriber*>(self);
+            const std::lock_guard lock(s->m_lock);
+            s->m_connected = false;
+        });
+        mosquitto_message_callback_set(m_mosq, [](mosquitto*, void* self,
+                                                  const mosquitto_message* msg) {
+            auto* s = static_cast<MqttSubscriber*>(self);
+            const std::lock_guard lock(s->m_lock);
+            s->m_messages.push_back(
+                {QByteArray(msg->topic),
+                 QByteArray(static_cast<const char*>(msg->payload), msg->payloadlen), msg->retain});
+        });
+        mosquitto_connect(m_mosq, "127.0.0.1", port, 5);
+        mosquitto_loop_start(m_mosq);
+    }
+    ~MqttSubscriber() {
+        mosquitto_disconnect(m_mosq);
+        mosquitto_loop_stop(m_mosq, true);
+        mosquitto_destroy(m_mosq);
+    }
+    MqttSubscriber(const MqttSubscriber&) = delete;
+    MqttSubscriber& operator=(const MqttSubscriber&) = delete;
+
+    // Connected and subscribed.
+    [[nodiscard]] bool IsConnected() const {
+        const std::lock_guard lock(m_lock);
+        return m_connected;
+    }
+    [[nodiscard]] std::vector<Message> Messages() const {
+        const std::lock_guard lock(m_lock);
+        return m_messages;
+    }
+
+  private:
+    QByteArray m_filter;
+    mosquitto* m_mosq = nullptr;  // owned; destroyed after its thread has stopped
+    mutable std::mutex m_lock;    // protects m_connected and m_messages
+    bool m_connected = false;
+    std::vector<Message> m_messages;
+};
+
+}  // namespace lyr::test
