@@ -311,7 +311,7 @@ TEST_F(PublishBrokerTest, AFullOutboxPausesPublishingAndKeepsWhatWaits) {
 
 // Each failure an operator must hear of is told, and none of them holds a save.
 TEST_F(PublishBrokerTest, AFailedConnectionIsToldAndTheSavesGoOn) {
-    MqttBroker broker({{QStringLiteral("bench"), QStringLiteral("right")}});
+    MqttBroker broker({.Users = {{QStringLiteral("bench"), QStringLiteral("right")}}});
     ASSERT_TRUE(broker.Start());
     QTemporaryDir secrets;
     int files = 0;
@@ -361,6 +361,46 @@ TEST_F(PublishBrokerTest, AFailedConnectionIsToldAndTheSavesGoOn) {
             EXPECT_FALSE(n.Text.isEmpty());
         }
         if (c.starts && c.told != IDS_PUBLISH_CONNECTED) {
+            EXPECT_EQ(p->Waiting(), 3);
+        }
+    }
+}
+
+// mqtts: the broker's certificate checked against the authority of CaFile and the URL's address.
+TEST_F(PublishBrokerTest, TlsDeliversWithTheRightAuthorityAndIsToldOtherwise) {
+    MqttBroker broker({.Users = {}, .Tls = true});
+    ASSERT_TRUE(broker.Start());
+    ASSERT_TRUE(broker.TlsUrl().startsWith(QStringLiteral("mqtts://127.0.0.1:")));
+    ASSERT_FALSE(broker.TlsUrl().endsWith(QStringLiteral(":0")));
+    MqttSubscriber sub(broker.Port(), "lyrtest/+/+/reading");
+    ASSERT_TRUE(RunEventLoopUntil([&] { return sub.IsConnected(); }, kWaitMs));
+    struct Case {
+        const char* name;
+        QString caFile;
+        unsigned told;
+    };
+    const Case cases[] = {
+        {"its own authority", broker.CaFile(), IDS_PUBLISH_CONNECTED},
+        {"another authority", broker.OtherCaFile(), IDS_PUBLISH_TLS_FAILED},
+        {"no CA file", broker.Folder() + QStringLiteral("/missing.pem"), IDS_PUBLISH_TLS_FILES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        notes.clear();
+        QTemporaryDir outbox;
+        PublishSettings s = Settings(broker);
+        s.BrokerUrl = broker.TlsUrl();
+        s.CaFile = c.caFile;
+        s.OutboxDir = outbox.path();
+        auto p = Publisher(s);
+        ASSERT_TRUE(p->Start());
+        ASSERT_TRUE(p->OnRunStarted(StartOf(QDateTime::currentMSecsSinceEpoch())));
+        Save(*p, 1, 3);
+        EXPECT_TRUE(RunEventLoopUntil([&] { return Told(c.told); }, kWaitMs));
+        if (c.told == IDS_PUBLISH_CONNECTED) {
+            ExpectDelivered(sub, p->RunId(), 3);
+        } else {
+            EXPECT_FALSE(Told(IDS_PUBLISH_CONNECTED));
             EXPECT_EQ(p->Waiting(), 3);
         }
     }

@@ -44,16 +44,23 @@ inline bool AcceptsConnections(int port) {
     return fd && ::connect(fd.get(), reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
 }
 
+// What a test's broker asks of its clients: user names and passwords (anonymous clients are
+// then refused), and a second listener with TLS, on a certificate for 127.0.0.1 that a
+// certificate authority of the broker's own signed.
+struct MqttBrokerOptions {
+    std::vector<std::pair<QString, QString>> Users;
+    bool Tls = false;
+};
+
 // A mosquitto broker of the test's own: its configuration, persistence and log in a temporary
-// folder, listening on a free port of 127.0.0.1 only (never a system broker, never another
+// folder, listening on free ports of 127.0.0.1 only (never a system broker, never another
 // address). It keeps its port and its persistence across Stop and Start, as a restarted broker
 // does, so that a subscriber's session and its queued messages survive. Frozen (SIGSTOP), it
 // holds its connections open without answering, as a hung broker does.
 class MqttBroker {
   public:
-    // `users`: user name and password pairs; when given, anonymous clients are refused.
-    explicit MqttBroker(std::vector<std::pair<QString, QString>> users = {})
-        : m_port(FreeLoopbackPort()) {
+    explicit MqttBroker(const MqttBrokerOptions& options = {}) : m_port(FreeLoopbackPort()) {
+        const std::vector<std::pair<QString, QString>>& users = options.Users;
         QByteArray config = "listener " + QByteArray::number(m_port) + " 127.0.0.1\n";
         if (users.empty()) {
             config += "allow_anonymous true\n";
@@ -74,6 +81,14 @@ class MqttBroker {
         // Started as root, mosquitto would become the user "mosquitto", who cannot write here.
         if (const passwd* pw = ::getpwuid(::geteuid()); pw != nullptr)
             config += QByteArray("user ") + pw->pw_name + "\n";
+        if (options.Tls && MakeCertificates()) {
+            m_tlsPort = FreeLoopbackPort();
+            config += "listener " + QByteArray::number(m_tlsPort) + " 127.0.0.1\ncafile " +
+                      QFile::encodeName(CaFile()) + "\ncertfile " +
+                      QFile::encodeName(m_dir.filePath(QStringLiteral("server.pem"))) +
+                      "\nkeyfile " +
+                      QFile::encodeName(m_dir.filePath(QStringLiteral("server.key"))) + "\n";
+        }
         QFile f(m_dir.filePath(QStringLiteral("mosquitto.conf")));
         if (f.open(QIODevice::WriteOnly)) f.write(config);
     }
@@ -84,6 +99,15 @@ class MqttBroker {
     [[nodiscard]] int Port() const { return m_port; }
     [[nodiscard]] QString Url() const { return QStringLiteral("mqtt://127.0.0.1:%1").arg(m_port); }
     [[nodiscard]] QString Folder() const { return m_dir.path(); }
+    // The TLS listener (0 when there is none) and the authority that signed its certificate; a
+    // second authority that did not.
+    [[nodiscard]] QString TlsUrl() const {
+        return QStringLiteral("mqtts://127.0.0.1:%1").arg(m_tlsPort);
+    }
+    [[nodiscard]] QString CaFile() const { return m_dir.filePath(QStringLiteral("ca.pem")); }
+    [[nodiscard]] QString OtherCaFile() const {
+        return m_dir.filePath(QStringLiteral("other-ca.pem"));
+    }
 
     // Starts the broker and waits (5 s at most) until it takes connections.
     [[nodiscard]] bool Start() {
@@ -121,6 +145,46 @@ class MqttBroker {
     void Thaw() { Signal(SIGCONT); }
 
   private:
+    // With openssl: two authorities, and the server's key and certificate (for IP 127.0.0.1)
+    // signed by the first. EC keys: made in milliseconds.
+    bool MakeCertificates() {
+        const auto run = [&](const QStringList& args) {
+            QProcess p;
+            p.setWorkingDirectory(m_dir.path());
+            p.setStandardOutputFile(QProcess::nullDevice());
+            p.setStandardErrorFile(QProcess::nullDevice());
+            p.start(QStringLiteral("openssl"), args);
+            return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit &&
+                   p.exitCode() == 0;
+        };
+        const QStringList ec{
+            QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+        QFile ext(m_dir.filePath(QStringLiteral("ext.cnf")));
+        if (!ext.open(QIODevice::WriteOnly) || ext.write("subjectAltName=IP:127.0.0.1\n") < 0)
+            return false;
+        ext.close();
+        for (const char* ca : {"ca", "other-ca"}) {
+            const QString name = QString::fromLatin1(ca);
+            if (!run(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
+                     QStringList{QStringLiteral("-keyout"), name + QStringLiteral(".key"),
+                                 QStringLiteral("-out"), name + QStringLiteral(".pem"),
+                                 QStringLiteral("-days"), QStringLiteral("2"),
+                                 QStringLiteral("-subj"), QStringLiteral("/CN=lyr-test-") + name}))
+                return false;
+        }
+        return run(QStringList{QStringLiteral("req")} + ec +
+                   QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"),
+                               QStringLiteral("-out"), QStringLiteral("server.csr"),
+                               QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")}) &&
+               run({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                    QStringLiteral("server.csr"), QStringLiteral("-CA"), QStringLiteral("ca.pem"),
+                    QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
+                    QStringLiteral("-CAcreateserial"), QStringLiteral("-out"),
+                    QStringLiteral("server.pem"), QStringLiteral("-days"), QStringLiteral("2"),
+                    QStringLiteral("-extfile"), QStringLiteral("ext.cnf")});
+    }
+
     void Signal(int signal) {
         if (m_process.state() == QProcess::Running)
             ::kill(static_cast<pid_t>(m_process.processId()), signal);
@@ -128,6 +192,7 @@ class MqttBroker {
 
     QTemporaryDir m_dir;
     int m_port = 0;
+    int m_tlsPort = 0;
     QProcess m_process;
 };
 
