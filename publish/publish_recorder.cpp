@@ -268,7 +268,7 @@ void CPublishRecorder::Pump() {
 }
 
 void CPublishRecorder::OnPublished(int mid) {
-    for (InFlight& f : m_inFlight) {
+    for (Sent& f : m_inFlight) {
         if (f.Mid == mid) {
             f.Acked = true;
             break;

@@ -75,6 +75,8 @@ class CPublishRecorder final : public IRunRecorder {
     // Where publishing stands, for the status line.
     [[nodiscard]] bool Connected() const { return m_client && m_client->Connected(); }
     [[nodiscard]] qint64 Waiting() const { return m_outbox.Waiting(); }
+    // Readings sent and not yet acknowledged: never more than MaxInFlight.
+    [[nodiscard]] std::size_t InFlight() const { return m_inFlight.size(); }
     [[nodiscard]] bool Paused() const { return m_bPaused; }
     [[nodiscard]] const BenchTopics& Topics() const { return m_topics; }
     [[nodiscard]] const QString& RunId() const { return m_runId; }
@@ -90,7 +92,7 @@ class CPublishRecorder final : public IRunRecorder {
     void SimulateCrash();
 
   private:
-    struct InFlight {
+    struct Sent {
         int Mid;
         quint64 Seq;
         bool Acked;
@@ -113,7 +115,7 @@ class CPublishRecorder final : public IRunRecorder {
     std::optional<BrokerAddress> m_broker;
     COutbox m_outbox;
     std::unique_ptr<CMqttClient> m_client;
-    std::deque<InFlight> m_inFlight;  // reading records sent, in the order sent
+    std::deque<Sent> m_inFlight;  // reading records sent, in the order sent
 
     BenchState m_state = BenchState::Idle;
     QString m_runId;

@@ -211,7 +211,8 @@ TEST_F(PublishBrokerTest, AFrozenBrokerNeitherHoldsTheSavesNorLosesReadings) {
         ASSERT_TRUE(p->OnSave(ReadingNo(n)));
         test::RunEventLoopFor(50);
     }
-    EXPECT_GE(p->Waiting(), 15);
+    EXPECT_GE(p->Waiting(), 20);
+    EXPECT_EQ(p->InFlight(), 5u);  // the window, full; the rest waits
     broker.Thaw();
     ExpectDelivered(sub, p->RunId(), 25);
 }
