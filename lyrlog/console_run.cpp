@@ -12,17 +12,38 @@
 
 namespace lyr {
 
+namespace {
+
+// How long the end of a run waits for a reachable broker to acknowledge what waits: enough for
+// the last readings of a fast run; a broker that takes longer finds them in the outbox at the
+// next start.
+constexpr std::chrono::seconds kDrainLimit{3};
+constexpr int kDrainPollMs = 20;
+
+}  // namespace
+
 CConsoleRun::CConsoleRun(const CSettingData& settings, const LyrLogPlan& plan,
                          IConsoleOutput* readings, IConsoleOutput* notices)
     : m_plan(plan), m_notices(notices), m_settings(settings), m_console(readings) {
     // The console's lines come last: they say what was opened and written.
+    if (m_plan.Publish.Enabled) {
+        m_publish = std::make_unique<CPublishRecorder>(m_plan.Publish, m_plan.Port);
+        m_publish->OnNote = [this](const PublishNote& note) {
+            m_bPublishTrouble =
+                note.Message != IDS_PUBLISH_CONNECTED && note.Message != IDS_PUBLISH_RESUMED;
+            Notice(note.Text);
+        };
+    }
     m_run.AddRecorder(&m_textLog);
     m_run.AddRecorder(&m_calc);
+    if (m_publish) m_run.AddRecorder(m_publish.get());
     m_run.AddRecorder(&m_console);
     m_run.SetView(this);
     m_flapTimer.setSingleShot(true);
     m_flapTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_flapTimer, &QTimer::timeout, this, [this] { OnFlapSummaryDue(); });
+    m_drainTimer.setInterval(kDrainPollMs);
+    connect(&m_drainTimer, &QTimer::timeout, this, [this] { DrainOrFinish(true); });
 }
 
 CConsoleRun::~CConsoleRun() {
@@ -45,6 +66,8 @@ void CConsoleRun::Start() {
     plan.FilterEnable = m_settings.FilterEnable;
     plan.FilterTime = m_settings.FilterTime;
     plan.SaveTemp = m_settings.SaveTemp;
+    // A publishing that cannot start has said why; the run logs all the same.
+    if (m_publish) m_bPublishTrouble = !m_publish->Start();
     const RunStartOutcome outcome = m_run.StartLogging(plan);
     if (outcome.Started()) return;
     int exitCode = ExitTargetNotOpened;
@@ -69,13 +92,34 @@ void CConsoleRun::Stop(int exitCode, RunEnd why) {
     // carries on with the first.
     if (m_bStopping && m_run.Active()) return;
     m_bStopping = true;
-    if (m_run.StopLogging(why) || !m_run.Active()) Finish();
+    if (m_run.StopLogging(why) || !m_run.Active()) DrainOrFinish();
+}
+
+bool CConsoleRun::MayDrain() const {
+    return m_publish && m_publish->Waiting() > 0 && !m_bPublishTrouble &&
+           std::chrono::steady_clock::now() < m_drainEnd;
+}
+
+void CConsoleRun::DrainOrFinish(bool polled) {
+    if (m_bFinished) return;
+    if (!m_bDraining) {
+        m_bDraining = true;
+        m_drainEnd = std::chrono::steady_clock::now() + kDrainLimit;
+        if (MayDrain()) {
+            m_drainTimer.start();
+            return;
+        }
+    } else if (polled && MayDrain()) {
+        return;
+    }
+    Finish();
 }
 
 void CConsoleRun::Finish() {
     if (m_bFinished) return;
     m_bFinished = true;
     m_flapTimer.stop();
+    m_drainTimer.stop();
     if (OnFinished) OnFinished();
 }
 
@@ -90,7 +134,7 @@ void CConsoleRun::OnSaveFailed(const RunFailure& failure) {
 }
 
 void CConsoleRun::OnStopped() {
-    if (m_bStopping) Finish();
+    if (m_bStopping) DrainOrFinish();
 }
 
 // The run goes on while its meter is away, as the window's does: the thread waits for the port

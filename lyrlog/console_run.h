@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "lyrlog/lyrlog_options.h"
 #include "lyrlog/reading_summary.h"
 #include "platform/flap_limiter.h"
+#include "publish/publish_recorder.h"
 #include "record/setting_data.h"
 #include "run/logging_run.h"
 #include "run/recorders.h"
@@ -18,7 +20,8 @@
 namespace lyr {
 
 // The main window's part in a run, without the window: the view of lyrlog's run. It picks the
-// recorders (the text log or Calc, then the console's lines and summary), starts the run,
+// recorders (the text log or Calc, the broker when publishing is on, then the console's lines
+// and summary), starts the run,
 // passes on a stop, and tells the operator on standard error what happens to the meter. It
 // lives on the thread of the Qt event loop that delivers the run's messages.
 class CConsoleRun final : public QObject, public IRunView {
@@ -41,6 +44,8 @@ class CConsoleRun final : public QObject, public IRunView {
     [[nodiscard]] bool Finished() const { return m_bFinished; }
     [[nodiscard]] int ExitCode() const { return m_nExitCode; }
     [[nodiscard]] const CRunStatistics& Summary() const { return m_console.Summary(); }
+    // The publishing recorder; null when publishing is off.
+    [[nodiscard]] const CPublishRecorder* Publisher() const { return m_publish.get(); }
     // The run itself, which the thread reports to.
     [[nodiscard]] CLoggingRun& Run() { return m_run; }
 
@@ -58,6 +63,10 @@ class CConsoleRun final : public QObject, public IRunView {
     // the thread has ended; until then WM_MEAS_STOP_RETRY repeats the stop.
     void Stop(int exitCode, RunEnd why);
     void Finish();
+    // Before the end, the broker is given a few seconds to take what waits in the outbox, as
+    // long as it is reachable; a second stop ends the wait. `polled`: the wait's timer asks.
+    void DrainOrFinish(bool polled = false);
+    [[nodiscard]] bool MayDrain() const;
     void Notice(const QString& text);
 
     // The link's notes of a cable that comes and goes many times a minute are summed up.
@@ -73,6 +82,11 @@ class CConsoleRun final : public QObject, public IRunView {
     CTextLogRecorder m_textLog{m_settings};
     CCalcRecorder m_calc{m_settings};
     CConsoleRecorder m_console;
+    std::unique_ptr<CPublishRecorder> m_publish;
+    bool m_bPublishTrouble = false;  // a note on the broker said it cannot take readings now
+    QTimer m_drainTimer;
+    std::chrono::steady_clock::time_point m_drainEnd;
+    bool m_bDraining = false;
     // Declared after the recorders, which it tells of its end when it goes.
     CLoggingRun m_run;
     bool m_bStopping = false;

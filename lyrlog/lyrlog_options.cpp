@@ -85,6 +85,19 @@ constexpr SettingField kSeparatorSettings[] = {&S::Separator};
 constexpr SettingField kDecimalSettings[] = {&S::Decimal};
 constexpr SettingField kExtensionSettings[] = {&S::FileExtension};
 
+using P = PublishSettings;
+constexpr PublishField kPublishKeys[] = {&P::Enabled, &P::BrokerUrl};
+constexpr PublishField kBenchKey[] = {&P::Bench};
+constexpr PublishField kTopicPrefixKey[] = {&P::TopicPrefix};
+constexpr PublishField kCaFileKey[] = {&P::CaFile};
+constexpr PublishField kCertFileKey[] = {&P::CertFile};
+constexpr PublishField kKeyFileKey[] = {&P::KeyFile};
+constexpr PublishField kUserKey[] = {&P::User};
+constexpr PublishField kPasswordFileKey[] = {&P::PasswordFile};
+constexpr PublishField kOutboxDirKey[] = {&P::OutboxDir};
+constexpr PublishField kOutboxSizeKey[] = {&P::OutboxSizeMB};
+constexpr int kMaxOutboxMB = 4096;
+
 // Takes the value of a text option that must not be empty.
 template <std::optional<QString> O::*text>
 bool TakeText(const QString& value, O& o) {
@@ -153,6 +166,38 @@ const LyrLogOption kOptions[] = {
          return IsSettingChoice(*FindSettingRow(&S::FileExtension), value);
      },
      kExtensionSettings},
+    // The labels fit the 18 columns of --help: hence --prefix and --passwd-file.
+    {"--publish", "URL", IDS_LYRLOG_HELP_PUBLISH, TakeText<&O::BrokerUrl>, {}, kPublishKeys},
+    {"--bench", "NAME", IDS_LYRLOG_HELP_BENCH, TakeText<&O::Bench>, {}, kBenchKey},
+    {"--prefix",
+     "TOPIC",
+     IDS_LYRLOG_HELP_TOPIC_PREFIX,
+     TakeText<&O::TopicPrefix>,
+     {},
+     kTopicPrefixKey},
+    {"--ca-file", "FILE", IDS_LYRLOG_HELP_CA_FILE, TakeText<&O::CaFile>, {}, kCaFileKey},
+    {"--cert-file", "FILE", IDS_LYRLOG_HELP_CERT_FILE, TakeText<&O::CertFile>, {}, kCertFileKey},
+    {"--key-file", "FILE", IDS_LYRLOG_HELP_KEY_FILE, TakeText<&O::KeyFile>, {}, kKeyFileKey},
+    {"--user", "NAME", IDS_LYRLOG_HELP_USER, TakeText<&O::User>, {}, kUserKey},
+    {"--passwd-file",
+     "FILE",
+     IDS_LYRLOG_HELP_PASSWORD_FILE,
+     TakeText<&O::PasswordFile>,
+     {},
+     kPasswordFileKey},
+    {"--outbox", "DIR", IDS_LYRLOG_HELP_OUTBOX, TakeText<&O::OutboxDir>, {}, kOutboxDirKey},
+    {"--outbox-size",
+     "MB",
+     IDS_LYRLOG_HELP_OUTBOX_SIZE,
+     [](const QString& value, O& o) {
+         bool ok = false;
+         const int mb = value.toInt(&ok);
+         o.OutboxSizeMB = mb;
+         // The outbox's own bounds: a limit outside them would be clamped without a word.
+         return ok && mb >= 1 && mb <= kMaxOutboxMB;
+     },
+     {},
+     kOutboxSizeKey},
     {"--settings", "FILE", IDS_LYRLOG_HELP_SETTINGS, TakeText<&O::SettingsFile>, {}},
     {"--search", nullptr, IDS_LYRLOG_HELP_SEARCH, TakeFlag<&O::Search>, {}},
     {"--quiet", nullptr, IDS_LYRLOG_HELP_QUIET, TakeFlag<&O::Quiet>, {}},
@@ -278,6 +323,23 @@ bool MakeLyrLogPlan(const LyrLogOptions& o, CSettingData& settings, const LocalT
     plan.FilePath = o.Output ? *o.Output : ProposedLogPath(settings, now);
     plan.Port = ResolvePortName(o.Port ? *o.Port : settings.ComNo);
     plan.BaudRate = o.BaudRate ? *o.BaudRate : static_cast<quint32>(settings.BaudRate);
+
+    plan.Publish = LoadPublishSettings(settings.LoadedProfile());
+    PublishSettings& p = plan.Publish;
+    if (o.BrokerUrl) {
+        p.Enabled = true;
+        p.BrokerUrl = *o.BrokerUrl;
+    }
+    for (auto [option, field] : {std::pair{&O::Bench, &P::Bench},
+                                 {&O::TopicPrefix, &P::TopicPrefix},
+                                 {&O::CaFile, &P::CaFile},
+                                 {&O::CertFile, &P::CertFile},
+                                 {&O::KeyFile, &P::KeyFile},
+                                 {&O::User, &P::User},
+                                 {&O::PasswordFile, &P::PasswordFile},
+                                 {&O::OutboxDir, &P::OutboxDir}})
+        if (o.*option) p.*field = *(o.*option);
+    if (o.OutboxSizeMB) p.OutboxSizeMB = *o.OutboxSizeMB;
     return true;
 }
 

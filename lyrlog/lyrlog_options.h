@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include "publish/publish_settings.h"
 #include "record/setting_data.h"
 #include "record/setting_table.h"
 #include "record/text_log.h"
@@ -46,6 +47,11 @@ struct LyrLogOptions {
     std::optional<int> Separator;  // the settings' values: 0 comma, 1 semicolon, 2 tab, 3 space
     std::optional<int> Decimal;    // 0 point, 1 comma
     std::optional<QString> FileExtension;
+    // Publishing: --publish turns it on with its broker; the rest replace their [PUBLISH] keys.
+    std::optional<QString> BrokerUrl;
+    std::optional<QString> Bench, TopicPrefix, CaFile, CertFile, KeyFile, User, PasswordFile,
+        OutboxDir;
+    std::optional<int> OutboxSizeMB;
 };
 
 // One option of lyrlog: how it is typed, its lines in --help, how its value is read and the
@@ -60,6 +66,8 @@ struct LyrLogOption {
     // The settings whose values the option replaces for the run; empty for an option that is
     // no setting.
     std::span<const SettingField> settings;
+    // The keys of [PUBLISH] (PublishSettingRows) the option replaces.
+    std::span<const PublishField> publish = {};
 };
 
 // Every option, in the order --help lists them.
@@ -86,10 +94,13 @@ struct LyrLogPlan {
     // Where the port and rate came from when not from the command line (SettingOrigins), said
     // beneath a failure to reach the meter.
     QStringList SettingOrigins;
+    // [PUBLISH] of the settings file with the publishing options laid over it.
+    PublishSettings Publish;
 };
 
 // Lays the options over `settings` (already loaded): the text-log options change the record
-// itself, since the writers read it; the rest makes the plan. `now` names the proposed log
+// itself, since the writers read it; the rest makes the plan, [PUBLISH] of the settings' file
+// with the publishing options over it among it. `now` names the proposed log
 // file. False with `error` set when the plan cannot be made (no capture method lyrlog has, or a
 // text log whose decimal comma and comma separator could not be split again).
 [[nodiscard]] bool MakeLyrLogPlan(const LyrLogOptions& options, CSettingData& settings,

@@ -152,7 +152,11 @@ int main(int argc, char** argv) {
     // A run that never got going has nothing to sum up.
     const bool started = run.ExitCode() != ExitPortNotOpened && run.ExitCode() != ExitNoResponse &&
                          run.ExitCode() != ExitTargetNotOpened;
-    if (!options.Quiet && started) WriteTo(stdout, SummaryText(run.Summary()));
+    if (!options.Quiet && started) {
+        WriteTo(stdout, SummaryText(run.Summary()));
+        if (const CPublishRecorder* publisher = run.Publisher(); publisher != nullptr)
+            WriteTo(stdout, PublishSummaryText(publisher->Acknowledged(), publisher->Waiting()));
+    }
     SetMessageBox(nullptr);
     return run.ExitCode();
 }

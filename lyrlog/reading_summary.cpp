@@ -16,4 +16,9 @@ QString SummaryText(const CRunStatistics& figures) {
              QString::number(figures.LoCount()), FormatPercent(figures.YieldPercent()));
 }
 
+QString PublishSummaryText(qint64 acknowledged, qint64 waiting) {
+    return LoadString(IDS_LYRLOG_SUMMARY_PUBLISHED)
+        .arg(QString::number(acknowledged), QString::number(waiting));
+}
+
 }  // namespace lyr

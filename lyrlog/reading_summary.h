@@ -13,4 +13,8 @@ namespace lyr {
 // figure filled in, "-" for a figure there is nothing to compute from.
 [[nodiscard]] QString SummaryText(const CRunStatistics& figures);
 
+// The summary's lines of a run that published: the readings the broker acknowledged and those
+// still waiting in the outbox.
+[[nodiscard]] QString PublishSummaryText(qint64 acknowledged, qint64 waiting);
+
 }  // namespace lyr

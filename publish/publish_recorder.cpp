@@ -280,6 +280,7 @@ void CPublishRecorder::OnPublished(int mid) {
     while (!m_inFlight.empty() && m_inFlight.front().Acked) {
         seq = m_inFlight.front().Seq;
         m_inFlight.pop_front();
+        ++m_nAcknowledged;
     }
     if (seq != 0 && !m_outbox.Acknowledge(seq))
         qCDebug(lcPublish) << "the outbox's cursor was not written, errno" << m_outbox.Error();

@@ -75,6 +75,8 @@ class CPublishRecorder final : public IRunRecorder {
     // Where publishing stands, for the status line.
     [[nodiscard]] bool Connected() const { return m_client && m_client->Connected(); }
     [[nodiscard]] qint64 Waiting() const { return m_outbox.Waiting(); }
+    // Readings the broker acknowledged since Start, an earlier run's waiting ones among them.
+    [[nodiscard]] qint64 Acknowledged() const { return m_nAcknowledged; }
     // Readings sent and not yet acknowledged: never more than MaxInFlight.
     [[nodiscard]] std::size_t InFlight() const { return m_inFlight.size(); }
     [[nodiscard]] bool Paused() const { return m_bPaused; }
@@ -123,8 +125,9 @@ class CPublishRecorder final : public IRunRecorder {
     QString m_model;
     QString m_serial;
 
-    bool m_bPaused = false;       // the outbox was full or refused the last reading
-    qint64 m_nUnpublished = 0;    // readings not taken into the outbox while paused
+    bool m_bPaused = false;     // the outbox was full or refused the last reading
+    qint64 m_nUnpublished = 0;  // readings not taken into the outbox while paused
+    qint64 m_nAcknowledged = 0;
     bool m_bProblemTold = false;  // a connection problem was told since the last connect
     MqttProblem m_lastProblem = MqttProblem::Lost;
 };

@@ -1594,6 +1594,80 @@ number, date, time, judge, temp; oder none</translation>
         <translation>keine Antwort innerhalb von %1 s</translation>
     </message>
     <message>
+        <extracomment>string 2950</extracomment>
+        <source>publishes every captured reading to the MQTT broker at URL
+(mqtt://host[:port] or mqtts://host[:port]); the log goes on
+whatever the broker does</source>
+        <comment>2950</comment>
+        <translation>veröffentlicht jede erfasste Messung beim MQTT-Broker unter URL
+(mqtt://host[:port] oder mqtts://host[:port]); das Protokoll läuft weiter,
+was der Broker auch tut</translation>
+    </message>
+    <message>
+        <extracomment>string 2951</extracomment>
+        <source>the bench's name in the topics (default: host and port name)</source>
+        <comment>2951</comment>
+        <translation>der Name des Messplatzes in den Topics (Vorgabe: Rechner- und Portname)</translation>
+    </message>
+    <message>
+        <extracomment>string 2952</extracomment>
+        <source>the topics' first level(s) (default: lyrlogger)</source>
+        <comment>2952</comment>
+        <translation>die erste(n) Ebene(n) der Topics (Vorgabe: lyrlogger)</translation>
+    </message>
+    <message>
+        <extracomment>string 2953</extracomment>
+        <source>mqtts: the certificate authority of the broker's certificate</source>
+        <comment>2953</comment>
+        <translation>mqtts: die Zertifizierungsstelle des Broker-Zertifikats</translation>
+    </message>
+    <message>
+        <extracomment>string 2954</extracomment>
+        <source>mqtts: the client's own certificate</source>
+        <comment>2954</comment>
+        <translation>mqtts: das eigene Zertifikat des Clients</translation>
+    </message>
+    <message>
+        <extracomment>string 2955</extracomment>
+        <source>mqtts: the key of the client's certificate</source>
+        <comment>2955</comment>
+        <translation>mqtts: der Schlüssel zum Zertifikat des Clients</translation>
+    </message>
+    <message>
+        <extracomment>string 2956</extracomment>
+        <source>the user name at the broker</source>
+        <comment>2956</comment>
+        <translation>der Benutzername beim Broker</translation>
+    </message>
+    <message>
+        <extracomment>string 2957</extracomment>
+        <source>the file whose first line is the password (mode 600)</source>
+        <comment>2957</comment>
+        <translation>die Datei, deren erste Zeile das Passwort ist (Modus 600)</translation>
+    </message>
+    <message>
+        <extracomment>string 2958</extracomment>
+        <source>the folder of the readings waiting for the broker
+(default: ~/.local/state/LyrLogger/outbox)</source>
+        <comment>2958</comment>
+        <translation>der Ordner der Messungen, die auf den Broker warten
+(Vorgabe: ~/.local/state/LyrLogger/outbox)</translation>
+    </message>
+    <message>
+        <extracomment>string 2959</extracomment>
+        <source>the outbox's limit in megabytes, 1 to 4096 (default: 64)</source>
+        <comment>2959</comment>
+        <translation>die Grenze des Postausgangs in Megabyte, 1 bis 4096 (Vorgabe: 64)</translation>
+    </message>
+    <message>
+        <extracomment>string 2960</extracomment>
+        <source>Published: %1
+Waiting:   %2</source>
+        <comment>2960</comment>
+        <translation>Veröffentlicht: %1
+Wartend:        %2</translation>
+    </message>
+    <message>
         <extracomment>string 61712</extracomment>
         <source>Please enter an integer.</source>
         <comment>61712</comment>

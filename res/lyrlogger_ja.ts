@@ -1592,6 +1592,80 @@ number, date, time, judge, temp; or none</source>
         <translation>%1 秒以内に応答がありません</translation>
     </message>
     <message>
+        <extracomment>string 2950</extracomment>
+        <source>publishes every captured reading to the MQTT broker at URL
+(mqtt://host[:port] or mqtts://host[:port]); the log goes on
+whatever the broker does</source>
+        <comment>2950</comment>
+        <translation>取り込んだ測定値をすべて URL の MQTT ブローカーへ送信します
+(mqtt://host[:port] または mqtts://host[:port])。ブローカーの状態に
+かかわらずログは続きます</translation>
+    </message>
+    <message>
+        <extracomment>string 2951</extracomment>
+        <source>the bench's name in the topics (default: host and port name)</source>
+        <comment>2951</comment>
+        <translation>トピック中の測定台の名前 (既定: ホスト名とポート名)</translation>
+    </message>
+    <message>
+        <extracomment>string 2952</extracomment>
+        <source>the topics' first level(s) (default: lyrlogger)</source>
+        <comment>2952</comment>
+        <translation>トピックの先頭の階層 (既定: lyrlogger)</translation>
+    </message>
+    <message>
+        <extracomment>string 2953</extracomment>
+        <source>mqtts: the certificate authority of the broker's certificate</source>
+        <comment>2953</comment>
+        <translation>mqtts: ブローカーの証明書を発行した認証局</translation>
+    </message>
+    <message>
+        <extracomment>string 2954</extracomment>
+        <source>mqtts: the client's own certificate</source>
+        <comment>2954</comment>
+        <translation>mqtts: クライアント自身の証明書</translation>
+    </message>
+    <message>
+        <extracomment>string 2955</extracomment>
+        <source>mqtts: the key of the client's certificate</source>
+        <comment>2955</comment>
+        <translation>mqtts: クライアント証明書の秘密鍵</translation>
+    </message>
+    <message>
+        <extracomment>string 2956</extracomment>
+        <source>the user name at the broker</source>
+        <comment>2956</comment>
+        <translation>ブローカーでのユーザー名</translation>
+    </message>
+    <message>
+        <extracomment>string 2957</extracomment>
+        <source>the file whose first line is the password (mode 600)</source>
+        <comment>2957</comment>
+        <translation>1 行目がパスワードのファイル (モード 600)</translation>
+    </message>
+    <message>
+        <extracomment>string 2958</extracomment>
+        <source>the folder of the readings waiting for the broker
+(default: ~/.local/state/LyrLogger/outbox)</source>
+        <comment>2958</comment>
+        <translation>ブローカーへの送信を待つ測定値のフォルダー
+(既定: ~/.local/state/LyrLogger/outbox)</translation>
+    </message>
+    <message>
+        <extracomment>string 2959</extracomment>
+        <source>the outbox's limit in megabytes, 1 to 4096 (default: 64)</source>
+        <comment>2959</comment>
+        <translation>送信待ちの上限 (MB)、1 ～ 4096 (既定: 64)</translation>
+    </message>
+    <message>
+        <extracomment>string 2960</extracomment>
+        <source>Published: %1
+Waiting:   %2</source>
+        <comment>2960</comment>
+        <translation>送信済み:  %1
+送信待ち:  %2</translation>
+    </message>
+    <message>
         <extracomment>string 61712</extracomment>
         <source>Please enter an integer.</source>
         <comment>61712</comment>

@@ -280,6 +280,19 @@ inline constexpr unsigned IDS_LYRLOG_HELP_QUIET = 2815;
 inline constexpr unsigned IDS_LYRLOG_HELP_VERBOSE = 2816;
 inline constexpr unsigned IDS_LYRLOG_HELP_HELP = 2817;
 
+// lyrlog's publishing: the help of its options and its lines in the summary.
+inline constexpr unsigned IDS_LYRLOG_HELP_PUBLISH = 2950;
+inline constexpr unsigned IDS_LYRLOG_HELP_BENCH = 2951;
+inline constexpr unsigned IDS_LYRLOG_HELP_TOPIC_PREFIX = 2952;
+inline constexpr unsigned IDS_LYRLOG_HELP_CA_FILE = 2953;
+inline constexpr unsigned IDS_LYRLOG_HELP_CERT_FILE = 2954;
+inline constexpr unsigned IDS_LYRLOG_HELP_KEY_FILE = 2955;
+inline constexpr unsigned IDS_LYRLOG_HELP_USER = 2956;
+inline constexpr unsigned IDS_LYRLOG_HELP_PASSWORD_FILE = 2957;
+inline constexpr unsigned IDS_LYRLOG_HELP_OUTBOX = 2958;
+inline constexpr unsigned IDS_LYRLOG_HELP_OUTBOX_SIZE = 2959;
+inline constexpr unsigned IDS_LYRLOG_SUMMARY_PUBLISHED = 2960;  // the summary's publishing lines
+
 // Publishing to the lab's MQTT broker: what the publishing recorder tells the operator.
 inline constexpr unsigned IDS_PUBLISH_BAD_URL = 2900;         // "... is not a broker address"
 inline constexpr unsigned IDS_PUBLISH_UNKNOWN_HOST = 2901;    // "... host ... is not known"

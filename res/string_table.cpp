@@ -395,6 +395,26 @@ constexpr StringEntry kStrings[] = {
     // The reason of IDS_PUBLISH_NO_BROKER when a connection was accepted but not answered; %1
     // seconds.
     {IDS_PUBLISH_NO_ANSWER, "no answer within %1 s"},
+    {IDS_LYRLOG_HELP_PUBLISH,
+     "publishes every captured reading to the MQTT broker at URL\n"
+     "(mqtt://host[:port] or mqtts://host[:port]); the log goes on\n"
+     "whatever the broker does"},
+    {IDS_LYRLOG_HELP_BENCH, "the bench's name in the topics (default: host and port name)"},
+    {IDS_LYRLOG_HELP_TOPIC_PREFIX, "the topics' first level(s) (default: lyrlogger)"},
+    {IDS_LYRLOG_HELP_CA_FILE, "mqtts: the certificate authority of the broker's certificate"},
+    {IDS_LYRLOG_HELP_CERT_FILE, "mqtts: the client's own certificate"},
+    {IDS_LYRLOG_HELP_KEY_FILE, "mqtts: the key of the client's certificate"},
+    {IDS_LYRLOG_HELP_USER, "the user name at the broker"},
+    {IDS_LYRLOG_HELP_PASSWORD_FILE, "the file whose first line is the password (mode 600)"},
+    {IDS_LYRLOG_HELP_OUTBOX,
+     "the folder of the readings waiting for the broker\n"
+     "(default: ~/.local/state/LyrLogger/outbox)"},
+    {IDS_LYRLOG_HELP_OUTBOX_SIZE, "the outbox's limit in megabytes, 1 to 4096 (default: 64)"},
+    // The summary's lines when the run published: %1 readings the broker acknowledged, %2
+    // readings still in the outbox.
+    {IDS_LYRLOG_SUMMARY_PUBLISHED,
+     "Published: %1\n"
+     "Waiting:   %2"},
     {IDP_PARSE_INT, "Please enter an integer."},
     {IDP_PARSE_REAL, "Please enter a number."},
     {IDP_PARSE_INT_RANGE, "Please enter an integer between %1 and %2."},

@@ -250,12 +250,32 @@ QString FieldText(const CSettingData& s, const SettingField& field) {
 // setting of the record but those it names (the writers read the record).
 TEST(LyrLogOptionsTest, EachOptionChangesOnlyTheSettingsItNames) {
     const std::map<QString, QString> examples = {
-        {"--port", "ttyUSB3"},  {"--baud", "38400"},    {"--mode", "trigger"},
-        {"--interval", "2.5"},  {"--count", "3"},       {"--output", "/tmp/run.csv"},
-        {"--calc", ""},         {"--columns", "temp"},  {"--separator", "space"},
-        {"--decimal", "comma"}, {"--extension", "dat"}, {"--settings", "/tmp/s.ini"},
-        {"--search", ""},       {"--quiet", ""},        {"--verbose", ""},
+        {"--port", "ttyUSB3"},
+        {"--baud", "38400"},
+        {"--mode", "trigger"},
+        {"--interval", "2.5"},
+        {"--count", "3"},
+        {"--output", "/tmp/run.csv"},
+        {"--calc", ""},
+        {"--columns", "temp"},
+        {"--separator", "space"},
+        {"--decimal", "comma"},
+        {"--extension", "dat"},
+        {"--settings", "/tmp/s.ini"},
+        {"--search", ""},
+        {"--quiet", ""},
+        {"--verbose", ""},
         {"--help", ""},
+        {"--publish", "mqtt://broker.lab"},
+        {"--bench", "bench-7"},
+        {"--prefix", "lab/a"},
+        {"--ca-file", "/etc/ca.pem"},
+        {"--cert-file", "/etc/me.pem"},
+        {"--key-file", "/etc/me.key"},
+        {"--user", "bench"},
+        {"--passwd-file", "/run/credentials/pw"},
+        {"--outbox", "/var/tmp/outbox"},
+        {"--outbox-size", "8"},
     };
     CSettingData base = IntervalSettings();
     base.Separator = 1;  // a decimal comma goes with it
@@ -280,6 +300,120 @@ TEST(LyrLogOptionsTest, EachOptionChangesOnlyTheSettingsItNames) {
                 << "changes " << row.key << " without naming it";
         }
     }
+}
+
+QString PublishFieldText(const PublishSettings& s, const PublishField& field) {
+    return std::visit(Overloaded{
+                          [&s](QString PublishSettings::*text) { return s.*text; },
+                          [&s](int PublishSettings::*number) { return QString::number(s.*number); },
+                          [&s](bool PublishSettings::*flag) { return QString::number(s.*flag); },
+                      },
+                      field);
+}
+
+// The publishing options against [PUBLISH]: each replaces the keys it names and no other, over
+// a settings file whose every key holds a value of its own; the rest of the section is the file's.
+TEST(LyrLogOptionsTest, EachPublishingOptionReplacesOnlyTheKeysItNames) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("LyrSample.ini"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            "[PUBLISH]\nEnabled=0\nBrokerUrl=mqtt://old\nBench=old\nTopicPrefix=old\n"
+            "CaFile=old\nCertFile=old\nKeyFile=old\nUser=old\nPasswordFile=old\n"
+            "OutboxDir=old\nOutboxSizeMB=2\n");
+    }
+    const std::map<QString, QString> examples = {
+        {"--publish", "mqtt://broker.lab"},
+        {"--bench", "bench-7"},
+        {"--prefix", "lab/a"},
+        {"--ca-file", "/etc/ca.pem"},
+        {"--cert-file", "/etc/me.pem"},
+        {"--key-file", "/etc/me.key"},
+        {"--user", "bench"},
+        {"--passwd-file", "/run/credentials/pw"},
+        {"--outbox", "/var/tmp/outbox"},
+        {"--outbox-size", "8"},
+    };
+    CSettingData base(path);
+    base.Load();
+    base.LogType = CaptureInterval;
+    QString error;
+    LyrLogPlan basePlan;
+    ASSERT_TRUE(MakeLyrLogPlan({}, base, kNow, basePlan, error)) << error.toStdString();
+    ASSERT_EQ(basePlan.Publish.BrokerUrl, "mqtt://old") << "the file's section is not read";
+
+    std::size_t publishing = 0;
+    for (const LyrLogOption& option : LyrLogOptionTable()) {
+        if (option.publish.empty()) continue;
+        ++publishing;
+        SCOPED_TRACE(option.name);
+        const auto example = examples.find(QLatin1String(option.name));
+        ASSERT_NE(example, examples.end()) << "give the new option an example here";
+        LyrLogOptions options;
+        ASSERT_TRUE(
+            ParseLyrLogOptions({QLatin1String(option.name), example->second}, options, error))
+            << error.toStdString();
+        CSettingData settings = base;
+        LyrLogPlan plan;
+        ASSERT_TRUE(MakeLyrLogPlan(options, settings, kNow, plan, error)) << error.toStdString();
+        for (const PublishSettingRow& row : PublishSettingRows()) {
+            const bool named = std::find(option.publish.begin(), option.publish.end(), row.field) !=
+                               option.publish.end();
+            EXPECT_EQ(PublishFieldText(plan.Publish, row.field) !=
+                          PublishFieldText(basePlan.Publish, row.field),
+                      named)
+                << row.key;
+        }
+    }
+    // Every key but Enabled (which --publish sets) has an option of its own.
+    EXPECT_EQ(publishing, PublishSettingRows().size() - 1);
+}
+
+TEST(LyrLogOptionsTest, PublishingFollowsTheSettingsFileWithoutTheOption) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("LyrSample.ini"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[PUBLISH]\nEnabled=1\nBrokerUrl=mqtt://lab:1884\n");
+    }
+    CSettingData settings(path);
+    settings.Load();
+    settings.LogType = CaptureInterval;
+    LyrLogPlan plan;
+    QString error;
+    ASSERT_TRUE(MakeLyrLogPlan({}, settings, kNow, plan, error)) << error.toStdString();
+    EXPECT_TRUE(plan.Publish.Enabled);
+    EXPECT_EQ(plan.Publish.BrokerUrl, "mqtt://lab:1884");
+
+    CSettingData off = IntervalSettings();
+    ASSERT_TRUE(MakeLyrLogPlan({}, off, kNow, plan, error)) << error.toStdString();
+    EXPECT_FALSE(plan.Publish.Enabled);
+}
+
+// The outbox's limit is refused outside the bounds the outbox keeps to, not clamped silently.
+TEST(LyrLogOptionsTest, OutboxSizeOutsideItsBoundsIsAUsageError) {
+    for (const char* value : {"0", "-1", "4097", "64MB", ""}) {
+        SCOPED_TRACE(value);
+        LyrLogOptions options;
+        QString error;
+        EXPECT_FALSE(ParseLyrLogOptions({"--outbox-size", value}, options, error));
+        EXPECT_TRUE(error.contains("--outbox-size")) << error.toStdString();
+    }
+    for (const char* value : {"1", "4096"}) {
+        LyrLogOptions options;
+        QString error;
+        EXPECT_TRUE(ParseLyrLogOptions({"--outbox-size", value}, options, error)) << value;
+    }
+}
+
+// The summary's publishing lines keep the label-colon-figure form scripts read.
+TEST(ReadingSummaryTest, PublishingLinesGiveAcknowledgedAndWaiting) {
+    EXPECT_EQ(PublishSummaryText(12, 3), "Published: 12\nWaiting:   3");
 }
 
 struct RecordedOutput final : IConsoleOutput {
