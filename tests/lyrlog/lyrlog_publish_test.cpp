@@ -1,0 +1,264 @@
+// lyrlog publishing on the simulated meter, run as a process the way an operator runs it, with a
+// mosquitto of the test's own: every captured reading reaches a consumer with its log line's
+// value and judgement, a broker that cannot be used never touches the run, and the readings of a
+// lyrlog killed while the broker was away arrive when it runs again.
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <map>
+#include <memory>
+#include <set>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "lyrlog_process.h"
+#include "sim/meter_simulator.h"
+#include "support/logging_run.h"
+#include "support/mqtt_broker.h"
+#include "support/simulator_settings.h"
+
+namespace lyr::test {
+namespace {
+
+// One reading as a consumer keeps it: its value text and judgement.
+struct Seen {
+    QString valueText;
+    QString judgement;
+    int copies = 0;
+};
+// run id -> capture number -> the reading.
+using SeenReadings = std::map<QString, std::map<int, Seen>>;
+
+SeenReadings Readings(const MqttSubscriber& subscriber) {
+    SeenReadings seen;
+    for (const MqttSubscriber::Message& m : subscriber.Messages()) {
+        if (!m.Topic.endsWith("/reading")) continue;
+        const QJsonObject o = QJsonDocument::fromJson(m.Payload).object();
+        Seen& s = seen[o.value("run_id").toString()][o.value("capture").toInt()];
+        s.valueText = o.value("value_text").toString();
+        s.judgement = o.value("judgement").toString();
+        ++s.copies;
+    }
+    return seen;
+}
+
+std::size_t Count(const SeenReadings& seen) {
+    std::size_t n = 0;
+    for (const auto& [run, captures] : seen) n += captures.size();
+    return n;
+}
+
+// Every line of the log ("number,value,judgement") is a reading of `captures`, with the same
+// value text and judgement; and there is no reading the log lacks.
+::testing::AssertionResult SameAsLog(const QStringList& lines, const std::map<int, Seen>& captures,
+                                     bool once) {
+    if (captures.size() != static_cast<std::size_t>(lines.size()))
+        return ::testing::AssertionFailure()
+               << captures.size() << " readings published, " << lines.size() << " logged";
+    for (const QString& line : lines) {
+        const QStringList f = line.split(u',');
+        if (f.size() != 3)
+            return ::testing::AssertionFailure() << "log line " << line.toStdString();
+        const auto it = captures.find(f[0].toInt());
+        if (it == captures.end())
+            return ::testing::AssertionFailure() << "not published: " << line.toStdString();
+        if (it->second.valueText != f[1] || it->second.judgement != f[2])
+            return ::testing::AssertionFailure() << "log " << line.toStdString() << ", published "
+                                                 << it->second.valueText.toStdString() << " "
+                                                 << it->second.judgement.toStdString();
+        if (once && it->second.copies != 1)
+            return ::testing::AssertionFailure() << "capture " << f[0].toStdString() << " arrived "
+                                                 << it->second.copies << " times";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The figure of one summary line ("Published: 25" gives "25").
+QString SummaryFigure(const QString& out, const QString& label) {
+    const QRegularExpression line(QStringLiteral("^%1:\\s*(.*)$").arg(label),
+                                  QRegularExpression::MultilineOption);
+    return line.match(out).captured(1).trimmed();
+}
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+class LyrLogPublishTest : public ::testing::Test {
+  public:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_settingsPath = m_dir.filePath(QStringLiteral("LyrSample.ini"));
+        m_logPath = m_dir.filePath(QStringLiteral("run.csv"));
+        m_outbox = m_dir.filePath(QStringLiteral("outbox"));
+    }
+
+    void StartSimulator(sim::SimConfig config = {}) {
+        m_sim = std::make_unique<sim::MeterSimulator>(config);
+        ASSERT_TRUE(m_sim->Start());
+        // Number, value and judgement, comma separated: what the payload carries beside them.
+        SettingsFile file(m_settingsPath);
+        file.Meter(m_sim->PortName(), config.baudRate, m_dir.path())
+            .Set("SAVE", "SaveDataIndex", QStringLiteral("1"))
+            .Set("SAVE", "SaveDate", QStringLiteral("0"))
+            .Set("SAVE", "SaveTime", QStringLiteral("0"))
+            .Set("SAVE", "SaveJudge", QStringLiteral("1"))
+            .Set("SAVE", "SaveTemp", QStringLiteral("0"));
+        for (const auto& [key, value] : m_publishKeys) file.Set("PUBLISH", key, value);
+        ASSERT_TRUE(file.Written());
+    }
+
+    // The settings, the log, the bench and the outbox, then `more`.
+    [[nodiscard]] QStringList Args(const QStringList& more, const QString& log = {}) const {
+        return QStringList{
+                   "--settings", m_settingsPath, "--output", log.isEmpty() ? m_logPath : log,
+                   "--bench",    "bench1",       "--outbox", m_outbox} +
+               more;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_settingsPath;
+    QString m_logPath;
+    QString m_outbox;
+    std::vector<std::pair<const char*, QString>> m_publishKeys;  // [PUBLISH] of the settings
+    std::unique_ptr<sim::MeterSimulator> m_sim;
+};
+
+constexpr QByteArrayView kReadings = "lyrlogger/bench1/+/reading";
+
+TEST_F(LyrLogPublishTest, EveryCapturedReadingArrivesOnceWithItsLogLinesValueAndJudgement) {
+    MqttBroker broker;
+    ASSERT_TRUE(broker.Start());
+    MqttSubscriber subscriber(broker.Port(), kReadings.toByteArray());
+    ASSERT_TRUE(WaitFor([&] { return subscriber.IsConnected(); }));
+    ASSERT_NO_FATAL_FAILURE(StartSimulator());
+
+    const LyrLogResult r = RunLyrLog(Args(
+        {"--mode", "interval", "--interval", "0.0", "--count", "30", "--publish", broker.Url()}));
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const LogContent log = ReadLog(m_logPath);
+    ASSERT_EQ(log.lines.size(), 30);
+
+    // lyrlog waited for the acknowledgements before it ended: all were on their way out.
+    ASSERT_TRUE(WaitFor([&] { return Count(Readings(subscriber)) >= 30; }))
+        << Count(Readings(subscriber)) << " arrived";
+    const SeenReadings seen = Readings(subscriber);
+    ASSERT_EQ(seen.size(), 1U) << "one run";
+    EXPECT_TRUE(SameAsLog(log.lines, seen.begin()->second, true));
+    EXPECT_EQ(SummaryFigure(r.out, "Readings"), "30");
+    EXPECT_EQ(SummaryFigure(r.out, "Published"), "30") << r.out.toStdString();
+    EXPECT_EQ(SummaryFigure(r.out, "Waiting"), "0");
+    EXPECT_TRUE(r.err.contains(broker.Url())) << "the connection is told: " << r.err.toStdString();
+}
+
+TEST_F(LyrLogPublishTest, WithoutPublishingTheSummaryHasNoPublishingLines) {
+    ASSERT_NO_FATAL_FAILURE(StartSimulator());
+    const LyrLogResult r =
+        RunLyrLog(Args({"--mode", "interval", "--interval", "0.0", "--count", "3"}));
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(SummaryFigure(r.out, "Readings"), "3");
+    EXPECT_FALSE(r.out.contains("Published")) << r.out.toStdString();
+    EXPECT_FALSE(QFile::exists(m_outbox));
+}
+
+// A broker that cannot be used: the run logs its count as without publishing, ends with 0, and
+// standard error says why the readings were not published (they wait in the outbox).
+TEST_F(LyrLogPublishTest, ABrokerThatCannotBeUsedNeverTouchesTheRun) {
+    MqttBroker guarded({.Users = {{"bench1", "right"}}});
+    ASSERT_TRUE(guarded.Start());
+    const QString wrongPassword = m_dir.filePath("password");
+    {
+        QFile f(wrongPassword);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("wrong\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(wrongPassword).constData(), 0600), 0);
+    const QString nobody = QStringLiteral("mqtt://127.0.0.1:%1").arg(FreeLoopbackPort());
+
+    struct Case {
+        const char* name;
+        QStringList options;
+        const char* told;     // a piece of the note on standard error
+        const char* waiting;  // the summary's Waiting
+    };
+    const Case cases[] = {
+        {"no broker address", {"--publish", "http://127.0.0.1"}, "is not a broker address", "0"},
+        {"nobody listening", {"--publish", nobody}, "No broker answers at", "10"},
+        {"wrong password",
+         {"--publish", guarded.Url(), "--user", "bench1", "--passwd-file", wrongPassword},
+         "refused the login",
+         "10"},
+    };
+    ASSERT_NO_FATAL_FAILURE(StartSimulator());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(m_logPath);
+        QDir(m_outbox).removeRecursively();
+        const LyrLogResult r = RunLyrLog(Args(
+            QStringList{"--mode", "interval", "--interval", "0.0", "--count", "10"} + c.options));
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const LogContent log = ReadLog(m_logPath);
+        EXPECT_FALSE(log.torn);
+        EXPECT_EQ(log.lines.size(), 10);
+        EXPECT_TRUE(NumberedOnceInOrder(log.lines));
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.told))) << r.err.toStdString();
+        EXPECT_EQ(SummaryFigure(r.out, "Readings"), "10");
+        EXPECT_EQ(SummaryFigure(r.out, "Published"), "0") << r.out.toStdString();
+        EXPECT_EQ(SummaryFigure(r.out, "Waiting"), QLatin1String(c.waiting));
+    }
+}
+
+// The durable outbox across a crash: lyrlog killed (SIGKILL) in the middle of a run while the
+// broker is down, publishing from the settings file; run again with the same outbox and the
+// broker back, it sends the first run's readings before its own.
+TEST_F(LyrLogPublishTest, ReadingsOfARunKilledWhileTheBrokerWasDownArriveWithTheNextRun) {
+    MqttBroker broker;  // its port, not started yet
+    m_publishKeys = {{"Enabled", "1"}, {"BrokerUrl", broker.Url()}};
+    sim::SimConfig config;
+    config.triggerSource = QStringLiteral("IMM");
+    config.triggerEveryMs = 150;
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(config));
+
+    LyrLogProcess first;
+    ASSERT_TRUE(first.Start(Args({"--mode", "trigger"})));
+    ASSERT_TRUE(first.WaitWhileRunning([&] { return ReadLog(m_logPath).lines.size() >= 6; }))
+        << first.Err().toStdString();
+    first.Signal(SIGKILL);
+    ASSERT_TRUE(first.WaitForExit(5000));
+    EXPECT_TRUE(first.Err().contains("No broker answers at")) << first.Err().toStdString();
+    const LogContent firstLog = ReadLog(m_logPath);
+
+    ASSERT_TRUE(broker.Start());
+    MqttSubscriber subscriber(broker.Port(), kReadings.toByteArray());
+    ASSERT_TRUE(WaitFor([&] { return subscriber.IsConnected(); }));
+    const QString secondLogPath = m_dir.filePath("second.csv");
+    const LyrLogResult second =
+        RunLyrLog(Args({"--mode", "interval", "--interval", "0.0", "--count", "3"}, secondLogPath));
+    ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
+
+    const auto total = static_cast<std::size_t>(firstLog.lines.size()) + 3;
+    ASSERT_TRUE(WaitFor([&] { return Count(Readings(subscriber)) >= total; }))
+        << Count(Readings(subscriber)) << " of " << total << " arrived";
+    const SeenReadings seen = Readings(subscriber);
+    ASSERT_EQ(seen.size(), 2U);
+    // Run ids are the runs' starts in UTC: the first sorts first.
+    EXPECT_TRUE(SameAsLog(firstLog.lines, seen.begin()->second, false));
+    EXPECT_TRUE(SameAsLog(ReadLog(secondLogPath).lines, seen.rbegin()->second, false));
+    EXPECT_EQ(SummaryFigure(second.out, "Published"), QString::number(total))
+        << second.out.toStdString();
+    EXPECT_EQ(SummaryFigure(second.out, "Waiting"), "0");
+}
+
+}  // namespace
+}  // namespace lyr::test
