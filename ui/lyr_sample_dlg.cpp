@@ -39,7 +39,6 @@
 #include "ui/about_dlg.h"
 #include "ui/comm_test_dlg.h"
 #include "ui/framework/live_region.h"
-#include "ui/framework/wait_cursor.h"
 #include "ui/judge_colors.h"
 #include "ui/readings_window.h"
 #include "ui/set_dialog.h"
@@ -487,10 +486,10 @@ bool CLyrSampleDlg::OnRunStarted(const RunStart& start) {
 void CLyrSampleDlg::OnSlowOpen(bool begins) {
     // Starting the office takes seconds; the window cannot answer meanwhile.
     if (begins) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_slowOpenCursor.emplace();
         return;
     }
-    QApplication::restoreOverrideCursor();
+    m_slowOpenCursor.reset();
     // The spreadsheet has just been shown over this window.
     raise();
     activateWindow();

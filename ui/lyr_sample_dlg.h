@@ -22,6 +22,7 @@
 #include "run/logging_run.h"
 #include "run/recorders.h"
 #include "ui/framework/dialog.h"
+#include "ui/framework/wait_cursor.h"
 
 class QContextMenuEvent;
 class QLabel;
@@ -203,8 +204,9 @@ class CLyrSampleDlg : public CDialog, public IRunView {
     // The meter (CMeterComm::IdentifiedAs) that wrote each log file of this session, by path.
     QHash<QString, QString> m_fileMeters;
     QString m_strRunIdentity;  // the meter of the run starting, until its file is open
-    std::unique_ptr<QObject> m_pEnterFilter;  // ENTER in the program's other windows
-    QTimer m_statusTimer;                     // the elapsed time, once a second
+    std::optional<CWaitCursor> m_slowOpenCursor;  // while the office opens (OnSlowOpen)
+    std::unique_ptr<QObject> m_pEnterFilter;      // ENTER in the program's other windows
+    QTimer m_statusTimer;                         // the elapsed time, once a second
     void ResetDisplay();
     // Tells a screen reader the reading on display with its judgement and its number (0: a
     // monitor run, which numbers nothing).
