@@ -32,6 +32,8 @@ constexpr quint32 MaxSettleMs = 2000;
 // at the next command; the bound keeps a stop from waiting behind a meter that stays silent.
 constexpr quint32 StepTimeoutMs = 1000;
 constexpr quint32 TemperatureTimeoutMs = 500;
+// The longest single wait of a receive for the meter's bytes (see ReceiveReply).
+constexpr quint32 ReceiveSliceMs = 20;
 const QString UnknownSerial = QStringLiteral("--------");
 // The maker field every meter of ours answers "*idn?" with.
 const QString MakerName = QStringLiteral("ZORVA");
@@ -301,8 +303,13 @@ QString CMeterComm::ReceiveReply(quint32 timeoutMs) {
             m_tracedLine.Clear();
             break;
         }
-        // Woken by the next bytes at once rather than after a fixed sleep.
-        (void)WaitForInput(1);
+        // Woken by the next bytes (or a hang-up) at once rather than after a fixed sleep. A
+        // meter gone quiet would otherwise cost a wake-up per millisecond for the whole time-out;
+        // the slice bounds how late a vanished device node (seen by NoteLineLost) and the
+        // time-out itself are noticed.
+        const quint32 spent = GetTickCount() - start;
+        (void)WaitForInput(
+            std::min<quint32>(timeoutMs - std::min(spent, timeoutMs) + 1, ReceiveSliceMs));
     }
     return reply;
 }
