@@ -213,7 +213,7 @@ void CMqttClient::Connect() {
     const int rc = mosquitto_connect_async(m, host.toUtf8().constData(), m_options.Broker.Port,
                                            m_options.KeepAliveS);
     if (rc != MOSQ_ERR_SUCCESS) {
-        Ended(MqttProblem::NoBroker, ErrorText(rc, errno));
+        Ended(ProblemOf(rc), ErrorText(rc, errno));
         return;
     }
     const int fd = mosquitto_socket(m);
@@ -234,10 +234,15 @@ void CMqttClient::Step(int (*step)(mosquitto*, int)) {
     const int savedErrno = errno;
     AfterStep();
     if (!m_mosq || rc == MOSQ_ERR_SUCCESS) return;
-    if (!m_bConnected && (rc == MOSQ_ERR_TLS || rc == MOSQ_ERR_TLS_HANDSHAKE))
-        Ended(MqttProblem::Tls, ErrorText(rc, savedErrno));
-    else
-        Ended(m_bConnected ? MqttProblem::Lost : MqttProblem::NoBroker, ErrorText(rc, savedErrno));
+    Ended(ProblemOf(rc), ErrorText(rc, savedErrno));
+}
+
+MqttProblem CMqttClient::ProblemOf(int rc) const {
+    if (m_bConnected) return MqttProblem::Lost;
+    // A handshake that failed ends the step or, as libmosquitto also reports it, the
+    // connection: either way it is the certificate, not a missing broker.
+    return rc == MOSQ_ERR_TLS || rc == MOSQ_ERR_TLS_HANDSHAKE ? MqttProblem::Tls
+                                                              : MqttProblem::NoBroker;
 }
 
 void CMqttClient::AfterStep() {
@@ -265,8 +270,7 @@ void CMqttClient::AfterStep() {
         if (!m_mosq) return;
     }
     if (m_bDisconnectSeen) {
-        Ended(m_bConnected ? MqttProblem::Lost : MqttProblem::NoBroker,
-              ErrorText(m_disconnectRc, errno));
+        Ended(ProblemOf(m_disconnectRc), ErrorText(m_disconnectRc, errno));
         return;
     }
     UpdateWriteInterest();

@@ -105,6 +105,8 @@ class CMqttClient final : public QObject {
     void Step(int (*step)(mosquitto*, int));
     void AfterStep();
     void Ended(MqttProblem problem, const QString& detail);
+    // What a libmosquitto error `rc` means for this connection.
+    [[nodiscard]] MqttProblem ProblemOf(int rc) const;
     void Teardown();
     void ScheduleRetry();
     void UpdateWriteInterest();

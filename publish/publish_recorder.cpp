@@ -4,7 +4,6 @@
 
 #include <cerrno>
 
-#include <QRegularExpression>
 #include <QSysInfo>
 
 #include "publish/publish_trace.h"
@@ -24,27 +23,27 @@ QString CleanPrefix(const QString& prefix) {
     return levels.isEmpty() ? QStringLiteral("lyrlogger") : levels.join(QLatin1Char('/'));
 }
 
-// The URL as the operator's messages show it: a password written into it stays out.
-QString ShownUrl(QString url) {
-    static const QRegularExpression password(QStringLiteral("(//[^/@:]*):[^/@]*@"));
-    return url.replace(password, QStringLiteral("\\1@"));
-}
-
 QString OutboxReason(int error) {
     return error == EWOULDBLOCK ? LoadString(IDS_CAUSE_FILE_IN_USE) : FileErrorReason(error);
 }
 
 }  // namespace
 
+BenchTopics BenchTopicsOf(const PublishSettings& settings, const QString& hostName,
+                          const QString& portName) {
+    const QString host = hostName.isEmpty() ? QSysInfo::machineHostName() : hostName;
+    BenchTopics topics;
+    topics.Prefix = CleanPrefix(settings.TopicPrefix);
+    topics.Bench = settings.Bench.trimmed().isEmpty() ? DefaultBenchName(host, portName)
+                                                      : TopicLevel(settings.Bench);
+    return topics;
+}
+
 CPublishRecorder::CPublishRecorder(PublishSettings settings, const QString& portName,
                                    PublishTuning tuning)
-    : m_settings(std::move(settings)), m_tuning(std::move(tuning)) {
-    const QString host =
-        m_tuning.HostName.isEmpty() ? QSysInfo::machineHostName() : m_tuning.HostName;
-    m_topics.Prefix = CleanPrefix(m_settings.TopicPrefix);
-    m_topics.Bench = m_settings.Bench.trimmed().isEmpty() ? DefaultBenchName(host, portName)
-                                                          : TopicLevel(m_settings.Bench);
-}
+    : m_settings(std::move(settings)),
+      m_tuning(std::move(tuning)),
+      m_topics(BenchTopicsOf(m_settings, m_tuning.HostName, portName)) {}
 
 CPublishRecorder::~CPublishRecorder() {
     if (Connected()) {
@@ -61,15 +60,12 @@ QString CPublishRecorder::OutboxFolder() const {
 }
 
 bool CPublishRecorder::Start() {
-    m_broker = ParseBrokerUrl(m_settings.BrokerUrl);
-    if (!m_broker) {
-        Note(IDS_PUBLISH_BAD_URL,
-             LoadString(IDS_PUBLISH_BAD_URL).arg(ShownUrl(m_settings.BrokerUrl)));
+    BrokerSetup setup = PrepareBroker(m_settings);
+    if (!setup.Options) {
+        Note(setup.Refusal.Message, setup.Refusal.Text);
         return false;
     }
-    MqttOptions options;
-    options.Broker = *m_broker;
-    if (!ReadPassword(options.Password)) return false;
+    m_broker = setup.Options->Broker;
     const QString folder = OutboxFolder();
     if (folder.isEmpty()) {
         Note(IDS_PUBLISH_NO_OUTBOX_PLACE, LoadString(IDS_PUBLISH_NO_OUTBOX_PLACE));
@@ -80,11 +76,8 @@ bool CPublishRecorder::Start() {
              LoadString(IDS_PUBLISH_OUTBOX_OPEN).arg(folder, OutboxReason(m_outbox.Error())));
         return false;
     }
+    MqttOptions options = std::move(*setup.Options);
     options.ClientId = QStringLiteral("lyrlogger-%1-%2").arg(m_topics.Bench).arg(::getpid());
-    options.CaFile = m_settings.CaFile;
-    options.CertFile = m_settings.CertFile;
-    options.KeyFile = m_settings.KeyFile;
-    options.User = m_settings.User;
     options.WillTopic = m_topics.Status();
     options.WillPayload = BenchStateText(BenchState::Offline);
     options.KeepAliveS = m_tuning.KeepAliveS;
@@ -102,33 +95,6 @@ bool CPublishRecorder::Start() {
     };
     m_client->Start();
     return true;
-}
-
-bool CPublishRecorder::ReadPassword(QByteArray& password) {
-    if (m_settings.User.isEmpty() || m_settings.PasswordFile.isEmpty()) return true;
-    PasswordFile file = ReadPasswordFile(m_settings.PasswordFile);
-    const QString& path = m_settings.PasswordFile;
-    switch (file.Fault) {
-        case PasswordFile::Problem::None:
-            password = std::move(file.Password);
-            return true;
-        case PasswordFile::Problem::Unreadable:
-            Note(
-                IDS_PUBLISH_PASSWORD_UNREADABLE,
-                LoadString(IDS_PUBLISH_PASSWORD_UNREADABLE).arg(path, FileErrorReason(file.Error)));
-            return false;
-        case PasswordFile::Problem::NotRegular:
-            Note(IDS_PUBLISH_PASSWORD_NOT_FILE,
-                 LoadString(IDS_PUBLISH_PASSWORD_NOT_FILE).arg(path));
-            return false;
-        case PasswordFile::Problem::Exposed:
-            Note(
-                IDS_PUBLISH_PASSWORD_EXPOSED,
-                LoadString(IDS_PUBLISH_PASSWORD_EXPOSED)
-                    .arg(path, QStringLiteral("%1").arg(file.Permissions, 4, 8, QLatin1Char('0'))));
-            return false;
-    }
-    return false;
 }
 
 bool CPublishRecorder::OnRunStarted(const RunStart& start) {
@@ -204,34 +170,13 @@ void CPublishRecorder::NoteProblem(MqttProblem problem, const QString& detail) {
     if (m_bProblemTold && problem == m_lastProblem) return;
     m_bProblemTold = true;
     m_lastProblem = problem;
-    const QString url = m_broker ? m_broker->Url() : ShownUrl(m_settings.BrokerUrl);
-    switch (problem) {
-        case MqttProblem::UnknownHost:
-            Note(IDS_PUBLISH_UNKNOWN_HOST, LoadString(IDS_PUBLISH_UNKNOWN_HOST).arg(url, detail));
-            break;
-        case MqttProblem::NoBroker:
-            Note(IDS_PUBLISH_NO_BROKER, LoadString(IDS_PUBLISH_NO_BROKER).arg(url, detail));
-            break;
-        case MqttProblem::LoginRefused:
-            Note(IDS_PUBLISH_LOGIN_REFUSED, LoadString(IDS_PUBLISH_LOGIN_REFUSED).arg(url));
-            break;
-        case MqttProblem::NotAuthorised:
-            Note(IDS_PUBLISH_NOT_AUTHORISED,
-                 LoadString(IDS_PUBLISH_NOT_AUTHORISED).arg(url, detail));
-            break;
-        case MqttProblem::Tls:
-            Note(IDS_PUBLISH_TLS_FAILED, LoadString(IDS_PUBLISH_TLS_FAILED).arg(url, detail));
-            break;
-        case MqttProblem::TlsFiles:
-            Note(IDS_PUBLISH_TLS_FILES, LoadString(IDS_PUBLISH_TLS_FILES).arg(detail));
-            break;
-        case MqttProblem::Lost:
-            Note(IDS_PUBLISH_LOST, LoadString(IDS_PUBLISH_LOST).arg(url, detail));
-            break;
-    }
+    const QString url = m_broker ? m_broker->Url() : ShownBrokerUrl(m_settings.BrokerUrl);
+    const PublishNote note = ProblemNote(problem, url, detail);
+    Note(note.Message, note.Text);
 }
 
 void CPublishRecorder::OnConnected() {
+    m_bEverConnected = true;
     m_bProblemTold = false;
     Note(IDS_PUBLISH_CONNECTED, LoadString(IDS_PUBLISH_CONNECTED).arg(m_broker->Url()));
     Forget();

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "publish/broker_connection.h"
 #include "publish/mqtt_client.h"
 #include "publish/outbox.h"
 #include "publish/payload.h"
@@ -16,11 +17,10 @@
 
 namespace lyr {
 
-// What publishing tells the operator: a string id and its text.
-struct PublishNote {
-    unsigned Message = 0;
-    QString Text;
-};
+// The topics of the bench the settings name, on the machine `hostName` (empty: this one) with the
+// meter on `portName` (the bench's default name).
+[[nodiscard]] BenchTopics BenchTopicsOf(const PublishSettings& settings, const QString& hostName,
+                                        const QString& portName);
 
 // What the program fixes and tests shorten: the in-flight window, the connection's timing, the
 // outbox's sync (a write per reading, as the log line; with SyncEachRecord an fdatasync too) and
@@ -74,6 +74,10 @@ class CPublishRecorder final : public IRunRecorder {
 
     // Where publishing stands, for the status line.
     [[nodiscard]] bool Connected() const { return m_client && m_client->Connected(); }
+    // Start succeeded: the recorder publishes (or keeps trying to).
+    [[nodiscard]] bool Started() const { return m_client != nullptr; }
+    // A connection was made since Start.
+    [[nodiscard]] bool EverConnected() const { return m_bEverConnected; }
     [[nodiscard]] qint64 Waiting() const { return m_outbox.Waiting(); }
     // Readings the broker acknowledged since Start, an earlier run's waiting ones among them.
     [[nodiscard]] qint64 Acknowledged() const { return m_nAcknowledged; }
@@ -100,8 +104,6 @@ class CPublishRecorder final : public IRunRecorder {
         bool Acked;
     };
 
-    // The password of the settings' file into `password`; false (told) when it may not be used.
-    [[nodiscard]] bool ReadPassword(QByteArray& password);
     void Note(unsigned message, const QString& text);
     void NoteProblem(MqttProblem problem, const QString& detail);
     void OnConnected();
@@ -128,6 +130,7 @@ class CPublishRecorder final : public IRunRecorder {
     bool m_bPaused = false;     // the outbox was full or refused the last reading
     qint64 m_nUnpublished = 0;  // readings not taken into the outbox while paused
     qint64 m_nAcknowledged = 0;
+    bool m_bEverConnected = false;
     bool m_bProblemTold = false;  // a connection problem was told since the last connect
     MqttProblem m_lastProblem = MqttProblem::Lost;
 };

@@ -1594,6 +1594,198 @@ number, date, time, judge, temp; oder none</translation>
         <translation>keine Antwort innerhalb von %1 s</translation>
     </message>
     <message>
+        <extracomment>string 2918</extracomment>
+        <source>Publishing...</source>
+        <comment>2918</comment>
+        <translation>Veröffentlichen...</translation>
+    </message>
+    <message>
+        <extracomment>string 2919</extracomment>
+        <source>Publishing</source>
+        <comment>2919</comment>
+        <translation>Veröffentlichen</translation>
+    </message>
+    <message>
+        <extracomment>string 2920</extracomment>
+        <source>Publish every captured reading to the lab's broker</source>
+        <comment>2920</comment>
+        <translation>Jeden erfassten Messwert an den Broker des Labors senden</translation>
+    </message>
+    <message>
+        <extracomment>string 2921</extracomment>
+        <source>Broker:</source>
+        <comment>2921</comment>
+        <translation>Broker:</translation>
+    </message>
+    <message>
+        <extracomment>string 2922</extracomment>
+        <source>mqtt://host:1883 or mqtts://host:8883</source>
+        <comment>2922</comment>
+        <translation>mqtt://Host:1883 oder mqtts://Host:8883</translation>
+    </message>
+    <message>
+        <extracomment>string 2923</extracomment>
+        <source>Bench name:</source>
+        <comment>2923</comment>
+        <translation>Name des Messplatzes:</translation>
+    </message>
+    <message>
+        <extracomment>string 2924</extracomment>
+        <source>Topic prefix:</source>
+        <comment>2924</comment>
+        <translation>Topic-Präfix:</translation>
+    </message>
+    <message>
+        <extracomment>string 2925</extracomment>
+        <source>CA file (mqtts):</source>
+        <comment>2925</comment>
+        <translation>CA-Datei (mqtts):</translation>
+    </message>
+    <message>
+        <extracomment>string 2926</extracomment>
+        <source>Client certificate:</source>
+        <comment>2926</comment>
+        <translation>Client-Zertifikat:</translation>
+    </message>
+    <message>
+        <extracomment>string 2927</extracomment>
+        <source>Client key:</source>
+        <comment>2927</comment>
+        <translation>Client-Schlüssel:</translation>
+    </message>
+    <message>
+        <extracomment>string 2928</extracomment>
+        <source>User name:</source>
+        <comment>2928</comment>
+        <translation>Benutzername:</translation>
+    </message>
+    <message>
+        <extracomment>string 2929</extracomment>
+        <source>Password file:</source>
+        <comment>2929</comment>
+        <translation>Passwortdatei:</translation>
+    </message>
+    <message>
+        <extracomment>string 2930</extracomment>
+        <source>Outbox folder:</source>
+        <comment>2930</comment>
+        <translation>Ordner des Postausgangs:</translation>
+    </message>
+    <message>
+        <extracomment>string 2931</extracomment>
+        <source>Outbox size:</source>
+        <comment>2931</comment>
+        <translation>Größe des Postausgangs:</translation>
+    </message>
+    <message>
+        <extracomment>string 2932</extracomment>
+        <source> MB</source>
+        <comment>2932</comment>
+        <translation> MB</translation>
+    </message>
+    <message>
+        <extracomment>string 2933</extracomment>
+        <source>Browse...</source>
+        <comment>2933</comment>
+        <translation>Durchsuchen...</translation>
+    </message>
+    <message>
+        <extracomment>string 2934</extracomment>
+        <source>Test connection</source>
+        <comment>2934</comment>
+        <translation>Verbindung testen</translation>
+    </message>
+    <message>
+        <extracomment>string 2935</extracomment>
+        <source>Connecting to %1 ...</source>
+        <comment>2935</comment>
+        <translation>Verbindung zu %1 ...</translation>
+    </message>
+    <message>
+        <extracomment>string 2936</extracomment>
+        <source>Readings go to %1</source>
+        <comment>2936</comment>
+        <translation>Messwerte gehen an %1</translation>
+    </message>
+    <message>
+        <extracomment>string 2937</extracomment>
+        <source>A client certificate needs its key, and a key its certificate.</source>
+        <comment>2937</comment>
+        <translation>Ein Client-Zertifikat braucht seinen Schlüssel und ein Schlüssel sein Zertifikat.</translation>
+    </message>
+    <message>
+        <extracomment>string 2938</extracomment>
+        <source>default: %1</source>
+        <comment>2938</comment>
+        <translation>Vorgabe: %1</translation>
+    </message>
+    <message>
+        <extracomment>string 2939</extracomment>
+        <source>Broker: connected</source>
+        <comment>2939</comment>
+        <translation>Broker: verbunden</translation>
+    </message>
+    <message>
+        <extracomment>string 2940</extracomment>
+        <source>Broker: connected, %1 readings waiting</source>
+        <comment>2940</comment>
+        <translation>Broker: verbunden, %1 Messwerte warten</translation>
+    </message>
+    <message>
+        <extracomment>string 2941</extracomment>
+        <source>Broker: reconnecting, %1 readings waiting</source>
+        <comment>2941</comment>
+        <translation>Broker: Verbindung wird wiederhergestellt, %1 Messwerte warten</translation>
+    </message>
+    <message>
+        <extracomment>string 2942</extracomment>
+        <source>Broker: connecting</source>
+        <comment>2942</comment>
+        <translation>Broker: Verbindung wird aufgebaut</translation>
+    </message>
+    <message>
+        <extracomment>string 2943</extracomment>
+        <source>Broker: paused, the outbox is full</source>
+        <comment>2943</comment>
+        <translation>Broker: angehalten, der Postausgang ist voll</translation>
+    </message>
+    <message>
+        <extracomment>string 2944</extracomment>
+        <source>Broker: not publishing</source>
+        <comment>2944</comment>
+        <translation>Broker: keine Veröffentlichung</translation>
+    </message>
+    <message>
+        <extracomment>string 2945</extracomment>
+        <source>Connected: the broker at %1 accepts this bench.</source>
+        <comment>2945</comment>
+        <translation>Verbunden: Der Broker unter %1 nimmt diesen Messplatz an.</translation>
+    </message>
+    <message>
+        <extracomment>string 2946</extracomment>
+        <source>No broker at that address: %1 (%2).</source>
+        <comment>2946</comment>
+        <translation>Kein Broker unter dieser Adresse: %1 (%2).</translation>
+    </message>
+    <message>
+        <extracomment>string 2947</extracomment>
+        <source>Unknown host: %1 (%2).</source>
+        <comment>2947</comment>
+        <translation>Unbekannter Host: %1 (%2).</translation>
+    </message>
+    <message>
+        <extracomment>string 2948</extracomment>
+        <source>Refused: wrong user name or password.</source>
+        <comment>2948</comment>
+        <translation>Abgelehnt: falscher Benutzername oder falsches Passwort.</translation>
+    </message>
+    <message>
+        <extracomment>string 2949</extracomment>
+        <source>Refused: not authorised (%1).</source>
+        <comment>2949</comment>
+        <translation>Abgelehnt: nicht berechtigt (%1).</translation>
+    </message>
+    <message>
         <extracomment>string 2950</extracomment>
         <source>publishes every captured reading to the MQTT broker at URL
 (mqtt://host[:port] or mqtts://host[:port]); the log goes on
@@ -1666,6 +1858,18 @@ Waiting:   %2</source>
         <comment>2960</comment>
         <translation>Veröffentlicht: %1
 Wartend:        %2</translation>
+    </message>
+    <message>
+        <extracomment>string 2998</extracomment>
+        <source>TLS: the broker's certificate does not match (%1). Check the CA file and the host name.</source>
+        <comment>2998</comment>
+        <translation>TLS: Das Zertifikat des Brokers passt nicht (%1). Prüfen Sie die CA-Datei und den Hostnamen.</translation>
+    </message>
+    <message>
+        <extracomment>string 2999</extracomment>
+        <source>TLS: the CA, certificate or key file cannot be used (%1).</source>
+        <comment>2999</comment>
+        <translation>TLS: Die CA-, Zertifikats- oder Schlüsseldatei ist nicht verwendbar (%1).</translation>
     </message>
     <message>
         <extracomment>string 61712</extracomment>

@@ -1592,6 +1592,198 @@ number, date, time, judge, temp; or none</source>
         <translation>%1 秒以内に応答がありません</translation>
     </message>
     <message>
+        <extracomment>string 2918</extracomment>
+        <source>Publishing...</source>
+        <comment>2918</comment>
+        <translation>パブリッシュ...</translation>
+    </message>
+    <message>
+        <extracomment>string 2919</extracomment>
+        <source>Publishing</source>
+        <comment>2919</comment>
+        <translation>パブリッシュ</translation>
+    </message>
+    <message>
+        <extracomment>string 2920</extracomment>
+        <source>Publish every captured reading to the lab's broker</source>
+        <comment>2920</comment>
+        <translation>取り込んだすべての測定値をラボのブローカーへ送信する</translation>
+    </message>
+    <message>
+        <extracomment>string 2921</extracomment>
+        <source>Broker:</source>
+        <comment>2921</comment>
+        <translation>ブローカー:</translation>
+    </message>
+    <message>
+        <extracomment>string 2922</extracomment>
+        <source>mqtt://host:1883 or mqtts://host:8883</source>
+        <comment>2922</comment>
+        <translation>mqtt://ホスト:1883 または mqtts://ホスト:8883</translation>
+    </message>
+    <message>
+        <extracomment>string 2923</extracomment>
+        <source>Bench name:</source>
+        <comment>2923</comment>
+        <translation>ベンチ名:</translation>
+    </message>
+    <message>
+        <extracomment>string 2924</extracomment>
+        <source>Topic prefix:</source>
+        <comment>2924</comment>
+        <translation>トピックの接頭辞:</translation>
+    </message>
+    <message>
+        <extracomment>string 2925</extracomment>
+        <source>CA file (mqtts):</source>
+        <comment>2925</comment>
+        <translation>CA ファイル (mqtts):</translation>
+    </message>
+    <message>
+        <extracomment>string 2926</extracomment>
+        <source>Client certificate:</source>
+        <comment>2926</comment>
+        <translation>クライアント証明書:</translation>
+    </message>
+    <message>
+        <extracomment>string 2927</extracomment>
+        <source>Client key:</source>
+        <comment>2927</comment>
+        <translation>クライアント鍵:</translation>
+    </message>
+    <message>
+        <extracomment>string 2928</extracomment>
+        <source>User name:</source>
+        <comment>2928</comment>
+        <translation>ユーザー名:</translation>
+    </message>
+    <message>
+        <extracomment>string 2929</extracomment>
+        <source>Password file:</source>
+        <comment>2929</comment>
+        <translation>パスワードファイル:</translation>
+    </message>
+    <message>
+        <extracomment>string 2930</extracomment>
+        <source>Outbox folder:</source>
+        <comment>2930</comment>
+        <translation>送信待ちフォルダー:</translation>
+    </message>
+    <message>
+        <extracomment>string 2931</extracomment>
+        <source>Outbox size:</source>
+        <comment>2931</comment>
+        <translation>送信待ちの容量:</translation>
+    </message>
+    <message>
+        <extracomment>string 2932</extracomment>
+        <source> MB</source>
+        <comment>2932</comment>
+        <translation> MB</translation>
+    </message>
+    <message>
+        <extracomment>string 2933</extracomment>
+        <source>Browse...</source>
+        <comment>2933</comment>
+        <translation>参照...</translation>
+    </message>
+    <message>
+        <extracomment>string 2934</extracomment>
+        <source>Test connection</source>
+        <comment>2934</comment>
+        <translation>接続テスト</translation>
+    </message>
+    <message>
+        <extracomment>string 2935</extracomment>
+        <source>Connecting to %1 ...</source>
+        <comment>2935</comment>
+        <translation>%1 に接続しています...</translation>
+    </message>
+    <message>
+        <extracomment>string 2936</extracomment>
+        <source>Readings go to %1</source>
+        <comment>2936</comment>
+        <translation>測定値の送信先: %1</translation>
+    </message>
+    <message>
+        <extracomment>string 2937</extracomment>
+        <source>A client certificate needs its key, and a key its certificate.</source>
+        <comment>2937</comment>
+        <translation>クライアント証明書には鍵が、鍵には証明書が必要です。</translation>
+    </message>
+    <message>
+        <extracomment>string 2938</extracomment>
+        <source>default: %1</source>
+        <comment>2938</comment>
+        <translation>既定値: %1</translation>
+    </message>
+    <message>
+        <extracomment>string 2939</extracomment>
+        <source>Broker: connected</source>
+        <comment>2939</comment>
+        <translation>ブローカー: 接続済み</translation>
+    </message>
+    <message>
+        <extracomment>string 2940</extracomment>
+        <source>Broker: connected, %1 readings waiting</source>
+        <comment>2940</comment>
+        <translation>ブローカー: 接続済み、%1 件の測定値が送信待ち</translation>
+    </message>
+    <message>
+        <extracomment>string 2941</extracomment>
+        <source>Broker: reconnecting, %1 readings waiting</source>
+        <comment>2941</comment>
+        <translation>ブローカー: 再接続中、%1 件の測定値が送信待ち</translation>
+    </message>
+    <message>
+        <extracomment>string 2942</extracomment>
+        <source>Broker: connecting</source>
+        <comment>2942</comment>
+        <translation>ブローカー: 接続中</translation>
+    </message>
+    <message>
+        <extracomment>string 2943</extracomment>
+        <source>Broker: paused, the outbox is full</source>
+        <comment>2943</comment>
+        <translation>ブローカー: 一時停止、送信待ちがいっぱいです</translation>
+    </message>
+    <message>
+        <extracomment>string 2944</extracomment>
+        <source>Broker: not publishing</source>
+        <comment>2944</comment>
+        <translation>ブローカー: 送信していません</translation>
+    </message>
+    <message>
+        <extracomment>string 2945</extracomment>
+        <source>Connected: the broker at %1 accepts this bench.</source>
+        <comment>2945</comment>
+        <translation>接続しました: %1 のブローカーはこのベンチを受け付けます。</translation>
+    </message>
+    <message>
+        <extracomment>string 2946</extracomment>
+        <source>No broker at that address: %1 (%2).</source>
+        <comment>2946</comment>
+        <translation>そのアドレスにブローカーがありません: %1 (%2)。</translation>
+    </message>
+    <message>
+        <extracomment>string 2947</extracomment>
+        <source>Unknown host: %1 (%2).</source>
+        <comment>2947</comment>
+        <translation>不明なホスト: %1 (%2)。</translation>
+    </message>
+    <message>
+        <extracomment>string 2948</extracomment>
+        <source>Refused: wrong user name or password.</source>
+        <comment>2948</comment>
+        <translation>拒否されました: ユーザー名またはパスワードが違います。</translation>
+    </message>
+    <message>
+        <extracomment>string 2949</extracomment>
+        <source>Refused: not authorised (%1).</source>
+        <comment>2949</comment>
+        <translation>拒否されました: 権限がありません (%1)。</translation>
+    </message>
+    <message>
         <extracomment>string 2950</extracomment>
         <source>publishes every captured reading to the MQTT broker at URL
 (mqtt://host[:port] or mqtts://host[:port]); the log goes on
@@ -1664,6 +1856,18 @@ Waiting:   %2</source>
         <comment>2960</comment>
         <translation>送信済み:  %1
 送信待ち:  %2</translation>
+    </message>
+    <message>
+        <extracomment>string 2998</extracomment>
+        <source>TLS: the broker's certificate does not match (%1). Check the CA file and the host name.</source>
+        <comment>2998</comment>
+        <translation>TLS: ブローカーの証明書が一致しません (%1)。CA ファイルとホスト名を確認してください。</translation>
+    </message>
+    <message>
+        <extracomment>string 2999</extracomment>
+        <source>TLS: the CA, certificate or key file cannot be used (%1).</source>
+        <comment>2999</comment>
+        <translation>TLS: CA、証明書、または鍵のファイルを使用できません (%1)。</translation>
     </message>
     <message>
         <extracomment>string 61712</extracomment>

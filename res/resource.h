@@ -313,6 +313,42 @@ inline constexpr unsigned IDS_PUBLISH_RESUMED = 2915;          // "Publishing re
 inline constexpr unsigned IDS_PUBLISH_NO_OUTBOX_PLACE = 2916;  // "No folder for the outbox ..."
 inline constexpr unsigned IDS_PUBLISH_NO_ANSWER = 2917;        // "no answer within %1 s"
 
+// Publishing in the window: its menu item and dialog, the status line's part, the test's outcomes.
+inline constexpr unsigned IDS_MENU_PUBLISHING = 2918;
+inline constexpr unsigned IDS_PUBLISH_DLG_TITLE = 2919;
+inline constexpr unsigned IDS_PUBLISH_DLG_ENABLED = 2920;
+inline constexpr unsigned IDS_PUBLISH_DLG_URL = 2921;
+inline constexpr unsigned IDS_PUBLISH_DLG_URL_HINT = 2922;
+inline constexpr unsigned IDS_PUBLISH_DLG_BENCH = 2923;
+inline constexpr unsigned IDS_PUBLISH_DLG_PREFIX = 2924;
+inline constexpr unsigned IDS_PUBLISH_DLG_CA = 2925;
+inline constexpr unsigned IDS_PUBLISH_DLG_CERT = 2926;
+inline constexpr unsigned IDS_PUBLISH_DLG_KEY = 2927;
+inline constexpr unsigned IDS_PUBLISH_DLG_USER = 2928;
+inline constexpr unsigned IDS_PUBLISH_DLG_PASSWORD_FILE = 2929;
+inline constexpr unsigned IDS_PUBLISH_DLG_OUTBOX = 2930;
+inline constexpr unsigned IDS_PUBLISH_DLG_OUTBOX_SIZE = 2931;
+inline constexpr unsigned IDS_PUBLISH_DLG_MB = 2932;
+inline constexpr unsigned IDS_PUBLISH_DLG_BROWSE = 2933;
+inline constexpr unsigned IDS_PUBLISH_DLG_TEST = 2934;
+inline constexpr unsigned IDS_PUBLISH_DLG_TESTING = 2935;
+inline constexpr unsigned IDS_PUBLISH_DLG_TOPIC = 2936;
+inline constexpr unsigned IDS_PUBLISH_DLG_CERT_KEY = 2937;
+inline constexpr unsigned IDS_PUBLISH_DLG_DEFAULT = 2938;
+inline constexpr unsigned IDS_BROKER_CONNECTED = 2939;
+inline constexpr unsigned IDS_BROKER_CONNECTED_WAITING = 2940;
+inline constexpr unsigned IDS_BROKER_RECONNECTING = 2941;
+inline constexpr unsigned IDS_BROKER_CONNECTING = 2942;
+inline constexpr unsigned IDS_BROKER_PAUSED = 2943;
+inline constexpr unsigned IDS_BROKER_OFF = 2944;
+inline constexpr unsigned IDS_TEST_CONNECTED = 2945;
+inline constexpr unsigned IDS_TEST_NO_BROKER = 2946;
+inline constexpr unsigned IDS_TEST_UNKNOWN_HOST = 2947;
+inline constexpr unsigned IDS_TEST_LOGIN_REFUSED = 2948;
+inline constexpr unsigned IDS_TEST_NOT_AUTHORISED = 2949;
+inline constexpr unsigned IDS_TEST_TLS = 2998;
+inline constexpr unsigned IDS_TEST_TLS_FILES = 2999;
+
 // Prompts of the dialog data exchange (the framework's own strings, outside the program's
 // ranges).
 inline constexpr unsigned IDP_PARSE_INT = 0xF110;   // "Please enter an integer."
@@ -326,6 +362,7 @@ inline constexpr unsigned ID_MENU_SETTINGS = 32773;   // opens the settings dial
 inline constexpr unsigned ID_MENU_ABOUT = 32775;      // opens the version dialog
 inline constexpr unsigned ID_MENU_COMM_TEST = 32777;  // opens the communication test dialog
 inline constexpr unsigned ID_MENU_READINGS = 32810;   // opens the Readings window
+inline constexpr unsigned ID_MENU_PUBLISHING = 32820;  // opens the Publishing dialog
 // The version item of the main window's context menu (the system menu on Windows); compared
 // with its low four bits cleared.
 inline constexpr unsigned IDM_ABOUTBOX = 0x0010;

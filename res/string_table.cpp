@@ -395,6 +395,51 @@ constexpr StringEntry kStrings[] = {
     // The reason of IDS_PUBLISH_NO_BROKER when a connection was accepted but not answered; %1
     // seconds.
     {IDS_PUBLISH_NO_ANSWER, "no answer within %1 s"},
+    // the menu item of the Publishing dialog
+    {IDS_MENU_PUBLISHING, "Publishing..."},
+    {IDS_PUBLISH_DLG_TITLE, "Publishing"},
+    {IDS_PUBLISH_DLG_ENABLED, "Publish every captured reading to the lab's broker"},
+    {IDS_PUBLISH_DLG_URL, "Broker:"},
+    {IDS_PUBLISH_DLG_URL_HINT, "mqtt://host:1883 or mqtts://host:8883"},
+    {IDS_PUBLISH_DLG_BENCH, "Bench name:"},
+    {IDS_PUBLISH_DLG_PREFIX, "Topic prefix:"},
+    {IDS_PUBLISH_DLG_CA, "CA file (mqtts):"},
+    {IDS_PUBLISH_DLG_CERT, "Client certificate:"},
+    {IDS_PUBLISH_DLG_KEY, "Client key:"},
+    {IDS_PUBLISH_DLG_USER, "User name:"},
+    {IDS_PUBLISH_DLG_PASSWORD_FILE, "Password file:"},
+    {IDS_PUBLISH_DLG_OUTBOX, "Outbox folder:"},
+    {IDS_PUBLISH_DLG_OUTBOX_SIZE, "Outbox size:"},
+    // the unit after the outbox's size
+    {IDS_PUBLISH_DLG_MB, " MB"},
+    {IDS_PUBLISH_DLG_BROWSE, "Browse..."},
+    {IDS_PUBLISH_DLG_TEST, "Test connection"},
+    // %1 the broker's address
+    {IDS_PUBLISH_DLG_TESTING, "Connecting to %1 ..."},
+    // %1 the topic of the readings
+    {IDS_PUBLISH_DLG_TOPIC, "Readings go to %1"},
+    {IDS_PUBLISH_DLG_CERT_KEY, "A client certificate needs its key, and a key its certificate."},
+    // placeholder of an empty field: %1 what it stands for
+    {IDS_PUBLISH_DLG_DEFAULT, "default: %1"},
+    // the status line's part while publishing
+    {IDS_BROKER_CONNECTED, "Broker: connected"},
+    // %1 how many
+    {IDS_BROKER_CONNECTED_WAITING, "Broker: connected, %1 readings waiting"},
+    // %1 how many
+    {IDS_BROKER_RECONNECTING, "Broker: reconnecting, %1 readings waiting"},
+    {IDS_BROKER_CONNECTING, "Broker: connecting"},
+    {IDS_BROKER_PAUSED, "Broker: paused, the outbox is full"},
+    // publishing is on but cannot work (see its message)
+    {IDS_BROKER_OFF, "Broker: not publishing"},
+    // the test's outcomes: %1 the broker's address
+    {IDS_TEST_CONNECTED, "Connected: the broker at %1 accepts this bench."},
+    // %1 address, %2 the system's reason
+    {IDS_TEST_NO_BROKER, "No broker at that address: %1 (%2)."},
+    // %1 address, %2 the resolver's reason
+    {IDS_TEST_UNKNOWN_HOST, "Unknown host: %1 (%2)."},
+    {IDS_TEST_LOGIN_REFUSED, "Refused: wrong user name or password."},
+    // %1 the broker's reason
+    {IDS_TEST_NOT_AUTHORISED, "Refused: not authorised (%1)."},
     {IDS_LYRLOG_HELP_PUBLISH,
      "publishes every captured reading to the MQTT broker at URL\n"
      "(mqtt://host[:port] or mqtts://host[:port]); the log goes on\n"
@@ -415,6 +460,11 @@ constexpr StringEntry kStrings[] = {
     {IDS_LYRLOG_SUMMARY_PUBLISHED,
      "Published: %1\n"
      "Waiting:   %2"},
+    // %1 the library's reason
+    {IDS_TEST_TLS,
+     "TLS: the broker's certificate does not match (%1). Check the CA file and the host name."},
+    // %1 the library's reason
+    {IDS_TEST_TLS_FILES, "TLS: the CA, certificate or key file cannot be used (%1)."},
     {IDP_PARSE_INT, "Please enter an integer."},
     {IDP_PARSE_REAL, "Please enter a number."},
     {IDP_PARSE_INT_RANGE, "Please enter an integer between %1 and %2."},

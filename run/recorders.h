@@ -74,4 +74,51 @@ class CReadingLogRecorder final : public IRunRecorder {
     CReadingLog& m_log;
 };
 
+// A place in a run's order of recorders for one that comes and goes between runs (publishing,
+// switched on and off in its dialog): forwards everything to the recorder it holds, and is a
+// recorder that does nothing while it holds none. Never changed during a run.
+class CRecorderSlot final : public IRunRecorder {
+  public:
+    // `recorder` (or null) must outlive its time in the slot.
+    void Hold(IRunRecorder* recorder) { m_held = recorder; }
+    [[nodiscard]] IRunRecorder* Held() const { return m_held; }
+
+    void OnIdentity(const QString& model, const QString& serial) override {
+        if (m_held) m_held->OnIdentity(model, serial);
+    }
+    [[nodiscard]] bool OpensSlowly(const RunPlan& plan) const override {
+        return m_held && m_held->OpensSlowly(plan);
+    }
+    [[nodiscard]] bool OnRunStarted(const RunStart& start) override {
+        return !m_held || m_held->OnRunStarted(start);
+    }
+    [[nodiscard]] bool OnSave(const RunReading& reading) override {
+        return !m_held || m_held->OnSave(reading);
+    }
+    void OnReading(const RunReading& reading) override {
+        if (m_held) m_held->OnReading(reading);
+    }
+    void OnMeterLost() override {
+        if (m_held) m_held->OnMeterLost();
+    }
+    void OnMeterBack() override {
+        if (m_held) m_held->OnMeterBack();
+    }
+    void OnMeterSilent(bool silent) override {
+        if (m_held) m_held->OnMeterSilent(silent);
+    }
+    void OnOtherMeter(const QString& model, const QString& serial) override {
+        if (m_held) m_held->OnOtherMeter(model, serial);
+    }
+    void OnRunEnded(RunEnd why) override {
+        if (m_held) m_held->OnRunEnded(why);
+    }
+    [[nodiscard]] RunFailure Failure() const override {
+        return m_held ? m_held->Failure() : RunFailure{};
+    }
+
+  private:
+    IRunRecorder* m_held = nullptr;  // not owned
+};
+
 }  // namespace lyr

@@ -157,6 +157,7 @@ void CLyrSampleDlg::Construct() {
     m_strJudge = kNoJudge;
     m_run.AddRecorder(&m_textLog);
     m_run.AddRecorder(&m_calc);
+    m_run.AddRecorder(&m_publishSlot);
     m_run.AddRecorder(&m_readingLogRecorder);
     m_run.SetView(this);
     m_hIcon = ProgramIcon();
@@ -178,12 +179,18 @@ void CLyrSampleDlg::Construct() {
     OnBnClicked(static_cast<int>(ID_MENU_COMM_TEST), [this] { OnMenuCommTest(); });
     OnBnClicked(static_cast<int>(ID_MENU_ABOUT), [this] { OnMenuAbout(); });
     OnBnClicked(static_cast<int>(ID_MENU_READINGS), [this] { OnMenuReadings(); });
-    // After the three items of the menu bar; never greyed, a run is what it shows.
+    OnBnClicked(static_cast<int>(ID_MENU_PUBLISHING), [this] { OnMenuPublishing(); });
+    // After the three items of the menu bar: Readings, never greyed (a run is what it shows);
+    // Publishing, greyed during a run as the settings are.
     if (QMenuBar* bar = GetMenu()) {
-        QAction* readings = bar->addAction(LoadString(IDS_MENU_READINGS));
-        readings->setData(ID_MENU_READINGS);
-        connect(readings, &QAction::triggered, this,
-                [this] { SendCommand(static_cast<int>(ID_MENU_READINGS), BN_CLICKED); });
+        for (const auto& [command, caption] :
+             {std::pair{ID_MENU_READINGS, IDS_MENU_READINGS},
+              std::pair{ID_MENU_PUBLISHING, IDS_MENU_PUBLISHING}}) {
+            QAction* item = bar->addAction(LoadString(caption));
+            item->setData(command);
+            connect(item, &QAction::triggered, this,
+                    [this, command] { SendCommand(static_cast<int>(command), BN_CLICKED); });
+        }
     }
 
     // The status line goes below every control of the template: the window grows by its height
@@ -283,6 +290,9 @@ bool CLyrSampleDlg::OnInitDialog() {
     if (configured && link.SelectedPort != toSelect) link.SelectedPort = m_settings.ComNo;
 
     UpdateData(false);
+    // Publishing names the bench after the port chosen above.
+    m_publishSettings = LoadPublishSettings(profile);
+    ApplyPublishing();
     LoadReadingsWindowSettings();
     if (m_bReadingsOpen) OnMenuReadings();
     return true;
@@ -338,6 +348,8 @@ bool CLyrSampleDlg::DestroyWindow() {
         if (!m_rememberedPort.PortName.isEmpty())
             (void)SaveRememberedPort(profile, m_rememberedPort);
         SaveReadingsWindowSettings(profile);
+        // A file that never had the section gets it only once the dialog was confirmed.
+        if (m_bPublishSettingsChanged) (void)SavePublishSettings(profile, m_publishSettings);
     });
     if (m_pReadingsWnd) m_pReadingsWnd->hide();
 
@@ -738,6 +750,7 @@ void CLyrSampleDlg::EnableControls(bool bEnable, bool bMonitor) {
         EnableDlgItem(IDC_BUTTON_START, bEnable);
     }
     for (unsigned command : kMenuCommands) EnableMenuItem(command, bEnable);
+    EnableMenuItem(ID_MENU_PUBLISHING, bEnable);
 }
 
 void CLyrSampleDlg::ShowStopPending(bool bMonitor) {
@@ -750,6 +763,7 @@ void CLyrSampleDlg::ShowStopPending(bool bMonitor) {
     EnableDlgItem(IDC_BUTTON_START, false);
     EnableDlgItem(IDC_BUTTON_CAPTURE, false);
     for (unsigned command : kMenuCommands) EnableMenuItem(command, false);
+    EnableMenuItem(ID_MENU_PUBLISHING, false);
 }
 
 void CLyrSampleDlg::ParkFocus() { setFocus(Qt::OtherFocusReason); }

@@ -16,6 +16,7 @@
 #include "measure/meas_run.h"
 #include "measure/meas_thread.h"
 #include "measure/reading_log.h"
+#include "publish/publish_recorder.h"
 #include "record/port_identity.h"
 #include "record/setting_data.h"
 #include "record/text_log.h"
@@ -87,6 +88,10 @@ class CLyrSampleDlg : public CDialog, public IRunView {
     // the reading log (which starts only once the target is open).
     CTextLogRecorder m_textLog{m_settings};
     CCalcRecorder m_calc{m_settings};
+    // Publishing to the lab's broker, when its settings say so: held in the slot between the
+    // target and the reading log, made again when the Publishing dialog changes the settings.
+    CRecorderSlot m_publishSlot;
+    std::unique_ptr<CPublishRecorder> m_pPublisher;
     CReadingLogRecorder m_readingLogRecorder{m_readingLog};
     // The run: its thread, its protocol and its messages. Declared after the recorders, which
     // it tells of its end when it goes.
@@ -143,7 +148,22 @@ class CLyrSampleDlg : public CDialog, public IRunView {
     void OnMenuAbout();
     // Shows the Readings window (made on first use) and brings it to the front.
     void OnMenuReadings();
+    // The Publishing dialog (greyed during a run, as the settings are).
+    void OnMenuPublishing();
     void OnSysCommand(unsigned id);
+
+    // ---- Publishing (a section of its own in the settings file) ----
+    PublishSettings m_publishSettings;
+    bool m_bPublishSettingsChanged = false;  // the dialog's OK: the section is written at exit
+    QString m_strBrokerNote;           // what publishing told last, for the status line's tool tip
+    QLabel* m_pBrokerState = nullptr;  // the broker's part at the right of the status line
+    void ShowBrokerState();
+    // The publishing recorder of the settings (none when publishing is off); made at the start
+    // of the program and after the dialog, never during a run.
+    void ApplyPublishing();
+    [[nodiscard]] CPublishRecorder* Publisher() const { return m_pPublisher.get(); }
+    // The status line's part on the broker ("Broker: connected"); empty when not publishing.
+    [[nodiscard]] QString BrokerStatusText() const;
 
     // ---- What the run tells its view: the window's part of the thread's messages ----
     void OnIdentity(const QString& model, const QString& serial) override;  // WM_MEAS_IDENTITY

@@ -75,6 +75,8 @@ QString CLyrSampleDlg::StatusText() const {
     QStringList all = parts.head;
     if (!parts.file.isEmpty()) all << parts.file;
     all << parts.tail;
+    // The broker's state closes the line, idle or not: a backlog drains between runs too.
+    if (const QString broker = BrokerStatusText(); !broker.isEmpty()) all << broker;
     return all.join(kStatusSeparator);
 }
 
@@ -104,6 +106,24 @@ QString CLyrSampleDlg::StatusParts::Fit(const QFontMetrics& metrics, int room) c
     return metrics.elidedText(withoutFile, Qt::ElideRight, room);
 }
 
+void CLyrSampleDlg::ShowBrokerState() {
+    // The broker's part has a place of its own at the right end of the line, as a status bar's
+    // permanent field: it stays whole however long the rest is, and the rest gives way.
+    const QString broker = BrokerStatusText();
+    if (broker.isEmpty() && m_pBrokerState == nullptr) return;
+    if (m_pBrokerState == nullptr) {
+        m_pBrokerState = new QLabel(m_pStatusLine);
+        m_pBrokerState->setObjectName(QStringLiteral("brokerState"));
+    }
+    m_pBrokerState->setText(broker);
+    m_pBrokerState->setVisible(!broker.isEmpty());
+    constexpr int kPad = 4;
+    const int width = broker.isEmpty() ? 0 : m_pBrokerState->sizeHint().width();
+    m_pStatusLine->setContentsMargins(kPad, 0, broker.isEmpty() ? kPad : width + 3 * kPad, 0);
+    m_pBrokerState->setGeometry(m_pStatusLine->width() - width - 2 * kPad, 0, width,
+                                m_pStatusLine->height());
+}
+
 QString CLyrSampleDlg::MeterOfRun() const { return (m_strModel + u' ' + m_strSerial).trimmed(); }
 
 void CLyrSampleDlg::ShowNote(const QString& text, int forMs) {
@@ -129,10 +149,14 @@ void CLyrSampleDlg::UpdateStatusLine() {
     }
     m_nStatusShownMs = m_runClock.isValid() ? m_runClock.elapsed() : 0;
     const QString text = StatusText();
+    ShowBrokerState();
     const int room = m_pStatusLine->contentsRect().width() - 8;
     const QString shown = StatusLineParts().Fit(m_pStatusLine->fontMetrics(), room);
     if (m_pStatusLine->text() != shown) m_pStatusLine->setText(shown);
-    m_pStatusLine->setToolTip(shown == text ? QString() : text);
+    QStringList tip;
+    if (shown != text) tip << text;
+    if (!m_strBrokerNote.isEmpty() && !BrokerStatusText().isEmpty()) tip << m_strBrokerNote;
+    m_pStatusLine->setToolTip(tip.join(u'\n'));
     // A screen reader reads the whole line, however much of it the label shows.
     if (m_pStatusLine->accessibleName() != text) m_pStatusLine->setAccessibleName(text);
 }

@@ -1,0 +1,300 @@
+// Publishing from the window: the Publishing dialog's "Test connection" and its checks on OK
+// against a real mosquitto of the test's own (tests/support/mqtt_broker.h), and a run of the
+// simulated meter whose captures reach a subscriber while the status line tells the broker's
+// state and backlog.
+#include <sys/stat.h>
+
+#include <set>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QMenuBar>
+
+#include "publish/broker_connection.h"
+#include "res/catalogues.h"
+#include "support/main_window_fixture.h"
+#include "support/mqtt_broker.h"
+#include "ui/publish_dialog.h"
+
+namespace lyr::test {
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+QString WritePasswordFile(const QString& path, const QByteArray& password, mode_t mode) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+    f.write(password + "\n");
+    f.close();
+    ::chmod(QFile::encodeName(path).constData(), mode);
+    return path;
+}
+
+// The readings a consumer holds after de-duplication on (serial, run id, capture), in order.
+QStringList ReceivedValues(const MqttSubscriber& sub) {
+    QStringList values;
+    std::set<std::tuple<QString, QString, int>> seen;
+    for (const auto& m : sub.Messages()) {
+        if (!m.Topic.endsWith("/reading")) continue;
+        const QJsonObject o = QJsonDocument::fromJson(m.Payload).object();
+        const auto key = std::make_tuple(o.value(QStringLiteral("serial")).toString(),
+                                         o.value(QStringLiteral("run_id")).toString(),
+                                         o.value(QStringLiteral("capture")).toInt());
+        if (seen.insert(key).second)
+            values << QStringLiteral("%1,%2,%3")
+                          .arg(std::get<2>(key))
+                          .arg(o.value(QStringLiteral("value_text")).toString(),
+                               o.value(QStringLiteral("judgement")).toString());
+    }
+    return values;
+}
+
+class PublishDialogTest : public ::testing::Test {
+  protected:
+    QTemporaryDir m_dir;
+};
+
+// Each outcome of "Test connection" in its own words; nothing is published by a test.
+TEST_F(PublishDialogTest, TestConnectionSaysWhatHappened) {
+    MqttBroker broker({.Users = {{QStringLiteral("bench"), QStringLiteral("right")}}, .Tls = true});
+    ASSERT_TRUE(broker.Start());
+    const QString good = WritePasswordFile(m_dir.filePath("good"), "right", 0600);
+    const QString wrong = WritePasswordFile(m_dir.filePath("wrong"), "wrong", 0600);
+    const QString exposed = WritePasswordFile(m_dir.filePath("exposed"), "right", 0644);
+    struct Case {
+        const char* name;
+        QString url;
+        QString passwordFile;
+        QString caFile;
+        unsigned told;
+    };
+    const Case cases[] = {
+        {"the right login", broker.Url(), good, {}, IDS_TEST_CONNECTED},
+        {"a wrong password", broker.Url(), wrong, {}, IDS_TEST_LOGIN_REFUSED},
+        {"no login", broker.Url(), {}, {}, IDS_TEST_NOT_AUTHORISED},
+        {"no broker there",
+         QStringLiteral("mqtt://127.0.0.1:%1").arg(FreeLoopbackPort()),
+         good,
+         {},
+         IDS_TEST_NO_BROKER},
+        {"an unknown host",
+         QStringLiteral("mqtt://no-such-host.invalid"),
+         good,
+         {},
+         IDS_TEST_UNKNOWN_HOST},
+        {"a password others read", broker.Url(), exposed, {}, IDS_PUBLISH_PASSWORD_EXPOSED},
+        {"TLS from another authority", broker.TlsUrl(), good, broker.OtherCaFile(), IDS_TEST_TLS},
+        {"TLS from its own authority", broker.TlsUrl(), good, broker.CaFile(), IDS_TEST_CONNECTED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PublishSettings s;
+        s.BrokerUrl = c.url;
+        s.User = c.passwordFile.isEmpty() ? QString() : QStringLiteral("bench");
+        s.PasswordFile = c.passwordFile;
+        s.CaFile = c.caFile;
+        CPublishDialog dlg(s, QStringLiteral("host"), QStringLiteral("/dev/ttyUSB0"));
+        dlg.show();
+        dlg.TestConnection();
+        ASSERT_TRUE(WaitUntil([&] { return !dlg.Testing(); }, kWaitMs));
+        EXPECT_EQ(dlg.OutcomeMessage(), c.told) << dlg.Outcome().toStdString();
+        EXPECT_FALSE(dlg.Outcome().isEmpty());
+        EXPECT_FALSE(dlg.Outcome().contains(QStringLiteral("right")));
+    }
+}
+
+// OK keeps only settings that can work; the dialog stays open with the reason otherwise.
+TEST_F(PublishDialogTest, OkRefusesWhatCannotWork) {
+    struct Case {
+        const char* name;
+        bool enabled;
+        QString url;
+        QString cert;
+        QString key;
+        unsigned refused;  // 0: accepted
+    };
+    const Case cases[] = {
+        {"a broker address", true, QStringLiteral("mqtts://lab-broker:8884"), {}, {}, 0},
+        {"no address, publishing off", false, {}, {}, {}, 0},
+        {"no address, publishing on", true, {}, {}, {}, IDS_PUBLISH_BAD_URL},
+        {"another scheme", true, QStringLiteral("http://lab-broker"), {}, {}, IDS_PUBLISH_BAD_URL},
+        {"a password in the address",
+         false,
+         QStringLiteral("mqtt://u:secret@lab-broker"),
+         {},
+         {},
+         IDS_PUBLISH_BAD_URL},
+        {"a certificate without its key",
+         true,
+         QStringLiteral("mqtts://b"),
+         QStringLiteral("/c.pem"),
+         {},
+         IDS_PUBLISH_DLG_CERT_KEY},
+        {"a key without its certificate",
+         true,
+         QStringLiteral("mqtts://b"),
+         {},
+         QStringLiteral("/k.pem"),
+         IDS_PUBLISH_DLG_CERT_KEY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PublishSettings s;
+        s.Enabled = c.enabled;
+        s.BrokerUrl = c.url;
+        s.CertFile = c.cert;
+        s.KeyFile = c.key;
+        s.OutboxSizeMB = 9999;  // beyond the bound: the dialog shows the bound
+        CPublishDialog dlg(s, QStringLiteral("host"), QStringLiteral("/dev/ttyUSB0"));
+        dlg.show();
+        dlg.accept();
+        EXPECT_EQ(dlg.result() == QDialog::Accepted, c.refused == 0);
+        EXPECT_EQ(dlg.OutcomeMessage(), c.refused);
+        EXPECT_FALSE(dlg.Outcome().contains(QStringLiteral("secret")));
+        if (c.refused == 0) {
+            const PublishSettings back = dlg.Settings();
+            EXPECT_EQ(back.BrokerUrl, c.url);
+            EXPECT_EQ(back.Enabled, c.enabled);
+            EXPECT_EQ(back.OutboxSizeMB, 4096);
+        }
+    }
+}
+
+// The dialog in each language, wide enough for its texts, written as PNGs with
+// LYR_SCREENSHOT_DIR set.
+TEST_F(PublishDialogTest, EveryLanguageFitsItsTexts) {
+    const QString dir = qEnvironmentVariable("LYR_SCREENSHOT_DIR");
+    for (const char* language : {"en", "de", "ja"}) {
+        SCOPED_TRACE(language);
+        const QLocale locale(QString::fromLatin1(language) +
+                             (QByteArray(language) == "en" ? "_US" : ""));
+        InstallTranslations(locale);
+        PublishSettings s = LoadPublishSettings(CIniProfile(m_dir.filePath("none.ini")));
+        s.Enabled = true;
+        s.BrokerUrl = QStringLiteral("mqtts://lab-broker.example:8883");
+        s.User = QStringLiteral("bench-07");
+        s.PasswordFile = QStringLiteral("/home/lab/.config/lyrlogger/password");
+        s.CaFile = QStringLiteral("/etc/ssl/lab/ca.pem");
+        CPublishDialog dlg(s, QStringLiteral("labpc"), QStringLiteral("/dev/ttyUSB0"));
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        if (QByteArray(language) != "en") {
+            EXPECT_NE(dlg.windowTitle(), QStringLiteral("Publishing"));
+        }
+        // Every label shows whole at the dialog's own size.
+        for (QLabel* label : dlg.findChildren<QLabel*>()) {
+            if (label->wordWrap() || label->text().isEmpty()) continue;
+            EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        }
+        if (!dir.isEmpty()) {
+            EXPECT_TRUE(dlg.grab().save(
+                QStringLiteral("%1/publishing-dialog-%2.png").arg(dir, QLatin1String(language))));
+        }
+    }
+    RemoveTranslations();
+}
+
+class MainWindowPublishTest : public MainWindowTest {
+  protected:
+    QString StatusLine() const { return m_dlg->StatusText(); }
+};
+
+// A window with publishing on: its captures reach a subscriber with their log lines' values
+// and judgements; while the broker is away they wait and the status line says how many; when it
+// is back they arrive and the line says so. The menu item is greyed during a run.
+TEST_F(MainWindowPublishTest, CapturesReachTheBrokerAndTheStatusLineTellsTheBacklog) {
+    MqttBroker broker;
+    ASSERT_TRUE(broker.Start());
+    MqttSubscriber sub(broker.Port(), "lab/#");
+    ASSERT_TRUE(WaitUntil([&] { return sub.IsConnected(); }, kWaitMs));
+    sim::SimConfig config;
+    config.baudRate = 115200;
+    ASSERT_TRUE(StartSimulator(config));
+    WriteSettings({{"LOG_TYPE", "LogType", "2"},
+                   {"LOG_TYPE", "LogInterval", "0"},
+                   {"LOG_TYPE", "LogLimit", "20"},
+                   {"PUBLISH", "Enabled", "1"},
+                   {"PUBLISH", "BrokerUrl", broker.Url()},
+                   {"PUBLISH", "TopicPrefix", "lab"},
+                   {"PUBLISH", "Bench", "bench-7"},
+                   {"PUBLISH", "OutboxDir", m_dir.filePath("outbox")}});
+    OpenWindow();
+    ASSERT_NE(Dlg().Publisher(), nullptr);
+    ASSERT_TRUE(
+        WaitUntil([&] { return StatusLine().contains(LoadString(IDS_BROKER_CONNECTED)); }, kWaitMs))
+        << StatusLine().toStdString();
+
+    UseLogFile(m_dir.filePath("first.csv"));
+    ClickStart();
+    ASSERT_TRUE(WaitUntil([&] { return Running(); }));
+    EXPECT_FALSE(Dlg().FindMenuItem(ID_MENU_PUBLISHING)->isEnabled());
+    ASSERT_TRUE(WaitIdle(kWaitMs));
+    EXPECT_TRUE(Dlg().FindMenuItem(ID_MENU_PUBLISHING)->isEnabled());
+    ASSERT_EQ(LogLines().size(), 20);
+    ASSERT_TRUE(WaitUntil([&] { return ReceivedValues(sub).size() == 20; }, kWaitMs));
+    EXPECT_EQ(ReceivedValues(sub), LogLines());
+
+    // The broker goes once it has acknowledged everything; a second run's captures wait in the
+    // outbox.
+    ASSERT_TRUE(WaitUntil([&] { return Dlg().Publisher()->Waiting() == 0; }, kWaitMs));
+    broker.Stop();
+    UseLogFile(m_dir.filePath("second.csv"));
+    ClickStart();
+    ASSERT_TRUE(WaitUntil([&] { return Running(); }));
+    ASSERT_TRUE(WaitIdle(kWaitMs));
+    ASSERT_EQ(LogLines().size(), 20);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return StatusLine().contains(LoadString(IDS_BROKER_RECONNECTING).arg(20)); },
+        kWaitMs))
+        << StatusLine().toStdString();
+    // Shown whole, however long the rest of the line; the reason in the line's tool tip.
+    auto* brokerState = Dlg().findChild<QLabel*>(QStringLiteral("brokerState"));
+    ASSERT_NE(brokerState, nullptr);
+    EXPECT_EQ(brokerState->text(), LoadString(IDS_BROKER_RECONNECTING).arg(20));
+    EXPECT_GE(brokerState->width(), brokerState->sizeHint().width());
+    EXPECT_TRUE(Dlg().m_pStatusLine->toolTip().contains(broker.Url().section(u':', 1)))
+        << Dlg().m_pStatusLine->toolTip().toStdString();
+    const QString shots = QStringLiteral(LYR_SCREENSHOT_DIR);
+    EXPECT_TRUE(Dlg().grab().save(shots + "/main-window-broker-away.png"));
+
+    ASSERT_TRUE(broker.Start());
+    ASSERT_TRUE(WaitUntil([&] { return ReceivedValues(sub).size() == 40; }, 60000));
+    EXPECT_EQ(ReceivedValues(sub).mid(20), LogLines());
+    EXPECT_TRUE(
+        WaitUntil([&] { return StatusLine().contains(LoadString(IDS_BROKER_CONNECTED)); }, kWaitMs))
+        << StatusLine().toStdString();
+    EXPECT_TRUE(Dlg().grab().save(shots + "/main-window-broker.png"));
+}
+
+// The section is written at exit once the dialog was confirmed, and never into a file that did
+// not have it otherwise; a window without publishing shows nothing of a broker.
+TEST_F(MainWindowPublishTest, TheSectionIsWrittenOnlyAfterTheDialog) {
+    ASSERT_TRUE(StartSimulator());
+    WriteSettings();
+    OpenWindow();
+    EXPECT_EQ(Dlg().Publisher(), nullptr);
+    EXPECT_TRUE(Dlg().BrokerStatusText().isEmpty());
+    Dlg().DestroyWindow();
+    m_dlg.reset();
+    QFile file(m_settingsPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("[PUBLISH]"));
+    file.close();
+
+    OpenWindow();
+    Dlg().m_publishSettings.BrokerUrl = QStringLiteral("mqtt://lab-broker");
+    Dlg().m_bPublishSettingsChanged = true;
+    Dlg().DestroyWindow();
+    m_dlg.reset();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("[PUBLISH]"));
+    EXPECT_TRUE(text.contains("BrokerUrl=mqtt://lab-broker"));
+    // After the specified sections.
+    EXPECT_GT(text.indexOf("[PUBLISH]"), text.indexOf("[LOG_TYPE]"));
+}
+
+}  // namespace
+}  // namespace lyr::test

@@ -1,0 +1,196 @@
+#include "ui/publish_dialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "publish/broker_access.h"
+#include "publish/payload.h"
+#include "publish/publish_recorder.h"
+#include "res/resource.h"
+#include "res/string_table.h"
+#include "ui/judge_colors.h"
+
+namespace lyr {
+
+namespace {
+
+// The outbox's size in MB as the settings bound it (PublishSettings::OutboxLimitBytes).
+constexpr int kMinOutboxMB = 1;
+constexpr int kMaxOutboxMB = 4096;
+
+}  // namespace
+
+CPublishDialog::CPublishDialog(const PublishSettings& settings, const QString& hostName,
+                               const QString& portName, QWidget* parent)
+    : QDialog(parent), m_base(settings), m_hostName(hostName), m_portName(portName) {
+    setWindowTitle(LoadString(IDS_PUBLISH_DLG_TITLE));
+    auto* layout = new QVBoxLayout(this);
+    m_enabled = new QCheckBox(LoadString(IDS_PUBLISH_DLG_ENABLED), this);
+    layout->addWidget(m_enabled);
+
+    auto* form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    layout->addLayout(form);
+    m_url = new QLineEdit(this);
+    m_url->setPlaceholderText(LoadString(IDS_PUBLISH_DLG_URL_HINT));
+    form->addRow(LoadString(IDS_PUBLISH_DLG_URL), m_url);
+    m_bench = new QLineEdit(this);
+    // Empty names the bench after the machine and the port, which the placeholder shows.
+    m_bench->setPlaceholderText(
+        LoadString(IDS_PUBLISH_DLG_DEFAULT)
+            .arg(BenchTopicsOf(PublishSettings{}, hostName, portName).Bench));
+    form->addRow(LoadString(IDS_PUBLISH_DLG_BENCH), m_bench);
+    m_prefix = new QLineEdit(this);
+    m_prefix->setPlaceholderText(
+        LoadString(IDS_PUBLISH_DLG_DEFAULT)
+            .arg(BenchTopicsOf(PublishSettings{}, hostName, portName).Prefix));
+    form->addRow(LoadString(IDS_PUBLISH_DLG_PREFIX), m_prefix);
+    // The whole topic a consumer subscribes to, across both columns; a long one wraps rather
+    // than being cut.
+    m_topic = new QLabel(this);
+    m_topic->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_topic->setWordWrap(true);
+    form->addRow(m_topic);
+    m_caFile = AddPathRow(form, IDS_PUBLISH_DLG_CA, false);
+    m_certFile = AddPathRow(form, IDS_PUBLISH_DLG_CERT, false);
+    m_keyFile = AddPathRow(form, IDS_PUBLISH_DLG_KEY, false);
+    m_user = new QLineEdit(this);
+    form->addRow(LoadString(IDS_PUBLISH_DLG_USER), m_user);
+    m_passwordFile = AddPathRow(form, IDS_PUBLISH_DLG_PASSWORD_FILE, false);
+    m_outboxDir = AddPathRow(form, IDS_PUBLISH_DLG_OUTBOX, true);
+    m_outboxDir->setPlaceholderText(
+        LoadString(IDS_PUBLISH_DLG_DEFAULT).arg(DefaultOutboxDirectory()));
+    m_outboxSize = new QSpinBox(this);
+    m_outboxSize->setRange(kMinOutboxMB, kMaxOutboxMB);
+    m_outboxSize->setSuffix(LoadString(IDS_PUBLISH_DLG_MB));
+    form->addRow(LoadString(IDS_PUBLISH_DLG_OUTBOX_SIZE), m_outboxSize);
+
+    auto* testRow = new QHBoxLayout;
+    m_testButton = new QPushButton(LoadString(IDS_PUBLISH_DLG_TEST), this);
+    m_testButton->setAutoDefault(false);
+    testRow->addWidget(m_testButton);
+    testRow->addStretch(1);
+    layout->addLayout(testRow);
+    m_outcome = new QLabel(this);
+    m_outcome->setWordWrap(true);
+    m_outcome->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_outcome->setMinimumHeight(m_outcome->fontMetrics().height() * 3);
+    m_outcome->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    layout->addWidget(m_outcome);
+    layout->addStretch(1);
+    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    layout->addWidget(m_buttons);
+
+    m_enabled->setChecked(settings.Enabled);
+    m_url->setText(settings.BrokerUrl);
+    m_bench->setText(settings.Bench);
+    m_prefix->setText(settings.TopicPrefix);
+    m_caFile->setText(settings.CaFile);
+    m_certFile->setText(settings.CertFile);
+    m_keyFile->setText(settings.KeyFile);
+    m_user->setText(settings.User);
+    m_passwordFile->setText(settings.PasswordFile);
+    m_outboxDir->setText(settings.OutboxDir);
+    m_outboxSize->setValue(static_cast<int>(settings.OutboxLimitBytes() / (qint64{1024} * 1024)));
+    UpdateTopic();
+
+    connect(m_bench, &QLineEdit::textChanged, this, [this] { UpdateTopic(); });
+    connect(m_prefix, &QLineEdit::textChanged, this, [this] { UpdateTopic(); });
+    connect(m_testButton, &QPushButton::clicked, this, [this] { TestConnection(); });
+    connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    m_test.OnResult = [this](bool connected, const PublishNote& note) {
+        m_testButton->setEnabled(true);
+        ShowOutcome(connected, note.Message, note.Text);
+    };
+    setMinimumWidth(fontMetrics().averageCharWidth() * 70);
+}
+
+CPublishDialog::~CPublishDialog() = default;
+
+QLineEdit* CPublishDialog::AddPathRow(QFormLayout* form, unsigned caption, bool folder) {
+    auto* row = new QHBoxLayout;
+    auto* edit = new QLineEdit(this);
+    auto* browse = new QPushButton(LoadString(IDS_PUBLISH_DLG_BROWSE), this);
+    browse->setAutoDefault(false);
+    row->addWidget(edit, 1);
+    row->addWidget(browse);
+    form->addRow(LoadString(caption), row);
+    connect(browse, &QPushButton::clicked, this, [this, edit, caption, folder] {
+        const QString title = LoadString(caption).remove(u':');
+        const QString chosen = folder ? QFileDialog::getExistingDirectory(this, title, edit->text())
+                                      : QFileDialog::getOpenFileName(this, title, edit->text());
+        if (!chosen.isEmpty()) edit->setText(chosen);
+    });
+    return edit;
+}
+
+PublishSettings CPublishDialog::Settings() const {
+    PublishSettings s = m_base;
+    s.Enabled = m_enabled->isChecked();
+    s.BrokerUrl = m_url->text().trimmed();
+    s.Bench = m_bench->text().trimmed();
+    s.TopicPrefix = m_prefix->text().trimmed();
+    s.CaFile = m_caFile->text().trimmed();
+    s.CertFile = m_certFile->text().trimmed();
+    s.KeyFile = m_keyFile->text().trimmed();
+    s.User = m_user->text().trimmed();
+    s.PasswordFile = m_passwordFile->text().trimmed();
+    s.OutboxDir = m_outboxDir->text().trimmed();
+    s.OutboxSizeMB = m_outboxSize->value();
+    return s;
+}
+
+void CPublishDialog::UpdateTopic() {
+    const BenchTopics topics = BenchTopicsOf(Settings(), m_hostName, m_portName);
+    m_topic->setText(LoadString(IDS_PUBLISH_DLG_TOPIC)
+                         .arg(QString::fromUtf8(topics.Reading(QStringLiteral("<serial>")))));
+}
+
+void CPublishDialog::TestConnection() {
+    m_testButton->setEnabled(false);
+    const PublishSettings settings = Settings();
+    const std::optional<BrokerAddress> broker = ParseBrokerUrl(settings.BrokerUrl);
+    ShowOutcome(true, 0,
+                broker ? LoadString(IDS_PUBLISH_DLG_TESTING).arg(broker->Url()) : QString());
+    m_test.Start(settings);
+}
+
+void CPublishDialog::ShowOutcome(bool good, unsigned message, const QString& text) {
+    m_outcomeMessage = message;
+    QPalette palette = m_outcome->palette();
+    palette.setColor(QPalette::WindowText, good ? palette.color(QPalette::Text) : kJudgeRed);
+    m_outcome->setPalette(palette);
+    m_outcome->setText(text);
+}
+
+QString CPublishDialog::Outcome() const { return m_outcome->text(); }
+
+void CPublishDialog::accept() {
+    const PublishSettings s = Settings();
+    // An address that is none, or half a client certificate, cannot work: said here, where it
+    // can be mended, rather than at every start of the program. Left empty with publishing off,
+    // the address is simply not used.
+    if ((s.Enabled || !s.BrokerUrl.isEmpty()) && !ParseBrokerUrl(s.BrokerUrl)) {
+        ShowOutcome(false, IDS_PUBLISH_BAD_URL,
+                    LoadString(IDS_PUBLISH_BAD_URL).arg(ShownBrokerUrl(s.BrokerUrl)));
+        m_url->setFocus();
+        return;
+    }
+    if (s.CertFile.isEmpty() != s.KeyFile.isEmpty()) {
+        ShowOutcome(false, IDS_PUBLISH_DLG_CERT_KEY, LoadString(IDS_PUBLISH_DLG_CERT_KEY));
+        (s.CertFile.isEmpty() ? m_certFile : m_keyFile)->setFocus();
+        return;
+    }
+    QDialog::accept();
+}
+
+}  // namespace lyr
