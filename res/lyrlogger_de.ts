@@ -1860,6 +1860,12 @@ Waiting:   %2</source>
 Wartend:        %2</translation>
     </message>
     <message>
+        <extracomment>string 2996</extracomment>
+        <source>Lab</source>
+        <comment>2996</comment>
+        <translation>Labor</translation>
+    </message>
+    <message>
         <extracomment>string 2998</extracomment>
         <source>TLS: the broker's certificate does not match (%1). Check the CA file and the host name.</source>
         <comment>2998</comment>

@@ -1858,6 +1858,12 @@ Waiting:   %2</source>
 送信待ち:  %2</translation>
     </message>
     <message>
+        <extracomment>string 2996</extracomment>
+        <source>Lab</source>
+        <comment>2996</comment>
+        <translation>ラボ</translation>
+    </message>
+    <message>
         <extracomment>string 2998</extracomment>
         <source>TLS: the broker's certificate does not match (%1). Check the CA file and the host name.</source>
         <comment>2998</comment>

@@ -346,6 +346,7 @@ inline constexpr unsigned IDS_TEST_NO_BROKER = 2946;
 inline constexpr unsigned IDS_TEST_UNKNOWN_HOST = 2947;
 inline constexpr unsigned IDS_TEST_LOGIN_REFUSED = 2948;
 inline constexpr unsigned IDS_TEST_NOT_AUTHORISED = 2949;
+inline constexpr unsigned IDS_MENU_LAB = 2996;  // the menu of the lab's broker
 inline constexpr unsigned IDS_TEST_TLS = 2998;
 inline constexpr unsigned IDS_TEST_TLS_FILES = 2999;
 
@@ -358,10 +359,10 @@ inline constexpr unsigned IDP_PARSE_INT_RANGE =
 inline constexpr unsigned IDP_PARSE_UINT = 0xF117;  // "Please enter a positive integer."
 
 // ---- Commands ----
-inline constexpr unsigned ID_MENU_SETTINGS = 32773;   // opens the settings dialog
-inline constexpr unsigned ID_MENU_ABOUT = 32775;      // opens the version dialog
-inline constexpr unsigned ID_MENU_COMM_TEST = 32777;  // opens the communication test dialog
-inline constexpr unsigned ID_MENU_READINGS = 32810;   // opens the Readings window
+inline constexpr unsigned ID_MENU_SETTINGS = 32773;    // opens the settings dialog
+inline constexpr unsigned ID_MENU_ABOUT = 32775;       // opens the version dialog
+inline constexpr unsigned ID_MENU_COMM_TEST = 32777;   // opens the communication test dialog
+inline constexpr unsigned ID_MENU_READINGS = 32810;    // opens the Readings window
 inline constexpr unsigned ID_MENU_PUBLISHING = 32820;  // opens the Publishing dialog
 // The version item of the main window's context menu (the system menu on Windows); compared
 // with its low four bits cleared.

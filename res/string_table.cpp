@@ -460,6 +460,7 @@ constexpr StringEntry kStrings[] = {
     {IDS_LYRLOG_SUMMARY_PUBLISHED,
      "Published: %1\n"
      "Waiting:   %2"},
+    {IDS_MENU_LAB, "Lab"},
     // %1 the library's reason
     {IDS_TEST_TLS,
      "TLS: the broker's certificate does not match (%1). Check the CA file and the host name."},

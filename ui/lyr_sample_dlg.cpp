@@ -180,17 +180,18 @@ void CLyrSampleDlg::Construct() {
     OnBnClicked(static_cast<int>(ID_MENU_ABOUT), [this] { OnMenuAbout(); });
     OnBnClicked(static_cast<int>(ID_MENU_READINGS), [this] { OnMenuReadings(); });
     OnBnClicked(static_cast<int>(ID_MENU_PUBLISHING), [this] { OnMenuPublishing(); });
-    // After the three items of the menu bar: Readings, never greyed (a run is what it shows);
-    // Publishing, greyed during a run as the settings are.
+    // After the three items of the menu bar: Readings, never greyed (a run is what it shows),
+    // and the lab's menu: Publishing, greyed during a run as the settings are.
     if (QMenuBar* bar = GetMenu()) {
-        for (const auto& [command, caption] :
-             {std::pair{ID_MENU_READINGS, IDS_MENU_READINGS},
-              std::pair{ID_MENU_PUBLISHING, IDS_MENU_PUBLISHING}}) {
-            QAction* item = bar->addAction(LoadString(caption));
-            item->setData(command);
-            connect(item, &QAction::triggered, this,
-                    [this, command] { SendCommand(static_cast<int>(command), BN_CLICKED); });
-        }
+        QAction* readings = bar->addAction(LoadString(IDS_MENU_READINGS));
+        readings->setData(ID_MENU_READINGS);
+        connect(readings, &QAction::triggered, this,
+                [this] { SendCommand(static_cast<int>(ID_MENU_READINGS), BN_CLICKED); });
+        QMenu* lab = bar->addMenu(LoadString(IDS_MENU_LAB));
+        m_pPublishingItem = lab->addAction(LoadString(IDS_MENU_PUBLISHING));
+        m_pPublishingItem->setData(ID_MENU_PUBLISHING);
+        connect(m_pPublishingItem, &QAction::triggered, this,
+                [this] { SendCommand(static_cast<int>(ID_MENU_PUBLISHING), BN_CLICKED); });
     }
 
     // The status line goes below every control of the template: the window grows by its height
@@ -750,7 +751,7 @@ void CLyrSampleDlg::EnableControls(bool bEnable, bool bMonitor) {
         EnableDlgItem(IDC_BUTTON_START, bEnable);
     }
     for (unsigned command : kMenuCommands) EnableMenuItem(command, bEnable);
-    EnableMenuItem(ID_MENU_PUBLISHING, bEnable);
+    if (m_pPublishingItem != nullptr) m_pPublishingItem->setEnabled(bEnable);
 }
 
 void CLyrSampleDlg::ShowStopPending(bool bMonitor) {
@@ -763,7 +764,7 @@ void CLyrSampleDlg::ShowStopPending(bool bMonitor) {
     EnableDlgItem(IDC_BUTTON_START, false);
     EnableDlgItem(IDC_BUTTON_CAPTURE, false);
     for (unsigned command : kMenuCommands) EnableMenuItem(command, false);
-    EnableMenuItem(ID_MENU_PUBLISHING, false);
+    if (m_pPublishingItem != nullptr) m_pPublishingItem->setEnabled(false);
 }
 
 void CLyrSampleDlg::ParkFocus() { setFocus(Qt::OtherFocusReason); }

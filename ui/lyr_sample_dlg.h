@@ -25,6 +25,7 @@
 #include "ui/framework/dialog.h"
 #include "ui/framework/wait_cursor.h"
 
+class QAction;
 class QContextMenuEvent;
 class QLabel;
 
@@ -157,6 +158,7 @@ class CLyrSampleDlg : public CDialog, public IRunView {
     bool m_bPublishSettingsChanged = false;  // the dialog's OK: the section is written at exit
     QString m_strBrokerNote;           // what publishing told last, for the status line's tool tip
     QLabel* m_pBrokerState = nullptr;  // the broker's part at the right of the status line
+    QAction* m_pPublishingItem = nullptr;  // in the Lab menu; owned by the menu
     void ShowBrokerState();
     // The publishing recorder of the settings (none when publishing is off); made at the start
     // of the program and after the dialog, never during a run.

@@ -229,9 +229,9 @@ TEST_F(MainWindowPublishTest, CapturesReachTheBrokerAndTheStatusLineTellsTheBack
     UseLogFile(m_dir.filePath("first.csv"));
     ClickStart();
     ASSERT_TRUE(WaitUntil([&] { return Running(); }));
-    EXPECT_FALSE(Dlg().FindMenuItem(ID_MENU_PUBLISHING)->isEnabled());
+    EXPECT_FALSE(Dlg().m_pPublishingItem->isEnabled());
     ASSERT_TRUE(WaitIdle(kWaitMs));
-    EXPECT_TRUE(Dlg().FindMenuItem(ID_MENU_PUBLISHING)->isEnabled());
+    EXPECT_TRUE(Dlg().m_pPublishingItem->isEnabled());
     ASSERT_EQ(LogLines().size(), 20);
     ASSERT_TRUE(WaitUntil([&] { return ReceivedValues(sub).size() == 20; }, kWaitMs));
     EXPECT_EQ(ReceivedValues(sub), LogLines());
