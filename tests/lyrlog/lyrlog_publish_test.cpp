@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -258,6 +260,122 @@ TEST_F(LyrLogPublishTest, ReadingsOfARunKilledWhileTheBrokerWasDownArriveWithThe
     EXPECT_EQ(SummaryFigure(second.out, "Published"), QString::number(total))
         << second.out.toStdString();
     EXPECT_EQ(SummaryFigure(second.out, "Waiting"), "0");
+}
+
+// A consumer example of docs/examples, run as a lab runs it, its standard output kept.
+class ExampleConsumer {
+  public:
+    ExampleConsumer(const QString& program, const QStringList& arguments,
+                    const QStringList& environment = {}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& var : environment)
+            env.insert(var.section(u'=', 0, 0), var.section(u'=', 1));
+        m_process.setProcessEnvironment(env);
+        m_process.start(program, arguments);
+        EXPECT_TRUE(m_process.waitForStarted(10000)) << program.toStdString();
+    }
+    ~ExampleConsumer() {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    ExampleConsumer(const ExampleConsumer&) = delete;
+    ExampleConsumer& operator=(const ExampleConsumer&) = delete;
+
+    // The lines printed so far.
+    QStringList Lines() {
+        (void)m_process.waitForReadyRead(0);
+        m_out += m_process.readAllStandardOutput();
+        return QString::fromUtf8(m_out).split(u'\n', Qt::SkipEmptyParts);
+    }
+    QString Err() { return QString::fromUtf8(m_process.readAllStandardError()); }
+
+  private:
+    QProcess m_process;
+    QByteArray m_out;
+};
+
+// mosquitto_pub of the test's own: one QoS 1 message to the broker on `port`.
+bool Publish(int port, const QByteArray& topic, const QByteArray& payload) {
+    return QProcess::execute(QStringLiteral("mosquitto_pub"),
+                             {"-h", "127.0.0.1", "-p", QString::number(port), "-q", "1", "-t",
+                              QString::fromUtf8(topic), "-m", QString::fromUtf8(payload)}) == 0;
+}
+
+// docs/examples/mosquitto_sub.sh and docs/examples/consumer.py on one run of lyrlog, with three
+// readings published a second time, as a logger's resend does: what each prints is every line
+// of the log with its value text and judgement; the Python consumer prints each reading once.
+TEST_F(LyrLogPublishTest, TheDocumentedConsumersReceiveEveryLoggedReading) {
+    MqttBroker broker;
+    ASSERT_TRUE(broker.Start());
+    const QString port = QString::number(broker.Port());
+    const QString examples = QStringLiteral(LYR_EXAMPLES_DIR);
+    ExampleConsumer sub(QStringLiteral("sh"), {examples + "/mosquitto_sub.sh"},
+                        {"BROKER=127.0.0.1", "PORT=" + port, "CLIENT_ID=lyr-test-example-sub"});
+    // Debian's Python, which has python3-paho-mqtt.
+    ExampleConsumer python(QStringLiteral("/usr/bin/python3"),
+                           {examples + "/consumer.py", "--host", "127.0.0.1", "--port", port,
+                            "--client-id", "lyr-test-example-py"});
+    // Both are listening once a probe on a reading topic of their own has reached them.
+    const QByteArray probe = R"({"serial":"probe","run_id":"probe","capture":0})";
+    const auto heard = [&](ExampleConsumer& c) {
+        return c.Lines().join(u'\n').contains(QLatin1String("probe"));
+    };
+    ASSERT_TRUE(WaitFor([&] {
+        (void)Publish(broker.Port(), "lyrlogger/probe/probe/reading", probe);
+        return heard(sub) && heard(python);
+    })) << python.Err().toStdString();
+    const auto readings = [](QStringList lines) {
+        lines.removeIf([](const QString& l) { return l.contains(QLatin1String("probe")); });
+        return lines;
+    };
+
+    ASSERT_NO_FATAL_FAILURE(StartSimulator());
+    const LyrLogResult r = RunLyrLog(Args(
+        {"--mode", "interval", "--interval", "0.0", "--count", "20", "--publish", broker.Url()}));
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const LogContent log = ReadLog(m_logPath);
+    ASSERT_EQ(log.lines.size(), 20);
+
+    // mosquitto_sub -v: "<topic> <payload>".
+    ASSERT_TRUE(WaitFor([&] { return readings(sub.Lines()).size() >= 20; }));
+    for (const QString& line : readings(sub.Lines()).mid(4, 3)) {
+        ASSERT_TRUE(Publish(broker.Port(), line.section(u' ', 0, 0).toUtf8(),
+                            line.section(u' ', 1).toUtf8()));
+    }
+    ASSERT_TRUE(WaitFor([&] { return readings(sub.Lines()).size() >= 23; }));
+    std::map<int, Seen> viaSub;
+    for (const QString& line : readings(sub.Lines())) {
+        EXPECT_TRUE(line.startsWith(QLatin1String("lyrlogger/bench1/"))) << line.toStdString();
+        const QJsonObject o = QJsonDocument::fromJson(line.section(u' ', 1).toUtf8()).object();
+        Seen& s = viaSub[o.value("capture").toInt()];
+        s.valueText = o.value("value_text").toString();
+        s.judgement = o.value("judgement").toString();
+        ++s.copies;
+    }
+    EXPECT_TRUE(SameAsLog(log.lines, viaSub, false));
+
+    // consumer.py: "bench,serial,run_id,capture,time,value,value_text,judgement,temperature",
+    // each reading once, in the order captured. Its last copy came after the last mosquitto_sub
+    // line: a short wait lets a wrongly printed copy show.
+    ASSERT_TRUE(WaitFor([&] { return readings(python.Lines()).size() >= 20; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::map<int, Seen> viaPython;
+    int previous = 0;
+    for (const QString& line : readings(python.Lines())) {
+        const QStringList f = line.split(u',');
+        ASSERT_EQ(f.size(), 9) << line.toStdString();
+        EXPECT_EQ(f[0], QLatin1String("bench1"));
+        EXPECT_GT(f[3].toInt(), previous) << line.toStdString();
+        previous = f[3].toInt();
+        Seen& s = viaPython[f[3].toInt()];
+        s.valueText = f[6];
+        s.judgement = f[7];
+        ++s.copies;
+    }
+    EXPECT_TRUE(SameAsLog(log.lines, viaPython, true));
 }
 
 }  // namespace
