@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include "lyrlog_process.h"
+#include "publish/outbox.h"
+#include "publish/payload.h"
 #include "sim/meter_simulator.h"
 #include "support/logging_run.h"
 #include "support/mqtt_broker.h"
@@ -260,6 +262,116 @@ TEST_F(LyrLogPublishTest, ReadingsOfARunKilledWhileTheBrokerWasDownArriveWithThe
     EXPECT_EQ(SummaryFigure(second.out, "Published"), QString::number(total))
         << second.out.toStdString();
     EXPECT_EQ(SummaryFigure(second.out, "Waiting"), "0");
+}
+
+// The outbox's folder full, in the two ways it happens: the system refuses the write (a file
+// size limit, as a full disk refuses it: EFBIG for ENOSPC, SIGXFSZ ignored so that the write
+// fails rather than the process dying) or the outbox reached its own limit (filled by an earlier
+// run's readings). Either way the run logs every reading and ends as without publishing, the
+// note says why, and what was in the outbox reaches the broker with the next run, in order;
+// readings captured while it was full are logged only.
+TEST_F(LyrLogPublishTest, AFullOutboxPausesPublishingWhileTheLogGoesOnAndLosesNothingItHeld) {
+    const QString nobody = QStringLiteral("mqtt://127.0.0.1:%1").arg(FreeLoopbackPort());
+    const QByteArray topic = BenchTopics{"lyrlogger", "bench1"}.Reading("A1234567");
+    const QString earlierRun = QStringLiteral("2026-01-02T03:04:05.006Z");
+    struct Case {
+        const char* name;
+        bool systemRefuses;  // a file size limit; otherwise the outbox's own limit, filled first
+        const char* told;
+    };
+    const Case cases[] = {
+        {"the system refuses the write", true, "could not be written to the outbox"},
+        {"the outbox's own limit", false, "is full (1 MB)"},
+    };
+    ASSERT_NO_FATAL_FAILURE(StartSimulator());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(m_logPath);
+        QDir(m_outbox).removeRecursively();
+        int earlier = 0;  // readings of an earlier run in the outbox
+        if (!c.systemRefuses) {
+            COutbox box;
+            ASSERT_TRUE(box.Open(m_outbox + "/bench1", 1024 * 1024));
+            for (;;) {
+                RunReading r;
+                r.Number = earlier + 1;
+                r.Captured = true;
+                r.Value = QStringLiteral("+1.0000E+00");
+                r.Judge = QStringLiteral("IN");
+                if (box.Append(topic, ReadingJson(earlierRun, r, "LYR102", "A1234567")) !=
+                    COutbox::AppendResult::Appended)
+                    break;
+                ++earlier;
+            }
+        }
+        QStringList args = Args({"--mode", "interval", "--interval", "0.0", "--count", "150",
+                                 "--publish", nobody, "--outbox-size", "1"});
+        QProcess first;
+        first.setProcessChannelMode(QProcess::SeparateChannels);
+        if (c.systemRefuses) {
+            // 16 KiB a file: the outbox's records (about 250 bytes) reach it after some 60
+            // readings, the log's lines (about 20) never.
+            first.start("sh",
+                        QStringList{"-c", "trap '' XFSZ; exec prlimit --fsize=16384 \"$0\" \"$@\"",
+                                    LYRLOG_PROGRAM} +
+                            args);
+        } else {
+            first.start(LYRLOG_PROGRAM, args);
+        }
+        ASSERT_TRUE(first.waitForFinished(60000));
+        const QString out = QString::fromLocal8Bit(first.readAllStandardOutput());
+        const QString err = QString::fromLocal8Bit(first.readAllStandardError());
+        EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(first.exitCode(), 0) << err.toStdString();
+        const LogContent log = ReadLog(m_logPath);
+        EXPECT_FALSE(log.torn);
+        ASSERT_EQ(log.lines.size(), 150);
+        EXPECT_TRUE(NumberedOnceInOrder(log.lines));
+        EXPECT_TRUE(err.contains(QLatin1String(c.told))) << err.toStdString();
+        EXPECT_EQ(SummaryFigure(out, "Readings"), "150");
+        const int held = SummaryFigure(out, "Waiting").toInt();
+        const int heldOfTheRun = held - earlier;
+        if (c.systemRefuses) {
+            EXPECT_GT(heldOfTheRun, 0);
+            EXPECT_LT(heldOfTheRun, 150) << "the limit was never reached";
+        } else {
+            EXPECT_EQ(heldOfTheRun, 0) << out.toStdString();
+        }
+
+        MqttBroker broker;
+        ASSERT_TRUE(broker.Start());
+        MqttSubscriber subscriber(broker.Port(), kReadings.toByteArray(),
+                                  QByteArray("lyr-test-full-") + (c.systemRefuses ? "a" : "b"));
+        ASSERT_TRUE(WaitFor([&] { return subscriber.IsConnected(); }));
+        const QString secondLogPath = m_dir.filePath("second.csv");
+        QFile::remove(secondLogPath);
+        const LyrLogResult second = RunLyrLog(Args({"--mode", "interval", "--interval", "0.0",
+                                                    "--count", "3", "--publish", broker.Url()},
+                                                   secondLogPath),
+                                              60000);
+        ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
+        const auto total = static_cast<std::size_t>(held + 3);
+        ASSERT_TRUE(WaitFor([&] { return Count(Readings(subscriber)) >= total; }, 30000))
+            << Count(Readings(subscriber)) << " of " << total << " arrived";
+        const SeenReadings seen = Readings(subscriber);
+        EXPECT_EQ(Count(seen), total);
+        if (earlier > 0) {
+            ASSERT_TRUE(seen.contains(earlierRun));
+            EXPECT_EQ(seen.at(earlierRun).size(), static_cast<std::size_t>(earlier));
+            EXPECT_EQ(seen.at(earlierRun).rbegin()->first, earlier);
+        }
+        // The run's readings that the outbox held are its first ones, as logged.
+        const auto runOf = [&](std::size_t lines) {
+            for (const auto& [run, captures] : seen)
+                if (run != earlierRun && captures.size() == lines) return captures;
+            return std::map<int, Seen>{};
+        };
+        if (heldOfTheRun > 0) {
+            EXPECT_TRUE(SameAsLog(log.lines.mid(0, heldOfTheRun),
+                                  runOf(static_cast<std::size_t>(heldOfTheRun)), false));
+        }
+        EXPECT_TRUE(SameAsLog(ReadLog(secondLogPath).lines, runOf(3), false));
+    }
 }
 
 // A consumer example of docs/examples, run as a lab runs it, its standard output kept.
