@@ -179,15 +179,19 @@ TEST_F(LyrLogPublishTest, WithoutPublishingTheSummaryHasNoPublishingLines) {
 // A broker that cannot be used: the run logs its count as without publishing, ends with 0, and
 // standard error says why the readings were not published (they wait in the outbox).
 TEST_F(LyrLogPublishTest, ABrokerThatCannotBeUsedNeverTouchesTheRun) {
-    MqttBroker guarded({.Users = {{"bench1", "right"}}});
+    MqttBroker guarded({.Users = {{"bench1", "right"}}, .Tls = true});
     ASSERT_TRUE(guarded.Start());
-    const QString wrongPassword = m_dir.filePath("password");
-    {
-        QFile f(wrongPassword);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("wrong\n");
-    }
-    ASSERT_EQ(::chmod(QFile::encodeName(wrongPassword).constData(), 0600), 0);
+    const auto passwordFile = [&](const char* name, const QByteArray& password, unsigned mode) {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(password + "\n");
+        f.close();
+        EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        return path;
+    };
+    const QString wrongPassword = passwordFile("password", "wrong", 0600);
+    const QString exposedPassword = passwordFile("exposed", "right", 0644);
     const QString nobody = QStringLiteral("mqtt://127.0.0.1:%1").arg(FreeLoopbackPort());
 
     struct Case {
@@ -202,6 +206,14 @@ TEST_F(LyrLogPublishTest, ABrokerThatCannotBeUsedNeverTouchesTheRun) {
         {"wrong password",
          {"--publish", guarded.Url(), "--user", "bench1", "--passwd-file", wrongPassword},
          "refused the login",
+         "10"},
+        {"a password file others may read",
+         {"--publish", guarded.Url(), "--user", "bench1", "--passwd-file", exposedPassword},
+         "can be read by others (permissions 0644)",
+         "0"},
+        {"a broker certificate from another authority",
+         {"--publish", guarded.TlsUrl(), "--ca-file", guarded.OtherCaFile()},
+         "The TLS connection to",
          "10"},
     };
     ASSERT_NO_FATAL_FAILURE(StartSimulator());
