@@ -52,6 +52,7 @@ struct MqttBrokerOptions {
     bool Tls = false;
     // Off: a restart forgets every session and what it held, and the retained messages.
     bool Persistence = true;
+    QByteArray MoreConfig{};  // further lines of mosquitto.conf (a benchmark's queue limits)
 };
 
 // A mosquitto broker of the test's own: its configuration, persistence and log in a temporary
@@ -93,6 +94,7 @@ class MqttBroker {
                       "\nkeyfile " +
                       QFile::encodeName(m_dir.filePath(QStringLiteral("server.key"))) + "\n";
         }
+        config += options.MoreConfig;
         QFile f(m_dir.filePath(QStringLiteral("mosquitto.conf")));
         if (f.open(QIODevice::WriteOnly)) f.write(config);
     }
@@ -103,6 +105,8 @@ class MqttBroker {
     [[nodiscard]] int Port() const { return m_port; }
     [[nodiscard]] QString Url() const { return QStringLiteral("mqtt://127.0.0.1:%1").arg(m_port); }
     [[nodiscard]] QString Folder() const { return m_dir.path(); }
+    // The broker's process while it runs (0 otherwise), for a benchmark's CPU figures.
+    [[nodiscard]] qint64 Pid() const { return m_process.processId(); }
     // The TLS listener (0 when there is none) and the authority that signed its certificate; a
     // second authority that did not.
     [[nodiscard]] QString TlsUrl() const {
