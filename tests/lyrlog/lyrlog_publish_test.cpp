@@ -350,7 +350,12 @@ TEST_F(LyrLogPublishTest, AFullOutboxPausesPublishingWhileTheLogGoesOnAndLosesNo
             EXPECT_EQ(heldOfTheRun, 0) << out.toStdString();
         }
 
-        MqttBroker broker;
+        // Thousands of readings in a second: more than mosquitto queues for a subscriber by
+        // default (1000; beyond that it drops them, see docs/publishing.md).
+        MqttBroker broker({.Users = {},
+                           .Tls = false,
+                           .Persistence = true,
+                           .MoreConfig = "max_queued_messages 0\n"});
         ASSERT_TRUE(broker.Start());
         MqttSubscriber subscriber(broker.Port(), kReadings.toByteArray(),
                                   QByteArray("lyr-test-full-") + (c.systemRefuses ? "a" : "b"));
