@@ -19,6 +19,8 @@ namespace lyr {
 namespace {
 
 constexpr qint64 kReadChunk = 256 * 1024;
+// How often the cursor file is replaced at most while acknowledgements come (see outbox.h).
+constexpr std::chrono::milliseconds kCursorEvery{1000};
 
 QByteArray EncodedPath(const QString& folder, const QString& name) {
     return QFile::encodeName(folder + QLatin1Char('/') + name);
@@ -113,6 +115,7 @@ bool COutbox::Open(const QString& folder, qint64 limitBytes, bool syncEachRecord
 }
 
 void COutbox::Close() {
+    (void)FlushCursor();
     if (m_log) (void)::fdatasync(m_log.get());
     m_log.reset();
     m_lock.reset();
@@ -253,7 +256,9 @@ bool COutbox::Acknowledge(quint64 seq) {
     if (end < 0) return true;
     m_cursorOffset = end;
     m_ackSeq = seq;
-    const bool written = WriteCursor();
+    m_cursorPending = true;
+    const bool written =
+        std::chrono::steady_clock::now() - m_cursorWritten < kCursorEvery || WriteCursor();
     if (m_cursorOffset == m_size) return Truncate() && written;
     if (m_cursorOffset >= m_limit / 2 && WaitingBytes() <= m_cursorOffset / 4)
         return Compact() && written;
@@ -273,8 +278,12 @@ bool COutbox::WriteCursor() {
         Fail(errno);
         return false;
     }
+    m_cursorPending = false;
+    m_cursorWritten = std::chrono::steady_clock::now();
     return true;
 }
+
+bool COutbox::FlushCursor() { return !m_cursorPending || !m_log || WriteCursor(); }
 
 bool COutbox::Truncate() {
     // The cursor names the last record; an empty file behind it holds nothing to send.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <vector>
 
@@ -18,10 +19,12 @@ namespace lyr {
 // from record to record and is never reused within a file (payloads are compact JSON, topics are
 // built without control characters, so neither holds a tab or a line break). outbox.cursor holds
 // the seq of the last record acknowledged, replaced by a rename (a crash leaves the old cursor or
-// the new one). A cursor that lags behind only means records are sent again, which consumers
-// de-duplicate; a record is never skipped, because the cursor names a record, not a byte offset
-// that truncating or compacting the file would shift. A line without its '\n' (the system
-// stopped in the middle of a write) is cut off at the next open.
+// the new one) at most once a second and when the outbox closes: ext4 writes a file renamed over
+// another out to the disk at once, and a rename at each acknowledgement held delivery to about a
+// thousand records a second (publish_backlog_bench). A cursor that lags behind only means records
+// are sent again, which consumers de-duplicate; a record is never skipped, because the cursor names
+// a record, not a byte offset that truncating or compacting the file would shift. A line without
+// its '\n' (the system stopped in the middle of a write) is cut off at the next open.
 //
 // The file is emptied when everything in it is acknowledged, and rewritten with only the waiting
 // records (temporary file, fsync, rename) once the acknowledged part is large and the waiting
@@ -41,7 +44,8 @@ class COutbox {
     };
 
     COutbox() = default;
-    ~COutbox() = default;
+    // Writes a cursor that waits for its second, as Close does.
+    ~COutbox() { (void)FlushCursor(); }
     COutbox(const COutbox&) = delete;
     COutbox& operator=(const COutbox&) = delete;
 
@@ -69,7 +73,8 @@ class COutbox {
     void Rewind();
     // The broker took every record up to `seq` (one handed out). False when the cursor file
     // could not be written (Error()); the records then count as acknowledged in this process
-    // and may be sent again after a restart.
+    // and may be sent again after a restart, as those acknowledged since the cursor file was
+    // last written are after a crash.
     [[nodiscard]] bool Acknowledge(quint64 seq);
 
     // Records and bytes not yet acknowledged.
@@ -91,6 +96,7 @@ class COutbox {
 
     [[nodiscard]] bool Scan();
     [[nodiscard]] bool WriteCursor();
+    [[nodiscard]] bool FlushCursor();
     [[nodiscard]] bool Truncate();
     [[nodiscard]] bool Compact();
     void Fail(int error) { m_error = error; }
@@ -102,10 +108,12 @@ class COutbox {
     bool m_sync = true;
     int m_error = 0;
 
-    qint64 m_size = 0;          // of outbox.log
-    qint64 m_cursorOffset = 0;  // first byte not acknowledged
-    qint64 m_readOffset = 0;    // first byte not handed out
-    quint64 m_ackSeq = 0;       // last seq acknowledged (the cursor file's)
+    qint64 m_size = 0;             // of outbox.log
+    qint64 m_cursorOffset = 0;     // first byte not acknowledged
+    qint64 m_readOffset = 0;       // first byte not handed out
+    quint64 m_ackSeq = 0;          // last seq acknowledged
+    bool m_cursorPending = false;  // m_ackSeq is not in the cursor file yet
+    std::chrono::steady_clock::time_point m_cursorWritten;
     quint64 m_nextSeq = 1;
     qint64 m_waiting = 0;            // records from m_cursorOffset to the end
     std::deque<Handed> m_handedOut;  // in order, after m_cursorOffset

@@ -12,12 +12,16 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "lyrlog_process.h"
+#include "publish/outbox.h"
+#include "publish/payload.h"
 #include "sim/meter_simulator.h"
 #include "support/logging_run.h"
 #include "support/mqtt_broker.h"
@@ -175,15 +179,19 @@ TEST_F(LyrLogPublishTest, WithoutPublishingTheSummaryHasNoPublishingLines) {
 // A broker that cannot be used: the run logs its count as without publishing, ends with 0, and
 // standard error says why the readings were not published (they wait in the outbox).
 TEST_F(LyrLogPublishTest, ABrokerThatCannotBeUsedNeverTouchesTheRun) {
-    MqttBroker guarded({.Users = {{"bench1", "right"}}});
+    MqttBroker guarded({.Users = {{"bench1", "right"}}, .Tls = true});
     ASSERT_TRUE(guarded.Start());
-    const QString wrongPassword = m_dir.filePath("password");
-    {
-        QFile f(wrongPassword);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("wrong\n");
-    }
-    ASSERT_EQ(::chmod(QFile::encodeName(wrongPassword).constData(), 0600), 0);
+    const auto passwordFile = [&](const char* name, const QByteArray& password, unsigned mode) {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(password + "\n");
+        f.close();
+        EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        return path;
+    };
+    const QString wrongPassword = passwordFile("password", "wrong", 0600);
+    const QString exposedPassword = passwordFile("exposed", "right", 0644);
     const QString nobody = QStringLiteral("mqtt://127.0.0.1:%1").arg(FreeLoopbackPort());
 
     struct Case {
@@ -198,6 +206,14 @@ TEST_F(LyrLogPublishTest, ABrokerThatCannotBeUsedNeverTouchesTheRun) {
         {"wrong password",
          {"--publish", guarded.Url(), "--user", "bench1", "--passwd-file", wrongPassword},
          "refused the login",
+         "10"},
+        {"a password file others may read",
+         {"--publish", guarded.Url(), "--user", "bench1", "--passwd-file", exposedPassword},
+         "can be read by others (permissions 0644)",
+         "0"},
+        {"a broker certificate from another authority",
+         {"--publish", guarded.TlsUrl(), "--ca-file", guarded.OtherCaFile()},
+         "The TLS connection to",
          "10"},
     };
     ASSERT_NO_FATAL_FAILURE(StartSimulator());
@@ -258,6 +274,237 @@ TEST_F(LyrLogPublishTest, ReadingsOfARunKilledWhileTheBrokerWasDownArriveWithThe
     EXPECT_EQ(SummaryFigure(second.out, "Published"), QString::number(total))
         << second.out.toStdString();
     EXPECT_EQ(SummaryFigure(second.out, "Waiting"), "0");
+}
+
+// The outbox's folder full, in the two ways it happens: the system refuses the write (a file
+// size limit, as a full disk refuses it: EFBIG for ENOSPC, SIGXFSZ ignored so that the write
+// fails rather than the process dying) or the outbox reached its own limit (filled by an earlier
+// run's readings). Either way the run logs every reading and ends as without publishing, the
+// note says why, and what was in the outbox reaches the broker with the next run, in order;
+// readings captured while it was full are logged only.
+TEST_F(LyrLogPublishTest, AFullOutboxPausesPublishingWhileTheLogGoesOnAndLosesNothingItHeld) {
+    const QString nobody = QStringLiteral("mqtt://127.0.0.1:%1").arg(FreeLoopbackPort());
+    const QByteArray topic = BenchTopics{"lyrlogger", "bench1"}.Reading("A1234567");
+    const QString earlierRun = QStringLiteral("2026-01-02T03:04:05.006Z");
+    struct Case {
+        const char* name;
+        bool systemRefuses;  // a file size limit; otherwise the outbox's own limit, filled first
+        const char* told;
+    };
+    const Case cases[] = {
+        {"the system refuses the write", true, "could not be written to the outbox"},
+        {"the outbox's own limit", false, "is full (1 MB)"},
+    };
+    ASSERT_NO_FATAL_FAILURE(StartSimulator());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(m_logPath);
+        QDir(m_outbox).removeRecursively();
+        int earlier = 0;  // readings of an earlier run in the outbox
+        if (!c.systemRefuses) {
+            COutbox box;
+            ASSERT_TRUE(box.Open(m_outbox + "/bench1", 1024 * 1024));
+            for (;;) {
+                RunReading r;
+                r.Number = earlier + 1;
+                r.Captured = true;
+                r.Value = QStringLiteral("+1.0000E+00");
+                r.Judge = QStringLiteral("IN");
+                if (box.Append(topic, ReadingJson(earlierRun, r, "LYR102", "A1234567")) !=
+                    COutbox::AppendResult::Appended)
+                    break;
+                ++earlier;
+            }
+        }
+        QStringList args = Args({"--mode", "interval", "--interval", "0.0", "--count", "150",
+                                 "--publish", nobody, "--outbox-size", "1"});
+        QProcess first;
+        first.setProcessChannelMode(QProcess::SeparateChannels);
+        if (c.systemRefuses) {
+            // 16 KiB a file: the outbox's records (about 250 bytes) reach it after some 60
+            // readings, the log's lines (about 20) never.
+            first.start("sh",
+                        QStringList{"-c", "trap '' XFSZ; exec prlimit --fsize=16384 \"$0\" \"$@\"",
+                                    LYRLOG_PROGRAM} +
+                            args);
+        } else {
+            first.start(LYRLOG_PROGRAM, args);
+        }
+        ASSERT_TRUE(first.waitForFinished(60000));
+        const QString out = QString::fromLocal8Bit(first.readAllStandardOutput());
+        const QString err = QString::fromLocal8Bit(first.readAllStandardError());
+        EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(first.exitCode(), 0) << err.toStdString();
+        const LogContent log = ReadLog(m_logPath);
+        EXPECT_FALSE(log.torn);
+        ASSERT_EQ(log.lines.size(), 150);
+        EXPECT_TRUE(NumberedOnceInOrder(log.lines));
+        EXPECT_TRUE(err.contains(QLatin1String(c.told))) << err.toStdString();
+        EXPECT_EQ(SummaryFigure(out, "Readings"), "150");
+        const int held = SummaryFigure(out, "Waiting").toInt();
+        const int heldOfTheRun = held - earlier;
+        if (c.systemRefuses) {
+            EXPECT_GT(heldOfTheRun, 0);
+            EXPECT_LT(heldOfTheRun, 150) << "the limit was never reached";
+        } else {
+            EXPECT_EQ(heldOfTheRun, 0) << out.toStdString();
+        }
+
+        // Thousands of readings in a second: more than mosquitto queues for a subscriber by
+        // default (1000; beyond that it drops them, see docs/publishing.md).
+        MqttBroker broker({.Users = {},
+                           .Tls = false,
+                           .Persistence = true,
+                           .MoreConfig = "max_queued_messages 0\n"});
+        ASSERT_TRUE(broker.Start());
+        MqttSubscriber subscriber(broker.Port(), kReadings.toByteArray(),
+                                  QByteArray("lyr-test-full-") + (c.systemRefuses ? "a" : "b"));
+        ASSERT_TRUE(WaitFor([&] { return subscriber.IsConnected(); }));
+        const QString secondLogPath = m_dir.filePath("second.csv");
+        QFile::remove(secondLogPath);
+        const LyrLogResult second = RunLyrLog(Args({"--mode", "interval", "--interval", "0.0",
+                                                    "--count", "3", "--publish", broker.Url()},
+                                                   secondLogPath),
+                                              60000);
+        ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
+        const auto total = static_cast<std::size_t>(held + 3);
+        ASSERT_TRUE(WaitFor([&] { return Count(Readings(subscriber)) >= total; }, 30000))
+            << Count(Readings(subscriber)) << " of " << total << " arrived";
+        const SeenReadings seen = Readings(subscriber);
+        EXPECT_EQ(Count(seen), total);
+        if (earlier > 0) {
+            ASSERT_TRUE(seen.contains(earlierRun));
+            EXPECT_EQ(seen.at(earlierRun).size(), static_cast<std::size_t>(earlier));
+            EXPECT_EQ(seen.at(earlierRun).rbegin()->first, earlier);
+        }
+        // The run's readings that the outbox held are its first ones, as logged.
+        const auto runOf = [&](std::size_t lines) {
+            for (const auto& [run, captures] : seen)
+                if (run != earlierRun && captures.size() == lines) return captures;
+            return std::map<int, Seen>{};
+        };
+        if (heldOfTheRun > 0) {
+            EXPECT_TRUE(SameAsLog(log.lines.mid(0, heldOfTheRun),
+                                  runOf(static_cast<std::size_t>(heldOfTheRun)), false));
+        }
+        EXPECT_TRUE(SameAsLog(ReadLog(secondLogPath).lines, runOf(3), false));
+    }
+}
+
+// A consumer example of docs/examples, run as a lab runs it, its standard output kept.
+class ExampleConsumer {
+  public:
+    ExampleConsumer(const QString& program, const QStringList& arguments,
+                    const QStringList& environment = {}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& var : environment)
+            env.insert(var.section(u'=', 0, 0), var.section(u'=', 1));
+        m_process.setProcessEnvironment(env);
+        m_process.start(program, arguments);
+        EXPECT_TRUE(m_process.waitForStarted(10000)) << program.toStdString();
+    }
+    ~ExampleConsumer() {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    ExampleConsumer(const ExampleConsumer&) = delete;
+    ExampleConsumer& operator=(const ExampleConsumer&) = delete;
+
+    // The lines printed so far.
+    QStringList Lines() {
+        (void)m_process.waitForReadyRead(0);
+        m_out += m_process.readAllStandardOutput();
+        return QString::fromUtf8(m_out).split(u'\n', Qt::SkipEmptyParts);
+    }
+    QString Err() { return QString::fromUtf8(m_process.readAllStandardError()); }
+
+  private:
+    QProcess m_process;
+    QByteArray m_out;
+};
+
+// mosquitto_pub of the test's own: one QoS 1 message to the broker on `port`.
+bool Publish(int port, const QByteArray& topic, const QByteArray& payload) {
+    return QProcess::execute(QStringLiteral("mosquitto_pub"),
+                             {"-h", "127.0.0.1", "-p", QString::number(port), "-q", "1", "-t",
+                              QString::fromUtf8(topic), "-m", QString::fromUtf8(payload)}) == 0;
+}
+
+// docs/examples/mosquitto_sub.sh and docs/examples/consumer.py on one run of lyrlog, with three
+// readings published a second time, as a logger's resend does: what each prints is every line
+// of the log with its value text and judgement; the Python consumer prints each reading once.
+TEST_F(LyrLogPublishTest, TheDocumentedConsumersReceiveEveryLoggedReading) {
+    MqttBroker broker;
+    ASSERT_TRUE(broker.Start());
+    const QString port = QString::number(broker.Port());
+    const QString examples = QStringLiteral(LYR_EXAMPLES_DIR);
+    ExampleConsumer sub(QStringLiteral("sh"), {examples + "/mosquitto_sub.sh"},
+                        {"BROKER=127.0.0.1", "PORT=" + port, "CLIENT_ID=lyr-test-example-sub"});
+    // Debian's Python, which has python3-paho-mqtt.
+    ExampleConsumer python(QStringLiteral("/usr/bin/python3"),
+                           {examples + "/consumer.py", "--host", "127.0.0.1", "--port", port,
+                            "--client-id", "lyr-test-example-py"});
+    // Both are listening once a probe on a reading topic of their own has reached them.
+    const QByteArray probe = R"({"serial":"probe","run_id":"probe","capture":0})";
+    const auto heard = [&](ExampleConsumer& c) {
+        return c.Lines().join(u'\n').contains(QLatin1String("probe"));
+    };
+    ASSERT_TRUE(WaitFor([&] {
+        (void)Publish(broker.Port(), "lyrlogger/probe/probe/reading", probe);
+        return heard(sub) && heard(python);
+    })) << python.Err().toStdString();
+    const auto readings = [](QStringList lines) {
+        lines.removeIf([](const QString& l) { return l.contains(QLatin1String("probe")); });
+        return lines;
+    };
+
+    ASSERT_NO_FATAL_FAILURE(StartSimulator());
+    const LyrLogResult r = RunLyrLog(Args(
+        {"--mode", "interval", "--interval", "0.0", "--count", "20", "--publish", broker.Url()}));
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const LogContent log = ReadLog(m_logPath);
+    ASSERT_EQ(log.lines.size(), 20);
+
+    // mosquitto_sub -v: "<topic> <payload>".
+    ASSERT_TRUE(WaitFor([&] { return readings(sub.Lines()).size() >= 20; }));
+    for (const QString& line : readings(sub.Lines()).mid(4, 3)) {
+        ASSERT_TRUE(Publish(broker.Port(), line.section(u' ', 0, 0).toUtf8(),
+                            line.section(u' ', 1).toUtf8()));
+    }
+    ASSERT_TRUE(WaitFor([&] { return readings(sub.Lines()).size() >= 23; }));
+    std::map<int, Seen> viaSub;
+    for (const QString& line : readings(sub.Lines())) {
+        EXPECT_TRUE(line.startsWith(QLatin1String("lyrlogger/bench1/"))) << line.toStdString();
+        const QJsonObject o = QJsonDocument::fromJson(line.section(u' ', 1).toUtf8()).object();
+        Seen& s = viaSub[o.value("capture").toInt()];
+        s.valueText = o.value("value_text").toString();
+        s.judgement = o.value("judgement").toString();
+        ++s.copies;
+    }
+    EXPECT_TRUE(SameAsLog(log.lines, viaSub, false));
+
+    // consumer.py: "bench,serial,run_id,capture,time,value,value_text,judgement,temperature",
+    // each reading once, in the order captured. Its last copy came after the last mosquitto_sub
+    // line: a short wait lets a wrongly printed copy show.
+    ASSERT_TRUE(WaitFor([&] { return readings(python.Lines()).size() >= 20; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::map<int, Seen> viaPython;
+    int previous = 0;
+    for (const QString& line : readings(python.Lines())) {
+        const QStringList f = line.split(u',');
+        ASSERT_EQ(f.size(), 9) << line.toStdString();
+        EXPECT_EQ(f[0], QLatin1String("bench1"));
+        EXPECT_GT(f[3].toInt(), previous) << line.toStdString();
+        previous = f[3].toInt();
+        Seen& s = viaPython[f[3].toInt()];
+        s.valueText = f[6];
+        s.judgement = f[7];
+        ++s.copies;
+    }
+    EXPECT_TRUE(SameAsLog(log.lines, viaPython, true));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -69,6 +70,32 @@ TEST_F(OutboxTest, TheCursorSurvivesAReopenAndOnlyTheUnacknowledgedComeAgain) {
     ASSERT_TRUE(box.Open(Folder(), 1 << 20));
     EXPECT_EQ(box.Waiting(), 3);
     EXPECT_EQ(Payloads(box.Next(10)), Range(3, 5));
+}
+
+// A crash leaves the files as they are (what was written is in the system's cache; nothing is
+// closed): copied before the outbox goes, they hand out every record not acknowledged, in
+// order. A cursor that lags sends some again; one ahead of the acknowledgements would skip.
+TEST_F(OutboxTest, AfterACrashEveryUnacknowledgedRecordComesAgainInOrder) {
+    COutbox box;
+    ASSERT_TRUE(box.Open(Folder(), 1 << 20));
+    AppendRange(box, 1, 10);
+    const auto sent = box.Next(8);
+    for (const std::size_t acked : {2, 5}) {
+        ASSERT_TRUE(box.Acknowledge(sent[acked].Seq));
+    }
+    const QString crashed = dir.filePath(QStringLiteral("crashed"));
+    ASSERT_TRUE(QDir().mkpath(crashed));
+    for (const QString& name : {COutbox::LogFileName(), COutbox::CursorFileName()}) {
+        const QString from = Folder() + QLatin1Char('/') + name;
+        if (QFile::exists(from)) {
+            ASSERT_TRUE(QFile::copy(from, crashed + QLatin1Char('/') + name));
+        }
+    }
+    COutbox after;
+    ASSERT_TRUE(after.Open(crashed, 1 << 20));
+    const QList<QByteArray> again = Payloads(after.Next(100));
+    ASSERT_GE(again.size(), 4);
+    EXPECT_EQ(again, Range(11 - static_cast<int>(again.size()), 10));
 }
 
 TEST_F(OutboxTest, RewindHandsOutTheUnacknowledgedAgainInOrder) {

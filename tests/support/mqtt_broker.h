@@ -50,13 +50,17 @@ inline bool AcceptsConnections(int port) {
 struct MqttBrokerOptions {
     std::vector<std::pair<QString, QString>> Users;
     bool Tls = false;
+    // Off: a restart forgets every session and what it held, and the retained messages.
+    bool Persistence = true;
+    QByteArray MoreConfig{};  // further lines of mosquitto.conf (a benchmark's queue limits)
 };
 
 // A mosquitto broker of the test's own: its configuration, persistence and log in a temporary
 // folder, listening on free ports of 127.0.0.1 only (never a system broker, never another
 // address). It keeps its port and its persistence across Stop and Start, as a restarted broker
-// does, so that a subscriber's session and its queued messages survive. Frozen (SIGSTOP), it
-// holds its connections open without answering, as a hung broker does.
+// does, so that a subscriber's session and its queued messages survive (unless its options turn
+// persistence off). Frozen (SIGSTOP), it holds its connections open without answering, as a hung
+// broker does.
 class MqttBroker {
   public:
     explicit MqttBroker(const MqttBrokerOptions& options = {}) : m_port(FreeLoopbackPort()) {
@@ -74,8 +78,9 @@ class MqttBroker {
             }
             config += "allow_anonymous false\npassword_file " + QFile::encodeName(passwords) + "\n";
         }
-        config +=
-            "persistence true\npersistence_location " + QFile::encodeName(m_dir.path()) + "/\n";
+        config += options.Persistence ? "persistence true\npersistence_location " +
+                                            QFile::encodeName(m_dir.path()) + "/\n"
+                                      : QByteArray("persistence false\n");
         config += "log_dest file " + QFile::encodeName(m_dir.filePath(QStringLiteral("log"))) +
                   "\nlog_type error\nlog_type warning\nlog_type notice\n";
         // Started as root, mosquitto would become the user "mosquitto", who cannot write here.
@@ -89,6 +94,7 @@ class MqttBroker {
                       "\nkeyfile " +
                       QFile::encodeName(m_dir.filePath(QStringLiteral("server.key"))) + "\n";
         }
+        config += options.MoreConfig;
         QFile f(m_dir.filePath(QStringLiteral("mosquitto.conf")));
         if (f.open(QIODevice::WriteOnly)) f.write(config);
     }
@@ -99,6 +105,8 @@ class MqttBroker {
     [[nodiscard]] int Port() const { return m_port; }
     [[nodiscard]] QString Url() const { return QStringLiteral("mqtt://127.0.0.1:%1").arg(m_port); }
     [[nodiscard]] QString Folder() const { return m_dir.path(); }
+    // The broker's process while it runs (0 otherwise), for a benchmark's CPU figures.
+    [[nodiscard]] qint64 Pid() const { return m_process.processId(); }
     // The TLS listener (0 when there is none) and the authority that signed its certificate; a
     // second authority that did not.
     [[nodiscard]] QString TlsUrl() const {
