@@ -11,7 +11,8 @@ namespace {
 
 using P = PublishSettings;
 
-constexpr int kDefaultOutboxMB = 64;
+// An hour of readings at 100 a second takes about 85 MB: the default holds three.
+constexpr int kDefaultOutboxMB = 256;
 
 constexpr PublishSettingRow kRows[] = {
     {.key = "Enabled", .field = &P::Enabled},

@@ -1847,9 +1847,9 @@ was der Broker auch tut</translation>
     </message>
     <message>
         <extracomment>string 2959</extracomment>
-        <source>the outbox's limit in megabytes, 1 to 4096 (default: 64)</source>
+        <source>the outbox's limit in megabytes, 1 to 4096 (default: 256)</source>
         <comment>2959</comment>
-        <translation>die Grenze des Postausgangs in Megabyte, 1 bis 4096 (Vorgabe: 64)</translation>
+        <translation>die Grenze des Postausgangs in Megabyte, 1 bis 4096 (Vorgabe: 256)</translation>
     </message>
     <message>
         <extracomment>string 2960</extracomment>

@@ -1845,9 +1845,9 @@ whatever the broker does</source>
     </message>
     <message>
         <extracomment>string 2959</extracomment>
-        <source>the outbox's limit in megabytes, 1 to 4096 (default: 64)</source>
+        <source>the outbox's limit in megabytes, 1 to 4096 (default: 256)</source>
         <comment>2959</comment>
-        <translation>送信待ちの上限 (MB)、1 ～ 4096 (既定: 64)</translation>
+        <translation>送信待ちの上限 (MB)、1 ～ 4096 (既定: 256)</translation>
     </message>
     <message>
         <extracomment>string 2960</extracomment>

@@ -454,7 +454,7 @@ constexpr StringEntry kStrings[] = {
     {IDS_LYRLOG_HELP_OUTBOX,
      "the folder of the readings waiting for the broker\n"
      "(default: ~/.local/state/LyrLogger/outbox)"},
-    {IDS_LYRLOG_HELP_OUTBOX_SIZE, "the outbox's limit in megabytes, 1 to 4096 (default: 64)"},
+    {IDS_LYRLOG_HELP_OUTBOX_SIZE, "the outbox's limit in megabytes, 1 to 4096 (default: 256)"},
     // The summary's lines when the run published: %1 readings the broker acknowledged, %2
     // readings still in the outbox.
     {IDS_LYRLOG_SUMMARY_PUBLISHED,

@@ -20,8 +20,8 @@ TEST_F(PublishSettingsTest, AFileWithoutTheSectionGivesTheDefaults) {
     EXPECT_EQ(s.TopicPrefix, QStringLiteral("lyrlogger"));
     EXPECT_TRUE(s.Bench.isEmpty());
     EXPECT_TRUE(s.PasswordFile.isEmpty());
-    EXPECT_EQ(s.OutboxSizeMB, 64);
-    EXPECT_EQ(s.OutboxLimitBytes(), 64LL * 1024 * 1024);
+    EXPECT_EQ(s.OutboxSizeMB, 256);
+    EXPECT_EQ(s.OutboxLimitBytes(), 256LL * 1024 * 1024);
 }
 
 // Written through the record's Save, the section follows the specified five in a new file, and
