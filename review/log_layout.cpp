@@ -107,6 +107,14 @@ bool IsNumber(std::string_view text, char decimal) {
     return i == t.size();
 }
 
+// A number no meter writes in its value or temperature: a leading zero before another digit
+// ("0012E-03", which is what is left of "1,0012E-03" split at its comma).
+bool HasLeadingZero(std::string_view text) {
+    std::string_view t = TrimBlanks(text);
+    if (!t.empty() && (t.front() == '+' || t.front() == '-')) t.remove_prefix(1);
+    return t.size() > 1 && t[0] == '0' && IsDigit(t[1]);
+}
+
 bool IsJudgementText(std::string_view t) {
     return t == "IN" || t == "HI" || t == "LO" || t == kJudgeMissingText || t == kNoJudgeText;
 }
@@ -123,7 +131,8 @@ bool IsMeterWord(std::string_view t, char excluded) {
 }
 
 Fit ValueFit(std::string_view t, char decimal, char other) {
-    if (IsNumber(t, decimal) || t == kNoValueText) return Fit::Usual;
+    if (IsNumber(t, decimal)) return HasLeadingZero(t) ? Fit::Loose : Fit::Usual;
+    if (t == kNoValueText) return Fit::Usual;
     if (t.empty()) return Fit::Loose;
     return IsMeterWord(t, other) && !IsJudgementText(t) ? Fit::Loose : Fit::No;
 }
@@ -136,8 +145,14 @@ Fit JudgeFit(std::string_view t) {
     return IsMeterWord(t, '\0') ? Fit::Loose : Fit::No;
 }
 
+// The meters give their temperature in degrees with a decimal or two ("23.5"), never with an
+// exponent.
 Fit TemperatureFit(std::string_view t, char decimal, char other) {
-    if (t.empty() || IsNumber(t, decimal)) return Fit::Usual;
+    if (t.empty()) return Fit::Usual;
+    if (IsNumber(t, decimal)) {
+        const bool exponent = t.find_first_of("Ee") != std::string_view::npos;
+        return exponent || HasLeadingZero(t) ? Fit::Loose : Fit::Usual;
+    }
     return IsMeterWord(t, other) && !IsJudgementText(t) ? Fit::Loose : Fit::No;
 }
 

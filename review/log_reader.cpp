@@ -385,6 +385,10 @@ LogPreview PreviewLog(const QString& path, const LogLayoutHint& hint) {
         preview.Error = sample.Error;
         return preview;
     }
+    if (sample.Lines.empty()) {
+        preview.Status = LogReadStatus::Read;
+        return preview;
+    }
     for (std::size_t i = 0; i < sample.Lines.size() && i < std::size_t{kPreviewLines}; ++i)
         preview.FirstLines.append(QString::fromLatin1(
             sample.Lines[i].data(), static_cast<qsizetype>(sample.Lines[i].size())));
