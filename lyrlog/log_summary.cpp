@@ -40,9 +40,9 @@ int PrintLogSummary(const LyrLogOptions& options, IConsoleOutput& out, IConsoleO
         return ExitUsage;
     }
     const QString& path = *options.Summary;
-    // A log of every reading the table could hold: the figures are computed as the lines come,
-    // so a longer log costs no more memory.
-    CReadingLog log;
+    // Only the figures are wanted, and they are computed as the lines come (the limits set
+    // first, so the count outside is exact): the table and the trend keep next to nothing.
+    CReadingLog log(1, 1);
     if (options.Limits) log.SetLimits(*options.Limits);
     const LogReadResult result = ReadLog(path, log, hint);
     switch (result.Status) {

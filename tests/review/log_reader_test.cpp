@@ -448,7 +448,7 @@ TEST_F(LogReaderTest, LinesTwoLayoutsReadEquallyWellAreAmbiguous) {
 }
 
 // Off the window's thread: the progress goes up to the file's size and the cancel flag stops
-// the read; each value that is a number is handed on, in the file's order.
+// the read.
 TEST_F(LogReaderTest, ProgressCancelAndValuesForACallerOffTheWindowsThread) {
     QByteArray bytes;
     const int lines = 200000;
@@ -457,28 +457,22 @@ TEST_F(LogReaderTest, ProgressCancelAndValuesForACallerOffTheWindowsThread) {
     const QString path = WriteBytes(bytes);
 
     std::vector<qint64> progress;
-    std::size_t values = 0;
     LogReadControl control;
     control.Progress = [&](qint64 done, qint64 total) {
         EXPECT_EQ(total, bytes.size());
         progress.push_back(done);
     };
-    control.Value = [&](double v) {
-        EXPECT_EQ(v, 1.5E-03);
-        ++values;
-    };
     CReadingLog log(1000, 1000);
     const LogReadResult whole = ReadLog(path, log, {}, control);
     ASSERT_EQ(whole.Status, LogReadStatus::Read);
-    EXPECT_EQ(values, std::size_t{lines} / 10 * 9);
     EXPECT_EQ(log.Statistics().Count(), std::size_t{lines});
+    EXPECT_EQ(log.Statistics().NumericCount(), std::size_t{lines} / 10 * 9);
     ASSERT_GE(progress.size(), 2U);
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     EXPECT_EQ(progress.back(), bytes.size());
 
     std::atomic<bool> cancel{false};
     control.Progress = [&](qint64, qint64) { cancel = true; };
-    control.Value = nullptr;
     control.Cancel = &cancel;
     CReadingLog part(1000, 1000);
     const LogReadResult cancelled = ReadLog(path, part, {}, control);
