@@ -31,6 +31,12 @@ static_assert(static_cast<double>(quint64{1} << (kLevelShift * (CTrendSeries::kL
                   kSumScale <=
               1.0);
 
+// The histogram's bars are coloured as the trend's classes, by the same numbers.
+static_assert(static_cast<int>(HistogramClass::In) == TrendIn);
+static_assert(static_cast<int>(HistogramClass::HiLo) == TrendHiLo);
+static_assert(static_cast<int>(HistogramClass::None) == TrendNone);
+static_assert(kHistogramClasses == TrendClasses);
+
 }  // namespace
 
 TrendClass TrendClassOf(Judgement judgement) {
@@ -410,6 +416,10 @@ void CReadingLog::Start(qint64 startMs, quint32 limit, double intervalSeconds,
     m_rows.Clear();
     m_trend.Clear();
     m_stats = CRunStatistics();
+    m_histogram.Clear();
+    m_outside = 0;
+    m_outsideBefore = 0.0;
+    m_outsideExact = true;
     ++m_generation;
     m_startMs = startMs;
     m_limit = limit;
@@ -417,6 +427,8 @@ void CReadingLog::Start(qint64 startMs, quint32 limit, double intervalSeconds,
     m_logPath = logPath;
     m_gapPending = false;
     m_ended = false;
+    m_reviewed = false;
+    m_times = ReadingTimes::Clock;
 }
 
 void CReadingLog::Add(qint64 timeMs, QStringView value, QStringView judge, QStringView temperature,
@@ -453,7 +465,32 @@ void CReadingLog::Capture(const LoggedReading& row, QStringView valueText) {
     m_stats.Add(value, row.Judgement, row.ElapsedMs);
     if (!std::isfinite(value)) return;
     m_trend.Add(TrendPoint{row.ElapsedMs / 1000.0, value, row.Judgement, m_gapPending});
+    m_histogram.Add(value, static_cast<HistogramClass>(TrendClassOf(row.Judgement)));
+    if (m_limits.Below(value) || m_limits.Above(value)) ++m_outside;
     m_gapPending = false;
+}
+
+void CReadingLog::SetLimits(const ValueLimits& limits) {
+    m_limits = limits;
+    m_outside = 0;
+    m_outsideBefore = 0.0;
+    m_outsideExact = true;
+    const CReadingRing<TrendPoint>& points = m_trend.Points();
+    if (points.First() == 0) {
+        for (quint64 i = 0; i < points.Total(); ++i) {
+            const double v = points.At(i).V;
+            if (m_limits.Below(v) || m_limits.Above(v)) ++m_outside;
+        }
+        return;
+    }
+    m_outsideBefore = m_histogram.EstimateOutside(m_limits);
+    m_outsideExact = false;
+}
+
+double CReadingLog::Cp() const { return CapabilityCp(m_limits, m_stats.StandardDeviation()); }
+
+double CReadingLog::Cpk() const {
+    return CapabilityCpk(m_limits, m_stats.Mean(), m_stats.StandardDeviation());
 }
 
 double CReadingLog::SecondsLeft() const {

@@ -10,6 +10,7 @@
 #include <QStringView>
 #include <QtGlobal>
 
+#include "measure/capability.h"
 #include "platform/meter_vocabulary.h"
 
 namespace lyr {
@@ -219,6 +220,9 @@ class CTrendSeries {
     // when none falls in it.
     [[nodiscard]] bool ValueRange(double t0, double t1, int columns, double& low,
                                   double& high) const;
+    // The last points themselves (level 0); the first ever added is among them while
+    // Points().First() is 0.
+    [[nodiscard]] const CReadingRing<TrendPoint>& Points() const { return m_points; }
 
   private:
     struct Bucket {
@@ -244,6 +248,12 @@ class CTrendSeries {
     std::vector<CReadingRing<Bucket>> m_levels;  // m_levels[l - 1] is level l
 };
 
+// What the times of a run's readings are. A live run and a log with dates and times: the
+// clock. A log with times but no dates: the time of day, so the elapsed times hold (across
+// midnight too) but the day is unknown. A log without times: the readings' numbers in the file,
+// the n-th reading at n seconds, since nothing else tells when it was taken.
+enum class ReadingTimes : std::uint8_t { Clock, TimeOfDay, Numbers };
+
 // Every reading a run shows, for the Readings window: the last `tableCapacity` as table rows,
 // the captured numeric values as a trend, the statistics of all captured readings. Lives as long
 // as the main window, so a Readings window opened in the middle of a run sees the run from its
@@ -267,6 +277,14 @@ class CReadingLog {
     // wait for, so no time is left. What it showed stays until the next Start.
     void End() { m_ended = true; }
     [[nodiscard]] bool Ended() const { return m_ended; }
+    // The run was read back from a saved log (LogPath() names it) rather than shown live, with
+    // times as `times` says; until the next Start.
+    void MarkReviewed(ReadingTimes times) {
+        m_reviewed = true;
+        m_times = times;
+    }
+    [[nodiscard]] bool Reviewed() const { return m_reviewed; }
+    [[nodiscard]] ReadingTimes Times() const { return m_times; }
     // The last reading shown has been captured (saved by the Capture button) as `number` at
     // `timeMs`, the time its line was written with: the reading takes that time.
     // False when there is no such reading or it is already captured.
@@ -275,6 +293,24 @@ class CReadingLog {
     [[nodiscard]] const CReadingRing<LoggedReading>& Rows() const { return m_rows; }
     [[nodiscard]] const CRunStatistics& Statistics() const { return m_stats; }
     [[nodiscard]] const CTrendSeries& Trend() const { return m_trend; }
+    // The distribution of the captured numeric values, for the histogram.
+    [[nodiscard]] const CValueHistogram& Histogram() const { return m_histogram; }
+
+    // The operator's limits, which survive Start: a run is judged against the limits of the
+    // bench, not of one run. Setting them counts the values outside again: exactly from the
+    // trend's points while they reach back to the run's first value, from the histogram's fine
+    // bins (an estimate, OutsideExact() false) once the run is longer than the points held.
+    // Values captured after that are counted exactly as they come.
+    void SetLimits(const ValueLimits& limits);
+    [[nodiscard]] const ValueLimits& Limits() const { return m_limits; }
+    // Numeric captured values below the lower or above the upper limit.
+    [[nodiscard]] double OutsideCount() const {
+        return m_outsideBefore + static_cast<double>(m_outside);
+    }
+    [[nodiscard]] bool OutsideExact() const { return m_outsideExact; }
+    // Cp and Cpk of the numeric values against the limits (measure/capability.h).
+    [[nodiscard]] double Cp() const;
+    [[nodiscard]] double Cpk() const;
     // Changes with every Start: a view that saw another value starts over.
     [[nodiscard]] quint64 Generation() const { return m_generation; }
     [[nodiscard]] qint64 StartMs() const { return m_startMs; }
@@ -291,6 +327,11 @@ class CReadingLog {
     CReadingRing<LoggedReading> m_rows;
     CRunStatistics m_stats;
     CTrendSeries m_trend;
+    CValueHistogram m_histogram;
+    ValueLimits m_limits;
+    double m_outsideBefore = 0.0;  // the estimate for the values before the limits were set
+    quint64 m_outside = 0;         // counted one by one
+    bool m_outsideExact = true;
     quint64 m_generation = 0;
     qint64 m_startMs = 0;
     quint32 m_limit = 0;
@@ -298,6 +339,8 @@ class CReadingLog {
     QString m_logPath;
     bool m_gapPending = false;
     bool m_ended = false;
+    bool m_reviewed = false;
+    ReadingTimes m_times = ReadingTimes::Clock;
 };
 
 }  // namespace lyr

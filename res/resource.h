@@ -349,6 +349,16 @@ inline constexpr unsigned IDS_TEST_NOT_AUTHORISED = 2949;
 inline constexpr unsigned IDS_MENU_LAB = 2996;  // the menu of the lab's broker
 inline constexpr unsigned IDS_TEST_TLS = 2998;
 inline constexpr unsigned IDS_TEST_TLS_FILES = 2999;
+// A saved log read back: lyrlog's --summary and --limits, their help and their messages.
+inline constexpr unsigned IDS_LYRLOG_HELP_SUMMARY = 3000;
+inline constexpr unsigned IDS_LYRLOG_HELP_LIMITS = 3001;
+inline constexpr unsigned IDS_LYRLOG_SUMMARY_LIMITS = 3002;    // "Outside: ... Cp: ... Cpk:"
+inline constexpr unsigned IDS_LYRLOG_LOG_UNREADABLE = 3003;    // "The log cannot be read: %1"
+inline constexpr unsigned IDS_LYRLOG_NOT_A_LOG = 3004;         // "%1 is no log of ..."
+inline constexpr unsigned IDS_LYRLOG_LINES_UNREADABLE = 3005;  // "%1 of the %2 lines ..."
+inline constexpr unsigned IDS_LYRLOG_UNREADABLE_LINE = 3006;   // "line %1: %2"
+inline constexpr unsigned IDS_LYRLOG_LAYOUT_AMBIGUOUS = 3007;  // "... read as %1 ..."
+inline constexpr unsigned IDS_CAUSE_NO_FILE = 3009;            // "there is no such file"
 
 // Prompts of the dialog data exchange (the framework's own strings, outside the program's
 // ranges).
