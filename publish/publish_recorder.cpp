@@ -4,7 +4,6 @@
 
 #include <cerrno>
 
-#include <QRegularExpression>
 #include <QSysInfo>
 
 #include "publish/publish_trace.h"
@@ -15,20 +14,6 @@
 namespace lyr {
 
 namespace {
-
-// The prefix as a topic's first levels: no wildcards, no empty levels at its ends.
-QString CleanPrefix(const QString& prefix) {
-    QStringList levels;
-    for (const QString& level : prefix.split(QLatin1Char('/'), Qt::SkipEmptyParts))
-        levels.append(TopicLevel(level));
-    return levels.isEmpty() ? QStringLiteral("lyrlogger") : levels.join(QLatin1Char('/'));
-}
-
-// The URL as the operator's messages show it: a password written into it stays out.
-QString ShownUrl(QString url) {
-    static const QRegularExpression password(QStringLiteral("(//[^/@:]*):[^/@]*@"));
-    return url.replace(password, QStringLiteral("\\1@"));
-}
 
 QString OutboxReason(int error) {
     return error == EWOULDBLOCK ? LoadString(IDS_CAUSE_FILE_IN_USE) : FileErrorReason(error);
@@ -41,7 +26,7 @@ CPublishRecorder::CPublishRecorder(PublishSettings settings, const QString& port
     : m_settings(std::move(settings)), m_tuning(std::move(tuning)) {
     const QString host =
         m_tuning.HostName.isEmpty() ? QSysInfo::machineHostName() : m_tuning.HostName;
-    m_topics.Prefix = CleanPrefix(m_settings.TopicPrefix);
+    m_topics.Prefix = TopicPrefixOf(m_settings.TopicPrefix);
     m_topics.Bench = m_settings.Bench.trimmed().isEmpty() ? DefaultBenchName(host, portName)
                                                           : TopicLevel(m_settings.Bench);
 }
@@ -64,7 +49,7 @@ bool CPublishRecorder::Start() {
     m_broker = ParseBrokerUrl(m_settings.BrokerUrl);
     if (!m_broker) {
         Note(IDS_PUBLISH_BAD_URL,
-             LoadString(IDS_PUBLISH_BAD_URL).arg(ShownUrl(m_settings.BrokerUrl)));
+             LoadString(IDS_PUBLISH_BAD_URL).arg(ShownBrokerUrl(m_settings.BrokerUrl)));
         return false;
     }
     MqttOptions options;
@@ -139,6 +124,7 @@ bool CPublishRecorder::OnRunStarted(const RunStart& start) {
                            : start.Plan.LogsToFile() ? start.Plan.FilePath
                                                      : QString();
     m_runPayload = RunJson(m_runId, start, target);
+    m_bRunOpen = true;
     if (Connected()) {
         int mid = 0;
         (void)m_client->Publish(m_topics.Run(), m_runPayload, true, &mid);
@@ -182,7 +168,17 @@ bool CPublishRecorder::OnSave(const RunReading& reading) {
 }
 
 void CPublishRecorder::OnRunEnded(RunEnd why) {
-    (void)why;
+    // The retained run says how it ended, so that a supervisor sees a run that stopped with an
+    // error after the bench has gone idle. Only a run this recorder started: a start that failed
+    // before it leaves the previous run's payload as it was.
+    if (m_bRunOpen) {
+        m_bRunOpen = false;
+        m_runPayload = EndedRunJson(m_runPayload, why);
+        if (Connected()) {
+            int mid = 0;
+            (void)m_client->Publish(m_topics.Run(), m_runPayload, true, &mid);
+        }
+    }
     SetState(BenchState::Idle);
 }
 
@@ -204,7 +200,7 @@ void CPublishRecorder::NoteProblem(MqttProblem problem, const QString& detail) {
     if (m_bProblemTold && problem == m_lastProblem) return;
     m_bProblemTold = true;
     m_lastProblem = problem;
-    const QString url = m_broker ? m_broker->Url() : ShownUrl(m_settings.BrokerUrl);
+    const QString url = m_broker ? m_broker->Url() : ShownBrokerUrl(m_settings.BrokerUrl);
     switch (problem) {
         case MqttProblem::UnknownHost:
             Note(IDS_PUBLISH_UNKNOWN_HOST, LoadString(IDS_PUBLISH_UNKNOWN_HOST).arg(url, detail));
