@@ -331,6 +331,7 @@ inline constexpr unsigned IDS_LAB_READINGS_TITLE = 3183;
 inline constexpr unsigned IDS_ACC_LAB_TABLE = 3184;
 inline constexpr unsigned IDS_ACC_LAB_TABLE_DESC = 3185;
 inline constexpr unsigned IDS_LYRLOG_HELP_LAB = 3186;
+inline constexpr unsigned IDS_LAB_BROKER_UNREACHABLE = 3187;
 
 // Publishing to the lab's MQTT broker: what the publishing recorder tells the operator.
 inline constexpr unsigned IDS_PUBLISH_BAD_URL = 2900;         // "... is not a broker address"

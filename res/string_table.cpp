@@ -467,6 +467,8 @@ constexpr StringEntry kStrings[] = {
     {IDS_LYRLOG_HELP_LAB,
      "shows every bench that publishes to the MQTT broker at URL as a\ntable, refreshed in place "
      "on a terminal; needs no meter"},
+    // Lyrlog --lab's snapshot found no broker: %1 the broker's URL, %2 the reason.
+    {IDS_LAB_BROKER_UNREACHABLE, "Broker %1 cannot be reached: %2"},
     {IDP_PARSE_INT, "Please enter an integer."},
     {IDP_PARSE_REAL, "Please enter a number."},
     {IDP_PARSE_INT_RANGE, "Please enter an integer between %1 and %2."},

@@ -276,6 +276,7 @@ TEST(LyrLogOptionsTest, EachOptionChangesOnlyTheSettingsItNames) {
         {"--passwd-file", "/run/credentials/pw"},
         {"--outbox", "/var/tmp/outbox"},
         {"--outbox-size", "8"},
+        {"--lab", "mqtt://broker.lab"},
     };
     CSettingData base = IntervalSettings();
     base.Separator = 1;  // a decimal comma goes with it
@@ -336,6 +337,7 @@ TEST(LyrLogOptionsTest, EachPublishingOptionReplacesOnlyTheKeysItNames) {
         {"--passwd-file", "/run/credentials/pw"},
         {"--outbox", "/var/tmp/outbox"},
         {"--outbox-size", "8"},
+        {"--lab", "mqtt://broker.lab"},
     };
     CSettingData base(path);
     base.Load();
