@@ -19,9 +19,12 @@ namespace lyr {
 
 namespace {
 
-// The Lab reads at QoS 1, so that a run's figures (its count, its yield) are those of every
-// reading the broker passed on, not of the ones a busy moment let through.
-constexpr int kSubscribeQos = 1;
+// The Lab reads at QoS 0. At QoS 1 the broker holds at most max_queued_messages (1000 by
+// default) for a subscriber beyond the 20 in flight and drops the rest: a burst of readings (an
+// outbox emptied after a broker restart) lost most of them in the tests. At QoS 0 the broker
+// writes each message to the connection at once, and TCP holds what the Lab has not yet read.
+// A run's count is its capture number either way; the yield is that of the readings received.
+constexpr int kSubscribeQos = 0;
 
 // A run's start from its id (its start in UTC to the millisecond); 0 when the id is no time.
 qint64 RunStartMs(const QString& runId) {
@@ -51,17 +54,17 @@ double LabBench::ReadingsPerSecond(qint64 nowMs) const {
     const Arrival& newest = m_rate[(m_nRate - 1) % kRateSamples];
     const Arrival& oldest = m_rate[(m_nRate - n) % kRateSamples];
     const double captures = static_cast<double>(newest.Capture - oldest.Capture);
-    const qint64 span = newest.Ms - oldest.Ms;
-    // While readings come, the span between the arrivals; once they are overdue (more than two
-    // gaps and a second late) the time up to now, so that a stopped bench falls towards 0.
+    const qint64 span = newest.TakenMs - oldest.TakenMs;
+    // Once the next reading is overdue (two gaps and a second late), the wait counts too, so
+    // that a bench that stopped falls towards 0.
     const qint64 gap = span / static_cast<qint64>(n - 1);
     const qint64 quiet = nowMs - newest.Ms;
-    const qint64 over = quiet > 2 * gap + 1000 ? nowMs - oldest.Ms : span;
+    const qint64 over = quiet > 2 * gap + 1000 ? span + quiet : span;
     return over > 0 ? captures * 1000.0 / static_cast<double>(over) : 0.0;
 }
 
-void LabBench::NoteArrival(qint64 nowMs, qint64 capture) {
-    m_rate[m_nRate % kRateSamples] = {nowMs, capture};
+void LabBench::NoteArrival(qint64 nowMs, qint64 takenMs, qint64 capture) {
+    m_rate[m_nRate % kRateSamples] = {nowMs, takenMs, capture};
     ++m_nRate;
 }
 
@@ -270,7 +273,7 @@ bool CLabModel::TakeReading(const QString& name, const QString& serial, const QB
     bench.Log.Add(takenMs, bench.LastValue, bench.LastJudge,
                   NumberText(o.value(payload_key::Temperature)), true,
                   static_cast<quint32>(std::min<qint64>(captureNumber, UINT32_MAX)));
-    bench.NoteArrival(now, captureNumber);
+    bench.NoteArrival(now, takenMs, captureNumber);
     return true;
 }
 

@@ -49,19 +49,23 @@ struct LabBench {
     qint64 OfflineSinceMs = 0;
     CReadingLog Log;  // the current run's readings received, for the Readings window
 
-    // Captured readings per second of the current run, from the capture numbers of the last
-    // arrivals; it falls off when they stop coming. 0 before two readings.
+    // Captured readings per second of the current run: the capture numbers of the last
+    // readings over the times they were taken (so a burst of readings that waited in an outbox
+    // shows the bench's rate, not the burst's); it falls off when they stop arriving. 0 before
+    // two readings.
     [[nodiscard]] double ReadingsPerSecond(qint64 nowMs) const;
     // IN among the judged readings received of the current run, in percent; NaN before one.
     [[nodiscard]] double YieldPercent() const { return Log.Statistics().YieldPercent(); }
 
-    // A reading of the current run arrived at `nowMs` with capture number `capture`.
-    void NoteArrival(qint64 nowMs, qint64 capture);
+    // A reading of the current run taken at `takenMs` arrived at `nowMs` with capture number
+    // `capture`.
+    void NoteArrival(qint64 nowMs, qint64 takenMs, qint64 capture);
     void ClearRate() { m_nRate = 0; }
 
   private:
     struct Arrival {
         qint64 Ms;
+        qint64 TakenMs;
         qint64 Capture;
     };
     std::array<Arrival, kRateSamples> m_rate{};

@@ -40,6 +40,7 @@
 #include "ui/comm_test_dlg.h"
 #include "ui/framework/live_region.h"
 #include "ui/judge_colors.h"
+#include "ui/lab_window.h"
 #include "ui/readings_window.h"
 #include "ui/set_dialog.h"
 
@@ -184,6 +185,9 @@ void CLyrSampleDlg::Construct() {
         readings->setData(ID_MENU_READINGS);
         connect(readings, &QAction::triggered, this,
                 [this] { SendCommand(static_cast<int>(ID_MENU_READINGS), BN_CLICKED); });
+        // Needs no meter, nor a run: any LyrLogger watches the lab.
+        connect(bar->addAction(LoadString(IDS_MENU_LAB)), &QAction::triggered, this,
+                [this] { OnMenuLab(); });
     }
 
     // The status line goes below every control of the template: the window grows by its height
@@ -295,6 +299,17 @@ void CLyrSampleDlg::SetCaptions() {
     SetDlgItemCaptions(kCaptions);
 }
 
+void CLyrSampleDlg::OnMenuLab() {
+    if (!m_pLabWnd) {
+        m_pLabWnd =
+            std::make_unique<CLabWindow>(LoadPublishSettings(m_settings.LoadedProfile()), this);
+        m_pLabWnd->setWindowIcon(m_hIcon);
+    }
+    m_pLabWnd->show();
+    m_pLabWnd->raise();
+    m_pLabWnd->activateWindow();
+}
+
 void CLyrSampleDlg::OnClose() {
     if (m_run.Active()) {
         AfxMessageBox(LoadString(IDS_NOT_DURING_MEASUREMENT), MB_OK,
@@ -340,6 +355,7 @@ bool CLyrSampleDlg::DestroyWindow() {
         SaveReadingsWindowSettings(profile);
     });
     if (m_pReadingsWnd) m_pReadingsWnd->hide();
+    m_pLabWnd.reset();
 
     return CDialog::DestroyWindow();
 }

@@ -30,6 +30,7 @@ class QLabel;
 namespace lyr {
 
 class CReadingsWindow;
+class CLabWindow;
 
 // Where a run stands, as the status line below the window's controls shows it.
 enum class RunState { Idle, Starting, Running, Holding, WaitingForMeter, Stopping };
@@ -93,7 +94,8 @@ class CLyrSampleDlg : public CDialog, public IRunView {
     CLoggingRun m_run;
     // Made when first opened; closing only hides it. Declared after the log it reads.
     std::unique_ptr<CReadingsWindow> m_pReadingsWnd;
-    QRect m_readingsGeometry;  // where the Readings window was; empty: not placed yet
+    std::unique_ptr<CLabWindow> m_pLabWnd;  // every bench on the broker; made on first use
+    QRect m_readingsGeometry;               // where the Readings window was; empty: not placed yet
     bool m_bReadingsOpen = false;
 
     // ---- Status line (below the specified controls; the window is that much taller) ----
@@ -143,6 +145,8 @@ class CLyrSampleDlg : public CDialog, public IRunView {
     void OnMenuAbout();
     // Shows the Readings window (made on first use) and brings it to the front.
     void OnMenuReadings();
+    // Shows the Lab window (made, and connected to the publishing settings' broker, on first use).
+    void OnMenuLab();
     void OnSysCommand(unsigned id);
 
     // ---- What the run tells its view: the window's part of the thread's messages ----

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "lab/lab_table.h"
-#include "lab_fixture.h"
 #include "support/event_loop.h"
+#include "support/fake_bench.h"
 #include "support/mqtt_broker.h"
 #include "support/mqtt_publisher.h"
 
@@ -161,25 +161,24 @@ TEST_F(LabModelTest, ARunsFiguresFollowItsReadings) {
     EXPECT_EQ(model.Ignored(), 0U);
 }
 
-// The rate from the capture numbers of the arrivals: right while they come, falling off once
-// they stop.
-TEST_F(LabModelTest, ReadingsPerSecondFollowTheArrivalsAndFallWhenTheyStop) {
+// The rate is the bench's own: capture numbers over the times the readings were taken (a
+// tenth of a second apart here), whether they arrive one by one, in a burst from an outbox or
+// with some lost; it falls off once they stop arriving.
+TEST_F(LabModelTest, ReadingsPerSecondAreTheBenchsOwnAndFallWhenReadingsStop) {
     const FakeBench b = Bench("b1");
     EXPECT_EQ(model.Find("b1"), nullptr);
     for (int n = 1; n <= 50; ++n) {
         Feed(b.Topics().Reading(b.Serial), b.ReadingPayload(n, "+1.0", "IN"));
-        now += 200;  // 5 per second
+        now += 100;
     }
     const LabBench& bench = *model.Find("b1");
-    EXPECT_NEAR(bench.ReadingsPerSecond(now), 5.0, 0.01);
-    EXPECT_EQ(Cell("b1", LabColumn::Rate), "5.0");
-    // Every other reading lost on the way: the capture numbers still say 5 per second.
-    now += 200;
-    for (int n = 52; n <= 100; n += 2) {
+    EXPECT_NEAR(bench.ReadingsPerSecond(now), 10.0, 0.01);
+    EXPECT_EQ(Cell("b1", LabColumn::Rate), "10.0");
+    // A burst: 25 readings at once, every other one lost on the way.
+    now += 2500;
+    for (int n = 52; n <= 100; n += 2)
         Feed(b.Topics().Reading(b.Serial), b.ReadingPayload(n, "+1.0", "IN"));
-        now += 400;
-    }
-    EXPECT_NEAR(bench.ReadingsPerSecond(now), 5.0, 0.01);
+    EXPECT_NEAR(bench.ReadingsPerSecond(now), 10.0, 0.01);
     now += 60000;
     EXPECT_LT(bench.ReadingsPerSecond(now), 1.0);
     EXPECT_EQ(Cell("b1", LabColumn::LastMessage), "1 min 0 s");
