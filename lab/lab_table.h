@@ -16,15 +16,15 @@ enum class LabColumn {
     Model,
     Serial,
     State,
+    Alert,  // beside the state: a run that ended with an error is what a supervisor looks for
     Reading,
     Judgement,
     Readings,
     Yield,
     Rate,
     LastMessage,
-    Alert,
 };
-inline constexpr int kLabColumns = static_cast<int>(LabColumn::Alert) + 1;
+inline constexpr int kLabColumns = static_cast<int>(LabColumn::LastMessage) + 1;
 
 [[nodiscard]] QString LabColumnTitle(LabColumn column);
 

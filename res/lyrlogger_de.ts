@@ -1741,9 +1741,9 @@ Wartend:        %2</translation>
     </message>
     <message>
         <extracomment>string 3162</extracomment>
-        <source>Alert</source>
+        <source>Run error</source>
         <comment>3162</comment>
-        <translation>Warnung</translation>
+        <translation>Fehler im Lauf</translation>
     </message>
     <message>
         <extracomment>string 3163</extracomment>
@@ -1777,21 +1777,21 @@ Wartend:        %2</translation>
     </message>
     <message>
         <extracomment>string 3168</extracomment>
-        <source>Run ended: another meter</source>
+        <source>Another meter</source>
         <comment>3168</comment>
-        <translation>Lauf beendet: anderes Messgerät</translation>
+        <translation>Anderes Messgerät</translation>
     </message>
     <message>
         <extracomment>string 3169</extracomment>
-        <source>Run ended: save failed</source>
+        <source>Save failed</source>
         <comment>3169</comment>
-        <translation>Lauf beendet: Speichern fehlgeschlagen</translation>
+        <translation>Speichern fehlgeschlagen</translation>
     </message>
     <message>
         <extracomment>string 3170</extracomment>
-        <source>Run ended: start failed</source>
+        <source>Start failed</source>
         <comment>3170</comment>
-        <translation>Lauf beendet: Start fehlgeschlagen</translation>
+        <translation>Start fehlgeschlagen</translation>
     </message>
     <message>
         <extracomment>string 3171</extracomment>

@@ -1739,9 +1739,9 @@ Waiting:   %2</source>
     </message>
     <message>
         <extracomment>string 3162</extracomment>
-        <source>Alert</source>
+        <source>Run error</source>
         <comment>3162</comment>
-        <translation>警告</translation>
+        <translation>測定エラー</translation>
     </message>
     <message>
         <extracomment>string 3163</extracomment>
@@ -1775,21 +1775,21 @@ Waiting:   %2</source>
     </message>
     <message>
         <extracomment>string 3168</extracomment>
-        <source>Run ended: another meter</source>
+        <source>Another meter</source>
         <comment>3168</comment>
-        <translation>測定終了: 別の測定器</translation>
+        <translation>別の測定器</translation>
     </message>
     <message>
         <extracomment>string 3169</extracomment>
-        <source>Run ended: save failed</source>
+        <source>Save failed</source>
         <comment>3169</comment>
-        <translation>測定終了: 保存失敗</translation>
+        <translation>保存失敗</translation>
     </message>
     <message>
         <extracomment>string 3170</extracomment>
-        <source>Run ended: start failed</source>
+        <source>Start failed</source>
         <comment>3170</comment>
-        <translation>測定終了: 開始失敗</translation>
+        <translation>開始失敗</translation>
     </message>
     <message>
         <extracomment>string 3171</extracomment>

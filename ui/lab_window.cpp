@@ -207,6 +207,9 @@ void CLabWindow::Refresh() {
     if (m_model->rowCount() != m_sizedRows) {
         m_sizedRows = m_model->rowCount();
         m_table->resizeColumnsToContents();
+        // Fitting sizes every section, the last one too: it stretches to the edge again.
+        m_table->horizontalHeader()->setStretchLastSection(false);
+        m_table->horizontalHeader()->setStretchLastSection(true);
     }
 }
 

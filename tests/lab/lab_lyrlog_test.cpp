@@ -214,8 +214,7 @@ TEST_F(LabLyrLogTest, AKilledLoggerGoesOfflineAndARunEndedByAnotherMeterIsFlagge
     ASSERT_TRUE(swapped.lyrlog.WaitForExit(20000));
     EXPECT_EQ(swapped.lyrlog.ExitCode(), 7);
     ASSERT_TRUE(RunEventLoopUntil([&] { return Row("swapped")->RunFault; }, kWaitMs));
-    EXPECT_EQ(LabCellText(*Row("swapped"), LabColumn::Alert, lab->Now()),
-              "Run ended: another meter");
+    EXPECT_EQ(LabCellText(*Row("swapped"), LabColumn::Alert, lab->Now()), "Another meter");
     EXPECT_TRUE(SameAsLog(*Row("swapped"), swapped.LogLines()));
 }
 
@@ -249,7 +248,7 @@ TEST_F(LabLyrLogTest, ForeignMessagesAreCountedAndLyrlogLabPrintsTheTable) {
     EXPECT_EQ(lines[0], "Broker " + broker.Url() + ": connected");
     // The retained foreign topic is the one lyrlog sees: the others were not retained.
     EXPECT_EQ(lines[1], "Benches: 1 | Messages ignored: 1");
-    EXPECT_TRUE(lines[2].startsWith("Bench    Model   Serial    State    Reading"))
+    EXPECT_TRUE(lines[2].startsWith("Bench    Model   Serial    State    Run error  Reading"))
         << lines[2].toStdString();
     const QStringList row = lines[3].split(QRegularExpression(QStringLiteral("\\s{2,}")));
     ASSERT_GE(row.size(), 5) << lines[3].toStdString();

@@ -224,9 +224,9 @@ TEST_F(LabModelTest, ARunThatEndedWithAnErrorIsFlaggedUntilTheNextRun) {
     };
     const Case cases[] = {{RunEnd::Stopped, ""},
                           {RunEnd::CountReached, ""},
-                          {RunEnd::SaveFailed, "Run ended: save failed"},
-                          {RunEnd::OtherMeter, "Run ended: another meter"},
-                          {RunEnd::StartFailed, "Run ended: start failed"}};
+                          {RunEnd::SaveFailed, "Save failed"},
+                          {RunEnd::OtherMeter, "Another meter"},
+                          {RunEnd::StartFailed, "Start failed"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.alert);
         b.StartMs += 1000;
