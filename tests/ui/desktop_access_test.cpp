@@ -389,9 +389,10 @@ TEST_F(MainWindowAccess, IsNamedReachableByTabAndOffersTheDesktopKeys) {
     // The Help item tells its key.
     QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(Dlg().GetMenu());
     ASSERT_NE(menu, nullptr);
-    // The three items of the template, then Readings.
-    ASSERT_EQ(menu->childCount(), 4);
+    // The three items of the template, then Readings and Lab.
+    ASSERT_EQ(menu->childCount(), 5);
     EXPECT_EQ(menu->child(3)->text(QAccessible::Name), LoadString(IDS_MENU_READINGS));
+    EXPECT_EQ(menu->child(4)->text(QAccessible::Name), LoadString(IDS_MENU_LAB));
     EXPECT_EQ(menu->child(2)->text(QAccessible::Name), LoadString(IDS_MENU_HELP));
     EXPECT_EQ(menu->child(2)->text(QAccessible::Accelerator), QKeySequence(Qt::Key_F1).toString());
 

@@ -79,9 +79,9 @@ TEST_F(MainWindow, StartsWithoutSettingsFileOnDefaultsAndStringTableCaptions) {
     EXPECT_EQ(Dlg().windowTitle(), "LyrLogger");
     QStringList menu;
     for (QAction* a : Dlg().GetMenu()->actions()) menu << a->text();
-    // The three specified items, then the Readings window's.
-    EXPECT_EQ(menu,
-              QStringList({"Capture Settings", "Communication Settings", "Help", "Readings"}));
+    // The three specified items, then the Readings window's and the Lab window's.
+    EXPECT_EQ(menu, QStringList(
+                        {"Capture Settings", "Communication Settings", "Help", "Readings", "Lab"}));
     EXPECT_FALSE(Button(IDC_BUTTON_MONITOR)->isVisible());
     ExpectIdleControls();
     EXPECT_TRUE(m_box.shown.isEmpty());
