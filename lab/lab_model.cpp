@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -113,8 +114,13 @@ bool CLabModel::Start() {
             return false;
         }
     }
-    options.ClientId =
-        QStringLiteral("lyrlogger-lab-%1-%2").arg(QSysInfo::machineHostName()).arg(::getpid());
+    // A broker lets one connection have a client id: a second Lab of the same process (a test,
+    // a program that opens two) must not throw the first one out, and each out again.
+    static std::atomic<int> instances{0};
+    options.ClientId = QStringLiteral("lyrlogger-lab-%1-%2-%3")
+                           .arg(QSysInfo::machineHostName())
+                           .arg(::getpid())
+                           .arg(++instances);
     options.CaFile = m_settings.CaFile;
     options.CertFile = m_settings.CertFile;
     options.KeyFile = m_settings.KeyFile;

@@ -15,6 +15,7 @@
 
 #include "lab/lab_model.h"
 #include "lab/lab_table.h"
+#include "lyrlog/lab_console.h"
 #include "lyrlog/lyrlog_process.h"
 #include "sim/meter_simulator.h"
 #include "support/event_loop.h"
@@ -265,6 +266,35 @@ TEST_F(LabLyrLogTest, ForeignMessagesAreCountedAndLyrlogLabPrintsTheTable) {
     EXPECT_EQ(none.exitCode, 4);
     EXPECT_TRUE(none.err.contains("cannot be reached")) << none.err.toStdString();
     EXPECT_TRUE(none.out.isEmpty());
+}
+
+// On a terminal the table is drawn again in place (cursor home, screen cleared) every second and
+// when the broker comes or goes, until a signal ends it with status 0.
+TEST_F(LabLyrLogTest, OnATerminalTheTableIsRedrawnInPlaceUntilStopped) {
+    PublishSettings s;
+    s.BrokerUrl = broker.Url();
+    QStringList drawn;
+    CLabConsole console(s, true, [&](const QString& text) { drawn.append(text); });
+    int finished = -1;
+    console.OnFinished = [&](int code) { finished = code; };
+    ASSERT_TRUE(console.Start());
+    {
+        test::MqttPublisher publisher(broker.Port());
+        ASSERT_TRUE(publisher.WaitConnected());
+        publisher.Publish("lyrlogger/bench-t/status", "running", true);
+        ASSERT_TRUE(publisher.WaitAllTaken());
+    }
+    ASSERT_TRUE(RunEventLoopUntil([&] { return drawn.size() >= 3; }, 5000));
+    for (const QString& frame : drawn)
+        EXPECT_TRUE(frame.startsWith(QLatin1String(CLabConsole::kClearScreen)))
+            << frame.toStdString();
+    EXPECT_TRUE(drawn.last().contains(QStringLiteral("bench-t"))) << drawn.last().toStdString();
+    EXPECT_EQ(finished, -1) << "a terminal's table goes on";
+    console.RequestStop();
+    EXPECT_EQ(finished, 0);
+    const auto frames = drawn.size();
+    test::RunEventLoopFor(1500);
+    EXPECT_EQ(drawn.size(), frames) << "nothing drawn after the stop";
 }
 
 }  // namespace
