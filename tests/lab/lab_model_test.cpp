@@ -358,5 +358,66 @@ TEST(LabModelBroker, BenchesComeFromTheRetainedTopicsAgainAfterABrokerRestart) {
     EXPECT_EQ(model.Find("b2")->Readings, 1) << "the run's figures stay";
 }
 
+// The Lab logs in as publishing does: over TLS with the authority of the broker's certificate,
+// user and password file; a certificate of another authority keeps it away. It only reads: a
+// subscriber to everything sees nothing of it, while it reads nor when it goes.
+TEST(LabModelBroker, ReadsOverTlsWithALoginAndPublishesNothing) {
+    test::MqttBroker broker({.Users = {{"lab", "s3cret"}}, .Tls = true});
+    ASSERT_TRUE(broker.Start());
+    QTemporaryDir dir;
+    const QString password = dir.filePath("password");
+    {
+        QFile f(password);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("s3cret\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(password).constData(), 0600), 0);
+    LabTuning fast;
+    fast.MinRetryMs = 100;
+    fast.MaxRetryMs = 300;
+    fast.ConnectTimeoutMs = 2000;
+
+    struct Case {
+        const char* why;
+        QString caFile;
+        QString passwordFile;
+        LabLink link;
+    };
+    const Case cases[] = {
+        {"the broker's authority and the right password", broker.CaFile(), password,
+         LabLink::Connected},
+        {"another authority", broker.OtherCaFile(), password, LabLink::Away},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        PublishSettings s;
+        s.BrokerUrl = broker.TlsUrl();
+        s.CaFile = c.caFile;
+        s.User = QStringLiteral("lab");
+        s.PasswordFile = c.passwordFile;
+        CLabModel model(s, fast);
+        ASSERT_TRUE(model.Start());
+        EXPECT_TRUE(test::RunEventLoopUntil([&] { return model.Link() == c.link; }, kWaitMs))
+            << model.LinkDetail().toStdString();
+    }
+
+    // Everything at the plain listener, seen by a subscriber with a login of its own.
+    test::MqttBroker open;
+    ASSERT_TRUE(open.Start());
+    test::MqttSubscriber everything(open.Port(), "#", "lyr-test-everything");
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return everything.IsConnected(); }, kWaitMs));
+    {
+        PublishSettings s;
+        s.BrokerUrl = open.Url();
+        CLabModel model(s, fast);
+        ASSERT_TRUE(model.Start());
+        ASSERT_TRUE(
+            test::RunEventLoopUntil([&] { return model.Link() == LabLink::Connected; }, kWaitMs));
+        test::RunEventLoopFor(300);
+    }
+    test::RunEventLoopFor(500);
+    EXPECT_TRUE(everything.Messages().empty()) << everything.Messages().front().Topic.toStdString();
+}
+
 }  // namespace
 }  // namespace lyr
