@@ -314,6 +314,20 @@ TEST_F(LabWindowTest, AFloodOfReadingsIsCoalesced) {
     EXPECT_LT(w->RedrawCount() - before, static_cast<quint64>(kReadings / 20));
 }
 
+// Settings that cannot be used are said where the broker's state would be; nothing connects.
+TEST_F(LabWindowTest, SettingsThatCannotBeUsedAreSaidAboveTheTable) {
+    PublishSettings s;
+    s.BrokerUrl = QStringLiteral("http://127.0.0.1");
+    CLabWindow w(s, nullptr);
+    w.show();
+    test::RunEventLoopFor(300);
+    EXPECT_EQ(w.LinkLabel()->text(),
+              "http://127.0.0.1 is not a broker address (mqtt://host[:port] or "
+              "mqtts://host[:port]).");
+    EXPECT_EQ(w.Model().Link(), LabLink::Connecting);
+    EXPECT_EQ(w.SortModel()->rowCount(), 0);
+}
+
 // With LYR_SCREENSHOT_DIR set: the twenty benches in English, German and Japanese, at the
 // window's first size, small and large.
 TEST_F(LabWindowTest, ScreenshotsInThreeLanguagesAndSizes) {
