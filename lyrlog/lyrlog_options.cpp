@@ -220,6 +220,7 @@ const LyrLogOption kOptions[] = {
      },
      {},
      kOutboxSizeKey},
+    {"--lab", "URL", IDS_LYRLOG_HELP_LAB, TakeText<&O::LabUrl>, {}},
     {"--settings", "FILE", IDS_LYRLOG_HELP_SETTINGS, TakeText<&O::SettingsFile>, {}},
     {"--summary", "FILE", IDS_LYRLOG_HELP_SUMMARY, TakeText<&O::Summary>, {}},
     {"--limits", "LO:HI", IDS_LYRLOG_HELP_LIMITS, ParseLimits, {}},
@@ -372,8 +373,13 @@ bool MakeLyrLogPlan(const LyrLogOptions& o, CSettingData& settings, const LocalT
     plan.Port = ResolvePortName(o.Port ? *o.Port : settings.ComNo);
     plan.BaudRate = o.BaudRate ? *o.BaudRate : static_cast<quint32>(settings.BaudRate);
 
-    plan.Publish = LoadPublishSettings(settings.LoadedProfile());
-    PublishSettings& p = plan.Publish;
+    plan.Publish = PublishSettingsOf(o, settings.LoadedProfile());
+    plan.Limits = o.Limits;
+    return true;
+}
+
+PublishSettings PublishSettingsOf(const LyrLogOptions& o, const CIniProfile& profile) {
+    PublishSettings p = LoadPublishSettings(profile);
     if (o.BrokerUrl) {
         p.Enabled = true;
         p.BrokerUrl = *o.BrokerUrl;
@@ -388,8 +394,7 @@ bool MakeLyrLogPlan(const LyrLogOptions& o, CSettingData& settings, const LocalT
                                  {&O::OutboxDir, &P::OutboxDir}})
         if (o.*option) p.*field = *(o.*option);
     if (o.OutboxSizeMB) p.OutboxSizeMB = *o.OutboxSizeMB;
-    plan.Limits = o.Limits;
-    return true;
+    return p;
 }
 
 QString ResolvePortName(const QString& typed) {

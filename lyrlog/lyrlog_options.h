@@ -58,6 +58,8 @@ struct LyrLogOptions {
     std::optional<QString> Summary;
     // The operator's limits for the summary's count outside, Cp and Cpk.
     std::optional<ValueLimits> Limits;
+    // --lab: the broker whose benches are shown; no run then.
+    std::optional<QString> LabUrl;
 };
 
 // One option of lyrlog: how it is typed, its lines in --help, how its value is read and the
@@ -120,6 +122,11 @@ struct LyrLogPlan {
 // text log whose decimal comma and comma separator could not be split again).
 [[nodiscard]] bool MakeLyrLogPlan(const LyrLogOptions& options, CSettingData& settings,
                                   const LocalTime& now, LyrLogPlan& plan, QString& error);
+
+// [PUBLISH] of `profile` with the publishing options laid over it: a run's publishing, and the
+// prefix, TLS files and login of --lab.
+[[nodiscard]] PublishSettings PublishSettingsOf(const LyrLogOptions& options,
+                                                const CIniProfile& profile);
 
 // The port name the link opens for what the operator typed: a name with a '/' is a path and
 // stays; a kernel name stays when /dev holds it; otherwise the virtual port of that name when

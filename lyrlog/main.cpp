@@ -13,6 +13,7 @@
 
 #include "link/meter_comm.h"
 #include "lyrlog/console_run.h"
+#include "lyrlog/lab_console.h"
 #include "lyrlog/log_summary.h"
 #include "lyrlog/lyrlog_options.h"
 #include "lyrlog/port_search.h"
@@ -87,6 +88,37 @@ int Search(bool quiet) {
     return ExitEnded;
 }
 
+// --lab: the Lab's table until a signal on a terminal, one snapshot otherwise.
+int Lab(const LyrLogOptions& options, const CSettingData& settings) {
+    PublishSettings lab = PublishSettingsOf(options, settings.LoadedProfile());
+    lab.BrokerUrl = *options.LabUrl;
+    CLabConsole console(lab, ::isatty(STDOUT_FILENO) == 1, [](const QString& text) {
+        const QByteArray bytes = text.toLocal8Bit();
+        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+        std::fflush(stdout);
+    });
+    int exitCode = ExitEnded;
+    console.OnFinished = [&exitCode, &console](int code) {
+        exitCode = code;
+        if (code != ExitEnded)
+            WriteTo(stderr, QStringLiteral("lyrlog: ") + LoadString(IDS_LAB_BROKER_UNREACHABLE)
+                                                             .arg(console.Model().BrokerUrl(),
+                                                                  console.Model().LinkDetail()));
+        QCoreApplication::exit(0);
+    };
+    InstallTerminationSignals(QCoreApplication::instance(),
+                              TerminationSignals::InterruptTerminateAndHangUp,
+                              [&console] { console.RequestStop(); });
+    // Started from the loop, so that a broker refused at once can end the loop.
+    bool started = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [&console, &started] {
+        started = console.Start();
+        if (!started) QCoreApplication::exit(0);
+    });
+    QCoreApplication::exec();
+    return started ? exitCode : UsageError(console.Model().StartError());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -130,6 +162,8 @@ int main(int argc, char** argv) {
     // Its message says which file and why; a run on defaults in place of settings nobody could
     // read would log to the wrong place in the wrong format.
     if (settings.LoadFailed()) return ExitUsage;
+
+    if (options.LabUrl) return Lab(options, settings);
 
     if (options.Search) {
         if (options.Port) TheMeterComm().SelectedPort = ResolvePortName(*options.Port);

@@ -213,11 +213,12 @@ double CRunStatistics::ReadingsPerSecond() const {
 
 // ---------------------------------------------------------------------------------------------
 
-CTrendSeries::CTrendSeries(std::size_t pointCapacity) : m_points(pointCapacity) {
+CTrendSeries::CTrendSeries(std::size_t pointCapacity, std::size_t minBuckets)
+    : m_points(pointCapacity) {
     m_levels.reserve(kLevels - 1);
     for (int level = 1; level < kLevels; ++level) {
         const std::size_t buckets = (pointCapacity >> (kLevelShift * level)) + 1;
-        m_levels.emplace_back(std::max(buckets, kMinBuckets));
+        m_levels.emplace_back(std::max(buckets, std::max<std::size_t>(minBuckets, 1)));
     }
 }
 
@@ -408,8 +409,9 @@ bool CTrendSeries::ValueRange(double t0, double t1, int columns, double& low, do
 
 // ---------------------------------------------------------------------------------------------
 
-CReadingLog::CReadingLog(std::size_t tableCapacity, std::size_t trendCapacity)
-    : m_rows(tableCapacity), m_trend(trendCapacity) {}
+CReadingLog::CReadingLog(std::size_t tableCapacity, std::size_t trendCapacity,
+                         std::size_t trendMinBuckets)
+    : m_rows(tableCapacity), m_trend(trendCapacity, trendMinBuckets) {}
 
 void CReadingLog::Start(qint64 startMs, quint32 limit, double intervalSeconds,
                         const QString& logPath) {

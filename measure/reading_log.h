@@ -201,7 +201,9 @@ class CTrendSeries {
     static constexpr int kLevels = 12;
     static constexpr std::size_t kMinBuckets = 4096;
 
-    explicit CTrendSeries(std::size_t pointCapacity);
+    // `minBuckets` below kMinBuckets makes a smaller series, whose long stretches are drawn
+    // coarser: for the many benches of a lab, each with a trend of its own.
+    explicit CTrendSeries(std::size_t pointCapacity, std::size_t minBuckets = kMinBuckets);
 
     void Clear();
     void Add(const TrendPoint& point);
@@ -261,7 +263,8 @@ enum class ReadingTimes : std::uint8_t { Clock, TimeOfDay, Numbers };
 class CReadingLog {
   public:
     explicit CReadingLog(std::size_t tableCapacity = 1'000'000,
-                         std::size_t trendCapacity = 1'000'000);
+                         std::size_t trendCapacity = 1'000'000,
+                         std::size_t trendMinBuckets = CTrendSeries::kMinBuckets);
 
     // Empties the log for a run that starts now. `limit` is an interval run's count of
     // captures (0 for other runs), `intervalSeconds` its interval, `logPath` the text log it

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include "platform/file_descriptor.h"
@@ -83,6 +84,11 @@ PasswordFile ReadPasswordFile(const QString& path) {
     if (bytes.endsWith('\r')) bytes.chop(1);
     result.Password = bytes;
     return result;
+}
+
+QString ShownBrokerUrl(QString url) {
+    static const QRegularExpression password(QStringLiteral("(//[^/@:]*):[^/@]*@"));
+    return url.replace(password, QStringLiteral("\\1@"));
 }
 
 }  // namespace lyr

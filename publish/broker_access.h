@@ -22,6 +22,9 @@ struct BrokerAddress {
 // (a password belongs in its own file, never in the settings). Nullopt when it is not one.
 [[nodiscard]] std::optional<BrokerAddress> ParseBrokerUrl(const QString& url);
 
+// The URL as the operator's messages show it: a password written into it stays out.
+[[nodiscard]] QString ShownBrokerUrl(QString url);
+
 // The password in the first line of `path` (its line end dropped), read only when the file is
 // a regular file that neither its group nor others may read or write, as ssh asks of a key.
 struct PasswordFile {

@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <QRegularExpression>
-
 #include "record/failure_causes.h"
 #include "res/resource.h"
 #include "res/string_table.h"
@@ -38,11 +36,6 @@ std::optional<PublishNote> ReadPassword(const PublishSettings& settings, MqttOpt
 }
 
 }  // namespace
-
-QString ShownBrokerUrl(QString url) {
-    static const QRegularExpression password(QStringLiteral("(//[^/@:]*):[^/@]*@"));
-    return url.replace(password, QStringLiteral("\\1@"));
-}
 
 BrokerSetup PrepareBroker(const PublishSettings& settings) {
     BrokerSetup setup;

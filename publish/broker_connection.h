@@ -36,9 +36,6 @@ struct BrokerSetup {
 // The same in the short words of "Test connection", where nothing is tried again.
 [[nodiscard]] PublishNote TestNote(MqttProblem problem, const QString& url, const QString& detail);
 
-// The settings' URL as a message shows it: a password written into it stays out.
-[[nodiscard]] QString ShownBrokerUrl(QString url);
-
 // One attempt to connect with the settings, for "Test connection": connects once (no retry, no
 // last will, nothing published), says goodbye, and tells the outcome in plain words. Lives on
 // the thread of an event loop.

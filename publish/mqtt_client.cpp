@@ -186,6 +186,7 @@ void CMqttClient::Connect() {
     mosquitto_connect_callback_set(m, &CMqttClient::OnConnectThunk);
     mosquitto_disconnect_callback_set(m, &CMqttClient::OnDisconnectThunk);
     mosquitto_publish_callback_set(m, &CMqttClient::OnPublishThunk);
+    mosquitto_message_callback_set(m, &CMqttClient::OnMessageThunk);
     if (!m_options.User.isEmpty())
         (void)mosquitto_username_pw_set(m, m_options.User.toUtf8().constData(),
                                         m_options.Password.constData());
@@ -260,9 +261,11 @@ void CMqttClient::AfterStep() {
         m_connectTimer.stop();
         m_nextRetryMs = m_options.MinRetryMs;
         qCDebug(lcPublish) << "connected to" << m_options.Broker.Url();
+        if (!SendSubscriptions()) return;
         if (OnConnected) OnConnected();
         if (!m_mosq) return;
     }
+    if (!DeliverMessages()) return;
     std::vector<int> acks;
     acks.swap(m_acks);
     for (const int mid : acks) {
@@ -301,6 +304,7 @@ void CMqttClient::Teardown() {
     m_bConnackSeen = false;
     m_bDisconnectSeen = false;
     m_acks.clear();
+    m_received.clear();
 }
 
 void CMqttClient::ScheduleRetry() {
@@ -327,6 +331,46 @@ bool CMqttClient::Publish(const QByteArray& topic, const QByteArray& payload, bo
     }
     UpdateWriteInterest();
     return true;
+}
+
+void CMqttClient::Subscribe(const QByteArray& filter, int qos) {
+    m_subscriptions.emplace_back(filter, qos);
+    if (!m_bConnected || !m_mosq) return;
+    const int rc = mosquitto_subscribe(m_mosq.get(), nullptr, filter.constData(), qos);
+    if (rc != MOSQ_ERR_SUCCESS) {
+        Ended(MqttProblem::Lost, ErrorText(rc, errno));
+        return;
+    }
+    UpdateWriteInterest();
+}
+
+bool CMqttClient::SendSubscriptions() {
+    for (const auto& [filter, qos] : m_subscriptions) {
+        const int rc = mosquitto_subscribe(m_mosq.get(), nullptr, filter.constData(), qos);
+        if (rc != MOSQ_ERR_SUCCESS) {
+            Ended(MqttProblem::Lost, ErrorText(rc, errno));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CMqttClient::DeliverMessages() {
+    if (m_received.empty()) return true;
+    std::vector<Received> received;
+    received.swap(m_received);
+    for (const Received& r : received) {
+        if (OnMessage) OnMessage(r.Topic, r.Payload, r.Retained);
+        if (!m_mosq) return false;
+    }
+    return true;
+}
+
+void CMqttClient::OnMessageThunk(mosquitto*, void* self, const mosquitto_message* message) {
+    static_cast<CMqttClient*>(self)->m_received.push_back(
+        {QByteArray(message->topic),
+         QByteArray(static_cast<const char*>(message->payload), message->payloadlen),
+         message->retain});
 }
 
 void CMqttClient::OnConnectThunk(mosquitto*, void* self, int rc) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <QByteArray>
@@ -14,6 +15,7 @@
 #include "publish/broker_access.h"
 
 struct mosquitto;
+struct mosquitto_message;
 
 namespace lyr {
 
@@ -85,7 +87,19 @@ class CMqttClient final : public QObject {
     [[nodiscard]] bool Publish(const QByteArray& topic, const QByteArray& payload, bool retain,
                                int* mid);
 
+    // Subscribes to `filter` (wildcards allowed) at `qos`: at once when connected, and again on
+    // every connection, since each one starts a clean session. The broker then sends the
+    // retained messages of the filter first.
+    void Subscribe(const QByteArray& filter, int qos);
+    [[nodiscard]] const std::vector<std::pair<QByteArray, int>>& Subscriptions() const {
+        return m_subscriptions;
+    }
+
     std::function<void()> OnConnected;
+    // A message of a subscription: its topic, its payload and whether the broker kept it
+    // (a retained message sent on subscribing).
+    std::function<void(const QByteArray& topic, const QByteArray& payload, bool retained)>
+        OnMessage;
     // The broker acknowledged the message `mid`.
     std::function<void(int mid)> OnPublished;
     // A connection that was up ended; its unacknowledged messages are forgotten.
@@ -114,6 +128,11 @@ class CMqttClient final : public QObject {
     static void OnConnectThunk(mosquitto* m, void* self, int rc);
     static void OnDisconnectThunk(mosquitto* m, void* self, int rc);
     static void OnPublishThunk(mosquitto* m, void* self, int mid);
+    static void OnMessageThunk(mosquitto* m, void* self, const struct mosquitto_message* message);
+    // Sends every subscription on the connection just made; false when the connection ended.
+    bool SendSubscriptions();
+    // Hands the messages of the last step to OnMessage; false when a callback ended the client.
+    bool DeliverMessages();
 
     MqttOptions m_options;
     std::unique_ptr<mosquitto, MosquittoDeleter> m_mosq;
@@ -137,6 +156,13 @@ class CMqttClient final : public QObject {
     bool m_bDisconnectSeen = false;
     int m_disconnectRc = 0;
     std::vector<int> m_acks;
+    struct Received {
+        QByteArray Topic;
+        QByteArray Payload;
+        bool Retained;
+    };
+    std::vector<Received> m_received;
+    std::vector<std::pair<QByteArray, int>> m_subscriptions;  // filter and QoS
 };
 
 }  // namespace lyr

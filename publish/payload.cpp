@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QStringList>
 
 namespace lyr {
 
@@ -49,6 +50,13 @@ QByteArray BenchStateText(BenchState state) {
     return QByteArrayLiteral("offline");
 }
 
+std::optional<BenchState> BenchStateOf(QByteArrayView text) {
+    for (const BenchState state :
+         {BenchState::Idle, BenchState::Running, BenchState::WaitingForMeter, BenchState::Offline})
+        if (text == BenchStateText(state)) return state;
+    return std::nullopt;
+}
+
 QString TopicLevel(const QString& text) {
     QString level = text.trimmed();
     for (QChar& c : level) {
@@ -59,17 +67,28 @@ QString TopicLevel(const QString& text) {
     return level.isEmpty() ? QStringLiteral("_") : level;
 }
 
+QString TopicPrefixOf(const QString& prefix) {
+    QStringList levels;
+    for (const QString& level : prefix.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        levels.append(TopicLevel(level));
+    return levels.isEmpty() ? QStringLiteral("lyrlogger") : levels.join(QLatin1Char('/'));
+}
+
 QString DefaultBenchName(const QString& hostName, const QString& portName) {
     const QString port = portName.mid(portName.lastIndexOf(QLatin1Char('/')) + 1);
     return TopicLevel(hostName + QLatin1Char('-') + port);
 }
 
-QByteArray BenchTopics::Status() const { return (Prefix + '/' + Bench + "/status").toUtf8(); }
+QByteArray BenchTopics::Status() const {
+    return (Prefix + '/' + Bench + '/' + topic_level::Status).toUtf8();
+}
 
-QByteArray BenchTopics::Run() const { return (Prefix + '/' + Bench + "/run").toUtf8(); }
+QByteArray BenchTopics::Run() const {
+    return (Prefix + '/' + Bench + '/' + topic_level::Run).toUtf8();
+}
 
 QByteArray BenchTopics::Reading(const QString& serial) const {
-    return (Prefix + '/' + Bench + '/' + TopicLevel(serial) + "/reading").toUtf8();
+    return (Prefix + '/' + Bench + '/' + TopicLevel(serial) + '/' + topic_level::Reading).toUtf8();
 }
 
 QString RunIdOf(qint64 startMs) {
@@ -96,15 +115,15 @@ double MeterNumber(const QString& text, bool* ok) {
 QByteArray ReadingJson(const QString& runId, const RunReading& reading, const QString& model,
                        const QString& serial) {
     const QJsonObject o{
-        {QStringLiteral("run_id"), runId},
-        {QStringLiteral("capture"), reading.Number},
-        {QStringLiteral("time"), LocalTimeWithOffset(reading.TimeMs)},
-        {QStringLiteral("value"), NumberOrNull(reading.Value)},
-        {QStringLiteral("value_text"), reading.Value},
-        {QStringLiteral("judgement"), reading.Judge},
-        {QStringLiteral("temperature"), NumberOrNull(reading.Temperature)},
-        {QStringLiteral("model"), model},
-        {QStringLiteral("serial"), serial},
+        {payload_key::RunId, runId},
+        {payload_key::Capture, reading.Number},
+        {payload_key::Time, LocalTimeWithOffset(reading.TimeMs)},
+        {payload_key::Value, NumberOrNull(reading.Value)},
+        {payload_key::ValueText, reading.Value},
+        {payload_key::Judgement, reading.Judge},
+        {payload_key::Temperature, NumberOrNull(reading.Temperature)},
+        {payload_key::Model, model},
+        {payload_key::Serial, serial},
     };
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
@@ -113,20 +132,46 @@ QByteArray RunJson(const QString& runId, const RunStart& start, const QString& t
     const RunPlan& plan = start.Plan;
     const bool interval = plan.Mode == CaptureInterval;
     const QJsonObject o{
-        {QStringLiteral("run_id"), runId},
-        {QStringLiteral("start"), LocalTimeWithOffset(start.StartMs)},
-        {QStringLiteral("mode"), CaptureModeText(plan.Mode)},
-        {QStringLiteral("interval"), interval ? QJsonValue(plan.Interval) : QJsonValue()},
-        {QStringLiteral("count"),
+        {payload_key::RunId, runId},
+        {payload_key::Start, LocalTimeWithOffset(start.StartMs)},
+        {payload_key::Mode, CaptureModeText(plan.Mode)},
+        {payload_key::Interval, interval ? QJsonValue(plan.Interval) : QJsonValue()},
+        {payload_key::Count,
          interval ? QJsonValue(static_cast<qint64>(plan.CountLimit)) : QJsonValue()},
-        {QStringLiteral("target"), plan.Target == SaveTarget::Spreadsheet
-                                       ? QStringLiteral("spreadsheet")
-                                       : QStringLiteral("file")},
-        {QStringLiteral("log"), target},
-        {QStringLiteral("port"), start.Port},
-        {QStringLiteral("model"), start.Model},
-        {QStringLiteral("serial"), start.Serial},
+        {payload_key::Target, plan.Target == SaveTarget::Spreadsheet ? QStringLiteral("spreadsheet")
+                                                                     : QStringLiteral("file")},
+        {payload_key::Log, target},
+        {payload_key::Port, start.Port},
+        {payload_key::Model, start.Model},
+        {payload_key::Serial, start.Serial},
     };
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+QString RunEndText(RunEnd why) {
+    switch (why) {
+        case RunEnd::Stopped:
+            return QStringLiteral("stopped");
+        case RunEnd::CountReached:
+            return QStringLiteral("completed");
+        case RunEnd::OtherMeter:
+            return QStringLiteral("other_meter");
+        case RunEnd::SaveFailed:
+            return QStringLiteral("save_failed");
+        case RunEnd::StartFailed:
+            return QStringLiteral("start_failed");
+    }
+    return QStringLiteral("stopped");
+}
+
+bool IsFaultyRunEnd(QStringView endText) {
+    return endText == RunEndText(RunEnd::OtherMeter) || endText == RunEndText(RunEnd::SaveFailed) ||
+           endText == RunEndText(RunEnd::StartFailed);
+}
+
+QByteArray EndedRunJson(const QByteArray& runJson, RunEnd why) {
+    QJsonObject o = QJsonDocument::fromJson(runJson).object();
+    o.insert(payload_key::End, RunEndText(why));
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 

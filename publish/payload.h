@@ -1,6 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QLatin1String>
 #include <QString>
 #include <QtGlobal>
 
@@ -9,15 +13,51 @@
 namespace lyr {
 
 // What a bench publishes, in topics and payloads a consumer takes without code of ours
-// (docs/publishing.md describes them for the consumers' side).
+// (docs/publishing.md describes them for the consumers' side). The Lab reads them back with the
+// same names, so each name lives here once.
+
+// The last levels of a bench's topics: <prefix>/<bench>/status, <prefix>/<bench>/run and
+// <prefix>/<bench>/<serial>/reading.
+namespace topic_level {
+inline constexpr QLatin1String Status("status");
+inline constexpr QLatin1String Run("run");
+inline constexpr QLatin1String Reading("reading");
+}  // namespace topic_level
+
+// The keys of the reading's and the run's JSON.
+namespace payload_key {
+inline constexpr QLatin1String RunId("run_id");
+inline constexpr QLatin1String Capture("capture");
+inline constexpr QLatin1String Time("time");
+inline constexpr QLatin1String Value("value");
+inline constexpr QLatin1String ValueText("value_text");
+inline constexpr QLatin1String Judgement("judgement");
+inline constexpr QLatin1String Temperature("temperature");
+inline constexpr QLatin1String Model("model");
+inline constexpr QLatin1String Serial("serial");
+inline constexpr QLatin1String Start("start");
+inline constexpr QLatin1String Mode("mode");
+inline constexpr QLatin1String Interval("interval");
+inline constexpr QLatin1String Count("count");
+inline constexpr QLatin1String Target("target");
+inline constexpr QLatin1String Log("log");
+inline constexpr QLatin1String Port("port");
+// Added to the retained run when the run has ended: how (RunEndText).
+inline constexpr QLatin1String End("end");
+}  // namespace payload_key
 
 // The state of a bench, retained on <prefix>/<bench>/status; Offline is also the last will.
 enum class BenchState { Idle, Running, WaitingForMeter, Offline };
 [[nodiscard]] QByteArray BenchStateText(BenchState state);
+// The state a status payload names; nullopt for any other text.
+[[nodiscard]] std::optional<BenchState> BenchStateOf(QByteArrayView text);
 
 // A topic level made of an operator's text or a meter's serial: MQTT's wildcards ('+', '#'), the
 // level separator '/', control characters and blanks become '_'; empty becomes "_".
 [[nodiscard]] QString TopicLevel(const QString& text);
+// The prefix as the topics' first levels: each level as TopicLevel makes it, no empty levels;
+// "lyrlogger" when none is left. Publisher and Lab both take it from the settings this way.
+[[nodiscard]] QString TopicPrefixOf(const QString& prefix);
 // The bench's default name: the host name and the port's name joined by '-' (the last path
 // element of a virtual port), so that two loggers on one machine never share a topic.
 [[nodiscard]] QString DefaultBenchName(const QString& hostName, const QString& portName);
@@ -48,5 +88,13 @@ struct BenchTopics {
 // spreadsheet's document and sheet.
 [[nodiscard]] QByteArray RunJson(const QString& runId, const RunStart& start,
                                  const QString& target);
+
+// How a run ended, as the retained run's "end" says it: "stopped", "completed", and for the
+// ends a supervisor must look at, "other_meter", "save_failed", "start_failed".
+[[nodiscard]] QString RunEndText(RunEnd why);
+// Whether an "end" text tells of a run that ended with an error.
+[[nodiscard]] bool IsFaultyRunEnd(QStringView endText);
+// The run's JSON with "end" added (or replaced): the retained run once the run is over.
+[[nodiscard]] QByteArray EndedRunJson(const QByteArray& runJson, RunEnd why);
 
 }  // namespace lyr

@@ -15,14 +15,6 @@ namespace lyr {
 
 namespace {
 
-// The prefix as a topic's first levels: no wildcards, no empty levels at its ends.
-QString CleanPrefix(const QString& prefix) {
-    QStringList levels;
-    for (const QString& level : prefix.split(QLatin1Char('/'), Qt::SkipEmptyParts))
-        levels.append(TopicLevel(level));
-    return levels.isEmpty() ? QStringLiteral("lyrlogger") : levels.join(QLatin1Char('/'));
-}
-
 QString OutboxReason(int error) {
     return error == EWOULDBLOCK ? LoadString(IDS_CAUSE_FILE_IN_USE) : FileErrorReason(error);
 }
@@ -33,7 +25,7 @@ BenchTopics BenchTopicsOf(const PublishSettings& settings, const QString& hostNa
                           const QString& portName) {
     const QString host = hostName.isEmpty() ? QSysInfo::machineHostName() : hostName;
     BenchTopics topics;
-    topics.Prefix = CleanPrefix(settings.TopicPrefix);
+    topics.Prefix = TopicPrefixOf(settings.TopicPrefix);
     topics.Bench = settings.Bench.trimmed().isEmpty() ? DefaultBenchName(host, portName)
                                                       : TopicLevel(settings.Bench);
     return topics;
@@ -105,6 +97,7 @@ bool CPublishRecorder::OnRunStarted(const RunStart& start) {
                            : start.Plan.LogsToFile() ? start.Plan.FilePath
                                                      : QString();
     m_runPayload = RunJson(m_runId, start, target);
+    m_bRunOpen = true;
     if (Connected()) {
         int mid = 0;
         (void)m_client->Publish(m_topics.Run(), m_runPayload, true, &mid);
@@ -148,7 +141,17 @@ bool CPublishRecorder::OnSave(const RunReading& reading) {
 }
 
 void CPublishRecorder::OnRunEnded(RunEnd why) {
-    (void)why;
+    // The retained run says how it ended, so that a supervisor sees a run that stopped with an
+    // error after the bench has gone idle. Only a run this recorder started: a start that failed
+    // before it leaves the previous run's payload as it was.
+    if (m_bRunOpen) {
+        m_bRunOpen = false;
+        m_runPayload = EndedRunJson(m_runPayload, why);
+        if (Connected()) {
+            int mid = 0;
+            (void)m_client->Publish(m_topics.Run(), m_runPayload, true, &mid);
+        }
+    }
     SetState(BenchState::Idle);
 }
 

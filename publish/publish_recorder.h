@@ -124,6 +124,7 @@ class CPublishRecorder final : public IRunRecorder {
     BenchState m_state = BenchState::Idle;
     QString m_runId;
     QByteArray m_runPayload;  // retained once known
+    bool m_bRunOpen = false;  // OnRunStarted came and OnRunEnded has not yet
     QString m_model;
     QString m_serial;
 

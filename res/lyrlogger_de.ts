@@ -1860,12 +1860,6 @@ Waiting:   %2</source>
 Wartend:        %2</translation>
     </message>
     <message>
-        <extracomment>string 2996</extracomment>
-        <source>Lab</source>
-        <comment>2996</comment>
-        <translation>Labor</translation>
-    </message>
-    <message>
         <extracomment>string 2998</extracomment>
         <source>TLS: the broker's certificate does not match (%1). Check the CA file and the host name.</source>
         <comment>2998</comment>
@@ -1938,6 +1932,242 @@ Cpk:       %3</translation>
         <source>there is no such file</source>
         <comment>3009</comment>
         <translation>es gibt keine solche Datei</translation>
+    </message>
+    <message>
+        <extracomment>string 3150</extracomment>
+        <source>Lab</source>
+        <comment>3150</comment>
+        <translation>Labor</translation>
+    </message>
+    <message>
+        <extracomment>string 3151</extracomment>
+        <source>Lab</source>
+        <comment>3151</comment>
+        <translation>Labor</translation>
+    </message>
+    <message>
+        <extracomment>string 3152</extracomment>
+        <source>Bench</source>
+        <comment>3152</comment>
+        <translation>Messplatz</translation>
+    </message>
+    <message>
+        <extracomment>string 3153</extracomment>
+        <source>Model</source>
+        <comment>3153</comment>
+        <translation>Modell</translation>
+    </message>
+    <message>
+        <extracomment>string 3154</extracomment>
+        <source>Serial</source>
+        <comment>3154</comment>
+        <translation>Seriennummer</translation>
+    </message>
+    <message>
+        <extracomment>string 3155</extracomment>
+        <source>State</source>
+        <comment>3155</comment>
+        <translation>Zustand</translation>
+    </message>
+    <message>
+        <extracomment>string 3156</extracomment>
+        <source>Reading</source>
+        <comment>3156</comment>
+        <translation>Messwert</translation>
+    </message>
+    <message>
+        <extracomment>string 3157</extracomment>
+        <source>Judgement</source>
+        <comment>3157</comment>
+        <translation>Bewertung</translation>
+    </message>
+    <message>
+        <extracomment>string 3158</extracomment>
+        <source>Readings</source>
+        <comment>3158</comment>
+        <translation>Messwerte</translation>
+    </message>
+    <message>
+        <extracomment>string 3159</extracomment>
+        <source>Yield</source>
+        <comment>3159</comment>
+        <translation>Ausbeute</translation>
+    </message>
+    <message>
+        <extracomment>string 3160</extracomment>
+        <source>Readings/s</source>
+        <comment>3160</comment>
+        <translation>Messwerte/s</translation>
+    </message>
+    <message>
+        <extracomment>string 3161</extracomment>
+        <source>Last message</source>
+        <comment>3161</comment>
+        <translation>Letzte Nachricht</translation>
+    </message>
+    <message>
+        <extracomment>string 3162</extracomment>
+        <source>Run error</source>
+        <comment>3162</comment>
+        <translation>Fehler im Lauf</translation>
+    </message>
+    <message>
+        <extracomment>string 3163</extracomment>
+        <source>Running</source>
+        <comment>3163</comment>
+        <translation>Läuft</translation>
+    </message>
+    <message>
+        <extracomment>string 3164</extracomment>
+        <source>Waiting for the meter</source>
+        <comment>3164</comment>
+        <translation>Wartet auf das Messgerät</translation>
+    </message>
+    <message>
+        <extracomment>string 3165</extracomment>
+        <source>Idle</source>
+        <comment>3165</comment>
+        <translation>Bereit</translation>
+    </message>
+    <message>
+        <extracomment>string 3166</extracomment>
+        <source>Offline</source>
+        <comment>3166</comment>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <extracomment>string 3167</extracomment>
+        <source>Offline for %1</source>
+        <comment>3167</comment>
+        <translation>Offline seit %1</translation>
+    </message>
+    <message>
+        <extracomment>string 3168</extracomment>
+        <source>Another meter</source>
+        <comment>3168</comment>
+        <translation>Anderes Messgerät</translation>
+    </message>
+    <message>
+        <extracomment>string 3169</extracomment>
+        <source>Save failed</source>
+        <comment>3169</comment>
+        <translation>Speichern fehlgeschlagen</translation>
+    </message>
+    <message>
+        <extracomment>string 3170</extracomment>
+        <source>Start failed</source>
+        <comment>3170</comment>
+        <translation>Start fehlgeschlagen</translation>
+    </message>
+    <message>
+        <extracomment>string 3171</extracomment>
+        <source>%1 s</source>
+        <comment>3171</comment>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <extracomment>string 3172</extracomment>
+        <source>%1 min %2 s</source>
+        <comment>3172</comment>
+        <translation>%1 min %2 s</translation>
+    </message>
+    <message>
+        <extracomment>string 3173</extracomment>
+        <source>%1 h %2 min</source>
+        <comment>3173</comment>
+        <translation>%1 h %2 min</translation>
+    </message>
+    <message>
+        <extracomment>string 3174</extracomment>
+        <source>%1 d %2 h</source>
+        <comment>3174</comment>
+        <translation>%1 d %2 h</translation>
+    </message>
+    <message>
+        <extracomment>string 3175</extracomment>
+        <source>Broker %1: connecting</source>
+        <comment>3175</comment>
+        <translation>Broker %1: Verbindung wird aufgebaut</translation>
+    </message>
+    <message>
+        <extracomment>string 3176</extracomment>
+        <source>Broker %1: connected</source>
+        <comment>3176</comment>
+        <translation>Broker %1: verbunden</translation>
+    </message>
+    <message>
+        <extracomment>string 3177</extracomment>
+        <source>Broker %1: away (%2); trying again</source>
+        <comment>3177</comment>
+        <translation>Broker %1: nicht erreichbar (%2); neuer Versuch folgt</translation>
+    </message>
+    <message>
+        <extracomment>string 3178</extracomment>
+        <source>Benches: %1 | Messages ignored: %2</source>
+        <comment>3178</comment>
+        <translation>Messplätze: %1 | Ignorierte Nachrichten: %2</translation>
+    </message>
+    <message>
+        <extracomment>string 3179</extracomment>
+        <source>%1 is not a broker address (mqtt://host[:port] or mqtts://host[:port]).</source>
+        <comment>3179</comment>
+        <translation>%1 ist keine Broker-Adresse (mqtt://host[:port] oder mqtts://host[:port]).</translation>
+    </message>
+    <message>
+        <extracomment>string 3180</extracomment>
+        <source>The password file %1 cannot be used: %2</source>
+        <comment>3180</comment>
+        <translation>Die Passwortdatei %1 kann nicht verwendet werden: %2</translation>
+    </message>
+    <message>
+        <extracomment>string 3181</extracomment>
+        <source>others may read it (mode %1; chmod 600)</source>
+        <comment>3181</comment>
+        <translation>andere dürfen sie lesen (Modus %1; chmod 600)</translation>
+    </message>
+    <message>
+        <extracomment>string 3182</extracomment>
+        <source>it is not a regular file</source>
+        <comment>3182</comment>
+        <translation>sie ist keine reguläre Datei</translation>
+    </message>
+    <message>
+        <extracomment>string 3183</extracomment>
+        <source>Readings of %1</source>
+        <comment>3183</comment>
+        <translation>Messwerte von %1</translation>
+    </message>
+    <message>
+        <extracomment>string 3184</extracomment>
+        <source>Benches of the lab</source>
+        <comment>3184</comment>
+        <translation>Messplätze des Labors</translation>
+    </message>
+    <message>
+        <extracomment>string 3185</extracomment>
+        <source>Every bench that publishes to the broker; Enter or a double-click opens its readings</source>
+        <comment>3185</comment>
+        <translation>Jeder Messplatz, der an den Broker sendet; Eingabetaste oder Doppelklick öffnet seine Messwerte</translation>
+    </message>
+    <message>
+        <extracomment>string 3186</extracomment>
+        <source>shows every bench that publishes to the MQTT broker at URL as a
+table, refreshed in place on a terminal; needs no meter</source>
+        <comment>3186</comment>
+        <translation>zeigt jeden Messplatz, der an den MQTT-Broker unter URL sendet, als
+Tabelle, auf einem Terminal an Ort und Stelle erneuert; braucht kein Messgerät</translation>
+    </message>
+    <message>
+        <extracomment>string 3187</extracomment>
+        <source>Broker %1 cannot be reached: %2</source>
+        <comment>3187</comment>
+        <translation>Broker %1 ist nicht erreichbar: %2</translation>
+    </message>
+    <message>
+        <extracomment>string 3188</extracomment>
+        <source>Lab Window</source>
+        <comment>3188</comment>
+        <translation>Laborübersicht</translation>
     </message>
     <message>
         <extracomment>string 61712</extracomment>

@@ -1858,12 +1858,6 @@ Waiting:   %2</source>
 送信待ち:  %2</translation>
     </message>
     <message>
-        <extracomment>string 2996</extracomment>
-        <source>Lab</source>
-        <comment>2996</comment>
-        <translation>ラボ</translation>
-    </message>
-    <message>
         <extracomment>string 2998</extracomment>
         <source>TLS: the broker's certificate does not match (%1). Check the CA file and the host name.</source>
         <comment>2998</comment>
@@ -1936,6 +1930,242 @@ Cpk:       %3</translation>
         <source>there is no such file</source>
         <comment>3009</comment>
         <translation>そのようなファイルはありません</translation>
+    </message>
+    <message>
+        <extracomment>string 3150</extracomment>
+        <source>Lab</source>
+        <comment>3150</comment>
+        <translation>ラボ</translation>
+    </message>
+    <message>
+        <extracomment>string 3151</extracomment>
+        <source>Lab</source>
+        <comment>3151</comment>
+        <translation>ラボ</translation>
+    </message>
+    <message>
+        <extracomment>string 3152</extracomment>
+        <source>Bench</source>
+        <comment>3152</comment>
+        <translation>測定台</translation>
+    </message>
+    <message>
+        <extracomment>string 3153</extracomment>
+        <source>Model</source>
+        <comment>3153</comment>
+        <translation>機種</translation>
+    </message>
+    <message>
+        <extracomment>string 3154</extracomment>
+        <source>Serial</source>
+        <comment>3154</comment>
+        <translation>シリアル</translation>
+    </message>
+    <message>
+        <extracomment>string 3155</extracomment>
+        <source>State</source>
+        <comment>3155</comment>
+        <translation>状態</translation>
+    </message>
+    <message>
+        <extracomment>string 3156</extracomment>
+        <source>Reading</source>
+        <comment>3156</comment>
+        <translation>測定値</translation>
+    </message>
+    <message>
+        <extracomment>string 3157</extracomment>
+        <source>Judgement</source>
+        <comment>3157</comment>
+        <translation>判定</translation>
+    </message>
+    <message>
+        <extracomment>string 3158</extracomment>
+        <source>Readings</source>
+        <comment>3158</comment>
+        <translation>測定数</translation>
+    </message>
+    <message>
+        <extracomment>string 3159</extracomment>
+        <source>Yield</source>
+        <comment>3159</comment>
+        <translation>良品率</translation>
+    </message>
+    <message>
+        <extracomment>string 3160</extracomment>
+        <source>Readings/s</source>
+        <comment>3160</comment>
+        <translation>測定数/秒</translation>
+    </message>
+    <message>
+        <extracomment>string 3161</extracomment>
+        <source>Last message</source>
+        <comment>3161</comment>
+        <translation>最終メッセージ</translation>
+    </message>
+    <message>
+        <extracomment>string 3162</extracomment>
+        <source>Run error</source>
+        <comment>3162</comment>
+        <translation>測定エラー</translation>
+    </message>
+    <message>
+        <extracomment>string 3163</extracomment>
+        <source>Running</source>
+        <comment>3163</comment>
+        <translation>測定中</translation>
+    </message>
+    <message>
+        <extracomment>string 3164</extracomment>
+        <source>Waiting for the meter</source>
+        <comment>3164</comment>
+        <translation>測定器待ち</translation>
+    </message>
+    <message>
+        <extracomment>string 3165</extracomment>
+        <source>Idle</source>
+        <comment>3165</comment>
+        <translation>待機中</translation>
+    </message>
+    <message>
+        <extracomment>string 3166</extracomment>
+        <source>Offline</source>
+        <comment>3166</comment>
+        <translation>オフライン</translation>
+    </message>
+    <message>
+        <extracomment>string 3167</extracomment>
+        <source>Offline for %1</source>
+        <comment>3167</comment>
+        <translation>オフライン（%1）</translation>
+    </message>
+    <message>
+        <extracomment>string 3168</extracomment>
+        <source>Another meter</source>
+        <comment>3168</comment>
+        <translation>別の測定器</translation>
+    </message>
+    <message>
+        <extracomment>string 3169</extracomment>
+        <source>Save failed</source>
+        <comment>3169</comment>
+        <translation>保存失敗</translation>
+    </message>
+    <message>
+        <extracomment>string 3170</extracomment>
+        <source>Start failed</source>
+        <comment>3170</comment>
+        <translation>開始失敗</translation>
+    </message>
+    <message>
+        <extracomment>string 3171</extracomment>
+        <source>%1 s</source>
+        <comment>3171</comment>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <extracomment>string 3172</extracomment>
+        <source>%1 min %2 s</source>
+        <comment>3172</comment>
+        <translation>%1 分 %2 秒</translation>
+    </message>
+    <message>
+        <extracomment>string 3173</extracomment>
+        <source>%1 h %2 min</source>
+        <comment>3173</comment>
+        <translation>%1 時間 %2 分</translation>
+    </message>
+    <message>
+        <extracomment>string 3174</extracomment>
+        <source>%1 d %2 h</source>
+        <comment>3174</comment>
+        <translation>%1 日 %2 時間</translation>
+    </message>
+    <message>
+        <extracomment>string 3175</extracomment>
+        <source>Broker %1: connecting</source>
+        <comment>3175</comment>
+        <translation>ブローカー %1: 接続中</translation>
+    </message>
+    <message>
+        <extracomment>string 3176</extracomment>
+        <source>Broker %1: connected</source>
+        <comment>3176</comment>
+        <translation>ブローカー %1: 接続済み</translation>
+    </message>
+    <message>
+        <extracomment>string 3177</extracomment>
+        <source>Broker %1: away (%2); trying again</source>
+        <comment>3177</comment>
+        <translation>ブローカー %1: 切断（%2）、再接続を試行中</translation>
+    </message>
+    <message>
+        <extracomment>string 3178</extracomment>
+        <source>Benches: %1 | Messages ignored: %2</source>
+        <comment>3178</comment>
+        <translation>測定台: %1 | 無視したメッセージ: %2</translation>
+    </message>
+    <message>
+        <extracomment>string 3179</extracomment>
+        <source>%1 is not a broker address (mqtt://host[:port] or mqtts://host[:port]).</source>
+        <comment>3179</comment>
+        <translation>%1 はブローカーのアドレスではありません（mqtt://host[:port] または mqtts://host[:port]）。</translation>
+    </message>
+    <message>
+        <extracomment>string 3180</extracomment>
+        <source>The password file %1 cannot be used: %2</source>
+        <comment>3180</comment>
+        <translation>パスワードファイル %1 は使用できません: %2</translation>
+    </message>
+    <message>
+        <extracomment>string 3181</extracomment>
+        <source>others may read it (mode %1; chmod 600)</source>
+        <comment>3181</comment>
+        <translation>他のユーザーが読み取れます（モード %1、chmod 600）</translation>
+    </message>
+    <message>
+        <extracomment>string 3182</extracomment>
+        <source>it is not a regular file</source>
+        <comment>3182</comment>
+        <translation>通常のファイルではありません</translation>
+    </message>
+    <message>
+        <extracomment>string 3183</extracomment>
+        <source>Readings of %1</source>
+        <comment>3183</comment>
+        <translation>%1 の測定値</translation>
+    </message>
+    <message>
+        <extracomment>string 3184</extracomment>
+        <source>Benches of the lab</source>
+        <comment>3184</comment>
+        <translation>ラボの測定台</translation>
+    </message>
+    <message>
+        <extracomment>string 3185</extracomment>
+        <source>Every bench that publishes to the broker; Enter or a double-click opens its readings</source>
+        <comment>3185</comment>
+        <translation>ブローカーに送信しているすべての測定台。Enter キーまたはダブルクリックで測定値を開きます</translation>
+    </message>
+    <message>
+        <extracomment>string 3186</extracomment>
+        <source>shows every bench that publishes to the MQTT broker at URL as a
+table, refreshed in place on a terminal; needs no meter</source>
+        <comment>3186</comment>
+        <translation>URL の MQTT ブローカーに送信するすべての測定台を表として表示します
+（端末ではその場で更新）。測定器は不要です</translation>
+    </message>
+    <message>
+        <extracomment>string 3187</extracomment>
+        <source>Broker %1 cannot be reached: %2</source>
+        <comment>3187</comment>
+        <translation>ブローカー %1 に接続できません: %2</translation>
+    </message>
+    <message>
+        <extracomment>string 3188</extracomment>
+        <source>Lab Window</source>
+        <comment>3188</comment>
+        <translation>ラボ一覧</translation>
     </message>
     <message>
         <extracomment>string 61712</extracomment>

@@ -293,6 +293,47 @@ inline constexpr unsigned IDS_LYRLOG_HELP_OUTBOX = 2958;
 inline constexpr unsigned IDS_LYRLOG_HELP_OUTBOX_SIZE = 2959;
 inline constexpr unsigned IDS_LYRLOG_SUMMARY_PUBLISHED = 2960;  // the summary's publishing lines
 
+// ---- The Lab window and lyrlog --lab: every bench on the broker ----
+inline constexpr unsigned IDS_MENU_LAB = 3150;
+inline constexpr unsigned IDS_LAB_TITLE = 3151;
+inline constexpr unsigned IDS_LAB_COL_BENCH = 3152;
+inline constexpr unsigned IDS_LAB_COL_MODEL = 3153;
+inline constexpr unsigned IDS_LAB_COL_SERIAL = 3154;
+inline constexpr unsigned IDS_LAB_COL_STATE = 3155;
+inline constexpr unsigned IDS_LAB_COL_READING = 3156;
+inline constexpr unsigned IDS_LAB_COL_JUDGEMENT = 3157;
+inline constexpr unsigned IDS_LAB_COL_READINGS = 3158;
+inline constexpr unsigned IDS_LAB_COL_YIELD = 3159;
+inline constexpr unsigned IDS_LAB_COL_RATE = 3160;
+inline constexpr unsigned IDS_LAB_COL_LAST_MESSAGE = 3161;
+inline constexpr unsigned IDS_LAB_COL_ALERT = 3162;
+inline constexpr unsigned IDS_LAB_STATE_RUNNING = 3163;
+inline constexpr unsigned IDS_LAB_STATE_WAITING = 3164;
+inline constexpr unsigned IDS_LAB_STATE_IDLE = 3165;
+inline constexpr unsigned IDS_LAB_STATE_OFFLINE = 3166;
+inline constexpr unsigned IDS_LAB_STATE_OFFLINE_FOR = 3167;
+inline constexpr unsigned IDS_LAB_ALERT_OTHER_METER = 3168;
+inline constexpr unsigned IDS_LAB_ALERT_SAVE_FAILED = 3169;
+inline constexpr unsigned IDS_LAB_ALERT_START_FAILED = 3170;
+inline constexpr unsigned IDS_LAB_AGE_SECONDS = 3171;
+inline constexpr unsigned IDS_LAB_AGE_MINUTES = 3172;
+inline constexpr unsigned IDS_LAB_AGE_HOURS = 3173;
+inline constexpr unsigned IDS_LAB_AGE_DAYS = 3174;
+inline constexpr unsigned IDS_LAB_BROKER_CONNECTING = 3175;
+inline constexpr unsigned IDS_LAB_BROKER_CONNECTED = 3176;
+inline constexpr unsigned IDS_LAB_BROKER_AWAY = 3177;
+inline constexpr unsigned IDS_LAB_COUNTS = 3178;
+inline constexpr unsigned IDS_LAB_BAD_URL = 3179;
+inline constexpr unsigned IDS_LAB_PASSWORD = 3180;
+inline constexpr unsigned IDS_LAB_PASSWORD_EXPOSED = 3181;
+inline constexpr unsigned IDS_LAB_PASSWORD_NOT_FILE = 3182;
+inline constexpr unsigned IDS_LAB_READINGS_TITLE = 3183;
+inline constexpr unsigned IDS_ACC_LAB_TABLE = 3184;
+inline constexpr unsigned IDS_ACC_LAB_TABLE_DESC = 3185;
+inline constexpr unsigned IDS_LYRLOG_HELP_LAB = 3186;
+inline constexpr unsigned IDS_LAB_BROKER_UNREACHABLE = 3187;
+inline constexpr unsigned IDS_MENU_LAB_WINDOW = 3188;  // the Lab menu's item of the Lab window
+
 // Publishing to the lab's MQTT broker: what the publishing recorder tells the operator.
 inline constexpr unsigned IDS_PUBLISH_BAD_URL = 2900;         // "... is not a broker address"
 inline constexpr unsigned IDS_PUBLISH_UNKNOWN_HOST = 2901;    // "... host ... is not known"
@@ -346,7 +387,6 @@ inline constexpr unsigned IDS_TEST_NO_BROKER = 2946;
 inline constexpr unsigned IDS_TEST_UNKNOWN_HOST = 2947;
 inline constexpr unsigned IDS_TEST_LOGIN_REFUSED = 2948;
 inline constexpr unsigned IDS_TEST_NOT_AUTHORISED = 2949;
-inline constexpr unsigned IDS_MENU_LAB = 2996;  // the menu of the lab's broker
 inline constexpr unsigned IDS_TEST_TLS = 2998;
 inline constexpr unsigned IDS_TEST_TLS_FILES = 2999;
 // A saved log read back: lyrlog's --summary and --limits, their help and their messages.

@@ -460,7 +460,6 @@ constexpr StringEntry kStrings[] = {
     {IDS_LYRLOG_SUMMARY_PUBLISHED,
      "Published: %1\n"
      "Waiting:   %2"},
-    {IDS_MENU_LAB, "Lab"},
     // %1 the library's reason
     {IDS_TEST_TLS,
      "TLS: the broker's certificate does not match (%1). Check the CA file and the host name."},
@@ -490,6 +489,61 @@ constexpr StringEntry kStrings[] = {
      "The lines can be read in more than one way. Read as: %1. Also possible: %2. Give "
      "--columns, --separator and --decimal to choose."},
     {IDS_CAUSE_NO_FILE, "there is no such file"},
+    // The Lab window and lyrlog --lab.
+    // The menu item that opens the Lab window.
+    {IDS_MENU_LAB, "Lab"},
+    {IDS_LAB_TITLE, "Lab"},
+    {IDS_LAB_COL_BENCH, "Bench"},
+    {IDS_LAB_COL_MODEL, "Model"},
+    {IDS_LAB_COL_SERIAL, "Serial"},
+    {IDS_LAB_COL_STATE, "State"},
+    {IDS_LAB_COL_READING, "Reading"},
+    {IDS_LAB_COL_JUDGEMENT, "Judgement"},
+    {IDS_LAB_COL_READINGS, "Readings"},
+    {IDS_LAB_COL_YIELD, "Yield"},
+    {IDS_LAB_COL_RATE, "Readings/s"},
+    {IDS_LAB_COL_LAST_MESSAGE, "Last message"},
+    {IDS_LAB_COL_ALERT, "Run error"},
+    {IDS_LAB_STATE_RUNNING, "Running"},
+    {IDS_LAB_STATE_WAITING, "Waiting for the meter"},
+    {IDS_LAB_STATE_IDLE, "Idle"},
+    // Gone since before the Lab saw it.
+    {IDS_LAB_STATE_OFFLINE, "Offline"},
+    // %1 how long, as IDS_LAB_AGE_*.
+    {IDS_LAB_STATE_OFFLINE_FOR, "Offline for %1"},
+    {IDS_LAB_ALERT_OTHER_METER, "Another meter"},
+    {IDS_LAB_ALERT_SAVE_FAILED, "Save failed"},
+    {IDS_LAB_ALERT_START_FAILED, "Start failed"},
+    {IDS_LAB_AGE_SECONDS, "%1 s"},
+    {IDS_LAB_AGE_MINUTES, "%1 min %2 s"},
+    {IDS_LAB_AGE_HOURS, "%1 h %2 min"},
+    {IDS_LAB_AGE_DAYS, "%1 d %2 h"},
+    // %1 the broker's URL.
+    {IDS_LAB_BROKER_CONNECTING, "Broker %1: connecting"},
+    // %1 the broker's URL.
+    {IDS_LAB_BROKER_CONNECTED, "Broker %1: connected"},
+    // %1 the broker's URL, %2 the reason.
+    {IDS_LAB_BROKER_AWAY, "Broker %1: away (%2); trying again"},
+    // %1 benches in the table, %2 malformed or foreign messages.
+    {IDS_LAB_COUNTS, "Benches: %1 | Messages ignored: %2"},
+    // %1 the URL.
+    {IDS_LAB_BAD_URL, "%1 is not a broker address (mqtt://host[:port] or mqtts://host[:port])."},
+    // %1 the file, %2 why.
+    {IDS_LAB_PASSWORD, "The password file %1 cannot be used: %2"},
+    // %1 the file's mode.
+    {IDS_LAB_PASSWORD_EXPOSED, "others may read it (mode %1; chmod 600)"},
+    {IDS_LAB_PASSWORD_NOT_FILE, "it is not a regular file"},
+    // %1 the bench.
+    {IDS_LAB_READINGS_TITLE, "Readings of %1"},
+    {IDS_ACC_LAB_TABLE, "Benches of the lab"},
+    {IDS_ACC_LAB_TABLE_DESC,
+     "Every bench that publishes to the broker; Enter or a double-click opens its readings"},
+    {IDS_LYRLOG_HELP_LAB,
+     "shows every bench that publishes to the MQTT broker at URL as a\ntable, refreshed in place "
+     "on a terminal; needs no meter"},
+    // Lyrlog --lab's snapshot found no broker: %1 the broker's URL, %2 the reason.
+    {IDS_LAB_BROKER_UNREACHABLE, "Broker %1 cannot be reached: %2"},
+    {IDS_MENU_LAB_WINDOW, "Lab Window"},
     {IDP_PARSE_INT, "Please enter an integer."},
     {IDP_PARSE_REAL, "Please enter a number."},
     {IDP_PARSE_INT_RANGE, "Please enter an integer between %1 and %2."},

@@ -40,6 +40,7 @@
 #include "ui/comm_test_dlg.h"
 #include "ui/framework/live_region.h"
 #include "ui/judge_colors.h"
+#include "ui/lab_window.h"
 #include "ui/readings_window.h"
 #include "ui/set_dialog.h"
 
@@ -181,13 +182,17 @@ void CLyrSampleDlg::Construct() {
     OnBnClicked(static_cast<int>(ID_MENU_READINGS), [this] { OnMenuReadings(); });
     OnBnClicked(static_cast<int>(ID_MENU_PUBLISHING), [this] { OnMenuPublishing(); });
     // After the three items of the menu bar: Readings, never greyed (a run is what it shows),
-    // and the lab's menu: Publishing, greyed during a run as the settings are.
+    // and the lab's menu, whose Publishing is greyed during a run as the settings are.
     if (QMenuBar* bar = GetMenu()) {
         QAction* readings = bar->addAction(LoadString(IDS_MENU_READINGS));
         readings->setData(ID_MENU_READINGS);
         connect(readings, &QAction::triggered, this,
                 [this] { SendCommand(static_cast<int>(ID_MENU_READINGS), BN_CLICKED); });
+        // The lab's menu: the Lab window, which needs no meter nor a run (any LyrLogger watches
+        // the lab), and Publishing.
         QMenu* lab = bar->addMenu(LoadString(IDS_MENU_LAB));
+        connect(lab->addAction(LoadString(IDS_MENU_LAB_WINDOW)), &QAction::triggered, this,
+                [this] { OnMenuLab(); });
         m_pPublishingItem = lab->addAction(LoadString(IDS_MENU_PUBLISHING));
         m_pPublishingItem->setData(ID_MENU_PUBLISHING);
         connect(m_pPublishingItem, &QAction::triggered, this,
@@ -306,6 +311,16 @@ void CLyrSampleDlg::SetCaptions() {
     SetDlgItemCaptions(kCaptions);
 }
 
+void CLyrSampleDlg::OnMenuLab() {
+    if (!m_pLabWnd) {
+        m_pLabWnd = std::make_unique<CLabWindow>(m_publishSettings, this);
+        m_pLabWnd->setWindowIcon(m_hIcon);
+    }
+    m_pLabWnd->show();
+    m_pLabWnd->raise();
+    m_pLabWnd->activateWindow();
+}
+
 void CLyrSampleDlg::OnClose() {
     if (m_run.Active()) {
         AfxMessageBox(LoadString(IDS_NOT_DURING_MEASUREMENT), MB_OK,
@@ -353,6 +368,7 @@ bool CLyrSampleDlg::DestroyWindow() {
         if (m_bPublishSettingsChanged) (void)SavePublishSettings(profile, m_publishSettings);
     });
     if (m_pReadingsWnd) m_pReadingsWnd->hide();
+    m_pLabWnd.reset();
 
     return CDialog::DestroyWindow();
 }

@@ -32,6 +32,7 @@ class QLabel;
 namespace lyr {
 
 class CReadingsWindow;
+class CLabWindow;
 
 // Where a run stands, as the status line below the window's controls shows it.
 enum class RunState { Idle, Starting, Running, Holding, WaitingForMeter, Stopping };
@@ -99,7 +100,8 @@ class CLyrSampleDlg : public CDialog, public IRunView {
     CLoggingRun m_run;
     // Made when first opened; closing only hides it. Declared after the log it reads.
     std::unique_ptr<CReadingsWindow> m_pReadingsWnd;
-    QRect m_readingsGeometry;  // where the Readings window was; empty: not placed yet
+    std::unique_ptr<CLabWindow> m_pLabWnd;  // every bench on the broker; made on first use
+    QRect m_readingsGeometry;               // where the Readings window was; empty: not placed yet
     bool m_bReadingsOpen = false;
 
     // ---- Status line (below the specified controls; the window is that much taller) ----
@@ -151,6 +153,8 @@ class CLyrSampleDlg : public CDialog, public IRunView {
     void OnMenuReadings();
     // The Publishing dialog (greyed during a run, as the settings are).
     void OnMenuPublishing();
+    // Shows the Lab window (made, and connected to the publishing settings' broker, on first use).
+    void OnMenuLab();
     void OnSysCommand(unsigned id);
 
     // ---- Publishing (a section of its own in the settings file) ----

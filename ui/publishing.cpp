@@ -6,6 +6,7 @@
 #include "link/meter_comm.h"
 #include "res/resource.h"
 #include "res/string_table.h"
+#include "ui/lab_window.h"
 #include "ui/lyr_sample_dlg.h"
 #include "ui/publish_dialog.h"
 
@@ -32,6 +33,12 @@ void CLyrSampleDlg::OnMenuPublishing() {
     m_publishSettings = dlg.Settings();
     m_bPublishSettingsChanged = true;
     ApplyPublishing();
+    // The Lab window watches the broker of these settings: made again for the new ones.
+    if (m_pLabWnd) {
+        const bool shown = m_pLabWnd->isVisible();
+        m_pLabWnd.reset();
+        if (shown) OnMenuLab();
+    }
 }
 
 void CLyrSampleDlg::ApplyPublishing() {

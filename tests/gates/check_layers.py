@@ -32,19 +32,21 @@ ALLOWED = {
     "run": {"platform", "link", "measure", "record", "res", "run"},
     # Publishing to the lab's broker: a recorder of the run beside the others, no window.
     "publish": {"platform", "link", "measure", "record", "res", "run", "publish"},
+    # The lab at a glance: reads what the benches publish, beside publishing; no window.
+    "lab": {"platform", "link", "measure", "record", "res", "run", "publish", "lab"},
     # The logger without a window: the libraries, never the window's code.
-    "lyrlog": {"platform", "link", "measure", "record", "res", "run", "publish", "review",
+    "lyrlog": {"platform", "link", "measure", "record", "res", "run", "publish", "review", "lab",
                "lyrlog"},
     # The dialog framework knows templates, string ids and the program icon, never a window of
     # the application built on it.
     "ui/framework": {"platform", "res", "ui/framework"},
-    "ui": {"platform", "link", "measure", "record", "res", "run", "publish", "review",
+    "ui": {"platform", "link", "measure", "record", "res", "run", "publish", "review", "lab",
            "ui/framework", "ui"},
 }
 # Project folders above every layer: a layer that includes or links them depends on a test.
 TOP_ONLY = {"tests", "bench", "fuzz"}
 # The libraries that must build without a display: QtCore at most.
-GUI_FREE = {"platform", "link", "measure", "record", "sim", "res", "run", "publish", "review",
+GUI_FREE = {"platform", "link", "measure", "record", "sim", "res", "run", "publish", "review", "lab",
             "lyrlog"}
 QT_GUI_MODULES = ("QtGui", "QtWidgets", "QtCharts", "QtOpenGL", "QtOpenGLWidgets",
                   "QtPrintSupport", "QtSvg", "QtQuick", "QtQml")
@@ -61,6 +63,7 @@ TARGET_LAYER = {
     "lyr_run": "run",
     "lyr_publish": "publish",
     "lyr_review": "review",
+    "lyr_lab": "lab",
     "lyr_cli": "lyrlog",
     "lyrlog": "lyrlog",
     "lyr_dialog": "ui/framework",
@@ -170,7 +173,9 @@ CLEAN_TREE = {
     "run/c.cpp": "#include \"measure/m.h\"\n#include \"record/r.h\"\n",
     "review/CMakeLists.txt": "target_link_libraries(lyr_review PUBLIC lyr_measure lyr_record)\n",
     "review/r.cpp": "#include \"measure/reading_log.h\"\n#include \"record/text_log.h\"\n",
-    "lyrlog/CMakeLists.txt": "target_link_libraries(lyr_cli PUBLIC lyr_run lyr_review)\n",
+    "lab/CMakeLists.txt": "target_link_libraries(lyr_lab PUBLIC lyr_publish lyr_measure)\n",
+    "lab/l.cpp": "#include \"publish/payload.h\"\n#include \"measure/reading_log.h\"\n",
+    "lyrlog/CMakeLists.txt": "target_link_libraries(lyr_cli PUBLIC lyr_run lyr_review lyr_lab)\n",
     "ui/framework/CMakeLists.txt": "target_link_libraries(lyr_dialog PUBLIC lyr_res Qt6::Widgets)\n",
     "ui/framework/dialog.cpp": "#include <QWidget>\n#include \"ui/framework/dialog.h\"\n",
     "ui/CMakeLists.txt": "add_subdirectory(framework)\n"
@@ -187,6 +192,12 @@ BREACHES = [
     ("run includes ui", "run/f.cpp", "#include \"ui/framework/dialog.h\"\n", "ui/framework"),
     ("run includes publish, a layer above it", "run/p.cpp",
      "#include \"publish/publish_recorder.h\"\n", "publish/publish_recorder.h"),
+    ("publish includes lab, a layer above it", "publish/q.cpp",
+     "#include \"lab/lab_model.h\"\n", "lab/lab_model.h"),
+    ("lab includes ui", "lab/m.cpp", "#include \"ui/readings_window.h\"\n", "ui/readings_window.h"),
+    ("lab is GUI-free", "lab/n.cpp", "#include <QWidget>\n", "<QWidget>"),
+    ("lab links the window", "lab/CMakeLists.txt",
+     "target_link_libraries(lyr_lab PUBLIC lyr_publish lyr_ui)\n", "lyr_ui"),
     ("a layer includes a test's header", "measure/g.cpp", "#include \"tests/support/x.h\"\n",
      "tests/support/x.h"),
     ("GUI-free includes a GUI header", "link/h.cpp", "#include <QWidget>\n", "<QWidget>"),

@@ -340,6 +340,7 @@ TEST(LyrLogOptionsTest, EachOptionChangesOnlyTheSettingsItNames) {
         {"--outbox-size", "8"},
         {"--summary", "/tmp/run.csv"},
         {"--limits", "1.2:5"},
+        {"--lab", "mqtt://broker.lab"},
     };
     CSettingData base = IntervalSettings();
     base.Separator = 1;  // a decimal comma goes with it
@@ -402,6 +403,7 @@ TEST(LyrLogOptionsTest, EachPublishingOptionReplacesOnlyTheKeysItNames) {
         {"--outbox-size", "8"},
         {"--summary", "/tmp/run.csv"},
         {"--limits", "1.2:5"},
+        {"--lab", "mqtt://broker.lab"},
     };
     CSettingData base(path);
     base.Load();

@@ -152,5 +152,43 @@ TEST(PublishPayload, BenchStatesAreTheDocumentedWords) {
     EXPECT_EQ(BenchStateText(BenchState::Offline), "offline");
 }
 
+// The Lab reads the states back: each word is its state again, and nothing else is a state
+// (a status in another case or with a line end is a foreign one).
+TEST(PublishPayload, StatusWordsReadBackAndNothingElse) {
+    for (const BenchState state :
+         {BenchState::Idle, BenchState::Running, BenchState::WaitingForMeter, BenchState::Offline})
+        EXPECT_EQ(BenchStateOf(BenchStateText(state)), state);
+    for (const char* other : {"", "Running", "running\n", "online", "{\"state\":\"idle\"}"})
+        EXPECT_FALSE(BenchStateOf(QByteArrayView(other)).has_value()) << other;
+}
+
+// The run's end, added to the payload the run started with; only three ends are errors.
+TEST(PublishPayload, AnEndedRunKeepsItsSetUpAndTellsItsEnd) {
+    RunStart start;
+    start.Plan.Mode = CaptureInterval;
+    start.Plan.Interval = 0.5;
+    start.Plan.CountLimit = 100;
+    start.StartMs = kWinterMs;
+    start.Serial = QStringLiteral("123456");
+    const QByteArray running = RunJson(RunIdOf(kWinterMs), start, QStringLiteral("/tmp/a.csv"));
+    struct Case {
+        RunEnd why;
+        const char* text;
+        bool fault;
+    };
+    for (const Case& c :
+         {Case{RunEnd::Stopped, "stopped", false}, Case{RunEnd::CountReached, "completed", false},
+          Case{RunEnd::OtherMeter, "other_meter", true},
+          Case{RunEnd::SaveFailed, "save_failed", true},
+          Case{RunEnd::StartFailed, "start_failed", true}}) {
+        SCOPED_TRACE(c.text);
+        QJsonObject ended = QJsonDocument::fromJson(EndedRunJson(running, c.why)).object();
+        EXPECT_EQ(ended.take(u"end").toString(), QLatin1String(c.text));
+        EXPECT_EQ(ended, QJsonDocument::fromJson(running).object());
+        EXPECT_EQ(IsFaultyRunEnd(RunEndText(c.why)), c.fault);
+    }
+    EXPECT_FALSE(IsFaultyRunEnd(u""));
+}
+
 }  // namespace
 }  // namespace lyr

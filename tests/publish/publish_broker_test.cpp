@@ -173,6 +173,49 @@ TEST_F(PublishBrokerTest, EveryReadingArrivesOnceInOrderWithItsTextsAndTheBenchI
                                   kWaitMs));
 }
 
+// The retained run tells how the run ended, so that a supervisor who looks later sees an error;
+// a start that failed before the recorder opened leaves the last run's payload as it was.
+TEST_F(PublishBrokerTest, TheRetainedRunSaysHowTheRunEnded) {
+    MqttBroker broker;
+    ASSERT_TRUE(broker.Start());
+    MqttSubscriber sub(broker.Port(), "lyrtest/bench1/run");
+    auto p = Publisher(Settings(broker));
+    ASSERT_TRUE(p->Start());
+    ASSERT_TRUE(RunEventLoopUntil([&] { return p->Connected() && sub.IsConnected(); }, kWaitMs));
+    const auto endOfRun = [&] {
+        return QJsonDocument::fromJson(Last(sub, "lyrtest/bench1/run"))
+            .object()
+            .value(QStringLiteral("end"));
+    };
+    struct Case {
+        RunEnd why;
+        const char* end;
+    };
+    const Case cases[] = {{RunEnd::Stopped, "stopped"},
+                          {RunEnd::CountReached, "completed"},
+                          {RunEnd::SaveFailed, "save_failed"},
+                          {RunEnd::OtherMeter, "other_meter"},
+                          {RunEnd::StartFailed, "start_failed"}};
+    qint64 start = QDateTime::currentMSecsSinceEpoch();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        ASSERT_TRUE(p->OnRunStarted(StartOf(++start)));
+        ASSERT_TRUE(RunEventLoopUntil([&] { return endOfRun().isUndefined(); }, kWaitMs))
+            << "a running run has no end";
+        p->OnRunEnded(c.why);
+        ASSERT_TRUE(RunEventLoopUntil([&] { return endOfRun() == QLatin1String(c.end); }, kWaitMs))
+            << endOfRun().toString().toStdString();
+        const QJsonObject run = QJsonDocument::fromJson(Last(sub, "lyrtest/bench1/run")).object();
+        EXPECT_EQ(run.value(QStringLiteral("run_id")).toString(), p->RunId());
+        EXPECT_EQ(run.value(QStringLiteral("serial")).toString(), QStringLiteral("123456"));
+    }
+    const std::size_t before = sub.Messages().size();
+    p->OnRunEnded(RunEnd::StartFailed);  // a start refused before this recorder opened
+    test::RunEventLoopFor(300);
+    EXPECT_EQ(sub.Messages().size(), before);
+    EXPECT_EQ(endOfRun().toString(), QStringLiteral("start_failed"));
+}
+
 TEST_F(PublishBrokerTest, ABrokerStoppedMidRunGetsTheWaitingReadingsWhenItIsBack) {
     MqttBroker broker;
     ASSERT_TRUE(broker.Start());

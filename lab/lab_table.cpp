@@ -1,0 +1,200 @@
+#include "lab/lab_table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "res/resource.h"
+#include "res/string_table.h"
+
+namespace lyr {
+
+namespace {
+
+const QString kNothing = QStringLiteral("-");
+
+constexpr unsigned kTitles[kLabColumns] = {
+    IDS_LAB_COL_BENCH, IDS_LAB_COL_MODEL,   IDS_LAB_COL_SERIAL,       IDS_LAB_COL_STATE,
+    IDS_LAB_COL_ALERT, IDS_LAB_COL_READING, IDS_LAB_COL_JUDGEMENT,    IDS_LAB_COL_READINGS,
+    IDS_LAB_COL_YIELD, IDS_LAB_COL_RATE,    IDS_LAB_COL_LAST_MESSAGE,
+};
+
+QString Decimal(double value, int decimals, QStringView mark) {
+    QString text = QString::number(value, 'f', decimals);
+    if (mark != u".") text.replace(QLatin1Char('.'), mark.toString());
+    return text;
+}
+
+QString StateText(const LabBench& bench, qint64 nowMs) {
+    if (!bench.State) return kNothing;
+    switch (*bench.State) {
+        case BenchState::Running:
+            return LoadString(IDS_LAB_STATE_RUNNING);
+        case BenchState::WaitingForMeter:
+            return LoadString(IDS_LAB_STATE_WAITING);
+        case BenchState::Idle:
+            return LoadString(IDS_LAB_STATE_IDLE);
+        case BenchState::Offline:
+            return bench.OfflineSinceMs > 0 ? LoadString(IDS_LAB_STATE_OFFLINE_FOR)
+                                                  .arg(FormatAge(nowMs - bench.OfflineSinceMs))
+                                            : LoadString(IDS_LAB_STATE_OFFLINE);
+    }
+    return kNothing;
+}
+
+QString AlertText(const LabBench& bench) {
+    if (!bench.RunFault) return {};
+    if (bench.RunEnd == RunEndText(RunEnd::OtherMeter))
+        return LoadString(IDS_LAB_ALERT_OTHER_METER);
+    if (bench.RunEnd == RunEndText(RunEnd::SaveFailed))
+        return LoadString(IDS_LAB_ALERT_SAVE_FAILED);
+    return LoadString(IDS_LAB_ALERT_START_FAILED);
+}
+
+int StateOrder(const LabBench& bench) {
+    if (!bench.State) return 4;
+    switch (*bench.State) {
+        case BenchState::Running:
+            return 0;
+        case BenchState::WaitingForMeter:
+            return 1;
+        case BenchState::Idle:
+            return 2;
+        case BenchState::Offline:
+            return 3;
+    }
+    return 4;
+}
+
+// Columns a terminal gives a character: two for the wide ones of East Asian scripts.
+int DisplayWidth(const QString& text) {
+    int width = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) ||
+                          (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF) ||
+                          (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60) ||
+                          (u >= 0xFFE0 && u <= 0xFFE6);
+        if (!c.isLowSurrogate()) width += wide ? 2 : 1;
+    }
+    return width;
+}
+
+}  // namespace
+
+QString LabColumnTitle(LabColumn column) { return LoadString(kTitles[static_cast<int>(column)]); }
+
+QString FormatAge(qint64 ms) {
+    const qint64 s = std::max<qint64>(ms, 0) / 1000;
+    if (s < 60) return LoadString(IDS_LAB_AGE_SECONDS).arg(s);
+    if (s < 3600) return LoadString(IDS_LAB_AGE_MINUTES).arg(s / 60).arg(s % 60);
+    if (s < 86400) return LoadString(IDS_LAB_AGE_HOURS).arg(s / 3600).arg(s % 3600 / 60);
+    return LoadString(IDS_LAB_AGE_DAYS).arg(s / 86400).arg(s % 86400 / 3600);
+}
+
+QString LabCellText(const LabBench& bench, LabColumn column, qint64 nowMs,
+                    QStringView decimalMark) {
+    const auto orNothing = [](const QString& text) { return text.isEmpty() ? kNothing : text; };
+    switch (column) {
+        case LabColumn::Bench:
+            return bench.Name;
+        case LabColumn::Model:
+            return orNothing(bench.Model);
+        case LabColumn::Serial:
+            return orNothing(bench.Serial);
+        case LabColumn::State:
+            return StateText(bench, nowMs);
+        case LabColumn::Reading:
+            return orNothing(bench.LastValue.trimmed());
+        case LabColumn::Judgement:
+            return orNothing(bench.LastJudge);
+        case LabColumn::Readings:
+            return bench.RunId.isEmpty() ? kNothing : QString::number(bench.Readings);
+        case LabColumn::Yield:
+            return FormatPercent(bench.YieldPercent(), decimalMark);
+        case LabColumn::Rate:
+            return bench.Readings == 0 ? kNothing
+                                       : Decimal(bench.ReadingsPerSecond(nowMs), 1, decimalMark);
+        case LabColumn::LastMessage:
+            return bench.LastMessageMs == 0 ? kNothing : FormatAge(nowMs - bench.LastMessageMs);
+        case LabColumn::Alert:
+            return AlertText(bench);
+    }
+    return {};
+}
+
+QVariant LabSortKey(const LabBench& bench, LabColumn column, qint64 nowMs) {
+    constexpr double kUnknown = std::numeric_limits<double>::infinity();
+    switch (column) {
+        case LabColumn::State:
+            return StateOrder(bench);
+        case LabColumn::Readings:
+            return bench.Readings;
+        case LabColumn::Yield: {
+            const double yield = bench.YieldPercent();
+            return std::isnan(yield) ? -1.0 : yield;
+        }
+        case LabColumn::Rate:
+            return bench.ReadingsPerSecond(nowMs);
+        case LabColumn::LastMessage:
+            return bench.LastMessageMs == 0 ? kUnknown
+                                            : static_cast<double>(nowMs - bench.LastMessageMs);
+        case LabColumn::Reading: {
+            bool ok = false;
+            const double value = bench.LastValue.trimmed().toDouble(&ok);
+            return ok ? value : kUnknown;
+        }
+        default:
+            return LabCellText(bench, column, nowMs);
+    }
+}
+
+QString LabLinkText(const CLabModel& model) {
+    switch (model.Link()) {
+        case LabLink::Connecting:
+            return LoadString(IDS_LAB_BROKER_CONNECTING).arg(model.BrokerUrl());
+        case LabLink::Connected:
+            return LoadString(IDS_LAB_BROKER_CONNECTED).arg(model.BrokerUrl());
+        case LabLink::Away:
+            return LoadString(IDS_LAB_BROKER_AWAY).arg(model.BrokerUrl(), model.LinkDetail());
+    }
+    return {};
+}
+
+QString LabCountsText(const CLabModel& model) {
+    return LoadString(IDS_LAB_COUNTS).arg(model.Benches().size()).arg(model.Ignored());
+}
+
+QStringList LabTableLines(const CLabModel& model, qint64 nowMs) {
+    std::vector<const LabBench*> benches;
+    for (const auto& bench : model.Benches()) benches.push_back(bench.get());
+    std::sort(benches.begin(), benches.end(),
+              [](const LabBench* a, const LabBench* b) { return a->Name < b->Name; });
+    std::vector<QStringList> rows;
+    QStringList header;
+    for (int c = 0; c < kLabColumns; ++c) header.append(LabColumnTitle(static_cast<LabColumn>(c)));
+    rows.push_back(header);
+    for (const LabBench* bench : benches) {
+        QStringList cells;
+        for (int c = 0; c < kLabColumns; ++c)
+            cells.append(LabCellText(*bench, static_cast<LabColumn>(c), nowMs));
+        rows.push_back(cells);
+    }
+    std::vector<int> widths(kLabColumns, 0);
+    for (const QStringList& row : rows)
+        for (int c = 0; c < kLabColumns; ++c) widths[c] = std::max(widths[c], DisplayWidth(row[c]));
+    QStringList lines{LabLinkText(model), LabCountsText(model), QString()};
+    for (const QStringList& row : rows) {
+        QString line;
+        for (int c = 0; c < kLabColumns; ++c) {
+            line += row[c];
+            if (c + 1 < kLabColumns)
+                line += QString(widths[c] - DisplayWidth(row[c]) + 2, QLatin1Char(' '));
+        }
+        lines.append(line.trimmed());
+    }
+    return lines;
+}
+
+}  // namespace lyr

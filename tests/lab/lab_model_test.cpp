@@ -1,0 +1,423 @@
+// The Lab's model: what it makes of each message a bench publishes, what it refuses, and the
+// same through a real mosquitto of the test's own across a restart of the broker.
+#include "lab/lab_model.h"
+
+#include <sys/stat.h>
+
+#include <cmath>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "lab/lab_table.h"
+#include "support/event_loop.h"
+#include "support/fake_bench.h"
+#include "support/mqtt_broker.h"
+#include "support/mqtt_publisher.h"
+
+namespace lyr {
+namespace {
+
+using test::FakeBench;
+
+constexpr int kWaitMs = 15000;
+
+class LabModelTest : public ::testing::Test {
+  protected:
+    LabModelTest() : model(Settings(), Tuning()) {}
+
+    PublishSettings Settings() const {
+        PublishSettings s;
+        s.BrokerUrl = QStringLiteral("mqtt://127.0.0.1:1");
+        s.TopicPrefix = QStringLiteral("lab/a");
+        return s;
+    }
+    LabTuning Tuning() {
+        LabTuning t;
+        t.Clock = [this] { return now; };
+        return t;
+    }
+    FakeBench Bench(const char* name) const {
+        FakeBench b;
+        b.Prefix = QStringLiteral("lab/a");
+        b.Name = QLatin1String(name);
+        return b;
+    }
+    void Feed(const QByteArray& topic, const QByteArray& payload, bool retained = false) {
+        model.OnMessage(topic, payload, retained);
+    }
+    QString Cell(const char* bench, LabColumn column) const {
+        const LabBench* b = model.Find(QLatin1String(bench));
+        return b ? LabCellText(*b, column, now) : QStringLiteral("<no bench>");
+    }
+
+    qint64 now = 1765640800000;
+    CLabModel model;
+};
+
+// Anything under the prefix that is not a bench's topic with a payload a bench sends is
+// counted once and makes no bench.
+TEST_F(LabModelTest, ForeignAndMalformedMessagesAreCountedAndMakeNoBench) {
+    const FakeBench b = Bench("b1");
+    const QByteArray reading = b.ReadingPayload(1, "+1.0E+00", "IN");
+    struct Case {
+        const char* why;
+        QByteArray topic;
+        QByteArray payload;
+    };
+    const Case cases[] = {
+        {"outside the prefix", "lab/b1/status", "idle"},
+        {"a prefix's look-alike", "lab/ab/b1/status", "idle"},
+        {"no topic after the bench", "lab/a/b1", "idle"},
+        {"an unknown topic", "lab/a/b1/state", "idle"},
+        {"an empty bench", "lab/a//status", "idle"},
+        {"a state in capitals", "lab/a/b1/status", "IDLE"},
+        {"an unknown state", "lab/a/b1/status", "busy"},
+        {"a state with a line end", "lab/a/b1/status", "idle\n"},
+        {"a run that is no JSON", "lab/a/b1/run", "interval 0.1"},
+        {"a run that is an array", "lab/a/b1/run", "[1,2]"},
+        {"a run without its id", "lab/a/b1/run", R"({"mode":"interval"})"},
+        {"a run with an empty id", "lab/a/b1/run", R"({"run_id":""})"},
+        {"a reading one level short", "lab/a/b1/reading", reading},
+        {"a reading one level long", "lab/a/b1/123/x/reading", reading},
+        {"a reading under an empty serial", "lab/a/b1//reading", reading},
+        {"a reading that is no JSON", "lab/a/b1/123/reading", "+1.0E+00,IN"},
+        {"a reading without capture", "lab/a/b1/123/reading",
+         R"({"run_id":"r","value_text":"1","judgement":"IN"})"},
+        {"a capture as text", "lab/a/b1/123/reading",
+         R"({"run_id":"r","capture":"1","value_text":"1","judgement":"IN"})"},
+        {"capture 0", "lab/a/b1/123/reading",
+         R"({"run_id":"r","capture":0,"value_text":"1","judgement":"IN"})"},
+        {"a fractional capture", "lab/a/b1/123/reading",
+         R"({"run_id":"r","capture":1.5,"value_text":"1","judgement":"IN"})"},
+        {"a value text that is a number", "lab/a/b1/123/reading",
+         R"({"run_id":"r","capture":1,"value_text":1,"judgement":"IN"})"},
+        {"no judgement", "lab/a/b1/123/reading", R"({"run_id":"r","capture":1,"value_text":"1"})"},
+        {"a reading without run", "lab/a/b1/123/reading",
+         R"({"capture":1,"value_text":"1","judgement":"IN"})"},
+    };
+    quint64 ignored = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Feed(c.topic, c.payload);
+        EXPECT_EQ(model.Ignored(), ++ignored);
+        EXPECT_TRUE(model.Benches().empty());
+    }
+    EXPECT_EQ(model.Taken(), 0U);
+    Feed(b.Topics().Status(), "running");
+    ASSERT_EQ(model.Benches().size(), 1U);
+    EXPECT_EQ(model.Ignored(), ignored);
+    EXPECT_EQ(Cell("b1", LabColumn::State), QStringLiteral("Running"));
+}
+
+// A run's figures: the count is the bench's own capture number, the yield that of the readings
+// received, a reading sent again (after a reconnect of the bench) counts once, a late reading
+// of an earlier run changes nothing, and a new run starts from nothing.
+TEST_F(LabModelTest, ARunsFiguresFollowItsReadings) {
+    FakeBench b = Bench("b1");
+    Feed(b.Topics().Run(), b.RunPayload(), true);
+    Feed(b.Topics().Status(), "running", true);
+    const char* judges[] = {"IN", "IN", "HI", "IN", "LO", "IN", "IN", "IN", "--", "IN"};
+    for (int n = 1; n <= 10; ++n)
+        Feed(b.Topics().Reading(b.Serial),
+             b.ReadingPayload(n, QStringLiteral("+%1.0E-03").arg(n), judges[n - 1]));
+    const LabBench& bench = *model.Find("b1");
+    EXPECT_EQ(bench.Readings, 10);
+    EXPECT_EQ(Cell("b1", LabColumn::Readings), "10");
+    EXPECT_EQ(Cell("b1", LabColumn::Reading), "+10.0E-03");
+    EXPECT_EQ(Cell("b1", LabColumn::Judgement), "IN");
+    EXPECT_EQ(Cell("b1", LabColumn::Model), "LYR102");
+    EXPECT_EQ(Cell("b1", LabColumn::Serial), "123456");
+    // 7 IN of 9 judged; "--" is no judgement.
+    EXPECT_EQ(Cell("b1", LabColumn::Yield), FormatPercent(700.0 / 9.0));
+    EXPECT_EQ(bench.Log.Statistics().Count(), 10U);
+    EXPECT_EQ(bench.Log.Rows().Size(), 10U);
+
+    Feed(b.Topics().Reading(b.Serial), b.ReadingPayload(4, "+9.9E+09", "HI"));
+    EXPECT_EQ(bench.Readings, 10);
+    EXPECT_EQ(bench.Log.Statistics().Count(), 10U);
+    EXPECT_EQ(Cell("b1", LabColumn::Reading), "+10.0E-03");
+
+    FakeBench earlier = b;
+    earlier.StartMs -= 60000;
+    Feed(b.Topics().Reading(b.Serial), earlier.ReadingPayload(99, "+7", "LO"));
+    Feed(b.Topics().Run(), earlier.RunPayload(), true);
+    EXPECT_EQ(bench.RunId, b.RunId());
+    EXPECT_EQ(bench.Readings, 10);
+    EXPECT_EQ(Cell("b1", LabColumn::Reading), "+10.0E-03");
+
+    FakeBench next = b;
+    next.StartMs += 60000;
+    next.Serial = QStringLiteral("654321");
+    Feed(b.Topics().Run(), next.RunPayload(), true);
+    EXPECT_EQ(bench.RunId, next.RunId());
+    EXPECT_EQ(Cell("b1", LabColumn::Readings), "0");
+    EXPECT_EQ(Cell("b1", LabColumn::Reading), "-");
+    EXPECT_EQ(Cell("b1", LabColumn::Yield), "-");
+    EXPECT_EQ(Cell("b1", LabColumn::Serial), "654321");
+    EXPECT_EQ(bench.Log.Statistics().Count(), 0U);
+    EXPECT_EQ(model.Ignored(), 0U);
+}
+
+// The rate is the bench's own: capture numbers over the times the readings were taken (a
+// tenth of a second apart here), whether they arrive one by one, in a burst from an outbox or
+// with some lost; it falls off once they stop arriving.
+TEST_F(LabModelTest, ReadingsPerSecondAreTheBenchsOwnAndFallWhenReadingsStop) {
+    const FakeBench b = Bench("b1");
+    EXPECT_EQ(model.Find("b1"), nullptr);
+    for (int n = 1; n <= 50; ++n) {
+        Feed(b.Topics().Reading(b.Serial), b.ReadingPayload(n, "+1.0", "IN"));
+        now += 100;
+    }
+    const LabBench& bench = *model.Find("b1");
+    EXPECT_NEAR(bench.ReadingsPerSecond(now), 10.0, 0.01);
+    EXPECT_EQ(Cell("b1", LabColumn::Rate), "10.0");
+    // A burst: 25 readings at once, every other one lost on the way.
+    now += 2500;
+    for (int n = 52; n <= 100; n += 2)
+        Feed(b.Topics().Reading(b.Serial), b.ReadingPayload(n, "+1.0", "IN"));
+    EXPECT_NEAR(bench.ReadingsPerSecond(now), 10.0, 0.01);
+    now += 60000;
+    EXPECT_LT(bench.ReadingsPerSecond(now), 1.0);
+    EXPECT_EQ(Cell("b1", LabColumn::LastMessage), "1 min 0 s");
+}
+
+// How long a bench has been gone: from the last will when the Lab heard it; unknown for a
+// bench that was offline before the Lab looked; since its last word for a bench the Lab heard
+// before the broker came back with it offline.
+TEST_F(LabModelTest, OfflineBenchesSayHowLongTheyHaveBeenGoneWhereThatIsKnown) {
+    const FakeBench live = Bench("live");
+    const FakeBench before = Bench("before");
+    const FakeBench known = Bench("known");
+    Feed(live.Topics().Status(), "running", true);
+    Feed(before.Topics().Status(), "offline", true);
+    Feed(known.Topics().Status(), "running");
+    const qint64 knownLastWord = now;
+    now += 5000;
+    Feed(live.Topics().Status(), "offline");
+    now += 65000;
+    Feed(known.Topics().Status(), "offline", true);
+    EXPECT_EQ(Cell("live", LabColumn::State), "Offline for 1 min 5 s");
+    EXPECT_EQ(Cell("live", LabColumn::LastMessage), "1 min 5 s");
+    EXPECT_EQ(Cell("before", LabColumn::State), "Offline");
+    EXPECT_EQ(Cell("before", LabColumn::LastMessage), "-");
+    EXPECT_EQ(model.Find("known")->OfflineSinceMs, knownLastWord);
+    // Offline again (the retained will once more after a reconnect): the time stays.
+    Feed(live.Topics().Status(), "offline", true);
+    EXPECT_EQ(Cell("live", LabColumn::State), "Offline for 1 min 5 s");
+    // Back, then cleared by someone: unknown, still a bench.
+    Feed(live.Topics().Status(), "idle");
+    EXPECT_EQ(Cell("live", LabColumn::State), "Idle");
+    Feed(live.Topics().Status(), "", true);
+    EXPECT_EQ(Cell("live", LabColumn::State), "-");
+    EXPECT_EQ(model.Benches().size(), 3U);
+}
+
+// A run that ended with an error is flagged until the bench's next run.
+TEST_F(LabModelTest, ARunThatEndedWithAnErrorIsFlaggedUntilTheNextRun) {
+    FakeBench b = Bench("b1");
+    struct Case {
+        RunEnd why;
+        const char* alert;
+    };
+    const Case cases[] = {{RunEnd::Stopped, ""},
+                          {RunEnd::CountReached, ""},
+                          {RunEnd::SaveFailed, "Save failed"},
+                          {RunEnd::OtherMeter, "Another meter"},
+                          {RunEnd::StartFailed, "Start failed"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alert);
+        b.StartMs += 1000;
+        Feed(b.Topics().Run(), b.RunPayload(), true);
+        EXPECT_EQ(Cell("b1", LabColumn::Alert), "");
+        Feed(b.Topics().Run(), EndedRunJson(b.RunPayload(), c.why), true);
+        EXPECT_EQ(Cell("b1", LabColumn::Alert), QLatin1String(c.alert));
+        EXPECT_EQ(model.Find("b1")->RunFault, std::string(c.alert) != "");
+    }
+}
+
+// However long a bench runs, what the Lab keeps of it stays within the log's capacity.
+TEST_F(LabModelTest, ABenchsReadingsStayWithinTheLogsCapacity) {
+    const FakeBench b = Bench("b1");
+    for (int n = 1; n <= 20000; ++n)
+        Feed(b.Topics().Reading(b.Serial), b.ReadingPayload(n, "+1.0", n % 7 ? "IN" : "HI"));
+    const LabBench& bench = *model.Find("b1");
+    EXPECT_EQ(bench.Readings, 20000);
+    EXPECT_EQ(bench.Log.Rows().Size(), LabBench::kLogRows);
+    EXPECT_EQ(bench.Log.Statistics().Count(), 20000U);
+    std::vector<TrendColumn> columns;
+    bench.Log.Trend().Decimate(0.0, 2001.0, 400, columns);
+    ASSERT_FALSE(columns.empty());
+    EXPECT_LT(columns.front().T, 10.0) << "the trend reaches back to the run's start";
+}
+
+TEST_F(LabModelTest, TheTableForATerminalLinesUpItsColumns) {
+    Feed(Bench("bench-10").Topics().Status(), "idle");
+    Feed(Bench("b2").Topics().Status(), "running");
+    const QStringList lines = LabTableLines(model, now);
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[0], "Broker mqtt://127.0.0.1:1: connecting");
+    EXPECT_EQ(lines[1], "Benches: 2 | Messages ignored: 0");
+    EXPECT_TRUE(lines[3].startsWith("Bench     Model  Serial  State")) << lines[3].toStdString();
+    EXPECT_TRUE(lines[4].startsWith("b2        -      -       Running")) << lines[4].toStdString();
+    EXPECT_TRUE(lines[5].startsWith("bench-10  -      -       Idle")) << lines[5].toStdString();
+}
+
+TEST(LabModelStart, AnAddressOrPasswordFileThatCannotBeUsedIsTold) {
+    QTemporaryDir dir;
+    const QString exposed = dir.filePath("exposed");
+    QFile f(exposed);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("secret\n");
+    f.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(exposed).constData(), 0644), 0);
+    struct Case {
+        const char* url;
+        const char* user;
+        QString passwordFile;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1", "", {}, "http://127.0.0.1 is not a broker address"},
+        {"mqtt://op:secret@127.0.0.1", "", {}, "mqtt://op@127.0.0.1 is not a broker address"},
+        {"mqtt://127.0.0.1", "op", exposed, "others may read it (mode 0644; chmod 600)"},
+        {"mqtt://127.0.0.1", "op", dir.path(), "is not a regular file"},
+        {"mqtt://127.0.0.1", "op", dir.filePath("none"), "No such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told);
+        PublishSettings s;
+        s.BrokerUrl = QLatin1String(c.url);
+        s.User = QLatin1String(c.user);
+        s.PasswordFile = c.passwordFile;
+        CLabModel model(s);
+        EXPECT_FALSE(model.Start());
+        EXPECT_TRUE(model.StartError().contains(QLatin1String(c.told)))
+            << model.StartError().toStdString();
+        EXPECT_FALSE(model.StartError().contains("secret"));
+    }
+}
+
+// Through a real broker: the retained topics make the table, a message no bench would send is
+// counted, the broker away shows, and after its restart the retained topics come again.
+TEST(LabModelBroker, BenchesComeFromTheRetainedTopicsAgainAfterABrokerRestart) {
+    test::MqttBroker broker;
+    ASSERT_TRUE(broker.Start());
+    {
+        test::MqttPublisher publisher(broker.Port());
+        ASSERT_TRUE(publisher.WaitConnected());
+        for (const char* name : {"b1", "b2", "b3"}) {
+            FakeBench b;
+            b.Name = QLatin1String(name);
+            publisher.Publish(b.Topics().Run(), b.RunPayload(), true);
+            publisher.Publish(b.Topics().Status(), name == std::string("b3") ? "offline" : "idle",
+                              true);
+        }
+        publisher.Publish("lyrlogger/b1/temperature", "23.5", true);
+        ASSERT_TRUE(publisher.WaitAllTaken());
+    }
+    PublishSettings s;
+    s.BrokerUrl = broker.Url();
+    LabTuning fast;
+    fast.MinRetryMs = 100;
+    fast.MaxRetryMs = 300;
+    fast.ConnectTimeoutMs = 2000;
+    CLabModel model(s, fast);
+    ASSERT_TRUE(model.Start());
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return model.Taken() >= 6; }, kWaitMs));
+    EXPECT_EQ(model.Link(), LabLink::Connected);
+    EXPECT_EQ(model.Benches().size(), 3U);
+    EXPECT_EQ(model.Find("b3")->State, BenchState::Offline);
+    EXPECT_TRUE(test::RunEventLoopUntil([&] { return model.Ignored() == 1; }, kWaitMs));
+
+    // Live: a reading.
+    {
+        test::MqttPublisher publisher(broker.Port(), "lyr-test-pub2");
+        ASSERT_TRUE(publisher.WaitConnected());
+        FakeBench b;
+        b.Name = QStringLiteral("b2");
+        publisher.Publish(b.Topics().Reading(b.Serial), b.ReadingPayload(1, "+1.5", "HI"));
+        ASSERT_TRUE(publisher.WaitAllTaken());
+    }
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return model.Find("b2")->Readings == 1; }, kWaitMs));
+    EXPECT_EQ(LabCellText(*model.Find("b2"), LabColumn::Judgement, model.Now()), "HI");
+
+    broker.Stop();
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return model.Link() == LabLink::Away; }, kWaitMs));
+    EXPECT_TRUE(LabLinkText(model).contains("away")) << LabLinkText(model).toStdString();
+    EXPECT_EQ(model.Benches().size(), 3U) << "the table stays while the broker is away";
+    const quint64 taken = model.Taken();
+    ASSERT_TRUE(broker.Start());
+    ASSERT_TRUE(
+        test::RunEventLoopUntil([&] { return model.Link() == LabLink::Connected; }, kWaitMs));
+    EXPECT_TRUE(test::RunEventLoopUntil([&] { return model.Taken() >= taken + 6; }, kWaitMs))
+        << "the retained status and run of each bench again";
+    EXPECT_EQ(model.Benches().size(), 3U);
+    EXPECT_EQ(model.Find("b2")->Readings, 1) << "the run's figures stay";
+}
+
+// The Lab logs in as publishing does: over TLS with the authority of the broker's certificate,
+// user and password file; a certificate of another authority keeps it away. It only reads: a
+// subscriber to everything sees nothing of it, while it reads nor when it goes.
+TEST(LabModelBroker, ReadsOverTlsWithALoginAndPublishesNothing) {
+    test::MqttBroker broker({.Users = {{"lab", "s3cret"}}, .Tls = true});
+    ASSERT_TRUE(broker.Start());
+    QTemporaryDir dir;
+    const QString password = dir.filePath("password");
+    {
+        QFile f(password);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("s3cret\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(password).constData(), 0600), 0);
+    LabTuning fast;
+    fast.MinRetryMs = 100;
+    fast.MaxRetryMs = 300;
+    fast.ConnectTimeoutMs = 2000;
+
+    struct Case {
+        const char* why;
+        QString caFile;
+        QString passwordFile;
+        LabLink link;
+    };
+    const Case cases[] = {
+        {"the broker's authority and the right password", broker.CaFile(), password,
+         LabLink::Connected},
+        {"another authority", broker.OtherCaFile(), password, LabLink::Away},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        PublishSettings s;
+        s.BrokerUrl = broker.TlsUrl();
+        s.CaFile = c.caFile;
+        s.User = QStringLiteral("lab");
+        s.PasswordFile = c.passwordFile;
+        CLabModel model(s, fast);
+        ASSERT_TRUE(model.Start());
+        EXPECT_TRUE(test::RunEventLoopUntil([&] { return model.Link() == c.link; }, kWaitMs))
+            << model.LinkDetail().toStdString();
+    }
+
+    // Everything at the plain listener, seen by a subscriber with a login of its own.
+    test::MqttBroker open;
+    ASSERT_TRUE(open.Start());
+    test::MqttSubscriber everything(open.Port(), "#", "lyr-test-everything");
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return everything.IsConnected(); }, kWaitMs));
+    {
+        PublishSettings s;
+        s.BrokerUrl = open.Url();
+        CLabModel model(s, fast);
+        ASSERT_TRUE(model.Start());
+        ASSERT_TRUE(
+            test::RunEventLoopUntil([&] { return model.Link() == LabLink::Connected; }, kWaitMs));
+        test::RunEventLoopFor(300);
+    }
+    test::RunEventLoopFor(500);
+    EXPECT_TRUE(everything.Messages().empty()) << everything.Messages().front().Topic.toStdString();
+}
+
+}  // namespace
+}  // namespace lyr
