@@ -313,6 +313,64 @@ inline constexpr unsigned IDS_PUBLISH_RESUMED = 2915;          // "Publishing re
 inline constexpr unsigned IDS_PUBLISH_NO_OUTBOX_PLACE = 2916;  // "No folder for the outbox ..."
 inline constexpr unsigned IDS_PUBLISH_NO_ANSWER = 2917;        // "no answer within %1 s"
 
+// The Readings window's review of a run: the histogram, the operator's limits and capability,
+// the run report, a saved log opened again.
+inline constexpr unsigned IDS_LIMIT_LOWER = 3050;
+inline constexpr unsigned IDS_LIMIT_UPPER = 3051;
+inline constexpr unsigned IDS_HIST_BINS = 3052;
+inline constexpr unsigned IDS_HIST_BINS_AUTO = 3053;
+inline constexpr unsigned IDS_STAT_OUTSIDE = 3054;
+inline constexpr unsigned IDS_STAT_CP = 3055;
+inline constexpr unsigned IDS_STAT_CPK = 3056;
+inline constexpr unsigned IDS_LIMIT_NOT_NUMBER = 3057;
+inline constexpr unsigned IDS_LIMITS_CROSSED = 3058;
+inline constexpr unsigned IDS_OUTSIDE_ESTIMATE = 3059;
+inline constexpr unsigned IDS_AXIS_COUNT = 3060;
+inline constexpr unsigned IDS_SERIES_LIMITS = 3061;
+inline constexpr unsigned IDS_ACC_HISTOGRAM = 3062;
+inline constexpr unsigned IDS_ACC_HISTOGRAM_DESC = 3063;
+inline constexpr unsigned IDS_ACC_LIMIT_LOWER_DESC = 3064;
+inline constexpr unsigned IDS_ACC_LIMIT_UPPER_DESC = 3065;
+inline constexpr unsigned IDS_ACC_BINS_DESC = 3066;
+inline constexpr unsigned IDS_SAVE_REPORT = 3067;
+inline constexpr unsigned IDS_SAVE_REPORT_FILTER = 3068;
+inline constexpr unsigned IDS_SAVE_REPORT_FAILED = 3069;
+inline constexpr unsigned IDS_ACC_SAVE_REPORT_DESC = 3070;
+inline constexpr unsigned IDS_REPORT_TITLE = 3071;
+inline constexpr unsigned IDS_REPORT_METER = 3072;
+inline constexpr unsigned IDS_REPORT_PORT = 3073;
+inline constexpr unsigned IDS_REPORT_START = 3074;
+inline constexpr unsigned IDS_REPORT_END = 3075;
+inline constexpr unsigned IDS_REPORT_MODE = 3076;
+inline constexpr unsigned IDS_REPORT_INTERVAL = 3077;
+inline constexpr unsigned IDS_REPORT_COUNT = 3078;
+inline constexpr unsigned IDS_REPORT_LOG = 3079;
+inline constexpr unsigned IDS_REPORT_LIMITS = 3080;
+inline constexpr unsigned IDS_REPORT_SECONDS = 3081;
+inline constexpr unsigned IDS_REPORT_NO_LIMIT = 3082;
+inline constexpr unsigned IDS_REPORT_LIMITS_RANGE = 3083;
+inline constexpr unsigned IDS_REPORT_CAPABILITY = 3084;
+inline constexpr unsigned IDS_REPORT_MADE = 3085;
+inline constexpr unsigned IDS_MODE_REVIEWED = 3090;
+inline constexpr unsigned IDS_OPEN_LOG = 3091;
+inline constexpr unsigned IDS_ACC_OPEN_LOG_DESC = 3092;
+inline constexpr unsigned IDS_OPEN_LOG_FILTER = 3093;
+inline constexpr unsigned IDS_OPEN_LOG_READING = 3094;
+inline constexpr unsigned IDS_REVIEW_TITLE = 3095;
+inline constexpr unsigned IDS_REVIEW_STATUS = 3096;
+inline constexpr unsigned IDS_REVIEW_UNREADABLE = 3097;
+inline constexpr unsigned IDS_REVIEW_UNREADABLE_LINE = 3098;
+inline constexpr unsigned IDS_REVIEW_NOT_A_LOG = 3099;
+inline constexpr unsigned IDS_REVIEW_CANNOT_OPEN = 3100;
+inline constexpr unsigned IDS_REVIEW_CANCELLED = 3101;
+inline constexpr unsigned IDS_LAYOUT_TITLE = 3102;
+inline constexpr unsigned IDS_LAYOUT_PROMPT = 3103;
+inline constexpr unsigned IDS_LAYOUT_COLUMNS = 3104;
+inline constexpr unsigned IDS_LAYOUT_SEPARATOR = 3105;
+inline constexpr unsigned IDS_LAYOUT_DECIMAL = 3106;
+inline constexpr unsigned IDS_COL_DATE = 3107;
+inline constexpr unsigned IDS_COL_TIME_OF_DAY = 3108;
+
 // Prompts of the dialog data exchange (the framework's own strings, outside the program's
 // ranges).
 inline constexpr unsigned IDP_PARSE_INT = 0xF110;   // "Please enter an integer."

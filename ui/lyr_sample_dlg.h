@@ -23,6 +23,7 @@
 #include "run/recorders.h"
 #include "ui/framework/dialog.h"
 #include "ui/framework/wait_cursor.h"
+#include "ui/run_report.h"
 
 class QContextMenuEvent;
 class QLabel;
@@ -95,6 +96,8 @@ class CLyrSampleDlg : public CDialog, public IRunView {
     std::unique_ptr<CReadingsWindow> m_pReadingsWnd;
     QRect m_readingsGeometry;  // where the Readings window was; empty: not placed yet
     bool m_bReadingsOpen = false;
+    int m_nHistogramBins = 0;         // the histogram's bars in the Readings window; 0 automatic
+    RunDescription m_runDescription;  // of the last run started, for the report
 
     // ---- Status line (below the specified controls; the window is that much taller) ----
     // Shows `state` with the port, the meter, the target, what was written and the time. A run
@@ -185,6 +188,8 @@ class CLyrSampleDlg : public CDialog, public IRunView {
     // The Readings window's place, in a section of its own after the specified ones.
     void LoadReadingsWindowSettings();
     void SaveReadingsWindowSettings(CIniProfile& profile);
+    // Tells the Readings window (for its report) the meter, port and mode of the run started.
+    void DescribeRunToReadings(CaptureMethod mode);
     // A beep and a note for a capture (a click, ENTER in any window) that cannot be taken.
     void RefuseCapture(unsigned why);
     void UpdateStatusLine();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <memory>
 #include <vector>
 
 #include <QElapsedTimer>
@@ -12,19 +14,25 @@
 
 #include "measure/reading_log.h"
 #include "ui/readings_model.h"
+#include "ui/run_report.h"
 
 class QCheckBox;
 class QChart;
 class QChartView;
 class QLabel;
+class QLineEdit;
+class QLineSeries;
+class QPushButton;
 class QScatterSeries;
 class QScrollArea;
+class QSpinBox;
 class QSplitter;
 class QTableView;
 class QValueAxis;
 
 namespace lyr {
 
+class CHistogramView;
 class CTraceLine;
 
 // The Readings window: every reading of the run in a table, the captured values as a trend
@@ -35,7 +43,9 @@ class CTraceLine;
 // twice), and not at all while hidden.
 class CReadingsWindow final : public QWidget {
   public:
-    CReadingsWindow(const CReadingLog& log, QWidget* parent);
+    // `log` is the live run's; the window sets the operator's limits on it.
+    CReadingsWindow(CReadingLog& log, QWidget* parent);
+    ~CReadingsWindow() override;
 
     // Catches up with the log now (the timer does it five times a second while shown).
     void Refresh();
@@ -65,6 +75,43 @@ class CReadingsWindow final : public QWidget {
     [[nodiscard]] static double NiceStep(double raw);
     // Copies the selected rows to the clipboard as tab-separated lines.
     void CopySelection();
+
+    // The operator's limits as typed (empty for none), as the two fields take them when left:
+    // false, the limits unchanged and the note beside them saying why, for a text that is no
+    // number or a lower limit above the upper.
+    bool SetLimitTexts(const QString& lower, const QString& upper);
+    // Shows `limits` in the fields and sets them on the logs (the settings' limits at start).
+    void SetLimits(const ValueLimits& limits);
+    // The histogram's number of bars; 0 chooses it from the values.
+    void SetHistogramBins(int bins);
+    [[nodiscard]] int HistogramBins() const;
+
+    // What the report says of the live run beyond its log: the meter, port and capture mode,
+    // told by the main window when a run starts.
+    void SetRunDescription(const RunDescription& description) { m_liveDescription = description; }
+    // Writes the run report, a PDF, to `path`; on failure `cause` (when given) says why.
+    [[nodiscard]] bool SaveReport(const QString& path, QString* cause = nullptr);
+    [[nodiscard]] QString ProposedReportPath() const;
+
+    // A saved log under review, shown instead of the live run's (which goes on recording
+    // untouched) until the next live run starts or another log is opened; `description` says
+    // what the report says of it.
+    void ShowReviewed(std::unique_ptr<CReadingLog> log, const QString& path,
+                      const RunDescription& description);
+    [[nodiscard]] bool Reviewing() const { return m_reviewed != nullptr; }
+    // The log the window shows: the reviewed one or the live run's.
+    [[nodiscard]] const CReadingLog& Log() const;
+
+    [[nodiscard]] QLineEdit* LowerLimitEdit() const { return m_lower; }
+    [[nodiscard]] QLineEdit* UpperLimitEdit() const { return m_upper; }
+    [[nodiscard]] QLabel* LimitNote() const { return m_limitNote; }
+    [[nodiscard]] QSpinBox* BinsBox() const { return m_bins; }
+    [[nodiscard]] CHistogramView* Histogram() const { return m_histogram; }
+    [[nodiscard]] QLabel* ReviewNote() const { return m_reviewNote; }
+    // The figures against the limits, in the order IDS_STAT_OUTSIDE, IDS_STAT_CP, IDS_STAT_CPK.
+    [[nodiscard]] const std::vector<QLabel*>& CapabilityLabels() const { return m_capability; }
+    // Where the limit lines lie on the trend (NaN for none), for tests.
+    [[nodiscard]] std::array<double, 2> TrendLimitLines() const;
 
     [[nodiscard]] QTableView* Table() const { return m_table; }
     [[nodiscard]] CReadingsModel* Model() const { return m_model; }
@@ -96,13 +143,28 @@ class CReadingsWindow final : public QWidget {
     void RedrawChart();
     void UpdateStatistics();
     void OnSaveChart();
+    void OnSaveReport();
+    void OnLimitEdited();
+    // The limit lines across the trend's time axis, and the value axis widened to show them.
+    void UpdateTrendLimits();
+    // The histogram, and the limits and its number of bars beneath it.
+    [[nodiscard]] QWidget* BuildLimitPane();
+    // Back to the live run's log (a live run started).
+    void ShowLive();
+    void ShowLog(const CReadingLog& log);
+    [[nodiscard]] RunReport ReportOfRun() const;
     void OnAxisRangeChanged();
     // Ticks at multiples of a round step, as many as the plot area has room for.
     void SetNiceTicks();
     // A key pressed on the chart; true if it zoomed or panned.
     bool ChartKey(int key);
 
-    const CReadingLog& m_log;
+    CReadingLog& m_liveLog;
+    std::unique_ptr<CReadingLog> m_reviewed;  // the saved log under review, if any
+    QString m_reviewedPath;
+    quint64 m_liveGeneration = 0;  // the live log's run when the review began
+    RunDescription m_liveDescription;
+    RunDescription m_reviewedDescription;
     CReadingsModel* m_model;  // owned by this window (Qt parent)
     QTableView* m_table;
     QChartView* m_chartView;
@@ -116,6 +178,14 @@ class CReadingsWindow final : public QWidget {
     QCheckBox* m_follow;
     QLabel* m_summarised;
     std::vector<QLabel*> m_stats;
+    std::vector<QLabel*> m_capability;
+    CHistogramView* m_histogram;                     // owned by this window (Qt parent)
+    std::array<QLineSeries*, 2> m_trendLimits = {};  // lower, upper; owned by m_chart
+    QLineEdit* m_lower;
+    QLineEdit* m_upper;
+    QLabel* m_limitNote;
+    QSpinBox* m_bins;
+    QLabel* m_reviewNote;
     QTimer m_timer;
     std::vector<TrendPoint> m_points;
     std::vector<TrendColumn> m_columns;

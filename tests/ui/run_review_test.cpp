@@ -1,0 +1,384 @@
+// The Readings window reviewing a run: the histogram beside the trend, the operator's limits
+// (refused when they are no numbers, drawn, counted, kept in their own section of the settings),
+// Cp and Cpk beside the meter's figures, the PDF report read back with poppler's tools, and a
+// saved log under review that a live run takes the window back from.
+#include <cmath>
+#include <vector>
+
+#include <QChartView>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProcess>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QValueAxis>
+
+#include <gtest/gtest.h>
+
+#include "measure/capability.h"
+#include "record/profile.h"
+#include "res/catalogues.h"
+#include "run/limit_settings.h"
+#include "support/main_window_fixture.h"
+#include "ui/readings_histogram.h"
+#include "ui/readings_window.h"
+
+namespace lyr::test {
+namespace {
+
+struct Reading {
+    const char* value;
+    const char* judge;
+};
+
+// Twelve captured readings: ten numbers (mean 1.0, s 0.1 exactly to rounding), an overload and
+// an error text that count in the judgements only.
+const Reading kRun[] = {
+    {"+0.85", "LO"}, {"+0.90", "IN"}, {"+0.95", "IN"}, {"+1.00", "IN"},
+    {"+1.00", "IN"}, {"+1.00", "IN"}, {"+1.05", "IN"}, {"+1.05", "IN"},
+    {"+1.10", "IN"}, {"+1.10", "HI"}, {"+OL", "HI"},   {"ERR", "--"},
+};
+
+void Fill(CReadingLog& log) {
+    log.Start(1'700'000'000'000, 0, 0.5, QStringLiteral("/tmp/bench-7.csv"));
+    quint32 n = 0;
+    for (const Reading& r : kRun) {
+        ++n;
+        log.Add(1'700'000'000'000 + n * 500, QString::fromLatin1(r.value),
+                QString::fromLatin1(r.judge), u"23.5", true, n);
+    }
+}
+
+struct Shown {
+    CReadingLog log;
+    std::unique_ptr<CReadingsWindow> window;
+
+    Shown() {
+        Fill(log);
+        window = std::make_unique<CReadingsWindow>(log, nullptr);
+        window->resize(1100, 760);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->Refresh();
+    }
+    CReadingsWindow& W() { return *window; }
+    QString Figure(unsigned id) {
+        const unsigned ids[] = {IDS_STAT_OUTSIDE, IDS_STAT_CP, IDS_STAT_CPK};
+        for (std::size_t i = 0; i < std::size(ids); ++i)
+            if (ids[i] == id) return window->CapabilityLabels()[i]->text();
+        return {};
+    }
+};
+
+TEST(RunReview, HistogramStacksEachJudgementAndFollowsItsBinsBox) {
+    Shown s;
+    CHistogramView* h = s.W().Histogram();
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(h->isVisible());
+    const auto totals = [&] {
+        std::array<quint64, kHistogramClasses> sum = {};
+        for (const HistogramBin& bar : h->Bars())
+            for (int c = 0; c < kHistogramClasses; ++c) sum[c] += bar.Counts[c];
+        return sum;
+    };
+    // Eight numbers IN, two HI or LO; the overload and the error text are no bars.
+    EXPECT_EQ(totals(), (std::array<quint64, kHistogramClasses>{8, 2, 0}));
+    EXPECT_EQ(static_cast<int>(h->Bars().size()),
+              AutoBinCount(10, s.log.Histogram().Quantile(0.75) - s.log.Histogram().Quantile(0.25),
+                           0.25));
+    EXPECT_EQ(s.W().BinsBox()->text(), "Auto");
+    for (int bins : {4, 12}) {
+        s.W().BinsBox()->setValue(bins);
+        EXPECT_NEAR(static_cast<double>(h->Bars().size()), bins, 1.0 + bins * 0.1) << bins;
+        EXPECT_EQ(totals(), (std::array<quint64, kHistogramClasses>{8, 2, 0}));
+    }
+    // The axis reaches over every bar.
+    EXPECT_LE(h->AxisX()->min(), h->Bars().front().Low);
+    EXPECT_GE(h->AxisX()->max(), h->Bars().back().High);
+}
+
+struct LimitCase {
+    const char* lower;
+    const char* upper;
+    bool accepted;
+    const char* note;  // in the refusal
+    const char* outside;
+    const char* cp;
+    const char* cpk;
+};
+
+TEST(RunReview, LimitsAreRefusedClearlyOrDrawnCountedAndJudged) {
+    // s = 0.0816..., mean 1.0 (python3: statistics.stdev of the ten numbers).
+    const double sd = 0.08164965809277258;
+    const QString cp = QString::number(0.4 / (6 * sd), 'f', 2);    // 0.82
+    const QString cpk = QString::number(0.15 / (3 * sd), 'f', 2);  // 0.61
+    const LimitCase cases[] = {
+        {"0.8", "1.2", true, "", "0", "0.82", "0.82"},
+        {"0.85", "1.15", true, "", "0", "0.61", "0.61"},      // on a limit is inside
+        {"0.9", "", true, "", "1", "-", "0.41"},              // lower only: one-sided
+        {"", "1.05", true, "", "2", "-", "0.20"},             // upper only
+        {"1.0E+00", "1.2e0", true, "", "3", "0.41", "0.00"},  // a meter's notation
+        {"", "", true, "", "-", "-", "-"},                    // none
+        {"abc", "1.2", false, "\"abc\" is not a number", "-", "-", "-"},
+        {"1.2", "0.8", false, "lower limit lies above", "-", "-", "-"},
+        {"", "1,2", false, "\"1,2\" is not a number", "-", "-", "-"},  // not in English
+    };
+    EXPECT_EQ(cp, "0.82");
+    EXPECT_EQ(cpk, "0.61");
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(std::string(c.lower) + ":" + c.upper);
+        Shown s;
+        const bool accepted =
+            s.W().SetLimitTexts(QString::fromLatin1(c.lower), QString::fromLatin1(c.upper));
+        EXPECT_EQ(accepted, c.accepted);
+        EXPECT_EQ(s.W().LimitNote()->isVisible(), !c.accepted);
+        EXPECT_TRUE(s.W().LimitNote()->text().contains(QString::fromLatin1(c.note)))
+            << s.W().LimitNote()->text().toStdString();
+        s.W().Refresh();
+        EXPECT_EQ(s.Figure(IDS_STAT_OUTSIDE), c.outside);
+        EXPECT_EQ(s.Figure(IDS_STAT_CP), c.cp);
+        EXPECT_EQ(s.Figure(IDS_STAT_CPK), c.cpk);
+        if (!c.accepted) {
+            EXPECT_FALSE(s.log.Limits().Any()) << "a refused limit is not used";
+            continue;
+        }
+        // Drawn where they are, on both charts, and the trend's value axis shows them.
+        const std::optional<double> want[] = {s.log.Limits().Lower, s.log.Limits().Upper};
+        const std::array<double, 2> trend = s.W().TrendLimitLines();
+        const std::array<double, 2> bars = s.W().Histogram()->LimitLines();
+        const auto* axisY =
+            qobject_cast<QValueAxis*>(s.W().ChartView()->chart()->axes(Qt::Vertical).front());
+        for (int i = 0; i < 2; ++i) {
+            if (!want[i]) {
+                EXPECT_TRUE(std::isnan(trend[i]));
+                EXPECT_TRUE(std::isnan(bars[i]));
+                continue;
+            }
+            EXPECT_DOUBLE_EQ(trend[i], *want[i]);
+            EXPECT_DOUBLE_EQ(bars[i], *want[i]);
+            EXPECT_LE(axisY->min(), *want[i]);
+            EXPECT_GE(axisY->max(), *want[i]);
+            EXPECT_LE(s.W().Histogram()->AxisX()->min(), *want[i]);
+            EXPECT_GE(s.W().Histogram()->AxisX()->max(), *want[i]);
+        }
+    }
+}
+
+TEST(RunReview, LimitsInTheWindowsLanguageAndItsDecimalComma) {
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    {
+        Shown s;
+        EXPECT_TRUE(s.W().SetLimitTexts("0,8", "1.2"));  // the window's comma, the log's point
+        EXPECT_EQ(s.log.Limits(), (ValueLimits{0.8, 1.2}));
+        s.W().Refresh();
+        EXPECT_EQ(s.Figure(IDS_STAT_CP), "0,82");
+        s.W().SetLimits(ValueLimits{0.25, std::nullopt});
+        EXPECT_EQ(s.W().LowerLimitEdit()->text(), "0,25");
+        EXPECT_EQ(s.W().UpperLimitEdit()->text(), "");
+    }
+    QLocale::setDefault(previous);
+}
+
+// The limits live in [LIMITS] after every other section; a file edited by hand with crossed or
+// broken limits gives none.
+TEST(LimitSettings, RoundTripAndHandEditedFiles) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("LyrSample.ini");
+    struct Case {
+        const char* lower;
+        const char* upper;
+        ValueLimits limits;
+    };
+    const Case cases[] = {
+        {"0.000999", "1.001e-3", ValueLimits{0.000999, 1.001e-3}},
+        {"", "-2.5", ValueLimits{std::nullopt, -2.5}},
+        {"2", "1", ValueLimits{}},         // crossed
+        {"x", "1", ValueLimits{{}, 1.0}},  // a broken one is none
+        {"1,5", "", ValueLimits{}},        // the file is never in the operator's language
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lower);
+        CIniProfile written(path);
+        ASSERT_TRUE(written.WriteProfileString("LIMITS", "Lower", c.lower));
+        ASSERT_TRUE(written.WriteProfileString("LIMITS", "Upper", c.upper));
+        CIniProfile profile(path);
+        ASSERT_TRUE(profile.Load());
+        EXPECT_EQ(LoadLimitSettings(profile), c.limits);
+    }
+    const ValueLimits odd{0.1 + 0.2, std::nullopt};  // needs all seventeen digits
+    CIniProfile written(path);
+    ASSERT_TRUE(SaveLimitSettings(written, odd));
+    CIniProfile profile(path);
+    ASSERT_TRUE(profile.Load());
+    EXPECT_EQ(LoadLimitSettings(profile), odd);
+}
+
+class RunReviewMainWindow : public MainWindowTest {};
+
+TEST_F(RunReviewMainWindow, LimitsAndBinsAreKeptInASectionOfTheirOwnAfterTheOthers) {
+    WriteSettings();
+    OpenWindow();
+    Dlg().SendCommand(static_cast<int>(ID_MENU_READINGS));
+    CReadingsWindow* w = Dlg().m_pReadingsWnd.get();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->LowerLimitEdit()->text(), "");
+    EXPECT_EQ(w->HistogramBins(), 0);
+    ASSERT_TRUE(w->SetLimitTexts("", "2.25"));
+    EXPECT_EQ(Dlg().m_readingLog.Limits(), (ValueLimits{std::nullopt, 2.25}));
+    w->SetHistogramBins(17);
+    Dlg().DestroyWindow();
+    m_dlg.reset();
+
+    QFile file(m_settingsPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(file.readAll());
+    const qsizetype limits = text.indexOf("[LIMITS]");
+    ASSERT_GE(limits, 0) << text.toStdString();
+    for (const char* section :
+         {"[COMM]", "[SAVE]", "[FILTER]", "[FILE_TYPE]", "[LOG_TYPE]", "[READINGS_WINDOW]"}) {
+        EXPECT_GE(text.indexOf(section), 0) << section;
+        EXPECT_LT(text.indexOf(section), limits) << section;
+    }
+    EXPECT_TRUE(text.contains("Lower=\n") || text.contains("Lower=\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Upper=2.25")) << text.toStdString();
+    EXPECT_TRUE(text.contains("HistogramBins=17")) << text.toStdString();
+
+    OpenWindow();
+    EXPECT_EQ(Dlg().m_readingLog.Limits(), (ValueLimits{std::nullopt, 2.25}))
+        << "the live run is judged against them before the window is opened";
+    Dlg().SendCommand(static_cast<int>(ID_MENU_READINGS));
+    EXPECT_EQ(Dlg().m_pReadingsWnd->UpperLimitEdit()->text(), "2.25");
+    EXPECT_EQ(Dlg().m_pReadingsWnd->HistogramBins(), 17);
+}
+
+// The text of a PDF as pdftotext gives it, and its first page as a PNG by pdftoppm.
+QString PdfText(const QString& pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QImage PdfPage(const QString& pdf, const QString& stem, int page) {
+    QProcess p;
+    p.start("pdftoppm", {"-png", "-r", "60", "-f", QString::number(page), "-l",
+                         QString::number(page), "-singlefile", pdf, stem});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+    return QImage(stem + ".png");
+}
+
+int Pages(const QString& pdf) {
+    QProcess p;
+    p.start("pdfinfo", {pdf});
+    if (!p.waitForFinished(30000)) return 0;
+    const QString info = QString::fromUtf8(p.readAllStandardOutput());
+    const qsizetype at = info.indexOf("Pages:");
+    return at < 0 ? 0 : info.mid(at + 6).section('\n', 0, 0).trimmed().toInt();
+}
+
+TEST(RunReport, PdfHoldsTheRunItsFiguresAndBothCharts) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    QTemporaryDir dir;
+    const QString shots = qEnvironmentVariable("LYR_SCREENSHOT_DIR");
+    const QLocale previous;
+    for (const char* language : {"en", "de", "ja"}) {
+        SCOPED_TRACE(language);
+        const QLocale locale(QString::fromLatin1(language) +
+                             (QByteArray(language) == "en" ? "_US" : ""));
+        InstallTranslations(locale);
+        QLocale::setDefault(locale);
+        {
+            Shown s;
+            s.W().SetRunDescription(
+                RunDescription{"LYR102 A1234567", "/dev/ttyUSB0", "At Intervals"});
+            ASSERT_TRUE(s.W().SetLimitTexts(locale.toString(0.85), locale.toString(1.15)));
+            const QString pdf = dir.filePath(QStringLiteral("report-%1.pdf").arg(language));
+            QString cause;
+            ASSERT_TRUE(s.W().SaveReport(pdf, &cause)) << cause.toStdString();
+            const QString text = PdfText(pdf);
+            ASSERT_FALSE(text.isEmpty());
+            // The facts, the meter's figures and those against the limits, in the language.
+            for (const QString& expected :
+                 {LoadString(IDS_REPORT_TITLE), QStringLiteral("LYR102 A1234567"),
+                  QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/tmp/bench-7.csv"),
+                  LoadString(IDS_STAT_CP).remove(u':'), LoadString(IDS_STAT_CPK).remove(u':'),
+                  s.Figure(IDS_STAT_CP), s.W().StatisticLabels()[3]->text(), locale.toString(0.85),
+                  QStringLiteral("12")}) {
+                EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n"
+                                                     << text.toStdString();
+            }
+            EXPECT_LE(Pages(pdf), 2);
+            const QImage page =
+                PdfPage(pdf, dir.filePath(QStringLiteral("page-%1").arg(language)), 1);
+            ASSERT_FALSE(page.isNull());
+            // The trend's green markers and the histogram's green bars are drawn on it.
+            int green = 0;
+            for (int y = 0; y < page.height(); ++y)
+                for (int x = 0; x < page.width(); ++x) {
+                    const QColor c = page.pixelColor(x, y);
+                    green += c.green() > 200 && c.red() < 80 && c.blue() < 80;
+                }
+            EXPECT_GT(green, 200) << "no chart drawn";
+            if (!shots.isEmpty()) {
+                for (int p = 1; p <= Pages(pdf); ++p)
+                    PdfPage(pdf, QStringLiteral("%1/report-%2-page%3").arg(shots, language).arg(p),
+                            p);
+            }
+            EXPECT_FALSE(s.W().SaveReport(dir.filePath("no-such-folder/report.pdf"), &cause));
+            EXPECT_TRUE(cause.contains("no-such-folder")) << cause.toStdString();
+        }
+    }
+    RemoveTranslations();
+    QLocale::setDefault(previous);
+}
+
+// A saved log under review: its own reading log beside the live one, which goes on untouched,
+// until a live run starts.
+TEST(RunReview, AReviewedLogIsMarkedAndALiveRunTakesTheWindowBack) {
+    CReadingLog live;
+    live.Start(0);
+    live.Add(10, u"+5.0", u"IN", u"", true, 1);
+    CReadingsWindow w(live, nullptr);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(w.SetLimitTexts("4", "6"));
+    auto reviewed = std::make_unique<CReadingLog>();
+    Fill(*reviewed);
+    w.ShowReviewed(std::move(reviewed), "/data/old/bench-7.csv",
+                   RunDescription{"", "", LoadString(IDS_MODE_REVIEWED)});
+    EXPECT_TRUE(w.Reviewing());
+    EXPECT_TRUE(w.windowTitle().contains("bench-7.csv")) << w.windowTitle().toStdString();
+    EXPECT_TRUE(w.windowTitle().contains("reviewed"));
+    EXPECT_TRUE(w.ReviewNote()->isVisible());
+    EXPECT_EQ(w.Model()->rowCount(), 12);
+    EXPECT_EQ(w.StatisticLabels()[0]->text(), "12 (10 numbers)");
+    // The operator's limits judge the reviewed run too: every number is outside [4, 6].
+    EXPECT_EQ(w.CapabilityLabels()[0]->text(), "10");
+
+    // Readings of the live run go on into its own log while the window shows the review.
+    live.Add(20, u"+5.1", u"IN", u"", true, 2);
+    w.Refresh();
+    EXPECT_TRUE(w.Reviewing());
+    EXPECT_EQ(w.Model()->rowCount(), 12);
+    EXPECT_EQ(live.Statistics().Count(), 2u);
+
+    live.Start(1000);  // a live run starts
+    live.Add(1010, u"+5.2", u"IN", u"", true, 1);
+    w.Refresh();
+    EXPECT_FALSE(w.Reviewing());
+    EXPECT_FALSE(w.ReviewNote()->isVisible());
+    EXPECT_EQ(w.windowTitle(), LoadString(IDS_READINGS_TITLE));
+    EXPECT_EQ(w.Model()->rowCount(), 1);
+    EXPECT_EQ(w.CapabilityLabels()[0]->text(), "0");
+}
+
+}  // namespace
+}  // namespace lyr::test
