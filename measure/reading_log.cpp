@@ -427,6 +427,8 @@ void CReadingLog::Start(qint64 startMs, quint32 limit, double intervalSeconds,
     m_logPath = logPath;
     m_gapPending = false;
     m_ended = false;
+    m_reviewed = false;
+    m_times = ReadingTimes::Clock;
 }
 
 void CReadingLog::Add(qint64 timeMs, QStringView value, QStringView judge, QStringView temperature,

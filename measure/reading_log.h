@@ -248,6 +248,12 @@ class CTrendSeries {
     std::vector<CReadingRing<Bucket>> m_levels;  // m_levels[l - 1] is level l
 };
 
+// What the times of a run's readings are. A live run and a log with dates and times: the
+// clock. A log with times but no dates: the time of day, so the elapsed times hold (across
+// midnight too) but the day is unknown. A log without times: the readings' numbers in the file,
+// the n-th reading at n seconds, since nothing else tells when it was taken.
+enum class ReadingTimes : std::uint8_t { Clock, TimeOfDay, Numbers };
+
 // Every reading a run shows, for the Readings window: the last `tableCapacity` as table rows,
 // the captured numeric values as a trend, the statistics of all captured readings. Lives as long
 // as the main window, so a Readings window opened in the middle of a run sees the run from its
@@ -271,6 +277,14 @@ class CReadingLog {
     // wait for, so no time is left. What it showed stays until the next Start.
     void End() { m_ended = true; }
     [[nodiscard]] bool Ended() const { return m_ended; }
+    // The run was read back from a saved log (LogPath() names it) rather than shown live, with
+    // times as `times` says; until the next Start.
+    void MarkReviewed(ReadingTimes times) {
+        m_reviewed = true;
+        m_times = times;
+    }
+    [[nodiscard]] bool Reviewed() const { return m_reviewed; }
+    [[nodiscard]] ReadingTimes Times() const { return m_times; }
     // The last reading shown has been captured (saved by the Capture button) as `number` at
     // `timeMs`, the time its line was written with: the reading takes that time.
     // False when there is no such reading or it is already captured.
@@ -325,6 +339,8 @@ class CReadingLog {
     QString m_logPath;
     bool m_gapPending = false;
     bool m_ended = false;
+    bool m_reviewed = false;
+    ReadingTimes m_times = ReadingTimes::Clock;
 };
 
 }  // namespace lyr

@@ -73,6 +73,8 @@ struct LogColumnChoice {
     bool Time = false;
     bool Judge = false;
     bool Temperature = false;
+
+    bool operator==(const LogColumnChoice&) const = default;
 };
 
 // The columns of one record, in order: index, date, time, value, judgement, temperature, each

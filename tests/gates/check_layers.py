@@ -25,21 +25,27 @@ ALLOWED = {
     "sim": {"platform", "sim"},
     # The string table, dialog templates and version: data for every layer, QtCore only.
     "res": {"res"},
+    # A saved log read back into a reading log: the writers' vocabulary and the reading log,
+    # never a run nor a window.
+    "review": {"platform", "measure", "record", "res", "review"},
     # A run of the meter as the window and lyrlog both drive it: the libraries below, no window.
     "run": {"platform", "link", "measure", "record", "res", "run"},
     # Publishing to the lab's broker: a recorder of the run beside the others, no window.
     "publish": {"platform", "link", "measure", "record", "res", "run", "publish"},
     # The logger without a window: the libraries, never the window's code.
-    "lyrlog": {"platform", "link", "measure", "record", "res", "run", "publish", "lyrlog"},
+    "lyrlog": {"platform", "link", "measure", "record", "res", "run", "publish", "review",
+               "lyrlog"},
     # The dialog framework knows templates, string ids and the program icon, never a window of
     # the application built on it.
     "ui/framework": {"platform", "res", "ui/framework"},
-    "ui": {"platform", "link", "measure", "record", "res", "run", "publish", "ui/framework", "ui"},
+    "ui": {"platform", "link", "measure", "record", "res", "run", "publish", "review",
+           "ui/framework", "ui"},
 }
 # Project folders above every layer: a layer that includes or links them depends on a test.
 TOP_ONLY = {"tests", "bench", "fuzz"}
 # The libraries that must build without a display: QtCore at most.
-GUI_FREE = {"platform", "link", "measure", "record", "sim", "res", "run", "publish", "lyrlog"}
+GUI_FREE = {"platform", "link", "measure", "record", "sim", "res", "run", "publish", "review",
+            "lyrlog"}
 QT_GUI_MODULES = ("QtGui", "QtWidgets", "QtCharts", "QtOpenGL", "QtOpenGLWidgets",
                   "QtPrintSupport", "QtSvg", "QtQuick", "QtQml")
 # The CMake targets of the project's libraries and programs, by the layer that builds them.
@@ -54,6 +60,7 @@ TARGET_LAYER = {
     "zorva-sim": "sim",
     "lyr_run": "run",
     "lyr_publish": "publish",
+    "lyr_review": "review",
     "lyr_cli": "lyrlog",
     "lyrlog": "lyrlog",
     "lyr_dialog": "ui/framework",
@@ -161,7 +168,9 @@ CLEAN_TREE = {
     "record/calc/b.cpp": "#include \"record/b.h\"\n#include \"res/resource.h\"\n",
     "run/CMakeLists.txt": "target_link_libraries(lyr_run PUBLIC lyr_measure lyr_record)\n",
     "run/c.cpp": "#include \"measure/m.h\"\n#include \"record/r.h\"\n",
-    "lyrlog/CMakeLists.txt": "target_link_libraries(lyr_cli PUBLIC lyr_run lyr_record)\n",
+    "review/CMakeLists.txt": "target_link_libraries(lyr_review PUBLIC lyr_measure lyr_record)\n",
+    "review/r.cpp": "#include \"measure/reading_log.h\"\n#include \"record/text_log.h\"\n",
+    "lyrlog/CMakeLists.txt": "target_link_libraries(lyr_cli PUBLIC lyr_run lyr_review)\n",
     "ui/framework/CMakeLists.txt": "target_link_libraries(lyr_dialog PUBLIC lyr_res Qt6::Widgets)\n",
     "ui/framework/dialog.cpp": "#include <QWidget>\n#include \"ui/framework/dialog.h\"\n",
     "ui/CMakeLists.txt": "add_subdirectory(framework)\n"
@@ -186,6 +195,14 @@ BREACHES = [
      "target_link_libraries(lyr_record PUBLIC lyr_platform lyr_ui)\n", "lyr_ui"),
     ("ui/framework links ui", "ui/framework/CMakeLists.txt",
      "target_link_libraries(lyr_dialog\n    PUBLIC lyr_res\n    PRIVATE lyr_ui)\n", "lyr_ui"),
+    ("review includes run, a layer beside it", "review/s.cpp",
+     "#include \"run/logging_run.h\"\n", "run/logging_run.h"),
+    ("review links the window", "review/CMakeLists.txt",
+     "target_link_libraries(lyr_review PUBLIC lyr_measure lyr_ui)\n", "lyr_ui"),
+    ("record includes review, a layer above it", "record/e.cpp",
+     "#include \"review/log_reader.h\"\n", "review/log_reader.h"),
+    ("GUI-free review includes a GUI header", "review/t.cpp", "#include <QWidget>\n",
+     "<QWidget>"),
     ("measure links run", "measure/CMakeLists.txt",
      "target_link_libraries(lyr_measure PUBLIC lyr_run)\n", "lyr_run"),
     ("lyrlog links the window", "lyrlog/CMakeLists.txt",
