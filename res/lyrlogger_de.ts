@@ -1974,18 +1974,6 @@ Wartend:        %2</translation>
         <translation>Spalten:</translation>
     </message>
     <message>
-        <extracomment>string 3105</extracomment>
-        <source>Separator:</source>
-        <comment>3105</comment>
-        <translation>Trennzeichen:</translation>
-    </message>
-    <message>
-        <extracomment>string 3106</extracomment>
-        <source>Decimal mark:</source>
-        <comment>3106</comment>
-        <translation>Dezimalzeichen:</translation>
-    </message>
-    <message>
         <extracomment>string 3107</extracomment>
         <source>Date</source>
         <comment>3107</comment>
@@ -1996,6 +1984,48 @@ Wartend:        %2</translation>
         <source>Time of day</source>
         <comment>3108</comment>
         <translation>Uhrzeit</translation>
+    </message>
+    <message>
+        <extracomment>string 3109</extracomment>
+        <source>comma</source>
+        <comment>3109</comment>
+        <translation>Komma</translation>
+    </message>
+    <message>
+        <extracomment>string 3110</extracomment>
+        <source>semicolon</source>
+        <comment>3110</comment>
+        <translation>Semikolon</translation>
+    </message>
+    <message>
+        <extracomment>string 3111</extracomment>
+        <source>tab</source>
+        <comment>3111</comment>
+        <translation>Tabulator</translation>
+    </message>
+    <message>
+        <extracomment>string 3112</extracomment>
+        <source>space</source>
+        <comment>3112</comment>
+        <translation>Leerzeichen</translation>
+    </message>
+    <message>
+        <extracomment>string 3113</extracomment>
+        <source>point</source>
+        <comment>3113</comment>
+        <translation>Punkt</translation>
+    </message>
+    <message>
+        <extracomment>string 3114</extracomment>
+        <source>%1; separator: %2; decimal mark: %3</source>
+        <comment>3114</comment>
+        <translation>%1; Trennzeichen: %2; Dezimalzeichen: %3</translation>
+    </message>
+    <message>
+        <extracomment>string 3115</extracomment>
+        <source>A log is being opened. Cancel it first, or wait until it is read.</source>
+        <comment>3115</comment>
+        <translation>Ein Protokoll wird gerade geöffnet. Brechen Sie das ab oder warten Sie, bis es gelesen ist.</translation>
     </message>
     <message>
         <extracomment>string 61712</extracomment>

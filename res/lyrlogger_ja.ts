@@ -1972,18 +1972,6 @@ Waiting:   %2</source>
         <translation>列:</translation>
     </message>
     <message>
-        <extracomment>string 3105</extracomment>
-        <source>Separator:</source>
-        <comment>3105</comment>
-        <translation>区切り文字:</translation>
-    </message>
-    <message>
-        <extracomment>string 3106</extracomment>
-        <source>Decimal mark:</source>
-        <comment>3106</comment>
-        <translation>小数点:</translation>
-    </message>
-    <message>
         <extracomment>string 3107</extracomment>
         <source>Date</source>
         <comment>3107</comment>
@@ -1994,6 +1982,48 @@ Waiting:   %2</source>
         <source>Time of day</source>
         <comment>3108</comment>
         <translation>時刻</translation>
+    </message>
+    <message>
+        <extracomment>string 3109</extracomment>
+        <source>comma</source>
+        <comment>3109</comment>
+        <translation>カンマ</translation>
+    </message>
+    <message>
+        <extracomment>string 3110</extracomment>
+        <source>semicolon</source>
+        <comment>3110</comment>
+        <translation>セミコロン</translation>
+    </message>
+    <message>
+        <extracomment>string 3111</extracomment>
+        <source>tab</source>
+        <comment>3111</comment>
+        <translation>タブ</translation>
+    </message>
+    <message>
+        <extracomment>string 3112</extracomment>
+        <source>space</source>
+        <comment>3112</comment>
+        <translation>スペース</translation>
+    </message>
+    <message>
+        <extracomment>string 3113</extracomment>
+        <source>point</source>
+        <comment>3113</comment>
+        <translation>ピリオド</translation>
+    </message>
+    <message>
+        <extracomment>string 3114</extracomment>
+        <source>%1; separator: %2; decimal mark: %3</source>
+        <comment>3114</comment>
+        <translation>%1、区切り文字: %2、小数点: %3</translation>
+    </message>
+    <message>
+        <extracomment>string 3115</extracomment>
+        <source>A log is being opened. Cancel it first, or wait until it is read.</source>
+        <comment>3115</comment>
+        <translation>ログを開いているところです。先に中止するか、読み終わるまでお待ちください。</translation>
     </message>
     <message>
         <extracomment>string 61712</extracomment>

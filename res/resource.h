@@ -366,10 +366,15 @@ inline constexpr unsigned IDS_REVIEW_CANCELLED = 3101;
 inline constexpr unsigned IDS_LAYOUT_TITLE = 3102;
 inline constexpr unsigned IDS_LAYOUT_PROMPT = 3103;
 inline constexpr unsigned IDS_LAYOUT_COLUMNS = 3104;
-inline constexpr unsigned IDS_LAYOUT_SEPARATOR = 3105;
-inline constexpr unsigned IDS_LAYOUT_DECIMAL = 3106;
 inline constexpr unsigned IDS_COL_DATE = 3107;
 inline constexpr unsigned IDS_COL_TIME_OF_DAY = 3108;
+inline constexpr unsigned IDS_SEPARATOR_COMMA = 3109;
+inline constexpr unsigned IDS_SEPARATOR_SEMICOLON = 3110;
+inline constexpr unsigned IDS_SEPARATOR_TAB = 3111;
+inline constexpr unsigned IDS_SEPARATOR_SPACE = 3112;
+inline constexpr unsigned IDS_DECIMAL_MARK_POINT = 3113;
+inline constexpr unsigned IDS_LAYOUT_CHOICE = 3114;
+inline constexpr unsigned IDS_OPEN_LOG_BUSY = 3115;
 
 // Prompts of the dialog data exchange (the framework's own strings, outside the program's
 // ranges).

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QElapsedTimer>
@@ -13,21 +16,26 @@
 #include <QWidget>
 
 #include "measure/reading_log.h"
+#include "review/log_reader.h"
 #include "ui/readings_model.h"
 #include "ui/run_report.h"
 
 class QCheckBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QChart;
 class QChartView;
 class QLabel;
 class QLineEdit;
 class QLineSeries;
+class QProgressBar;
 class QPushButton;
 class QScatterSeries;
 class QScrollArea;
 class QSpinBox;
 class QSplitter;
 class QTableView;
+class QThread;
 class QValueAxis;
 
 namespace lyr {
@@ -102,6 +110,22 @@ class CReadingsWindow final : public QWidget {
     // The log the window shows: the reviewed one or the live run's.
     [[nodiscard]] const CReadingLog& Log() const;
 
+    // Opens the saved log at `path` for review. Its layout is worked out from its first lines;
+    // where two layouts read them equally well the operator chooses (the chooser). The file is
+    // read off the window's thread into a reading log of its own, with a progress bar that can
+    // be cancelled; the live run's log, and any run going on, are never touched. Once read it
+    // is shown (ShowReviewed), its unreadable lines counted and the first of them named.
+    void OpenLog(const QString& path);
+    [[nodiscard]] bool Loading() const { return m_loader != nullptr; }
+    void CancelLoading() { m_cancelLoad = true; }
+    // Picks a layout among `candidates` for `lines`; nullopt: the operator cancelled. The
+    // window asks with CLogLayoutDlg unless told otherwise (tests answer for the operator).
+    using LayoutChooser = std::function<std::optional<LogLayout>(
+        const QStringList& lines, const std::vector<LogLayout>& candidates)>;
+    void SetLayoutChooser(LayoutChooser chooser) { m_chooseLayout = std::move(chooser); }
+    [[nodiscard]] QProgressBar* LoadProgress() const { return m_loadProgress; }
+    [[nodiscard]] QPushButton* LoadCancelButton() const { return m_loadCancel; }
+
     [[nodiscard]] QLineEdit* LowerLimitEdit() const { return m_lower; }
     [[nodiscard]] QLineEdit* UpperLimitEdit() const { return m_upper; }
     [[nodiscard]] QLabel* LimitNote() const { return m_limitNote; }
@@ -128,6 +152,9 @@ class CReadingsWindow final : public QWidget {
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // A log file dropped onto the window is opened for review.
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
   private:
     // The table of readings: its columns' widths, the copy action and the following of the
@@ -144,6 +171,10 @@ class CReadingsWindow final : public QWidget {
     void UpdateStatistics();
     void OnSaveChart();
     void OnSaveReport();
+    void OnOpenLog();
+    // The loader thread has ended: the log it read is shown, or why not is said.
+    void LoadFinished();
+    [[nodiscard]] QWidget* BuildLoadBar();
     void OnLimitEdited();
     // The limit lines across the trend's time axis, and the value axis widened to show them.
     void UpdateTrendLimits();
@@ -186,6 +217,21 @@ class CReadingsWindow final : public QWidget {
     QLabel* m_limitNote;
     QSpinBox* m_bins;
     QLabel* m_reviewNote;
+    // Opening a saved log: the thread that reads it, the log it reads into (the thread's alone
+    // until it has finished), its result, and the figures it reports as it goes.
+    std::unique_ptr<QThread> m_loader;
+    std::unique_ptr<CReadingLog> m_loading;
+    LogReadResult m_loadResult;
+    QString m_loadingPath;
+    std::atomic<bool> m_cancelLoad = false;
+    std::atomic<qint64> m_loadDone = 0;
+    std::atomic<qint64> m_loadTotal = 0;
+    QTimer m_loadTimer;  // shows the progress while the thread reads
+    QWidget* m_loadBar = nullptr;
+    QLabel* m_loadLabel = nullptr;
+    QProgressBar* m_loadProgress = nullptr;
+    QPushButton* m_loadCancel = nullptr;
+    LayoutChooser m_chooseLayout;
     QTimer m_timer;
     std::vector<TrendPoint> m_points;
     std::vector<TrendColumn> m_columns;

@@ -21,12 +21,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSpinBox>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScatterSeries>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
 #include <QValueAxis>
@@ -240,13 +240,16 @@ TEST_P(Languages, ReadingsWindowIsNamedReachableByTabAndEscapeClosesIt) {
     QWidget* follow = w.FollowBox();
     QWidget* save = nullptr;
     QWidget* report = nullptr;
+    QWidget* open = nullptr;
     for (auto* b : w.findChildren<QPushButton*>()) {
         if (b->text() == LoadString(IDS_SAVE_CHART)) save = b;
         if (b->text() == LoadString(IDS_SAVE_REPORT)) report = b;
+        if (b->text() == LoadString(IDS_OPEN_LOG)) open = b;
     }
     ASSERT_NE(save, nullptr);
     ASSERT_NE(report, nullptr);
-    ExpectTabReachesEveryControl(w, {chart, follow, report, save, w.LowerLimitEdit(),
+    ASSERT_NE(open, nullptr);
+    ExpectTabReachesEveryControl(w, {chart, follow, open, report, save, w.LowerLimitEdit(),
                                      w.UpperLimitEdit(), w.BinsBox(), w.Table()});
     for (const auto& [control, description] :
          {std::pair<QWidget*, unsigned>{chart, IDS_ACC_CHART_DESC},

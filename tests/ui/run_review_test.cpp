@@ -6,15 +6,20 @@
 #include <vector>
 
 #include <QChartView>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMimeData>
 #include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QValueAxis>
@@ -26,6 +31,8 @@
 #include "res/catalogues.h"
 #include "run/limit_settings.h"
 #include "support/main_window_fixture.h"
+#include "support/recording_message_box.h"
+#include "ui/log_layout_dlg.h"
 #include "ui/readings_histogram.h"
 #include "ui/readings_window.h"
 
@@ -256,6 +263,228 @@ TEST_F(RunReviewMainWindow, LimitsAndBinsAreKeptInASectionOfTheirOwnAfterTheOthe
     Dlg().SendCommand(static_cast<int>(ID_MENU_READINGS));
     EXPECT_EQ(Dlg().m_pReadingsWnd->UpperLimitEdit()->text(), "2.25");
     EXPECT_EQ(Dlg().m_pReadingsWnd->HistogramBins(), 17);
+}
+
+// A log written as the operator would have it on disk.
+QString WriteLog(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return {};
+    return path;
+}
+
+// Opens `path` in `w` and waits for the read to end.
+bool OpenAndWait(CReadingsWindow& w, const QString& path) {
+    w.OpenLog(path);
+    return WaitUntil([&] { return !w.Loading(); }, 60000);
+}
+
+// A live interval run of the simulator writes its log; the window opens that log again. The
+// reviewed run shows what the live one showed (the reader and the writer cannot drift apart
+// unseen), while the live log, which the next run would use, is left as it is.
+TEST_F(RunReviewMainWindow, ALogTheRunWroteReadsBackAsTheRunShowedIt) {
+    sim::SimConfig config;
+    config.valueMin = 0.95e-3;
+    config.valueMax = 1.05e-3;
+    ASSERT_TRUE(StartSimulator(config));
+    WriteSettings({{"LOG_TYPE", "LogType", "2"},
+                   {"SAVE", "SaveDate", "1"},
+                   {"SAVE", "SaveTime", "1"},
+                   {"SAVE", "SaveTemp", "1"}});
+    OpenWindow();
+    Dlg().SendCommand(static_cast<int>(ID_MENU_READINGS));
+    CReadingsWindow& w = *Dlg().m_pReadingsWnd;
+    SetEditText(IDC_EDIT_TIMES, "150");
+    SetEditText(IDC_EDIT_INTERVAL, "0");
+    SetEditText(IDC_EDIT_FILE_PATH, m_logPath);
+    ClickStart();
+    ASSERT_TRUE(WaitIdle(60000));
+    ASSERT_TRUE(w.SetLimitTexts("0.97E-03", "1.03E-03"));
+    w.Refresh();
+    const CRunStatistics live = Dlg().m_readingLog.Statistics();
+    QStringList liveFigures;
+    for (QLabel* label : w.StatisticLabels()) liveFigures << label->text();
+    for (QLabel* label : w.CapabilityLabels()) liveFigures << label->text();
+    ASSERT_EQ(live.Count(), 150u);
+
+    ASSERT_TRUE(OpenAndWait(w, m_logPath));
+    EXPECT_TRUE(m_box.shown.isEmpty()) << m_box.Texts().join('|').toStdString();
+    ASSERT_TRUE(w.Reviewing());
+    EXPECT_TRUE(w.windowTitle().contains(QFileInfo(m_logPath).fileName()));
+    QStringList reviewedFigures;
+    for (QLabel* label : w.StatisticLabels()) reviewedFigures << label->text();
+    for (QLabel* label : w.CapabilityLabels()) reviewedFigures << label->text();
+    // Every figure but the rate (the log's times are whole seconds), the progress and the
+    // time left (no interval run is going on) is the same.
+    for (const unsigned id : {IDS_STAT_COUNT, IDS_STAT_MIN, IDS_STAT_MAX, IDS_STAT_MEAN,
+                              IDS_STAT_SD, IDS_STAT_HI, IDS_STAT_IN, IDS_STAT_LO, IDS_STAT_YIELD}) {
+        const auto at = static_cast<qsizetype>(id - IDS_STAT_COUNT);
+        EXPECT_EQ(reviewedFigures[at], liveFigures[at]) << LoadString(id).toStdString();
+    }
+    for (qsizetype at = liveFigures.size() - 3; at < liveFigures.size(); ++at)
+        EXPECT_EQ(reviewedFigures[at], liveFigures[at]) << "capability figure " << at;
+    EXPECT_EQ(w.Model()->rowCount(), 150);
+    EXPECT_EQ(w.Histogram()->Bars().empty(), false);
+    EXPECT_EQ(Dlg().m_readingLog.Statistics().Count(), 150u) << "the live log is untouched";
+
+    // A new live run takes the window back; the review's log is gone with it.
+    ClickStart();
+    ASSERT_TRUE(WaitIdle(60000));
+    w.Refresh();
+    EXPECT_FALSE(w.Reviewing());
+    EXPECT_EQ(w.StatisticLabels()[0]->text(), "150");
+}
+
+TEST(OpenLog, FilesThatAreNoLogOrCannotBeReadAreSaidSo) {
+    QTemporaryDir dir;
+    RecordingMessageBox box;
+    CReadingLog live;
+    CReadingsWindow w(live, nullptr);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    struct Case {
+        QString path;
+        const char* says;
+    } cases[] = {
+        {dir.filePath("missing.csv"), "cannot be opened"},
+        {WriteLog(dir, "words.txt", "Dear operator,\nthe bench is booked.\n"), "is not a log"},
+        {WriteLog(dir, "empty.csv", ""), "is not a log"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        box.shown.clear();
+        ASSERT_TRUE(OpenAndWait(w, c.path));
+        ASSERT_EQ(box.shown.size(), 1);
+        EXPECT_TRUE(box.shown[0].text.contains(QFileInfo(c.path).fileName()));
+        EXPECT_TRUE(box.shown[0].text.contains(c.says)) << box.shown[0].text.toStdString();
+        EXPECT_FALSE(w.Reviewing());
+    }
+}
+
+TEST(OpenLog, UnreadableLinesAreCountedAndTheFirstNamedWithTheirNumbers) {
+    QTemporaryDir dir;
+    RecordingMessageBox box;
+    CReadingLog live;
+    CReadingsWindow w(live, nullptr);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QByteArray bytes;
+    for (int i = 1; i <= 40; ++i) {
+        bytes += QByteArray::number(i) + ",+1.00" + QByteArray::number(i % 10) + "E-03,IN\r\n";
+        if (i == 25 || i == 31) bytes += "#### torn line ####\r\n";
+    }
+    ASSERT_TRUE(OpenAndWait(w, WriteLog(dir, "torn.csv", bytes)));
+    ASSERT_TRUE(w.Reviewing());
+    EXPECT_EQ(w.Model()->rowCount(), 40);
+    ASSERT_EQ(box.shown.size(), 1);
+    EXPECT_TRUE(box.shown[0].text.startsWith("2 lines of 42")) << box.shown[0].text.toStdString();
+    EXPECT_TRUE(box.shown[0].detail.contains("line 26: #### torn line ####"))
+        << box.shown[0].detail.toStdString();
+    EXPECT_TRUE(box.shown[0].detail.contains("line 33:")) << box.shown[0].detail.toStdString();
+}
+
+// Lines two layouts read equally well: the operator sees them split by each and chooses; the
+// log is read by that choice. Cancelling opens nothing.
+TEST(OpenLog, AnAmbiguousLayoutIsShownAndTheOperatorsChoiceReadsTheLog) {
+    QTemporaryDir dir;
+    RecordingMessageBox box;
+    CReadingLog live;
+    CReadingsWindow w(live, nullptr);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QString path = WriteLog(dir, "blanks.dat", "1 24\r\n2 25\r\n3 25\r\n");
+    std::vector<LogLayout> offered;
+    QStringList headings;
+    QString firstCell;
+    bool cancel = true;
+    w.SetLayoutChooser([&](const QStringList& lines,
+                           const std::vector<LogLayout>& candidates) -> std::optional<LogLayout> {
+        offered = candidates;
+        // The dialog the operator would see, with the second reading chosen.
+        CLogLayoutDlg dlg(lines, candidates, nullptr);
+        dlg.Choices()->setCurrentIndex(1);
+        for (int c = 0; c < dlg.Lines()->columnCount(); ++c)
+            headings << dlg.Lines()->horizontalHeaderItem(c)->text();
+        firstCell = dlg.Lines()->item(0, 0)->text();
+        if (cancel) return std::nullopt;
+        return dlg.Chosen();
+    });
+    ASSERT_TRUE(OpenAndWait(w, path));
+    ASSERT_GE(offered.size(), 2u);
+    EXPECT_FALSE(w.Reviewing()) << "cancelled";
+    EXPECT_TRUE(box.shown.isEmpty());
+
+    cancel = false;
+    headings.clear();
+    ASSERT_TRUE(OpenAndWait(w, path));
+    ASSERT_TRUE(w.Reviewing());
+    // The second reading: value and temperature, so 1, 2, 3 are the values.
+    EXPECT_EQ(headings, (QStringList{"Value", "Temperature"}));
+    EXPECT_EQ(firstCell, "1");
+    EXPECT_EQ(w.Log().Statistics().Mean(), 2.0);
+    EXPECT_EQ(w.Model()->data(w.Model()->index(0, CReadingsModel::ColTemperature), Qt::DisplayRole),
+              "24");
+}
+
+// A large log: the progress shows and goes up while the window goes on answering, and Cancel
+// stops the read and keeps the window as it was.
+TEST(OpenLog, ALargeLogShowsItsProgressAndCanBeCancelled) {
+    QTemporaryDir dir;
+    RecordingMessageBox box;
+    CReadingLog live;
+    live.Start(0);
+    live.Add(0, u"+5.0", u"IN", u"", true, 1);
+    CReadingsWindow w(live, nullptr);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QByteArray bytes;
+    const int lines = 1'000'000;
+    bytes.reserve(lines * 40);
+    for (int i = 1; i <= lines; ++i)
+        bytes += QByteArray::number(i) + ",2024-05-01,12:00:00,+1.0012E-03,IN,+23.5\r\n";
+    const QString path = WriteLog(dir, "large.csv", bytes);
+    bytes.clear();
+    ASSERT_FALSE(path.isEmpty());
+    w.OpenLog(path);
+    ASSERT_TRUE(w.Loading());
+    EXPECT_TRUE(w.LoadProgress()->isVisible());
+    // The window's thread goes on: its events are handled while the file is read.
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(10);
+    ASSERT_TRUE(WaitUntil([&] { return w.LoadProgress()->value() > 0 || !w.Loading(); }, 30000));
+    EXPECT_GT(ticks, 0);
+    QTest::mouseClick(w.LoadCancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return !w.Loading(); }, 30000));
+    EXPECT_FALSE(w.LoadProgress()->isVisible());
+    if (box.shown.size() == 1 && box.shown[0].text.contains("cancelled")) {
+        EXPECT_FALSE(w.Reviewing());
+        EXPECT_EQ(w.Model()->rowCount(), 1) << "the live run's rows stay";
+    } else {
+        // The machine read it all before the click: nothing was left to cancel.
+        EXPECT_TRUE(w.Reviewing());
+    }
+}
+
+TEST(OpenLog, AFileDroppedOntoTheWindowIsOpened) {
+    QTemporaryDir dir;
+    RecordingMessageBox box;
+    CReadingLog live;
+    CReadingsWindow w(live, nullptr);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QString path = WriteLog(dir, "dropped.csv", "1,+1.5,IN\r\n2,+1.6,HI\r\n");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &drop);
+    ASSERT_TRUE(WaitUntil([&] { return w.Reviewing(); }, 30000));
+    EXPECT_EQ(w.Model()->rowCount(), 2);
+    EXPECT_TRUE(box.shown.isEmpty());
 }
 
 // The text of a PDF as pdftotext gives it, and its first page as a PNG by pdftoppm.
