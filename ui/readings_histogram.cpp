@@ -171,7 +171,7 @@ void CHistogramView::Redraw(const CValueHistogram& histogram, int bins, const Va
 
 void CHistogramView::SetTicks() {
     const QRectF area = m_chart->plotArea();
-    SetRoundTicks(m_axisX, std::max(2.0, area.width() / 90.0), 0.0);
+    SetRoundTicks(m_axisX, std::max(2.0, area.width() / 110.0), 0.0);
     // Counts are whole: no tick between two of them.
     SetRoundTicks(m_axisY, std::max(3.0, area.height() / 50.0), 1.0);
 }

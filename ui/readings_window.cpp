@@ -92,6 +92,18 @@ constexpr int kColumnPixels = 2;
 constexpr int kChartMinHeight = 240;
 constexpr int kHistogramMinWidth = 160;
 
+// [low, high] widened to the limits, so that the distance to them shows; `any` says whether
+// it held values before. True when it holds any now.
+bool WithLimits(const ValueLimits& limits, bool any, double& low, double& high) {
+    for (const std::optional<double>& limit : {limits.Lower, limits.Upper}) {
+        if (!limit) continue;
+        low = any ? std::min(low, *limit) : *limit;
+        high = any ? std::max(high, *limit) : *limit;
+        any = true;
+    }
+    return any;
+}
+
 // Time left, rounded up: "0:00:00" only once nothing is left.
 QString Duration(double seconds) {
     if (!std::isfinite(seconds)) return QStringLiteral("-");
@@ -124,6 +136,70 @@ CReadingsWindow::CReadingsWindow(CReadingLog& log, QWidget* parent)
     BuildTable();
     BuildChart();
 
+    QWidget* chartPane = BuildChartPane();
+
+    QScrollArea* statsScroll = BuildStatistics();
+
+    auto* tablePane = new QWidget;
+    auto* tableLayout = new QVBoxLayout(tablePane);
+    tableLayout->setContentsMargins(0, 0, 0, 0);
+    tableLayout->addWidget(m_table, 1);
+    m_summarised->setWordWrap(true);
+    m_summarised->hide();
+    tableLayout->addWidget(m_summarised);
+
+    auto* lower = new QSplitter(Qt::Horizontal);
+    lower->addWidget(tablePane);
+    lower->addWidget(statsScroll);
+    lower->setChildrenCollapsible(false);
+    lower->setStretchFactor(0, 1);
+    lower->setStretchFactor(1, 0);
+    auto* split = new QSplitter(Qt::Vertical);
+    split->addWidget(chartPane);
+    split->addWidget(lower);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+    split->setChildrenCollapsible(false);
+    m_split = split;
+    m_table->setMinimumHeight(m_table->horizontalHeader()->sizeHint().height() +
+                              3 * m_table->verticalHeader()->defaultSectionSize());
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(split);
+    setMinimumSize(layout->minimumSize());
+    // The statistics' figures against the limits need three lines more than the meter's alone.
+    resize(960, 740);
+
+    // The keyboard's way through the window: the chart and its controls (BuildChartPane), the
+    // table.
+    setTabOrder(m_bins, m_table);
+    // A secondary window: Escape closes it (closing only hides it), as it does a dialog.
+    auto* escape = new QAction(this);
+    escape->setShortcut(QKeySequence(Qt::Key_Escape));
+    escape->setShortcutContext(Qt::WindowShortcut);
+    connect(escape, &QAction::triggered, this, [this] { close(); });
+    addAction(escape);
+
+    setAcceptDrops(true);
+    m_chooseLayout = [this](const QStringList& lines,
+                            const std::vector<LogLayout>& candidates) -> std::optional<LogLayout> {
+        CLogLayoutDlg dlg(lines, candidates, this);
+        if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+        return dlg.Chosen();
+    };
+    m_loadTimer.setInterval(kRefreshMs);
+    connect(&m_loadTimer, &QTimer::timeout, this, [this] {
+        const qint64 total = m_loadTotal;
+        // Per mille: a file of gigabytes is beyond an int's bytes.
+        m_loadProgress->setValue(total > 0 ? static_cast<int>(m_loadDone * 1000 / total) : 0);
+    });
+
+    m_timer.setInterval(kRefreshMs);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (!m_readingClock.isValid() || m_readingClock.elapsed() >= kRefreshMs) Refresh();
+    });
+}
+
+QWidget* CReadingsWindow::BuildChartPane() {
     auto* save = new QPushButton(LoadString(IDS_SAVE_CHART));
     save->setAccessibleDescription(LoadString(IDS_ACC_SAVE_CHART_DESC));
     m_follow->setAccessibleDescription(LoadString(IDS_ACC_FOLLOW_DESC));
@@ -163,44 +239,13 @@ CReadingsWindow::CReadingsWindow(CReadingLog& log, QWidget* parent)
     auto* plots = new QSplitter(Qt::Horizontal);
     plots->addWidget(m_chartView);
     plots->addWidget(BuildLimitPane());
-    plots->setStretchFactor(0, 3);
+    plots->setStretchFactor(0, 2);
     plots->setStretchFactor(1, 1);
     plots->setChildrenCollapsible(false);
     chartLayout->addWidget(plots, 1);
     chartLayout->addLayout(chartBar);
 
-    QScrollArea* statsScroll = BuildStatistics();
-
-    auto* tablePane = new QWidget;
-    auto* tableLayout = new QVBoxLayout(tablePane);
-    tableLayout->setContentsMargins(0, 0, 0, 0);
-    tableLayout->addWidget(m_table, 1);
-    m_summarised->setWordWrap(true);
-    m_summarised->hide();
-    tableLayout->addWidget(m_summarised);
-
-    auto* lower = new QSplitter(Qt::Horizontal);
-    lower->addWidget(tablePane);
-    lower->addWidget(statsScroll);
-    lower->setChildrenCollapsible(false);
-    lower->setStretchFactor(0, 1);
-    lower->setStretchFactor(1, 0);
-    auto* split = new QSplitter(Qt::Vertical);
-    split->addWidget(chartPane);
-    split->addWidget(lower);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 1);
-    split->setChildrenCollapsible(false);
-    m_split = split;
-    m_table->setMinimumHeight(m_table->horizontalHeader()->sizeHint().height() +
-                              3 * m_table->verticalHeader()->defaultSectionSize());
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(split);
-    setMinimumSize(layout->minimumSize());
-    // The statistics' figures against the limits need three lines more than the meter's alone.
-    resize(960, 740);
-
-    // The keyboard's way through the window: the chart, its two controls, the table.
+    // The chart, its controls, then the limits and the bars beneath the histogram.
     setTabOrder(m_chartView, m_follow);
     setTabOrder(m_follow, open);
     setTabOrder(open, report);
@@ -208,32 +253,7 @@ CReadingsWindow::CReadingsWindow(CReadingLog& log, QWidget* parent)
     setTabOrder(save, m_lower);
     setTabOrder(m_lower, m_upper);
     setTabOrder(m_upper, m_bins);
-    setTabOrder(m_bins, m_table);
-    // A secondary window: Escape closes it (closing only hides it), as it does a dialog.
-    auto* escape = new QAction(this);
-    escape->setShortcut(QKeySequence(Qt::Key_Escape));
-    escape->setShortcutContext(Qt::WindowShortcut);
-    connect(escape, &QAction::triggered, this, [this] { close(); });
-    addAction(escape);
-
-    setAcceptDrops(true);
-    m_chooseLayout = [this](const QStringList& lines,
-                            const std::vector<LogLayout>& candidates) -> std::optional<LogLayout> {
-        CLogLayoutDlg dlg(lines, candidates, this);
-        if (dlg.exec() != QDialog::Accepted) return std::nullopt;
-        return dlg.Chosen();
-    };
-    m_loadTimer.setInterval(kRefreshMs);
-    connect(&m_loadTimer, &QTimer::timeout, this, [this] {
-        const qint64 total = m_loadTotal;
-        // Per mille: a file of gigabytes is beyond an int's bytes.
-        m_loadProgress->setValue(total > 0 ? static_cast<int>(m_loadDone * 1000 / total) : 0);
-    });
-
-    m_timer.setInterval(kRefreshMs);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        if (!m_readingClock.isValid() || m_readingClock.elapsed() >= kRefreshMs) Refresh();
-    });
+    return chartPane;
 }
 
 void CReadingsWindow::BuildTable() {
@@ -556,15 +576,8 @@ void CReadingsWindow::RedrawChart() {
     if (m_follow->isChecked()) {
         double low = 0.0;
         double high = 1.0;
-        bool any = trend.ValueRange(t0, t1, columns, low, high);
-        // The limits are in view with the readings, so that the distance to them shows.
-        const ValueLimits& limits = Log().Limits();
-        for (const std::optional<double>& limit : {limits.Lower, limits.Upper}) {
-            if (!limit) continue;
-            low = any ? std::min(low, *limit) : *limit;
-            high = any ? std::max(high, *limit) : *limit;
-            any = true;
-        }
+        const bool any =
+            WithLimits(Log().Limits(), trend.ValueRange(t0, t1, columns, low, high), low, high);
         if (!any) {
             low = 0.0;
             high = 1.0;
@@ -1035,7 +1048,7 @@ RunReport CReadingsWindow::ReportOfRun() const {
                                        m_stats[i]->text());
     report.CapabilityHeading = LoadString(IDS_REPORT_CAPABILITY);
     const ValueLimits& limits = log.Limits();
-    const auto limit = [this](const QLineEdit* edit) {
+    const auto limit = [](const QLineEdit* edit) {
         return edit->text().trimmed().isEmpty() ? LoadString(IDS_REPORT_NO_LIMIT)
                                                 : edit->text().trimmed();
     };
@@ -1093,7 +1106,9 @@ void CReadingsWindow::ShowLog(const CReadingLog& log) {
 
 void CReadingsWindow::ShowReviewed(std::unique_ptr<CReadingLog> log, const QString& path,
                                    const RunDescription& description) {
-    log->SetLimits(m_liveLog.Limits());
+    // A log read with the limits in use has counted every value against them as it came;
+    // counting again would be an estimate past the points the trend holds.
+    if (log->Limits() != m_liveLog.Limits()) log->SetLimits(m_liveLog.Limits());
     m_reviewed = std::move(log);
     m_reviewedPath = path;
     m_reviewedDescription = description;

@@ -178,6 +178,8 @@ class CReadingsWindow final : public QWidget {
     void OnLimitEdited();
     // The limit lines across the trend's time axis, and the value axis widened to show them.
     void UpdateTrendLimits();
+    // The chart with the histogram beside it, their controls beneath, and the notes above.
+    [[nodiscard]] QWidget* BuildChartPane();
     // The histogram, and the limits and its number of bars beneath it.
     [[nodiscard]] QWidget* BuildLimitPane();
     // Back to the live run's log (a live run started).

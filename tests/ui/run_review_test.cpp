@@ -3,6 +3,7 @@
 // Cp and Cpk beside the meter's figures, the PDF report read back with poppler's tools, and a
 // saved log under review that a live run takes the window back from.
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include <QChartView>
@@ -485,6 +486,67 @@ TEST(OpenLog, AFileDroppedOntoTheWindowIsOpened) {
     ASSERT_TRUE(WaitUntil([&] { return w.Reviewing(); }, 30000));
     EXPECT_EQ(w.Model()->rowCount(), 2);
     EXPECT_TRUE(box.shown.isEmpty());
+}
+
+// With LYR_SCREENSHOT_DIR set: the window reviewing a saved log with its histogram and limits,
+// and the dialog of an ambiguous layout, in English, German and Japanese, at the window's first
+// size and at a small one.
+TEST(RunReview, ScreenshotsOfAReviewedRunWithHistogramAndLimits) {
+    const QString shots = qEnvironmentVariable("LYR_SCREENSHOT_DIR");
+    if (shots.isEmpty()) GTEST_SKIP() << "LYR_SCREENSHOT_DIR is not set";
+    QTemporaryDir dir;
+    QByteArray bytes;
+    std::mt19937 random(5);
+    std::normal_distribution<double> value(1.0e-3, 0.02e-3);
+    for (int i = 1; i <= 900; ++i) {
+        const double v = value(random) + (i > 600 ? 0.01e-3 : 0.0);
+        const QByteArray judge = v > 1.04e-3 ? "HI" : v < 0.96e-3 ? "LO" : "IN";
+        const int second = 8 * 3600 + i;
+        bytes += QByteArray::number(i) + ",2026-12-13," +
+                 QString::asprintf("%02d:%02d:%02d", second / 3600, second / 60 % 60, second % 60)
+                     .toLatin1() +
+                 "," + (i == 450 ? QByteArray("+OL") : QString::asprintf("%+.4E", v).toLatin1()) +
+                 "," + (i == 450 ? QByteArray("HI") : judge) + ",+23.5\r\n";
+    }
+    const QString path = WriteLog(dir, "bench-7-2026-12-13.csv", bytes);
+    const QLocale previous;
+    for (const char* language : {"en", "de", "ja"}) {
+        SCOPED_TRACE(language);
+        const QLocale locale(QString::fromLatin1(language) +
+                             (QByteArray(language) == "en" ? "_US" : ""));
+        InstallTranslations(locale);
+        QLocale::setDefault(locale);
+        {
+            RecordingMessageBox box;
+            CReadingLog live;
+            CReadingsWindow w(live, nullptr);
+            w.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+            ASSERT_TRUE(w.SetLimitTexts(locale.toString(0.95e-3, 'g', 3),
+                                        locale.toString(1.05e-3, 'g', 3)));
+            ASSERT_TRUE(OpenAndWait(w, path));
+            ASSERT_TRUE(w.Reviewing());
+            for (const QSize& size : {QSize(960, 740), QSize(700, 560)}) {
+                w.resize(size);
+                QTest::qWait(300);
+                w.Refresh();
+                EXPECT_TRUE(w.grab().save(QStringLiteral("%1/readings-review-%2-%3x%4.png")
+                                              .arg(shots, QLatin1String(language))
+                                              .arg(size.width())
+                                              .arg(size.height())));
+            }
+            CLogLayoutDlg dlg({"1 24", "2 25", "3 25"},
+                              {LogLayout{{true, false, false, false, false}, 3, 0},
+                               LogLayout{{false, false, false, false, true}, 3, 0}},
+                              nullptr);
+            dlg.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+            EXPECT_TRUE(dlg.grab().save(
+                QStringLiteral("%1/log-layout-%2.png").arg(shots, QLatin1String(language))));
+        }
+    }
+    RemoveTranslations();
+    QLocale::setDefault(previous);
 }
 
 // The text of a PDF as pdftotext gives it, and its first page as a PNG by pdftoppm.
