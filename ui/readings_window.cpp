@@ -91,6 +91,7 @@ constexpr int kColumnPixels = 2;
 
 constexpr int kChartMinHeight = 240;
 constexpr int kHistogramMinWidth = 160;
+constexpr qint64 kHistogramSpacingMs = 1000;
 
 // [low, high] widened to the limits, so that the distance to them shows; `any` says whether
 // it held values before. True when it holds any now.
@@ -481,8 +482,21 @@ void CReadingsWindow::RefreshChart() {
     m_chartDue = false;
     if ((!m_chartClock.isValid() || m_chartClock.elapsed() >= kChartSpacingMs || m_chartDirty ||
          m_chartGeneration != Log().Generation()) &&
-        ChartStale())
+        ChartStale()) {
         RedrawChart();
+        return;
+    }
+    // A long run's trend is drawn less and less often, but its histogram takes every reading:
+    // it is drawn on its own once a second while readings come (a redraw is 1024 additions).
+    if (Log().Histogram().Count() != m_histogramCount &&
+        (!m_histogramClock.isValid() || m_histogramClock.elapsed() >= kHistogramSpacingMs))
+        RedrawHistogram();
+}
+
+void CReadingsWindow::RedrawHistogram() {
+    m_histogram->Redraw(Log().Histogram(), m_bins->value(), Log().Limits());
+    m_histogramCount = Log().Histogram().Count();
+    m_histogramClock.start();
 }
 
 bool CReadingsWindow::ChartStale() const {
@@ -604,7 +618,7 @@ void CReadingsWindow::RedrawChart() {
         SetNiceTicks();
     }
     UpdateTrendLimits();
-    m_histogram->Redraw(Log().Histogram(), m_bins->value(), Log().Limits());
+    RedrawHistogram();
     m_chartColumns = columns;
     m_chartTotal = trend.Total();
     m_chartLastTime = trend.LastTime();
@@ -1168,8 +1182,7 @@ QWidget* CReadingsWindow::BuildLimitPane() {
         field->setAccessibleName(m_bins->accessibleName());
         field->setAccessibleDescription(m_bins->accessibleDescription());
     }
-    connect(m_bins, &QSpinBox::valueChanged, this,
-            [this] { m_histogram->Redraw(Log().Histogram(), m_bins->value(), Log().Limits()); });
+    connect(m_bins, &QSpinBox::valueChanged, this, [this] { RedrawHistogram(); });
     grid->addWidget(binsLabel, 2, 0);
     grid->addWidget(m_bins, 2, 1);
     grid->setColumnStretch(1, 1);

@@ -168,6 +168,7 @@ class CReadingsWindow final : public QWidget {
     void RefreshChart();
     [[nodiscard]] bool ChartStale() const;
     void RedrawChart();
+    void RedrawHistogram();
     void UpdateStatistics();
     void OnSaveChart();
     void OnSaveReport();
@@ -213,6 +214,8 @@ class CReadingsWindow final : public QWidget {
     std::vector<QLabel*> m_stats;
     std::vector<QLabel*> m_capability;
     CHistogramView* m_histogram;                     // owned by this window (Qt parent)
+    quint64 m_histogramCount = 0;                    // the values it showed at its last redraw
+    QElapsedTimer m_histogramClock;                  // since its last redraw
     std::array<QLineSeries*, 2> m_trendLimits = {};  // lower, upper; owned by m_chart
     QLineEdit* m_lower;
     QLineEdit* m_upper;

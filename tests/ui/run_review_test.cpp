@@ -111,6 +111,37 @@ TEST(RunReview, HistogramStacksEachJudgementAndFollowsItsBinsBox) {
     EXPECT_GE(h->AxisX()->max(), h->Bars().back().High);
 }
 
+// A long run's trend waits for a pixel column's worth of new readings before it is drawn again;
+// the histogram takes each reading within a second all the same.
+TEST(RunReview, TheHistogramTakesNewReadingsWhileALongRunsTrendWaits) {
+    CReadingLog log;
+    log.Start(0);
+    quint32 n = 0;
+    const auto add = [&](int count) {
+        for (int i = 0; i < count; ++i, ++n)
+            log.Add(qint64{n} * 10, QString::number(1.0 + (n % 7) * 0.01), u"IN", u"", true, n + 1);
+    };
+    add(200000);
+    CReadingsWindow w(log, nullptr);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.Refresh();
+    const auto total = [&w] {
+        quint64 sum = 0;
+        for (const HistogramBin& bar : w.Histogram()->Bars()) sum += bar.Count();
+        return sum;
+    };
+    EXPECT_EQ(total(), 200000u);
+    QTest::qWait(600);  // the chart's layout settles and its pause between redraws passes
+    w.Refresh();
+    const quint64 redraws = w.RedrawCount();
+    add(50);  // half a second more of a 2000 s run: far from a pixel column of the trend
+    QTest::qWait(1100);
+    w.Refresh();
+    EXPECT_EQ(w.RedrawCount(), redraws) << "the trend was not due";
+    EXPECT_EQ(total(), 200050u);
+}
+
 struct LimitCase {
     const char* lower;
     const char* upper;
