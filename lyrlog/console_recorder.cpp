@@ -28,6 +28,10 @@ void CConsoleRecorder::OnReading(const RunReading& reading) {
     if (!reading.Captured && m_mode != CaptureMonitor) return;
     // No rate is printed, so the readings' times are left out.
     m_summary.Add(reading.Value, JudgementOf(reading.Judge), 0);
+    if (m_limits.Any()) {
+        const double value = ReadingValueOf(reading.Value);
+        if (m_limits.Below(value) || m_limits.Above(value)) ++m_outside;
+    }
     PrintLine(QString::asprintf("%6d  ", reading.Number) + FormatLogDateTime(reading.Local) +
               QStringLiteral("  ") + reading.Value + QStringLiteral("  ") + reading.Judge);
 }

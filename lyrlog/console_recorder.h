@@ -29,6 +29,10 @@ class CConsoleRecorder final : public IRunRecorder {
     void OnReading(const RunReading& reading) override;
 
     [[nodiscard]] const CRunStatistics& Summary() const { return m_summary; }
+    // The operator's limits (--limits), and the summed readings whose values lie outside them.
+    void SetLimits(const ValueLimits& limits) { m_limits = limits; }
+    [[nodiscard]] const ValueLimits& Limits() const { return m_limits; }
+    [[nodiscard]] quint64 Outside() const { return m_outside; }
 
   private:
     void PrintLine(const QString& text);
@@ -36,6 +40,8 @@ class CConsoleRecorder final : public IRunRecorder {
     IConsoleOutput* m_readings;  // not owned
     CaptureMethod m_mode = CaptureMonitor;
     CRunStatistics m_summary;
+    ValueLimits m_limits;
+    quint64 m_outside = 0;
 };
 
 }  // namespace lyr

@@ -38,12 +38,19 @@ CConsoleRun::CConsoleRun(const CSettingData& settings, const LyrLogPlan& plan,
     m_run.AddRecorder(&m_calc);
     if (m_publish) m_run.AddRecorder(m_publish.get());
     m_run.AddRecorder(&m_console);
+    if (m_plan.Limits) m_console.SetLimits(*m_plan.Limits);
     m_run.SetView(this);
     m_flapTimer.setSingleShot(true);
     m_flapTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_flapTimer, &QTimer::timeout, this, [this] { OnFlapSummaryDue(); });
     m_drainTimer.setInterval(kDrainPollMs);
     connect(&m_drainTimer, &QTimer::timeout, this, [this] { DrainOrFinish(true); });
+}
+
+QString CConsoleRun::LimitsSummary() const {
+    if (!m_plan.Limits) return {};
+    return LimitsSummaryText(*m_plan.Limits, static_cast<double>(m_console.Outside()),
+                             m_console.Summary());
 }
 
 CConsoleRun::~CConsoleRun() {

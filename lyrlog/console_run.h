@@ -44,6 +44,8 @@ class CConsoleRun final : public QObject, public IRunView {
     [[nodiscard]] bool Finished() const { return m_bFinished; }
     [[nodiscard]] int ExitCode() const { return m_nExitCode; }
     [[nodiscard]] const CRunStatistics& Summary() const { return m_console.Summary(); }
+    // The summary's lines of the plan's limits; empty without limits.
+    [[nodiscard]] QString LimitsSummary() const;
     // The publishing recorder; null when publishing is off.
     [[nodiscard]] const CPublishRecorder* Publisher() const { return m_publish.get(); }
     // The run itself, which the thread reports to.

@@ -1,6 +1,8 @@
 #include "lyrlog/lyrlog_options.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include <QFileInfo>
@@ -31,6 +33,17 @@ constexpr Word kModes[] = {
 constexpr Word kSeparators[] = {{"comma", 0}, {"semicolon", 1}, {"tab", 2}, {"space", 3}};
 constexpr Word kDecimals[] = {{"point", 0}, {"comma", 1}};
 
+// The words of --columns, in the order of a line's columns.
+struct ColumnWord {
+    const char* text;
+    bool LogColumnChoice::*column;
+};
+constexpr ColumnWord kColumnWords[] = {
+    {"number", &LogColumnChoice::Index},     {"date", &LogColumnChoice::Date},
+    {"time", &LogColumnChoice::Time},        {"judge", &LogColumnChoice::Judge},
+    {"temp", &LogColumnChoice::Temperature},
+};
+
 template <std::size_t N>
 std::optional<int> FindWord(const Word (&words)[N], const QString& text) {
     for (const Word& w : words)
@@ -43,30 +56,39 @@ QString BadValue(const QString& option, const QString& value) {
 }
 
 bool ParseColumns(const QString& list, LyrLogOptions& o) {
-    bool number = false, date = false, time = false, judge = false, temp = false;
+    LogColumnChoice columns;
     if (list != u"none") {
         for (const QString& item : list.split(u',')) {
             const QString name = item.trimmed();
-            if (name == u"number")
-                number = true;
-            else if (name == u"date")
-                date = true;
-            else if (name == u"time")
-                time = true;
-            else if (name == u"judge")
-                judge = true;
-            else if (name == u"temp")
-                temp = true;
-            else
-                return false;
+            const auto* word = std::find_if(
+                std::begin(kColumnWords), std::end(kColumnWords),
+                [&name](const ColumnWord& w) { return name == QLatin1String(w.text); });
+            if (word == std::end(kColumnWords)) return false;
+            columns.*(word->column) = true;
         }
     }
-    o.SaveDataIndex = number;
-    o.SaveDate = date;
-    o.SaveTime = time;
-    o.SaveJudge = judge;
-    o.SaveTemp = temp;
+    o.SaveDataIndex = columns.Index;
+    o.SaveDate = columns.Date;
+    o.SaveTime = columns.Time;
+    o.SaveJudge = columns.Judge;
+    o.SaveTemp = columns.Temperature;
     return true;
+}
+
+// "LO:HI", either side empty for no limit, not both; the lower not above the upper.
+bool ParseLimits(const QString& text, LyrLogOptions& o) {
+    const QStringList sides = text.split(u':');
+    if (sides.size() != 2) return false;
+    ValueLimits limits;
+    for (const auto& [side, limit] :
+         {std::pair{sides[0], &limits.Lower}, std::pair{sides[1], &limits.Upper}}) {
+        if (side.trimmed().isEmpty()) continue;
+        bool ok = false;
+        *limit = side.trimmed().toDouble(&ok);
+        if (!ok) return false;
+    }
+    o.Limits = limits;
+    return limits.Any() && limits.Valid();
 }
 
 using S = CSettingData;
@@ -199,6 +221,8 @@ const LyrLogOption kOptions[] = {
      {},
      kOutboxSizeKey},
     {"--settings", "FILE", IDS_LYRLOG_HELP_SETTINGS, TakeText<&O::SettingsFile>, {}},
+    {"--summary", "FILE", IDS_LYRLOG_HELP_SUMMARY, TakeText<&O::Summary>, {}},
+    {"--limits", "LO:HI", IDS_LYRLOG_HELP_LIMITS, ParseLimits, {}},
     {"--search", nullptr, IDS_LYRLOG_HELP_SEARCH, TakeFlag<&O::Search>, {}},
     {"--quiet", nullptr, IDS_LYRLOG_HELP_QUIET, TakeFlag<&O::Quiet>, {}},
     {"--verbose", nullptr, IDS_LYRLOG_HELP_VERBOSE, TakeFlag<&O::Verbose>, {}},
@@ -279,6 +303,30 @@ bool ParseLyrLogOptions(const QStringList& arguments, LyrLogOptions& o, QString&
     return true;
 }
 
+LogLayoutHint LayoutHintOf(const LyrLogOptions& o) {
+    LogLayoutHint hint;
+    if (o.SaveDataIndex)
+        hint.Columns =
+            LogColumnChoice{*o.SaveDataIndex, *o.SaveDate, *o.SaveTime, *o.SaveJudge, *o.SaveTemp};
+    hint.Separator = o.Separator;
+    hint.Decimal = o.Decimal;
+    return hint;
+}
+
+QString LayoutOptionsText(const LogLayout& layout) {
+    QStringList columns;
+    for (const ColumnWord& word : kColumnWords)
+        if (layout.Columns.*(word.column)) columns.append(QLatin1String(word.text));
+    const auto wordOf = [](const auto& words, int value) {
+        for (const Word& w : words)
+            if (w.value == value) return QLatin1String(w.text);
+        return QLatin1String(words[0].text);
+    };
+    return QStringLiteral("--columns %1 --separator %2 --decimal %3")
+        .arg(columns.isEmpty() ? QStringLiteral("none") : columns.join(u','),
+             wordOf(kSeparators, layout.Separator), wordOf(kDecimals, layout.Decimal));
+}
+
 bool MakeLyrLogPlan(const LyrLogOptions& o, CSettingData& settings, const LocalTime& now,
                     LyrLogPlan& plan, QString& error) {
     if (o.SaveDataIndex) {
@@ -340,6 +388,7 @@ bool MakeLyrLogPlan(const LyrLogOptions& o, CSettingData& settings, const LocalT
                                  {&O::OutboxDir, &P::OutboxDir}})
         if (o.*option) p.*field = *(o.*option);
     if (o.OutboxSizeMB) p.OutboxSizeMB = *o.OutboxSizeMB;
+    plan.Limits = o.Limits;
     return true;
 }
 

@@ -7,10 +7,12 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include "measure/capability.h"
 #include "publish/publish_settings.h"
 #include "record/setting_data.h"
 #include "record/setting_table.h"
 #include "record/text_log.h"
+#include "review/log_layout.h"
 
 namespace lyr {
 
@@ -52,6 +54,10 @@ struct LyrLogOptions {
     std::optional<QString> Bench, TopicPrefix, CaFile, CertFile, KeyFile, User, PasswordFile,
         OutboxDir;
     std::optional<int> OutboxSizeMB;
+    // --summary: the saved log whose figures are printed, without a meter.
+    std::optional<QString> Summary;
+    // The operator's limits for the summary's count outside, Cp and Cpk.
+    std::optional<ValueLimits> Limits;
 };
 
 // One option of lyrlog: how it is typed, its lines in --help, how its value is read and the
@@ -82,6 +88,13 @@ struct LyrLogOption {
 [[nodiscard]] bool ParseLyrLogOptions(const QStringList& arguments, LyrLogOptions& options,
                                       QString& error);
 
+// What the options say of a saved log's layout (--columns, --separator, --decimal), for
+// --summary; the parts not given are worked out from the log's lines.
+[[nodiscard]] LogLayoutHint LayoutHintOf(const LyrLogOptions& options);
+// A layout in the words of those options, as typed to choose it: "--columns number,judge
+// --separator space --decimal point". Never translated.
+[[nodiscard]] QString LayoutOptionsText(const LogLayout& layout);
+
 // What a run does, the options laid over the settings.
 struct LyrLogPlan {
     int Mode = LyrLogModeUnset;
@@ -96,6 +109,8 @@ struct LyrLogPlan {
     QStringList SettingOrigins;
     // [PUBLISH] of the settings file with the publishing options laid over it.
     PublishSettings Publish;
+    // --limits: the summary adds the count outside them, Cp and Cpk.
+    std::optional<ValueLimits> Limits;
 };
 
 // Lays the options over `settings` (already loaded): the text-log options change the record

@@ -13,6 +13,7 @@
 
 #include "link/meter_comm.h"
 #include "lyrlog/console_run.h"
+#include "lyrlog/log_summary.h"
 #include "lyrlog/lyrlog_options.h"
 #include "lyrlog/port_search.h"
 #include "lyrlog/setting_origins.h"
@@ -111,6 +112,15 @@ int main(int argc, char** argv) {
         WriteTo(stdout, LyrLogHelp(settingsPath));
         return ExitEnded;
     }
+    // A saved log's figures need neither the settings nor a meter.
+    if (options.Summary) {
+        CStdoutOutput stdoutOutput;
+        CStderrOutput stderrOutput;
+        const int status =
+            PrintLogSummary(options, stdoutOutput, options.Quiet ? nullptr : &stderrOutput);
+        SetMessageBox(nullptr);
+        return status;
+    }
     // A named settings file that is not there is a typing error, not a wish for the defaults.
     if (options.SettingsFile && !QFileInfo(*options.SettingsFile).isFile())
         return UsageError(LoadString(IDS_LYRLOG_NO_SETTINGS_FILE).arg(*options.SettingsFile));
@@ -154,6 +164,7 @@ int main(int argc, char** argv) {
                          run.ExitCode() != ExitTargetNotOpened;
     if (!options.Quiet && started) {
         WriteTo(stdout, SummaryText(run.Summary()));
+        if (options.Limits) WriteTo(stdout, run.LimitsSummary());
         if (const CPublishRecorder* publisher = run.Publisher(); publisher != nullptr)
             WriteTo(stdout, PublishSummaryText(publisher->Acknowledged(), publisher->Waiting()));
     }

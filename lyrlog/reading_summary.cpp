@@ -1,5 +1,7 @@
 #include "lyrlog/reading_summary.h"
 
+#include <cmath>
+
 #include "res/resource.h"
 #include "res/string_table.h"
 
@@ -14,6 +16,17 @@ QString SummaryText(const CRunStatistics& figures) {
              FormatFigure(figures.StandardDeviation(), notation),
              QString::number(figures.HiCount()), QString::number(figures.InCount()),
              QString::number(figures.LoCount()), FormatPercent(figures.YieldPercent()));
+}
+
+QString LimitsSummaryText(const ValueLimits& limits, double outside,
+                          const CRunStatistics& figures) {
+    const auto text = [](double figure) {
+        return std::isfinite(figure) ? QString::number(figure, 'f', 2) : QStringLiteral("-");
+    };
+    const double s = figures.StandardDeviation();
+    return LoadString(IDS_LYRLOG_SUMMARY_LIMITS)
+        .arg(QString::number(static_cast<qint64>(std::llround(outside))),
+             text(CapabilityCp(limits, s)), text(CapabilityCpk(limits, figures.Mean(), s)));
 }
 
 QString PublishSummaryText(qint64 acknowledged, qint64 waiting) {

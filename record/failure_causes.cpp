@@ -121,4 +121,20 @@ QString FileFailureCause(const QString& path, int error) {
     return LoadString(IDS_CAUSE_FILE).arg(path, reason);
 }
 
+QString ReadFailureCause(const QString& path, int error) {
+    QString reason;
+    switch (error) {
+        case ENOENT:
+            reason = LoadString(IDS_CAUSE_NO_FILE);
+            break;
+        case EINVAL:
+            reason = LoadString(IDS_CAUSE_NOT_REGULAR);
+            break;
+        default:
+            reason = FileErrorReason(error);
+            break;
+    }
+    return LoadString(IDS_CAUSE_FILE).arg(path, reason);
+}
+
 }  // namespace lyr

@@ -17,6 +17,9 @@ namespace lyr {
 // The path and the system's reason (an errno value) for a log file that did not open or take a
 // line; 0 gives the path alone.
 [[nodiscard]] QString FileFailureCause(const QString& path, int error);
+// The path and the system's reason (an errno value) for a file that could not be read: one
+// that is not there, a folder, a FIFO or a device (EINVAL: not waited on), no permission.
+[[nodiscard]] QString ReadFailureCause(const QString& path, int error);
 // Why a file could not be read or written, in the operator's words (a full disk, no permission,
 // a read-only file system, a folder), or the system's own sentence.
 [[nodiscard]] QString FileErrorReason(int error);

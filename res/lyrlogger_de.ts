@@ -1359,7 +1359,7 @@ Exit status:
   2  the command line is wrong
   3  the port cannot be opened
   4  the meter does not answer (--search: no meter found)
-  5  the log file or Calc cannot be opened
+  5  the log file or Calc cannot be opened (--summary: the log cannot be read)
   6  a reading could not be saved
   7  a different meter came back on the port</source>
         <comment>2801</comment>
@@ -1376,7 +1376,7 @@ Rückgabewert:
   2  die Befehlszeile ist falsch
   3  der Port kann nicht geöffnet werden
   4  das Gerät antwortet nicht (--search: kein Gerät gefunden)
-  5  die Protokolldatei oder Calc kann nicht geöffnet werden
+  5  die Protokolldatei oder Calc kann nicht geöffnet werden (--summary: das Protokoll ist nicht lesbar)
   6  ein Messwert konnte nicht gespeichert werden
   7  ein anderes Gerät kam am Port zurück</translation>
     </message>
@@ -1666,6 +1666,68 @@ Waiting:   %2</source>
         <comment>2960</comment>
         <translation>Veröffentlicht: %1
 Wartend:        %2</translation>
+    </message>
+    <message>
+        <extracomment>string 3000</extracomment>
+        <source>prints the figures of a saved log as at the end of a run and ends;
+no meter is needed</source>
+        <comment>3000</comment>
+        <translation>gibt die Kennzahlen eines gespeicherten Protokolls wie am Ende einer
+Messung aus und endet; kein Gerät nötig</translation>
+    </message>
+    <message>
+        <extracomment>string 3001</extracomment>
+        <source>a lower and an upper limit, either may be left out (1.2:5, 1.2:, :5);
+the summary adds the count outside them, Cp and Cpk</source>
+        <comment>3001</comment>
+        <translation>eine untere und eine obere Grenze, eine darf fehlen (1.2:5, 1.2:, :5);
+die Zusammenfassung ergänzt die Anzahl außerhalb, Cp und Cpk</translation>
+    </message>
+    <message>
+        <extracomment>string 3002</extracomment>
+        <source>Outside:  %1
+Cp:       %2
+Cpk:      %3</source>
+        <comment>3002</comment>
+        <translation>Außerhalb: %1
+Cp:        %2
+Cpk:       %3</translation>
+    </message>
+    <message>
+        <extracomment>string 3003</extracomment>
+        <source>The log cannot be read: %1</source>
+        <comment>3003</comment>
+        <translation>Das Protokoll kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <extracomment>string 3004</extracomment>
+        <source>%1 is no log of LyrLogger or lyrlog: none of its first lines reads as a line of one.</source>
+        <comment>3004</comment>
+        <translation>%1 ist kein Protokoll von LyrLogger oder lyrlog: keine seiner ersten Zeilen lässt sich als Protokollzeile lesen.</translation>
+    </message>
+    <message>
+        <extracomment>string 3005</extracomment>
+        <source>%1 of the %2 lines could not be read and are not in the figures. The first:</source>
+        <comment>3005</comment>
+        <translation>%1 der %2 Zeilen konnten nicht gelesen werden und fehlen in den Kennzahlen. Die ersten:</translation>
+    </message>
+    <message>
+        <extracomment>string 3006</extracomment>
+        <source>line %1: %2</source>
+        <comment>3006</comment>
+        <translation>Zeile %1: %2</translation>
+    </message>
+    <message>
+        <extracomment>string 3007</extracomment>
+        <source>The lines can be read in more than one way. Read as: %1. Also possible: %2. Give --columns, --separator and --decimal to choose.</source>
+        <comment>3007</comment>
+        <translation>Die Zeilen lassen sich auf mehr als eine Weise lesen. Gelesen als: %1. Ebenfalls möglich: %2. Geben Sie --columns, --separator und --decimal an, um zu wählen.</translation>
+    </message>
+    <message>
+        <extracomment>string 3009</extracomment>
+        <source>there is no such file</source>
+        <comment>3009</comment>
+        <translation>es gibt keine solche Datei</translation>
     </message>
     <message>
         <extracomment>string 3050</extracomment>

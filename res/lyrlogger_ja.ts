@@ -1359,7 +1359,7 @@ Exit status:
   2  the command line is wrong
   3  the port cannot be opened
   4  the meter does not answer (--search: no meter found)
-  5  the log file or Calc cannot be opened
+  5  the log file or Calc cannot be opened (--summary: the log cannot be read)
   6  a reading could not be saved
   7  a different meter came back on the port</source>
         <comment>2801</comment>
@@ -1375,7 +1375,7 @@ Exit status:
   2  コマンドラインが正しくない
   3  ポートを開けない
   4  測定器が応答しない(--search: 測定器が見つからない)
-  5  ログファイルまたはCalcを開けない
+  5  ログファイルまたはCalcを開けない(--summary: ログを読めない)
   6  測定値を保存できなかった
   7  別の測定器がポートに戻ってきた</translation>
     </message>
@@ -1664,6 +1664,68 @@ Waiting:   %2</source>
         <comment>2960</comment>
         <translation>送信済み:  %1
 送信待ち:  %2</translation>
+    </message>
+    <message>
+        <extracomment>string 3000</extracomment>
+        <source>prints the figures of a saved log as at the end of a run and ends;
+no meter is needed</source>
+        <comment>3000</comment>
+        <translation>保存したログの集計を測定終了時と同じく表示して終了する。
+測定器は不要</translation>
+    </message>
+    <message>
+        <extracomment>string 3001</extracomment>
+        <source>a lower and an upper limit, either may be left out (1.2:5, 1.2:, :5);
+the summary adds the count outside them, Cp and Cpk</source>
+        <comment>3001</comment>
+        <translation>下限と上限。どちらかは省略できる(1.2:5、1.2:、:5)。
+集計に範囲外の数、Cp、Cpkを加える</translation>
+    </message>
+    <message>
+        <extracomment>string 3002</extracomment>
+        <source>Outside:  %1
+Cp:       %2
+Cpk:      %3</source>
+        <comment>3002</comment>
+        <translation>範囲外:    %1
+Cp:        %2
+Cpk:       %3</translation>
+    </message>
+    <message>
+        <extracomment>string 3003</extracomment>
+        <source>The log cannot be read: %1</source>
+        <comment>3003</comment>
+        <translation>ログを読めません: %1</translation>
+    </message>
+    <message>
+        <extracomment>string 3004</extracomment>
+        <source>%1 is no log of LyrLogger or lyrlog: none of its first lines reads as a line of one.</source>
+        <comment>3004</comment>
+        <translation>%1 はLyrLoggerまたはlyrlogのログではありません。最初の行のどれもログの行として読めません。</translation>
+    </message>
+    <message>
+        <extracomment>string 3005</extracomment>
+        <source>%1 of the %2 lines could not be read and are not in the figures. The first:</source>
+        <comment>3005</comment>
+        <translation>全%2行のうち%1行を読めず、集計に含めていません。最初の行:</translation>
+    </message>
+    <message>
+        <extracomment>string 3006</extracomment>
+        <source>line %1: %2</source>
+        <comment>3006</comment>
+        <translation>%1行目: %2</translation>
+    </message>
+    <message>
+        <extracomment>string 3007</extracomment>
+        <source>The lines can be read in more than one way. Read as: %1. Also possible: %2. Give --columns, --separator and --decimal to choose.</source>
+        <comment>3007</comment>
+        <translation>行を複数の形式で読めます。読んだ形式: %1。ほかに可能な形式: %2。選ぶには --columns、--separator、--decimal を指定してください。</translation>
+    </message>
+    <message>
+        <extracomment>string 3009</extracomment>
+        <source>there is no such file</source>
+        <comment>3009</comment>
+        <translation>そのようなファイルはありません</translation>
     </message>
     <message>
         <extracomment>string 3050</extracomment>

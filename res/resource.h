@@ -313,6 +313,16 @@ inline constexpr unsigned IDS_PUBLISH_RESUMED = 2915;          // "Publishing re
 inline constexpr unsigned IDS_PUBLISH_NO_OUTBOX_PLACE = 2916;  // "No folder for the outbox ..."
 inline constexpr unsigned IDS_PUBLISH_NO_ANSWER = 2917;        // "no answer within %1 s"
 
+// A saved log read back: lyrlog's --summary and --limits, their help and their messages.
+inline constexpr unsigned IDS_LYRLOG_HELP_SUMMARY = 3000;
+inline constexpr unsigned IDS_LYRLOG_HELP_LIMITS = 3001;
+inline constexpr unsigned IDS_LYRLOG_SUMMARY_LIMITS = 3002;    // "Outside: ... Cp: ... Cpk:"
+inline constexpr unsigned IDS_LYRLOG_LOG_UNREADABLE = 3003;    // "The log cannot be read: %1"
+inline constexpr unsigned IDS_LYRLOG_NOT_A_LOG = 3004;         // "%1 is no log of ..."
+inline constexpr unsigned IDS_LYRLOG_LINES_UNREADABLE = 3005;  // "%1 of the %2 lines ..."
+inline constexpr unsigned IDS_LYRLOG_UNREADABLE_LINE = 3006;   // "line %1: %2"
+inline constexpr unsigned IDS_LYRLOG_LAYOUT_AMBIGUOUS = 3007;  // "... read as %1 ..."
+inline constexpr unsigned IDS_CAUSE_NO_FILE = 3009;            // "there is no such file"
 // The Readings window's review of a run: the histogram, the operator's limits and capability,
 // the run report, a saved log opened again.
 inline constexpr unsigned IDS_LIMIT_LOWER = 3050;

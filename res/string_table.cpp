@@ -308,7 +308,7 @@ constexpr StringEntry kStrings[] = {
      "  2  the command line is wrong\n"
      "  3  the port cannot be opened\n"
      "  4  the meter does not answer (--search: no meter found)\n"
-     "  5  the log file or Calc cannot be opened\n"
+     "  5  the log file or Calc cannot be opened (--summary: the log cannot be read)\n"
      "  6  a reading could not be saved\n"
      "  7  a different meter came back on the port"},
     {IDS_LYRLOG_HELP_PORT,
@@ -415,6 +415,30 @@ constexpr StringEntry kStrings[] = {
     {IDS_LYRLOG_SUMMARY_PUBLISHED,
      "Published: %1\n"
      "Waiting:   %2"},
+    {IDS_LYRLOG_HELP_SUMMARY,
+     "prints the figures of a saved log as at the end of a run and ends;\n"
+     "no meter is needed"},
+    {IDS_LYRLOG_HELP_LIMITS,
+     "a lower and an upper limit, either may be left out (1.2:5, 1.2:, :5);\n"
+     "the summary adds the count outside them, Cp and Cpk"},
+    // Beneath the summary's lines, in the same columns.
+    {IDS_LYRLOG_SUMMARY_LIMITS,
+     "Outside:  %1\n"
+     "Cp:       %2\n"
+     "Cpk:      %3"},
+    // %1 the file and the system's reason.
+    {IDS_LYRLOG_LOG_UNREADABLE, "The log cannot be read: %1"},
+    {IDS_LYRLOG_NOT_A_LOG,
+     "%1 is no log of LyrLogger or lyrlog: none of its first lines reads as a line of one."},
+    // %1 lines of %2 in the file; the lines themselves follow, one a line.
+    {IDS_LYRLOG_LINES_UNREADABLE,
+     "%1 of the %2 lines could not be read and are not in the figures. The first:"},
+    {IDS_LYRLOG_UNREADABLE_LINE, "line %1: %2"},
+    // %1 the layout read by, %2 the others, each as lyrlog's options write it.
+    {IDS_LYRLOG_LAYOUT_AMBIGUOUS,
+     "The lines can be read in more than one way. Read as: %1. Also possible: %2. Give "
+     "--columns, --separator and --decimal to choose."},
+    {IDS_CAUSE_NO_FILE, "there is no such file"},
     {IDS_LIMIT_LOWER, "Lower limit:"},
     {IDS_LIMIT_UPPER, "Upper limit:"},
     {IDS_HIST_BINS, "Bins:"},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace lyr {
 
@@ -310,9 +311,12 @@ bool CLogLineReader::Read(std::string_view line, LogRecord& record, int* loose) 
     return true;
 }
 
-LogLayoutGuess GuessLogLayout(std::span<const std::string_view> lines, const LogLayoutHint& hint) {
-    LogLayoutGuess guess;
-    guess.SampleLines = static_cast<int>(lines.size());
+namespace {
+
+// Every layout `hint` admits that reads some of `lines` with a field in its usual form (or any,
+// for a layout given whole), best first.
+std::vector<Candidate> FittingLayouts(std::span<const std::string_view> lines,
+                                      const LogLayoutHint& hint) {
     std::vector<Candidate> fitting;
     int order = 0;
     for (int separator = 0; separator < kSeparatorChoices; ++separator) {
@@ -323,7 +327,7 @@ LogLayoutGuess GuessLogLayout(std::span<const std::string_view> lines, const Log
                 const LogLayout layout = LayoutOf(mask, separator, decimal);
                 if (!hint.Admits(layout)) continue;
                 Candidate c = Score(layout, order++, lines);
-                if (c.Fitting > 0 && (c.Usual || hint.Complete())) fitting.push_back(c);
+                if (c.Fitting > 0 && (c.Usual || hint.Complete())) fitting.push_back(std::move(c));
             }
         }
     }
@@ -331,26 +335,42 @@ LogLayoutGuess GuessLogLayout(std::span<const std::string_view> lines, const Log
         return std::tuple(-a.Fitting, a.Loose, -Likelihood(a.Layout), a.Order) <
                std::tuple(-b.Fitting, b.Loose, -Likelihood(b.Layout), b.Order);
     });
-    // Fewer than half the lines read: whatever the file is, it is no log of these writers.
-    if (fitting.empty() || fitting.front().Fitting * 2 < guess.SampleLines) return guess;
-    guess.FittingLines = fitting.front().Fitting;
+    return fitting;
+}
 
+// The best of `fitting` that read as many lines as the first, each reading them differently
+// from those before it.
+std::vector<const Candidate*> DistinctBest(std::vector<Candidate>& fitting,
+                                           std::span<const std::string_view> lines) {
     std::vector<const Candidate*> kept;
     for (Candidate& c : fitting) {
-        if (c.Fitting < guess.FittingLines || kept.size() == kMaxLayoutCandidates) break;
+        if (c.Fitting < fitting.front().Fitting || kept.size() == kMaxLayoutCandidates) break;
         FillReadings(c, lines);
         const bool same = std::any_of(kept.begin(), kept.end(), [&](const Candidate* k) {
             return k->Readings == c.Readings;
         });
         if (!same) kept.push_back(&c);
     }
+    return kept;
+}
+
+}  // namespace
+
+LogLayoutGuess GuessLogLayout(std::span<const std::string_view> lines, const LogLayoutHint& hint) {
+    LogLayoutGuess guess;
+    guess.SampleLines = static_cast<int>(lines.size());
+    std::vector<Candidate> fitting = FittingLayouts(lines, hint);
+    // Fewer than half the lines read: whatever the file is, it is no log of these writers.
+    if (fitting.empty() || fitting.front().Fitting * 2 < guess.SampleLines) return guess;
+    guess.FittingLines = fitting.front().Fitting;
+    const std::vector<const Candidate*> kept = DistinctBest(fitting, lines);
     for (const Candidate* c : kept) guess.Candidates.push_back(c->Layout);
     guess.Ambiguous = kept.size() > 1 && kept[1]->Loose == kept[0]->Loose;
     return guess;
 }
 
 QStringList SplitLogLine(const LogLayout& layout, const QString& line) {
-    const QStringList fields = line.split(QLatin1Char(LogSeparatorChar(layout.Separator)));
+    QStringList fields = line.split(QLatin1Char(LogSeparatorChar(layout.Separator)));
     if (static_cast<std::size_t>(fields.size()) != LogColumns(layout.Columns).size()) return {};
     return fields;
 }

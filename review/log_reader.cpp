@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -263,7 +262,7 @@ class CLogLoader {
           m_log(log),
           m_result(result) {}
 
-    void Line(std::string_view line, const LogReadControl& control) {
+    void Line(std::string_view line) {
         ++m_result.Lines;
         LogRecord r;
         if (!m_reader.Read(line, r)) {
@@ -278,14 +277,9 @@ class CLogLoader {
         if (numbered && m_haveNumber && r.Number <= m_lastNumber) m_log.NoteGap();
         m_lastNumber = r.Number;
         m_haveNumber = true;
-        const QStringView value = m_value.Of(r.Value, m_commaMark);
-        m_log.Add(t, value, m_judge.Of(r.Judge, false),
+        m_log.Add(t, m_value.Of(r.Value, m_commaMark), m_judge.Of(r.Judge, false),
                   m_temperature.Of(r.Temperature, m_commaMark), true,
                   numbered ? r.Number : static_cast<quint32>(m_result.Readings));
-        if (control.Value) {
-            const double v = ReadingValueOf(value);
-            if (std::isfinite(v)) control.Value(v);
-        }
     }
 
     void Finish() {
@@ -358,7 +352,7 @@ LogReadResult ReadLog(const QString& path, CReadingLog& log, const LogLayoutHint
     CLineStream stream(file.Fd.get());
     std::string_view line;
     while (stream.Next(line)) {
-        loader.Line(line, control);
+        loader.Line(line);
         if (result.Lines % kLinesPerStep != 0) continue;
         if (control.Progress) control.Progress(stream.Consumed(), file.Size);
         if (Cancelled(control)) {

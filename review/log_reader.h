@@ -54,9 +54,6 @@ struct LogReadResult {
 struct LogReadControl {
     std::function<void(qint64 bytesRead, qint64 bytesTotal)> Progress;
     const std::atomic<bool>* Cancel = nullptr;
-    // Each reading's value that is a number, in the order of the file: for figures the reading
-    // log does not keep (the count outside limits).
-    std::function<void(double value)> Value;
 };
 
 // Reads the text log at `path` into `log`, whatever layout the writers gave it: the layout is

@@ -181,6 +181,68 @@ TEST(LyrLogOptionsTest, ValuesOutsideTheirChoicesAreUsageErrors) {
     }
 }
 
+// Either side of --limits may be left out, not both; what is no limit, or a lower limit above
+// the upper, is a usage error. The plan carries them to the run's summary.
+TEST(LyrLogOptionsTest, LimitsTakeEitherSideAndRefuseWhatIsNoLimit) {
+    struct Case {
+        const char* text;
+        std::optional<double> lower;
+        std::optional<double> upper;
+    } taken[] = {
+        {"1.2:5", 1.2, 5.0},          {"1.2:", 1.2, std::nullopt}, {":5", std::nullopt, 5.0},
+        {"-1E-3:+2E-3", -1e-3, 2e-3}, {"2:2", 2.0, 2.0},           {" 1 : 2 ", 1.0, 2.0},
+    };
+    for (const Case& c : taken) {
+        SCOPED_TRACE(c.text);
+        LyrLogOptions options;
+        QString error;
+        ASSERT_TRUE(ParseLyrLogOptions({"--limits", c.text}, options, error))
+            << error.toStdString();
+        ASSERT_TRUE(options.Limits.has_value());
+        EXPECT_EQ(options.Limits->Lower, c.lower);
+        EXPECT_EQ(options.Limits->Upper, c.upper);
+        CSettingData settings = IntervalSettings();
+        LyrLogPlan plan;
+        ASSERT_TRUE(MakeLyrLogPlan(options, settings, kNow, plan, error));
+        EXPECT_EQ(plan.Limits, options.Limits);
+    }
+    for (const char* refused : {"", ":", "5", "1:2:3", "a:1", "1:b", "3:1", "inf:", ":nan"}) {
+        SCOPED_TRACE(refused);
+        LyrLogOptions options;
+        QString error;
+        EXPECT_FALSE(ParseLyrLogOptions({"--limits", refused}, options, error));
+        EXPECT_EQ(error, QStringLiteral("invalid value '%1' for --limits").arg(refused));
+    }
+}
+
+// A layout written as options (as lyrlog names the candidates of an ambiguous log), typed back,
+// admits that layout and no other.
+TEST(LyrLogOptionsTest, ALayoutWrittenAsOptionsChoosesItWhenTypedBack) {
+    const LogLayout layouts[] = {
+        {{true, true, true, true, false}, 0, 0},
+        {{false, false, false, false, false}, 2, 0},
+        {{false, false, true, true, true}, 3, 1},
+        {{true, false, false, false, true}, 1, 1},
+    };
+    for (const LogLayout& layout : layouts) {
+        const QString text = LayoutOptionsText(layout);
+        SCOPED_TRACE(text.toStdString());
+        LyrLogOptions options;
+        QString error;
+        ASSERT_TRUE(ParseLyrLogOptions(text.split(u' '), options, error)) << error.toStdString();
+        const LogLayoutHint hint = LayoutHintOf(options);
+        EXPECT_TRUE(hint.Complete());
+        EXPECT_TRUE(hint.Admits(layout));
+        for (const LogLayout& other : layouts) {
+            if (!(other == layout)) {
+                EXPECT_FALSE(hint.Admits(other));
+            }
+        }
+    }
+    // Options not given leave their part open.
+    EXPECT_FALSE(LayoutHintOf(LyrLogOptions{}).Columns.has_value());
+}
+
 TEST(LyrLogOptionsTest, PortNamesResolveToWhatTheLinkOpens) {
     EXPECT_EQ(ResolvePortName(QStringLiteral("/dev/ttyS0")), QStringLiteral("/dev/ttyS0"));
     EXPECT_EQ(ResolvePortName(QStringLiteral("null")), QStringLiteral("null"));  // /dev/null
@@ -276,6 +338,8 @@ TEST(LyrLogOptionsTest, EachOptionChangesOnlyTheSettingsItNames) {
         {"--passwd-file", "/run/credentials/pw"},
         {"--outbox", "/var/tmp/outbox"},
         {"--outbox-size", "8"},
+        {"--summary", "/tmp/run.csv"},
+        {"--limits", "1.2:5"},
     };
     CSettingData base = IntervalSettings();
     base.Separator = 1;  // a decimal comma goes with it
@@ -336,6 +400,8 @@ TEST(LyrLogOptionsTest, EachPublishingOptionReplacesOnlyTheKeysItNames) {
         {"--passwd-file", "/run/credentials/pw"},
         {"--outbox", "/var/tmp/outbox"},
         {"--outbox-size", "8"},
+        {"--summary", "/tmp/run.csv"},
+        {"--limits", "1.2:5"},
     };
     CSettingData base(path);
     base.Load();

@@ -54,6 +54,24 @@ TEST(FailureCauseTexts, EachSystemReasonInTheOperatorsWords) {
                     .startsWith("ttyLYRGONE0 does not exist"));
 }
 
+// A file read back (a saved log): one that is not there is no missing folder, and a FIFO or a
+// device is no file to read.
+TEST(FailureCauseTexts, AFileReadBackSaysWhyItCouldNotBeRead) {
+    const struct {
+        int error;
+        const char* text;
+    } cases[] = {
+        {ENOENT, "/d/f: there is no such file."},
+        {EISDIR, "/d/f: it is a folder, not a file."},
+        {EINVAL, "/d/f: it is not a regular file."},
+        {EACCES, "/d/f: permission denied."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(ReadFailureCause("/d/f", c.error), c.text);
+    }
+}
+
 // With the port list empty the link tries no open: the port's path says what is wrong, and a
 // port that is there is never called missing (a pty of mode 0600 was reported as "does not
 // exist. Is the serial adapter plugged in?").

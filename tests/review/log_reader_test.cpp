@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <future>
 #include <random>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <QByteArray>
@@ -447,9 +450,32 @@ TEST_F(LogReaderTest, LinesTwoLayoutsReadEquallyWellAreAmbiguous) {
     }
 }
 
-// Off the window's thread: the progress goes up to the file's size and the cancel flag stops
-// the read; each value that is a number is handed on, in the file's order.
-TEST_F(LogReaderTest, ProgressCancelAndValuesForACallerOffTheWindowsThread) {
+// The window's dialog: the first lines as the file has them (without line ends) and each split
+// into the columns of the layout it reads them by, from a preview that reads no further.
+TEST_F(LogReaderTest, PreviewGivesTheFirstLinesAndTheirColumns) {
+    LogLayout layout;
+    layout.Columns = {true, false, true, true, true};
+    layout.Separator = 1;
+    layout.Decimal = 1;
+    const QString path = Write(layout, QStringLiteral("txt"), 4);
+    const LogPreview preview = PreviewLog(path);
+    ASSERT_EQ(preview.Status, LogReadStatus::Read);
+    ASSERT_EQ(preview.FirstLines.size(), kPreviewLines);
+    EXPECT_EQ(preview.FirstLines[0], QStringLiteral("1;23:59:57;+1,0012E-03;IN;23,5"));
+    EXPECT_EQ(preview.FirstLines[9], QStringLiteral("3;00:00:06;+9,9E+37;HI;"));
+    ASSERT_FALSE(preview.Guess.Candidates.empty());
+    EXPECT_EQ(preview.Guess.Candidates.front(), layout);
+    EXPECT_EQ(SplitLogLine(layout, preview.FirstLines[9]),
+              QStringList({"3", "00:00:06", "+9,9E+37", "HI", ""}));
+    // Split by another layout, a line without its number of fields shows none.
+    LogLayout valueOnly;
+    valueOnly.Separator = 1;
+    EXPECT_TRUE(SplitLogLine(valueOnly, preview.FirstLines[0]).isEmpty());
+}
+
+// Off the window's thread: the progress goes up to the file's size, and the cancel flag raised
+// by another thread stops the read.
+TEST_F(LogReaderTest, ProgressAndCancelForACallerOffTheWindowsThread) {
     QByteArray bytes;
     const int lines = 200000;
     for (int i = 1; i <= lines; ++i)
@@ -457,31 +483,40 @@ TEST_F(LogReaderTest, ProgressCancelAndValuesForACallerOffTheWindowsThread) {
     const QString path = WriteBytes(bytes);
 
     std::vector<qint64> progress;
-    std::size_t values = 0;
     LogReadControl control;
     control.Progress = [&](qint64 done, qint64 total) {
         EXPECT_EQ(total, bytes.size());
         progress.push_back(done);
     };
-    control.Value = [&](double v) {
-        EXPECT_EQ(v, 1.5E-03);
-        ++values;
-    };
     CReadingLog log(1000, 1000);
     const LogReadResult whole = ReadLog(path, log, {}, control);
     ASSERT_EQ(whole.Status, LogReadStatus::Read);
-    EXPECT_EQ(values, std::size_t{lines} / 10 * 9);
     EXPECT_EQ(log.Statistics().Count(), std::size_t{lines});
+    EXPECT_EQ(log.Statistics().NumericCount(), std::size_t{lines} / 10 * 9);
     ASSERT_GE(progress.size(), 2U);
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     EXPECT_EQ(progress.back(), bytes.size());
 
+    // The reading thread waits at its first progress until the window's thread has raised the
+    // flag, so that the flag is seen in the middle of the file.
     std::atomic<bool> cancel{false};
-    control.Progress = [&](qint64, qint64) { cancel = true; };
-    control.Value = nullptr;
+    std::promise<void> reported;
+    std::promise<void> raised;
+    std::shared_future<void> raisedFuture = raised.get_future().share();
+    bool first = true;
+    control.Progress = [&](qint64, qint64) {
+        if (!std::exchange(first, false)) return;
+        reported.set_value();
+        raisedFuture.wait();
+    };
     control.Cancel = &cancel;
     CReadingLog part(1000, 1000);
-    const LogReadResult cancelled = ReadLog(path, part, {}, control);
+    LogReadResult cancelled;
+    std::thread reader([&] { cancelled = ReadLog(path, part, {}, control); });
+    reported.get_future().wait();
+    cancel = true;
+    raised.set_value();
+    reader.join();
     EXPECT_EQ(cancelled.Status, LogReadStatus::Cancelled);
     EXPECT_LT(cancelled.Readings, std::size_t{lines});
     EXPECT_FALSE(part.Ended());
