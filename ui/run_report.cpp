@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -21,6 +22,7 @@ namespace {
 // of 96 dpi, and a point is 4/3 of a pixel as everywhere.
 constexpr int kDpi = 96;
 constexpr int kGap = 14;
+constexpr int kPictureScale = 3;
 
 class CReportPainter {
   public:
@@ -70,7 +72,9 @@ class CReportPainter {
     }
 
     // `widget` drawn across the page at `height`: laid out at that size for the drawing, so
-    // that its text keeps its size and its plot takes the room, then given its size back.
+    // that its text keeps its size and its plot takes the room, then given its size back. It is
+    // drawn as a picture of kPictureScale times the page's pixels (288 dpi): drawn straight onto
+    // the PDF, a chart's legend keeps only its first entry.
     void Picture(QWidget* widget, int height) {
         if (widget == nullptr) return;
         Need(height);
@@ -80,12 +84,17 @@ class CReportPainter {
             // A chart lays itself out on a posted request.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         };
-        layOut(QSize(Width(), height));
-        m_painter.save();
-        m_painter.translate(0, m_y);
-        widget->render(&m_painter, QPoint(), QRegion(), QWidget::DrawChildren);
-        m_painter.restore();
+        const QSize size(Width(), height);
+        layOut(size);
+        QImage picture(size * kPictureScale, QImage::Format_RGB32);
+        picture.setDevicePixelRatio(kPictureScale);
+        picture.fill(Qt::white);
+        {
+            QPainter painter(&picture);
+            widget->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        }
         layOut(shown);
+        m_painter.drawImage(QRect(QPoint(0, m_y), size), picture);
         m_y += height + kGap;
     }
 

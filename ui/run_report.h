@@ -22,7 +22,7 @@ struct RunDescription {
 using ReportLine = std::pair<QString, QString>;
 
 // The run report: the run's facts, its statistics, the limits and capability, and the trend and
-// the histogram as drawn in the window (drawn again as vectors, not copied as pixels).
+// the histogram as the window draws them, drawn again at the page's size.
 struct RunReport {
     QString Title;
     QString Subtitle;  // the log file's name
