@@ -1166,6 +1166,7 @@ QWidget* CReadingsWindow::BuildLimitPane() {
         // Room for a meter's figure, "+1.0012E-03".
         edit->setMinimumWidth(
             edit->fontMetrics().horizontalAdvance(QStringLiteral("+0.00000E-000")) + 12);
+        edit->setMaximumWidth(edit->minimumWidth() * 3 / 2);
         connect(edit, &QLineEdit::editingFinished, this, [this] { OnLimitEdited(); });
         grid->addWidget(label, static_cast<int>(i), 0);
         grid->addWidget(edit, static_cast<int>(i), 1);
@@ -1185,7 +1186,8 @@ QWidget* CReadingsWindow::BuildLimitPane() {
     connect(m_bins, &QSpinBox::valueChanged, this, [this] { RedrawHistogram(); });
     grid->addWidget(binsLabel, 2, 0);
     grid->addWidget(m_bins, 2, 1);
-    grid->setColumnStretch(1, 1);
+    // The fields keep a figure's width; the room left goes beside them.
+    grid->setColumnStretch(2, 1);
     column->addLayout(grid);
     m_limitNote->setWordWrap(true);
     m_limitNote->setStyleSheet(QStringLiteral("color: #b00000"));
