@@ -32,14 +32,16 @@ double RoundStep(double span, double ticks) {
     return (f < 1.5 ? 1.0 : f < 3.5 ? 2.0 : f < 7.5 ? 5.0 : 10.0) * power;
 }
 
-void SetRoundTicks(QValueAxis* axis, double ticks, double minStep) {
-    const double span = axis->max() - axis->min();
+// Round ticks for the range [low, high] of `axis`, set before the range itself: labels laid out
+// at the old step over a range a thousand times wider would be a thousand times as many.
+void SetRoundTicks(QValueAxis* axis, double low, double high, double ticks, double minStep) {
+    const double span = high - low;
     if (!std::isfinite(span) || span <= 0.0) {
         axis->setTickType(QValueAxis::TicksFixed);
         return;
     }
     const double step = std::max(RoundStep(span, ticks), minStep);
-    const double anchor = std::ceil(axis->min() / step) * step;
+    const double anchor = std::ceil(low / step) * step;
     if (axis->tickInterval() != step) axis->setTickInterval(step);
     if (axis->tickAnchor() != anchor) axis->setTickAnchor(anchor);
     if (axis->tickType() != QValueAxis::TicksDynamic) axis->setTickType(QValueAxis::TicksDynamic);
@@ -105,7 +107,8 @@ CHistogramView::CHistogramView(QWidget* parent)
     m_axisX->setRange(0.0, 1.0);
     m_axisY->setRange(0.0, 1.0);
     // As many ticks as the plot has room for, at any size (the report draws it larger).
-    connect(m_chart, &QChart::plotAreaChanged, this, [this] { SetTicks(); });
+    connect(m_chart, &QChart::plotAreaChanged, this,
+            [this] { SetTicks(m_axisX->min(), m_axisX->max(), m_axisY->max()); });
 }
 
 std::array<double, 2> CHistogramView::LimitLines() const {
@@ -161,19 +164,16 @@ void CHistogramView::Redraw(const CValueHistogram& histogram, int bins, const Va
         else
             m_limits[i]->clear();
     }
-    // Ticks at the old step over a range a thousand times wider would lay out a thousand times
-    // as many labels: a fixed few until the new range has its step.
-    for (QValueAxis* axis : {m_axisX, m_axisY}) axis->setTickType(QValueAxis::TicksFixed);
+    SetTicks(low - margin, high + margin, top);
     m_axisX->setRange(low - margin, high + margin);
     m_axisY->setRange(0.0, top);
-    SetTicks();
 }
 
-void CHistogramView::SetTicks() {
+void CHistogramView::SetTicks(double low, double high, double top) {
     const QRectF area = m_chart->plotArea();
-    SetRoundTicks(m_axisX, std::max(2.0, area.width() / 110.0), 0.0);
+    SetRoundTicks(m_axisX, low, high, std::max(2.0, area.width() / 110.0), 0.0);
     // Counts are whole: no tick between two of them.
-    SetRoundTicks(m_axisY, std::max(3.0, area.height() / 50.0), 1.0);
+    SetRoundTicks(m_axisY, 0.0, top, std::max(3.0, area.height() / 50.0), 1.0);
 }
 
 }  // namespace lyr

@@ -36,7 +36,8 @@ class CHistogramView final : public QChartView {
     [[nodiscard]] QValueAxis* AxisY() const { return m_axisY; }
 
   private:
-    void SetTicks();
+    // Round ticks for the value range [low, high] and the count range [0, top].
+    void SetTicks(double low, double high, double top);
 
     QChart* m_chart;  // owned by this view
     QValueAxis* m_axisX;
