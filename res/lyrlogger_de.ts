@@ -1934,6 +1934,366 @@ Cpk:       %3</translation>
         <translation>es gibt keine solche Datei</translation>
     </message>
     <message>
+        <extracomment>string 3050</extracomment>
+        <source>Lower limit:</source>
+        <comment>3050</comment>
+        <translation>Untere Grenze:</translation>
+    </message>
+    <message>
+        <extracomment>string 3051</extracomment>
+        <source>Upper limit:</source>
+        <comment>3051</comment>
+        <translation>Obere Grenze:</translation>
+    </message>
+    <message>
+        <extracomment>string 3052</extracomment>
+        <source>Bins:</source>
+        <comment>3052</comment>
+        <translation>Klassen:</translation>
+    </message>
+    <message>
+        <extracomment>string 3053</extracomment>
+        <source>Auto</source>
+        <comment>3053</comment>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <extracomment>string 3054</extracomment>
+        <source>Outside limits:</source>
+        <comment>3054</comment>
+        <translation>Außerhalb der Grenzen:</translation>
+    </message>
+    <message>
+        <extracomment>string 3055</extracomment>
+        <source>Cp:</source>
+        <comment>3055</comment>
+        <translation>Cp:</translation>
+    </message>
+    <message>
+        <extracomment>string 3056</extracomment>
+        <source>Cpk:</source>
+        <comment>3056</comment>
+        <translation>Cpk:</translation>
+    </message>
+    <message>
+        <extracomment>string 3057</extracomment>
+        <source>"%1" is not a number. Enter the limit as a number, such as 1.5E-03, or leave it empty for none.</source>
+        <comment>3057</comment>
+        <translation>„%1“ ist keine Zahl. Geben Sie die Grenze als Zahl ein, etwa 1,5E-03, oder lassen Sie das Feld für keine Grenze leer.</translation>
+    </message>
+    <message>
+        <extracomment>string 3058</extracomment>
+        <source>The lower limit lies above the upper limit. Neither is used until the lower is at most the upper.</source>
+        <comment>3058</comment>
+        <translation>Die untere Grenze liegt über der oberen. Keine von beiden gilt, bis die untere höchstens so groß ist wie die obere.</translation>
+    </message>
+    <message>
+        <extracomment>string 3059</extracomment>
+        <source>about %1</source>
+        <comment>3059</comment>
+        <translation>etwa %1</translation>
+    </message>
+    <message>
+        <extracomment>string 3060</extracomment>
+        <source>Readings</source>
+        <comment>3060</comment>
+        <translation>Messwerte</translation>
+    </message>
+    <message>
+        <extracomment>string 3061</extracomment>
+        <source>Limits</source>
+        <comment>3061</comment>
+        <translation>Grenzen</translation>
+    </message>
+    <message>
+        <extracomment>string 3062</extracomment>
+        <source>Histogram</source>
+        <comment>3062</comment>
+        <translation>Histogramm</translation>
+    </message>
+    <message>
+        <extracomment>string 3063</extracomment>
+        <source>How many captured values fall in each bin, coloured by judgement; the limits are drawn as lines</source>
+        <comment>3063</comment>
+        <translation>Wie viele erfasste Werte in jede Klasse fallen, nach Bewertung gefärbt; die Grenzen als Linien</translation>
+    </message>
+    <message>
+        <extracomment>string 3064</extracomment>
+        <source>Captured values below this number count as outside; empty for no lower limit</source>
+        <comment>3064</comment>
+        <translation>Erfasste Werte unter dieser Zahl zählen als außerhalb; leer für keine untere Grenze</translation>
+    </message>
+    <message>
+        <extracomment>string 3065</extracomment>
+        <source>Captured values above this number count as outside; empty for no upper limit</source>
+        <comment>3065</comment>
+        <translation>Erfasste Werte über dieser Zahl zählen als außerhalb; leer für keine obere Grenze</translation>
+    </message>
+    <message>
+        <extracomment>string 3066</extracomment>
+        <source>The number of the histogram's bins; Auto chooses it from the values</source>
+        <comment>3066</comment>
+        <translation>Die Zahl der Klassen des Histogramms; Auto wählt sie aus den Werten</translation>
+    </message>
+    <message>
+        <extracomment>string 3067</extracomment>
+        <source>Save Report...</source>
+        <comment>3067</comment>
+        <translation>Bericht speichern...</translation>
+    </message>
+    <message>
+        <extracomment>string 3068</extracomment>
+        <source>PDF document (*.pdf)</source>
+        <comment>3068</comment>
+        <translation>PDF-Dokument (*.pdf)</translation>
+    </message>
+    <message>
+        <extracomment>string 3069</extracomment>
+        <source>The report could not be saved.</source>
+        <comment>3069</comment>
+        <translation>Der Bericht konnte nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <extracomment>string 3070</extracomment>
+        <source>Writes a PDF of the run: meter, times, statistics, trend, histogram, limits and capability</source>
+        <comment>3070</comment>
+        <translation>Schreibt ein PDF der Messung: Messgerät, Zeiten, Statistik, Verlauf, Histogramm, Grenzen und Prozessfähigkeit</translation>
+    </message>
+    <message>
+        <extracomment>string 3071</extracomment>
+        <source>Run report</source>
+        <comment>3071</comment>
+        <translation>Messbericht</translation>
+    </message>
+    <message>
+        <extracomment>string 3072</extracomment>
+        <source>Meter:</source>
+        <comment>3072</comment>
+        <translation>Messgerät:</translation>
+    </message>
+    <message>
+        <extracomment>string 3073</extracomment>
+        <source>Port:</source>
+        <comment>3073</comment>
+        <translation>Anschluss:</translation>
+    </message>
+    <message>
+        <extracomment>string 3074</extracomment>
+        <source>Start:</source>
+        <comment>3074</comment>
+        <translation>Beginn:</translation>
+    </message>
+    <message>
+        <extracomment>string 3075</extracomment>
+        <source>End:</source>
+        <comment>3075</comment>
+        <translation>Ende:</translation>
+    </message>
+    <message>
+        <extracomment>string 3076</extracomment>
+        <source>Capture mode:</source>
+        <comment>3076</comment>
+        <translation>Erfassungsart:</translation>
+    </message>
+    <message>
+        <extracomment>string 3077</extracomment>
+        <source>Interval:</source>
+        <comment>3077</comment>
+        <translation>Intervall:</translation>
+    </message>
+    <message>
+        <extracomment>string 3078</extracomment>
+        <source>Count:</source>
+        <comment>3078</comment>
+        <translation>Anzahl:</translation>
+    </message>
+    <message>
+        <extracomment>string 3079</extracomment>
+        <source>Log file:</source>
+        <comment>3079</comment>
+        <translation>Protokolldatei:</translation>
+    </message>
+    <message>
+        <extracomment>string 3080</extracomment>
+        <source>Limits:</source>
+        <comment>3080</comment>
+        <translation>Grenzen:</translation>
+    </message>
+    <message>
+        <extracomment>string 3081</extracomment>
+        <source>%1 s</source>
+        <comment>3081</comment>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <extracomment>string 3082</extracomment>
+        <source>none</source>
+        <comment>3082</comment>
+        <translation>keine</translation>
+    </message>
+    <message>
+        <extracomment>string 3083</extracomment>
+        <source>lower %1, upper %2</source>
+        <comment>3083</comment>
+        <translation>unten %1, oben %2</translation>
+    </message>
+    <message>
+        <extracomment>string 3084</extracomment>
+        <source>Limits and capability</source>
+        <comment>3084</comment>
+        <translation>Grenzen und Prozessfähigkeit</translation>
+    </message>
+    <message>
+        <extracomment>string 3085</extracomment>
+        <source>Made by LyrLogger %1 on %2</source>
+        <comment>3085</comment>
+        <translation>Erstellt mit LyrLogger %1 am %2</translation>
+    </message>
+    <message>
+        <extracomment>string 3090</extracomment>
+        <source>Reviewed from a saved log</source>
+        <comment>3090</comment>
+        <translation>Aus einem gespeicherten Protokoll</translation>
+    </message>
+    <message>
+        <extracomment>string 3091</extracomment>
+        <source>Open Log...</source>
+        <comment>3091</comment>
+        <translation>Protokoll öffnen...</translation>
+    </message>
+    <message>
+        <extracomment>string 3092</extracomment>
+        <source>Opens a saved log to review its readings; a file dropped on the window does the same</source>
+        <comment>3092</comment>
+        <translation>Öffnet ein gespeichertes Protokoll, um seine Messwerte anzusehen; eine auf das Fenster gezogene Datei ebenso</translation>
+    </message>
+    <message>
+        <extracomment>string 3093</extracomment>
+        <source>Logs (*.csv *.txt *.dat);;All files (*)</source>
+        <comment>3093</comment>
+        <translation>Protokolle (*.csv *.txt *.dat);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <extracomment>string 3094</extracomment>
+        <source>Reading %1...</source>
+        <comment>3094</comment>
+        <translation>%1 wird gelesen...</translation>
+    </message>
+    <message>
+        <extracomment>string 3095</extracomment>
+        <source>Readings - %1 (reviewed)</source>
+        <comment>3095</comment>
+        <translation>Messwerte - %1 (gespeichert)</translation>
+    </message>
+    <message>
+        <extracomment>string 3096</extracomment>
+        <source>Reviewing the saved log %1. Start a run to see live readings again.</source>
+        <comment>3096</comment>
+        <translation>Das gespeicherte Protokoll %1 wird angezeigt. Starten Sie eine Messung, um wieder laufende Messwerte zu sehen.</translation>
+    </message>
+    <message>
+        <extracomment>string 3097</extracomment>
+        <source>%1 lines of %2 could not be read and are left out:</source>
+        <comment>3097</comment>
+        <translation>%1 von %2 Zeilen konnten nicht gelesen werden und fehlen:</translation>
+    </message>
+    <message>
+        <extracomment>string 3098</extracomment>
+        <source>line %1: %2</source>
+        <comment>3098</comment>
+        <translation>Zeile %1: %2</translation>
+    </message>
+    <message>
+        <extracomment>string 3099</extracomment>
+        <source>%1 is not a log of LyrLogger or lyrlog: none of its first lines reads as one.</source>
+        <comment>3099</comment>
+        <translation>%1 ist kein Protokoll von LyrLogger oder lyrlog: keine seiner ersten Zeilen lässt sich als solches lesen.</translation>
+    </message>
+    <message>
+        <extracomment>string 3100</extracomment>
+        <source>%1 cannot be opened.</source>
+        <comment>3100</comment>
+        <translation>%1 kann nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <extracomment>string 3101</extracomment>
+        <source>Opening the log was cancelled.</source>
+        <comment>3101</comment>
+        <translation>Das Öffnen des Protokolls wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <extracomment>string 3102</extracomment>
+        <source>Columns of the log</source>
+        <comment>3102</comment>
+        <translation>Spalten des Protokolls</translation>
+    </message>
+    <message>
+        <extracomment>string 3103</extracomment>
+        <source>The columns of this log can be read in more than one way. Choose how its lines are laid out:</source>
+        <comment>3103</comment>
+        <translation>Die Spalten dieses Protokolls lassen sich auf mehr als eine Weise lesen. Wählen Sie, wie seine Zeilen aufgebaut sind:</translation>
+    </message>
+    <message>
+        <extracomment>string 3104</extracomment>
+        <source>Columns:</source>
+        <comment>3104</comment>
+        <translation>Spalten:</translation>
+    </message>
+    <message>
+        <extracomment>string 3107</extracomment>
+        <source>Date</source>
+        <comment>3107</comment>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <extracomment>string 3108</extracomment>
+        <source>Time of day</source>
+        <comment>3108</comment>
+        <translation>Uhrzeit</translation>
+    </message>
+    <message>
+        <extracomment>string 3109</extracomment>
+        <source>comma</source>
+        <comment>3109</comment>
+        <translation>Komma</translation>
+    </message>
+    <message>
+        <extracomment>string 3110</extracomment>
+        <source>semicolon</source>
+        <comment>3110</comment>
+        <translation>Semikolon</translation>
+    </message>
+    <message>
+        <extracomment>string 3111</extracomment>
+        <source>tab</source>
+        <comment>3111</comment>
+        <translation>Tabulator</translation>
+    </message>
+    <message>
+        <extracomment>string 3112</extracomment>
+        <source>space</source>
+        <comment>3112</comment>
+        <translation>Leerzeichen</translation>
+    </message>
+    <message>
+        <extracomment>string 3113</extracomment>
+        <source>point</source>
+        <comment>3113</comment>
+        <translation>Punkt</translation>
+    </message>
+    <message>
+        <extracomment>string 3114</extracomment>
+        <source>%1; separator: %2; decimal mark: %3</source>
+        <comment>3114</comment>
+        <translation>%1; Trennzeichen: %2; Dezimalzeichen: %3</translation>
+    </message>
+    <message>
+        <extracomment>string 3115</extracomment>
+        <source>A log is being opened. Cancel it first, or wait until it is read.</source>
+        <comment>3115</comment>
+        <translation>Ein Protokoll wird gerade geöffnet. Brechen Sie das ab oder warten Sie, bis es gelesen ist.</translation>
+    </message>
+    <message>
         <extracomment>string 3150</extracomment>
         <source>Lab</source>
         <comment>3150</comment>

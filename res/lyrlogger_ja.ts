@@ -1932,6 +1932,366 @@ Cpk:       %3</translation>
         <translation>そのようなファイルはありません</translation>
     </message>
     <message>
+        <extracomment>string 3050</extracomment>
+        <source>Lower limit:</source>
+        <comment>3050</comment>
+        <translation>下限:</translation>
+    </message>
+    <message>
+        <extracomment>string 3051</extracomment>
+        <source>Upper limit:</source>
+        <comment>3051</comment>
+        <translation>上限:</translation>
+    </message>
+    <message>
+        <extracomment>string 3052</extracomment>
+        <source>Bins:</source>
+        <comment>3052</comment>
+        <translation>階級数:</translation>
+    </message>
+    <message>
+        <extracomment>string 3053</extracomment>
+        <source>Auto</source>
+        <comment>3053</comment>
+        <translation>自動</translation>
+    </message>
+    <message>
+        <extracomment>string 3054</extracomment>
+        <source>Outside limits:</source>
+        <comment>3054</comment>
+        <translation>範囲外:</translation>
+    </message>
+    <message>
+        <extracomment>string 3055</extracomment>
+        <source>Cp:</source>
+        <comment>3055</comment>
+        <translation>Cp:</translation>
+    </message>
+    <message>
+        <extracomment>string 3056</extracomment>
+        <source>Cpk:</source>
+        <comment>3056</comment>
+        <translation>Cpk:</translation>
+    </message>
+    <message>
+        <extracomment>string 3057</extracomment>
+        <source>"%1" is not a number. Enter the limit as a number, such as 1.5E-03, or leave it empty for none.</source>
+        <comment>3057</comment>
+        <translation>「%1」は数値ではありません。限界値は 1.5E-03 のような数値で入力するか、限界値なしの場合は空欄にしてください。</translation>
+    </message>
+    <message>
+        <extracomment>string 3058</extracomment>
+        <source>The lower limit lies above the upper limit. Neither is used until the lower is at most the upper.</source>
+        <comment>3058</comment>
+        <translation>下限が上限を超えています。下限が上限以下になるまで、どちらの限界値も使われません。</translation>
+    </message>
+    <message>
+        <extracomment>string 3059</extracomment>
+        <source>about %1</source>
+        <comment>3059</comment>
+        <translation>約 %1</translation>
+    </message>
+    <message>
+        <extracomment>string 3060</extracomment>
+        <source>Readings</source>
+        <comment>3060</comment>
+        <translation>測定数</translation>
+    </message>
+    <message>
+        <extracomment>string 3061</extracomment>
+        <source>Limits</source>
+        <comment>3061</comment>
+        <translation>限界値</translation>
+    </message>
+    <message>
+        <extracomment>string 3062</extracomment>
+        <source>Histogram</source>
+        <comment>3062</comment>
+        <translation>ヒストグラム</translation>
+    </message>
+    <message>
+        <extracomment>string 3063</extracomment>
+        <source>How many captured values fall in each bin, coloured by judgement; the limits are drawn as lines</source>
+        <comment>3063</comment>
+        <translation>各階級に入る取り込み値の数(判定別に色分け)。限界値は線で表示</translation>
+    </message>
+    <message>
+        <extracomment>string 3064</extracomment>
+        <source>Captured values below this number count as outside; empty for no lower limit</source>
+        <comment>3064</comment>
+        <translation>この値より小さい取り込み値は範囲外として数えます。空欄で下限なし</translation>
+    </message>
+    <message>
+        <extracomment>string 3065</extracomment>
+        <source>Captured values above this number count as outside; empty for no upper limit</source>
+        <comment>3065</comment>
+        <translation>この値より大きい取り込み値は範囲外として数えます。空欄で上限なし</translation>
+    </message>
+    <message>
+        <extracomment>string 3066</extracomment>
+        <source>The number of the histogram's bins; Auto chooses it from the values</source>
+        <comment>3066</comment>
+        <translation>ヒストグラムの階級数。自動では値から決めます</translation>
+    </message>
+    <message>
+        <extracomment>string 3067</extracomment>
+        <source>Save Report...</source>
+        <comment>3067</comment>
+        <translation>レポートを保存...</translation>
+    </message>
+    <message>
+        <extracomment>string 3068</extracomment>
+        <source>PDF document (*.pdf)</source>
+        <comment>3068</comment>
+        <translation>PDF 文書 (*.pdf)</translation>
+    </message>
+    <message>
+        <extracomment>string 3069</extracomment>
+        <source>The report could not be saved.</source>
+        <comment>3069</comment>
+        <translation>レポートを保存できませんでした。</translation>
+    </message>
+    <message>
+        <extracomment>string 3070</extracomment>
+        <source>Writes a PDF of the run: meter, times, statistics, trend, histogram, limits and capability</source>
+        <comment>3070</comment>
+        <translation>測定の PDF を書き出します: 測定器、時刻、統計、トレンド、ヒストグラム、限界値と工程能力</translation>
+    </message>
+    <message>
+        <extracomment>string 3071</extracomment>
+        <source>Run report</source>
+        <comment>3071</comment>
+        <translation>測定レポート</translation>
+    </message>
+    <message>
+        <extracomment>string 3072</extracomment>
+        <source>Meter:</source>
+        <comment>3072</comment>
+        <translation>測定器:</translation>
+    </message>
+    <message>
+        <extracomment>string 3073</extracomment>
+        <source>Port:</source>
+        <comment>3073</comment>
+        <translation>ポート:</translation>
+    </message>
+    <message>
+        <extracomment>string 3074</extracomment>
+        <source>Start:</source>
+        <comment>3074</comment>
+        <translation>開始:</translation>
+    </message>
+    <message>
+        <extracomment>string 3075</extracomment>
+        <source>End:</source>
+        <comment>3075</comment>
+        <translation>終了:</translation>
+    </message>
+    <message>
+        <extracomment>string 3076</extracomment>
+        <source>Capture mode:</source>
+        <comment>3076</comment>
+        <translation>取り込み方法:</translation>
+    </message>
+    <message>
+        <extracomment>string 3077</extracomment>
+        <source>Interval:</source>
+        <comment>3077</comment>
+        <translation>間隔:</translation>
+    </message>
+    <message>
+        <extracomment>string 3078</extracomment>
+        <source>Count:</source>
+        <comment>3078</comment>
+        <translation>回数:</translation>
+    </message>
+    <message>
+        <extracomment>string 3079</extracomment>
+        <source>Log file:</source>
+        <comment>3079</comment>
+        <translation>ログファイル:</translation>
+    </message>
+    <message>
+        <extracomment>string 3080</extracomment>
+        <source>Limits:</source>
+        <comment>3080</comment>
+        <translation>限界値:</translation>
+    </message>
+    <message>
+        <extracomment>string 3081</extracomment>
+        <source>%1 s</source>
+        <comment>3081</comment>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <extracomment>string 3082</extracomment>
+        <source>none</source>
+        <comment>3082</comment>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <extracomment>string 3083</extracomment>
+        <source>lower %1, upper %2</source>
+        <comment>3083</comment>
+        <translation>下限 %1、上限 %2</translation>
+    </message>
+    <message>
+        <extracomment>string 3084</extracomment>
+        <source>Limits and capability</source>
+        <comment>3084</comment>
+        <translation>限界値と工程能力</translation>
+    </message>
+    <message>
+        <extracomment>string 3085</extracomment>
+        <source>Made by LyrLogger %1 on %2</source>
+        <comment>3085</comment>
+        <translation>LyrLogger %1 で %2 に作成</translation>
+    </message>
+    <message>
+        <extracomment>string 3090</extracomment>
+        <source>Reviewed from a saved log</source>
+        <comment>3090</comment>
+        <translation>保存済みログから表示</translation>
+    </message>
+    <message>
+        <extracomment>string 3091</extracomment>
+        <source>Open Log...</source>
+        <comment>3091</comment>
+        <translation>ログを開く...</translation>
+    </message>
+    <message>
+        <extracomment>string 3092</extracomment>
+        <source>Opens a saved log to review its readings; a file dropped on the window does the same</source>
+        <comment>3092</comment>
+        <translation>保存済みのログを開いて測定値を見直します。ウィンドウにファイルをドロップしても開けます</translation>
+    </message>
+    <message>
+        <extracomment>string 3093</extracomment>
+        <source>Logs (*.csv *.txt *.dat);;All files (*)</source>
+        <comment>3093</comment>
+        <translation>ログ (*.csv *.txt *.dat);;すべてのファイル (*)</translation>
+    </message>
+    <message>
+        <extracomment>string 3094</extracomment>
+        <source>Reading %1...</source>
+        <comment>3094</comment>
+        <translation>%1 を読み込み中...</translation>
+    </message>
+    <message>
+        <extracomment>string 3095</extracomment>
+        <source>Readings - %1 (reviewed)</source>
+        <comment>3095</comment>
+        <translation>測定値 - %1 (保存済み)</translation>
+    </message>
+    <message>
+        <extracomment>string 3096</extracomment>
+        <source>Reviewing the saved log %1. Start a run to see live readings again.</source>
+        <comment>3096</comment>
+        <translation>保存済みログ %1 を表示しています。測定を開始すると、再び現在の測定値が表示されます。</translation>
+    </message>
+    <message>
+        <extracomment>string 3097</extracomment>
+        <source>%1 lines of %2 could not be read and are left out:</source>
+        <comment>3097</comment>
+        <translation>%2 行中 %1 行が読めなかったため除外しました:</translation>
+    </message>
+    <message>
+        <extracomment>string 3098</extracomment>
+        <source>line %1: %2</source>
+        <comment>3098</comment>
+        <translation>%1 行目: %2</translation>
+    </message>
+    <message>
+        <extracomment>string 3099</extracomment>
+        <source>%1 is not a log of LyrLogger or lyrlog: none of its first lines reads as one.</source>
+        <comment>3099</comment>
+        <translation>%1 は LyrLogger または lyrlog のログではありません: 先頭の行がログとして読めません。</translation>
+    </message>
+    <message>
+        <extracomment>string 3100</extracomment>
+        <source>%1 cannot be opened.</source>
+        <comment>3100</comment>
+        <translation>%1 を開けません。</translation>
+    </message>
+    <message>
+        <extracomment>string 3101</extracomment>
+        <source>Opening the log was cancelled.</source>
+        <comment>3101</comment>
+        <translation>ログを開くのを中止しました。</translation>
+    </message>
+    <message>
+        <extracomment>string 3102</extracomment>
+        <source>Columns of the log</source>
+        <comment>3102</comment>
+        <translation>ログの列</translation>
+    </message>
+    <message>
+        <extracomment>string 3103</extracomment>
+        <source>The columns of this log can be read in more than one way. Choose how its lines are laid out:</source>
+        <comment>3103</comment>
+        <translation>このログの列は複数の読み方ができます。行の構成を選んでください:</translation>
+    </message>
+    <message>
+        <extracomment>string 3104</extracomment>
+        <source>Columns:</source>
+        <comment>3104</comment>
+        <translation>列:</translation>
+    </message>
+    <message>
+        <extracomment>string 3107</extracomment>
+        <source>Date</source>
+        <comment>3107</comment>
+        <translation>日付</translation>
+    </message>
+    <message>
+        <extracomment>string 3108</extracomment>
+        <source>Time of day</source>
+        <comment>3108</comment>
+        <translation>時刻</translation>
+    </message>
+    <message>
+        <extracomment>string 3109</extracomment>
+        <source>comma</source>
+        <comment>3109</comment>
+        <translation>カンマ</translation>
+    </message>
+    <message>
+        <extracomment>string 3110</extracomment>
+        <source>semicolon</source>
+        <comment>3110</comment>
+        <translation>セミコロン</translation>
+    </message>
+    <message>
+        <extracomment>string 3111</extracomment>
+        <source>tab</source>
+        <comment>3111</comment>
+        <translation>タブ</translation>
+    </message>
+    <message>
+        <extracomment>string 3112</extracomment>
+        <source>space</source>
+        <comment>3112</comment>
+        <translation>スペース</translation>
+    </message>
+    <message>
+        <extracomment>string 3113</extracomment>
+        <source>point</source>
+        <comment>3113</comment>
+        <translation>ピリオド</translation>
+    </message>
+    <message>
+        <extracomment>string 3114</extracomment>
+        <source>%1; separator: %2; decimal mark: %3</source>
+        <comment>3114</comment>
+        <translation>%1、区切り文字: %2、小数点: %3</translation>
+    </message>
+    <message>
+        <extracomment>string 3115</extracomment>
+        <source>A log is being opened. Cancel it first, or wait until it is read.</source>
+        <comment>3115</comment>
+        <translation>ログを開いているところです。先に中止するか、読み終わるまでお待ちください。</translation>
+    </message>
+    <message>
         <extracomment>string 3150</extracomment>
         <source>Lab</source>
         <comment>3150</comment>

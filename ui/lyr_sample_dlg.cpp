@@ -627,6 +627,7 @@ bool CLyrSampleDlg::StartLogging(CaptureMethod mode) {
         if (outcome.FailedAt == RunStartOutcome::Step::Connect) StopLogging();
         return false;
     }
+    DescribeRunToReadings(mode);
     return true;
 }
 

@@ -24,6 +24,7 @@
 #include "run/recorders.h"
 #include "ui/framework/dialog.h"
 #include "ui/framework/wait_cursor.h"
+#include "ui/run_report.h"
 
 class QAction;
 class QContextMenuEvent;
@@ -103,6 +104,8 @@ class CLyrSampleDlg : public CDialog, public IRunView {
     std::unique_ptr<CLabWindow> m_pLabWnd;  // every bench on the broker; made on first use
     QRect m_readingsGeometry;               // where the Readings window was; empty: not placed yet
     bool m_bReadingsOpen = false;
+    int m_nHistogramBins = 0;         // the histogram's bars in the Readings window; 0 automatic
+    RunDescription m_runDescription;  // of the last run started, for the report
 
     // ---- Status line (below the specified controls; the window is that much taller) ----
     // Shows `state` with the port, the meter, the target, what was written and the time. A run
@@ -211,6 +214,8 @@ class CLyrSampleDlg : public CDialog, public IRunView {
     // The Readings window's place, in a section of its own after the specified ones.
     void LoadReadingsWindowSettings();
     void SaveReadingsWindowSettings(CIniProfile& profile);
+    // Tells the Readings window (for its report) the meter, port and mode of the run started.
+    void DescribeRunToReadings(CaptureMethod mode);
     // A beep and a note for a capture (a click, ENTER in any window) that cannot be taken.
     void RefuseCapture(unsigned why);
     void UpdateStatusLine();

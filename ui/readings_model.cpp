@@ -37,7 +37,7 @@ QString Localized(QString text, const QString& mark) {
 // The table model
 
 CReadingsModel::CReadingsModel(const CReadingLog& log, QObject* parent)
-    : QAbstractTableModel(parent), m_log(log) {}
+    : QAbstractTableModel(parent), m_log(&log) {}
 
 int CReadingsModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_rows;
@@ -48,7 +48,7 @@ int CReadingsModel::columnCount(const QModelIndex& parent) const {
 }
 
 const LoggedReading& CReadingsModel::Row(int row) const {
-    return m_log.Rows().At(m_first + static_cast<quint64>(row));
+    return m_log->Rows().At(m_first + static_cast<quint64>(row));
 }
 
 QVariant CReadingsModel::data(const QModelIndex& index, int role) const {
@@ -72,7 +72,7 @@ QVariant CReadingsModel::data(const QModelIndex& index, int role) const {
         case ColNumber:
             return r.Captured ? QString::number(r.Number) : QString();
         case ColTime:
-            return RowTime(m_log.StartMs() + r.ElapsedMs);
+            return RowTime(m_log->StartMs() + r.ElapsedMs);
         case ColValue:
             return Localized(r.ValueText(), DecimalMark());
         case ColJudge:
@@ -95,11 +95,21 @@ QVariant CReadingsModel::headerData(int section, Qt::Orientation orientation, in
     return LoadString(kHeaders[section]);
 }
 
+void CReadingsModel::SetLog(const CReadingLog& log) {
+    beginResetModel();
+    m_log = &log;
+    m_generation = log.Generation();
+    m_first = log.Rows().First();
+    m_rows = static_cast<int>(log.Rows().Size());
+    m_total = log.Rows().Total();
+    endResetModel();
+}
+
 int CReadingsModel::Sync() {
-    const CReadingRing<LoggedReading>& rows = m_log.Rows();
-    if (m_generation != m_log.Generation()) {
+    const CReadingRing<LoggedReading>& rows = m_log->Rows();
+    if (m_generation != m_log->Generation()) {
         beginResetModel();
-        m_generation = m_log.Generation();
+        m_generation = m_log->Generation();
         m_first = rows.First();
         m_rows = static_cast<int>(rows.Size());
         m_total = rows.Total();

@@ -22,6 +22,9 @@ class CReadingsModel final : public QAbstractTableModel {
     [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
                                       int role) const override;
 
+    // Shows `log` from now on (the window's reviewed log, or the live one again): the views
+    // start over.
+    void SetLog(const CReadingLog& log);
     // Catches up with the log; returns how many rows moved up out of the top (0 while growing).
     int Sync();
     // The row's cells as the table shows them, joined by tabs.
@@ -30,7 +33,7 @@ class CReadingsModel final : public QAbstractTableModel {
   private:
     [[nodiscard]] const LoggedReading& Row(int row) const;
 
-    const CReadingLog& m_log;
+    const CReadingLog* m_log;  // never null
     quint64 m_generation = 0;
     quint64 m_first = 0;  // log position of row 0
     int m_rows = 0;

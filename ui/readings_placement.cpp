@@ -1,8 +1,13 @@
 // The Readings window of the main window: made on first use, and its place kept in a section
-// of "LyrSample.ini" of its own, after the specified ones.
+// of "LyrSample.ini" of its own, after the specified ones; the operator's limits in another
+// ([LIMITS], run/limit_settings.h).
 #include <algorithm>
 
+#include "link/meter_comm.h"
 #include "record/profile.h"
+#include "res/resource.h"
+#include "res/string_table.h"
+#include "run/limit_settings.h"
 #include "ui/lyr_sample_dlg.h"
 #include "ui/readings_window.h"
 
@@ -20,6 +25,9 @@ void CLyrSampleDlg::OnMenuReadings() {
         m_pReadingsWnd->setWindowIcon(m_hIcon);
         // Its last place, as far as a screen shows it now (a monitor may have gone since).
         m_pReadingsWnd->PlaceAt(m_readingsGeometry);
+        m_pReadingsWnd->SetLimits(m_readingLog.Limits());
+        m_pReadingsWnd->SetHistogramBins(m_nHistogramBins);
+        m_pReadingsWnd->SetRunDescription(m_runDescription);
     }
     m_pReadingsWnd->show();
     m_pReadingsWnd->raise();
@@ -39,6 +47,10 @@ void CLyrSampleDlg::LoadReadingsWindowSettings() {
         m_readingsGeometry =
             QRect(std::clamp(left, -kFar, kFar), std::clamp(top, -kFar, kFar), width, height);
     m_bReadingsOpen = profile.GetProfileInt(kReadingsSection, QStringLiteral("Open"), 0) != 0;
+    m_nHistogramBins =
+        std::clamp(profile.GetProfileInt(kReadingsSection, QStringLiteral("HistogramBins"), 0), 0,
+                   kMaxHistogramBins);
+    m_readingLog.SetLimits(LoadLimitSettings(profile));
 }
 
 void CLyrSampleDlg::SaveReadingsWindowSettings(CIniProfile& profile) {
@@ -51,7 +63,42 @@ void CLyrSampleDlg::SaveReadingsWindowSettings(CIniProfile& profile) {
            profile.WriteProfileInt(kReadingsSection, QStringLiteral("Top"), g.y()) &&
            profile.WriteProfileInt(kReadingsSection, QStringLiteral("Width"), g.width()) &&
            profile.WriteProfileInt(kReadingsSection, QStringLiteral("Height"), g.height()) &&
-           profile.WriteProfileInt(kReadingsSection, QStringLiteral("Open"), open ? 1 : 0));
+           profile.WriteProfileInt(kReadingsSection, QStringLiteral("Open"), open ? 1 : 0) &&
+           profile.WriteProfileInt(kReadingsSection, QStringLiteral("HistogramBins"),
+                                   m_pReadingsWnd->HistogramBins()));
+    // The limits' section is made by the first limits, and kept (emptied) once there.
+    const bool kept =
+        std::any_of(LimitSettingRows().begin(), LimitSettingRows().end(),
+                    [&profile](const LimitSettingRow& row) {
+                        return !profile
+                                    .GetProfileString(LimitSection(), QLatin1String(row.key),
+                                                      QStringLiteral("\n"))
+                                    .startsWith(u'\n');
+                    });
+    if (m_readingLog.Limits().Any() || kept)
+        (void)SaveLimitSettings(profile, m_readingLog.Limits());
+}
+
+void CLyrSampleDlg::DescribeRunToReadings(CaptureMethod mode) {
+    unsigned modeText = IDS_MONITOR;
+    switch (mode) {
+        case CaptureEnterKey:
+            modeText = IDS_CAPTURE_ENTER_KEY;
+            break;
+        case CaptureExtTrigger:
+            modeText = IDS_CAPTURE_EXT_TRIGGER;
+            break;
+        case CaptureInterval:
+            modeText = IDS_CAPTURE_INTERVAL;
+            break;
+        case CaptureMonitor:
+            break;
+    }
+    const CMeterComm& link = TheMeterComm();
+    m_runDescription =
+        RunDescription{MeterOfRun(), m_strMeterPort.isEmpty() ? link.SelectedPort : m_strMeterPort,
+                       LoadString(modeText).remove(u'&')};
+    if (m_pReadingsWnd) m_pReadingsWnd->SetRunDescription(m_runDescription);
 }
 
 }  // namespace lyr

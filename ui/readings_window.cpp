@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <tuple>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>
@@ -17,7 +19,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QColor>
+#include <QDateTime>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -29,19 +34,27 @@
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
+#include <QLineEdit>
+#include <QLineSeries>
 #include <QLocale>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScatterSeries>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStyle>
 #include <QSvgGenerator>
 #include <QTableView>
+#include <QThread>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <QWheelEvent>
@@ -52,7 +65,11 @@
 #include "record/failure_causes.h"
 #include "res/resource.h"
 #include "res/string_table.h"
+#include "res/version.h"
+#include "run/limit_settings.h"
 #include "ui/judge_colors.h"
+#include "ui/log_layout_dlg.h"
+#include "ui/readings_histogram.h"
 #include "ui/readings_trace.h"
 
 namespace lyr {
@@ -73,6 +90,20 @@ constexpr qint64 kChartSpacingMs = 500;
 constexpr int kColumnPixels = 2;
 
 constexpr int kChartMinHeight = 240;
+constexpr int kHistogramMinWidth = 160;
+constexpr qint64 kHistogramSpacingMs = 1000;
+
+// [low, high] widened to the limits, so that the distance to them shows; `any` says whether
+// it held values before. True when it holds any now.
+bool WithLimits(const ValueLimits& limits, bool any, double& low, double& high) {
+    for (const std::optional<double>& limit : {limits.Lower, limits.Upper}) {
+        if (!limit) continue;
+        low = any ? std::min(low, *limit) : *limit;
+        high = any ? std::max(high, *limit) : *limit;
+        any = true;
+    }
+    return any;
+}
 
 // Time left, rounded up: "0:00:00" only once nothing is left.
 QString Duration(double seconds) {
@@ -85,44 +116,28 @@ QString Duration(double seconds) {
 // ---------------------------------------------------------------------------------------------
 // The window
 
-CReadingsWindow::CReadingsWindow(const CReadingLog& log, QWidget* parent)
+CReadingsWindow::CReadingsWindow(CReadingLog& log, QWidget* parent)
     : QWidget(parent, Qt::Window),
-      m_log(log),
+      m_liveLog(log),
       m_model(new CReadingsModel(log, this)),
       m_table(new QTableView),
       m_chartView(new QChartView),
       m_chart(new QChart),
       m_follow(new QCheckBox(LoadString(IDS_FOLLOW))),
-      m_summarised(new QLabel) {
+      m_summarised(new QLabel),
+      m_histogram(new CHistogramView),
+      m_lower(new QLineEdit),
+      m_upper(new QLineEdit),
+      m_limitNote(new QLabel),
+      m_bins(new QSpinBox),
+      m_reviewNote(new QLabel) {
     setWindowTitle(LoadString(IDS_READINGS_TITLE));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     BuildTable();
     BuildChart();
 
-    auto* save = new QPushButton(LoadString(IDS_SAVE_CHART));
-    save->setAccessibleDescription(LoadString(IDS_ACC_SAVE_CHART_DESC));
-    m_follow->setAccessibleDescription(LoadString(IDS_ACC_FOLLOW_DESC));
-    connect(save, &QPushButton::clicked, this, [this] { OnSaveChart(); });
-    m_follow->setChecked(true);
-    connect(m_follow, &QCheckBox::toggled, this, [this](bool on) {
-        if (on) {
-            m_chartDirty = true;
-            Refresh();
-        }
-    });
-    auto* chartBar = new QHBoxLayout;
-    chartBar->addWidget(m_follow);
-    chartBar->addStretch();
-    chartBar->addWidget(save);
-    auto* chartPane = new QWidget;
-    auto* chartLayout = new QVBoxLayout(chartPane);
-    chartLayout->setContentsMargins(0, 0, 0, 0);
-    // Below this the axis titles, the labels and the legend leave the plot no room and every
-    // label is elided.
-    m_chartView->setMinimumHeight(kChartMinHeight);
-    chartLayout->addWidget(m_chartView, 1);
-    chartLayout->addLayout(chartBar);
+    QWidget* chartPane = BuildChartPane();
 
     QScrollArea* statsScroll = BuildStatistics();
 
@@ -152,12 +167,12 @@ CReadingsWindow::CReadingsWindow(const CReadingLog& log, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(split);
     setMinimumSize(layout->minimumSize());
-    resize(960, 680);
+    // The statistics' figures against the limits need three lines more than the meter's alone.
+    resize(960, 740);
 
-    // The keyboard's way through the window: the chart, its two controls, the table.
-    setTabOrder(m_chartView, m_follow);
-    setTabOrder(m_follow, save);
-    setTabOrder(save, m_table);
+    // The keyboard's way through the window: the chart and its controls (BuildChartPane), the
+    // table.
+    setTabOrder(m_bins, m_table);
     // A secondary window: Escape closes it (closing only hides it), as it does a dialog.
     auto* escape = new QAction(this);
     escape->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -165,10 +180,81 @@ CReadingsWindow::CReadingsWindow(const CReadingLog& log, QWidget* parent)
     connect(escape, &QAction::triggered, this, [this] { close(); });
     addAction(escape);
 
+    setAcceptDrops(true);
+    m_chooseLayout = [this](const QStringList& lines,
+                            const std::vector<LogLayout>& candidates) -> std::optional<LogLayout> {
+        CLogLayoutDlg dlg(lines, candidates, this);
+        if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+        return dlg.Chosen();
+    };
+    m_loadTimer.setInterval(kRefreshMs);
+    connect(&m_loadTimer, &QTimer::timeout, this, [this] {
+        const qint64 total = m_loadTotal;
+        // Per mille: a file of gigabytes is beyond an int's bytes.
+        m_loadProgress->setValue(total > 0 ? static_cast<int>(m_loadDone * 1000 / total) : 0);
+    });
+
     m_timer.setInterval(kRefreshMs);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         if (!m_readingClock.isValid() || m_readingClock.elapsed() >= kRefreshMs) Refresh();
     });
+}
+
+QWidget* CReadingsWindow::BuildChartPane() {
+    auto* save = new QPushButton(LoadString(IDS_SAVE_CHART));
+    save->setAccessibleDescription(LoadString(IDS_ACC_SAVE_CHART_DESC));
+    m_follow->setAccessibleDescription(LoadString(IDS_ACC_FOLLOW_DESC));
+    connect(save, &QPushButton::clicked, this, [this] { OnSaveChart(); });
+    m_follow->setChecked(true);
+    connect(m_follow, &QCheckBox::toggled, this, [this](bool on) {
+        if (on) {
+            m_chartDirty = true;
+            Refresh();
+        }
+    });
+    auto* open = new QPushButton(LoadString(IDS_OPEN_LOG));
+    open->setAccessibleDescription(LoadString(IDS_ACC_OPEN_LOG_DESC));
+    connect(open, &QPushButton::clicked, this, [this] { OnOpenLog(); });
+    auto* report = new QPushButton(LoadString(IDS_SAVE_REPORT));
+    report->setAccessibleDescription(LoadString(IDS_ACC_SAVE_REPORT_DESC));
+    connect(report, &QPushButton::clicked, this, [this] { OnSaveReport(); });
+    auto* chartBar = new QHBoxLayout;
+    chartBar->addWidget(m_follow);
+    chartBar->addStretch();
+    chartBar->addWidget(open);
+    chartBar->addWidget(report);
+    chartBar->addWidget(save);
+    auto* chartPane = new QWidget;
+    auto* chartLayout = new QVBoxLayout(chartPane);
+    chartLayout->setContentsMargins(0, 0, 0, 0);
+    // Below this the axis titles, the labels and the legend leave the plot no room and every
+    // label is elided.
+    m_chartView->setMinimumHeight(kChartMinHeight);
+    m_histogram->setMinimumWidth(kHistogramMinWidth);
+    // Nothing in it answers a key: read out by its name, not a stop of TAB.
+    m_histogram->setFocusPolicy(Qt::NoFocus);
+    m_reviewNote->setWordWrap(true);
+    m_reviewNote->hide();
+    chartLayout->addWidget(m_reviewNote);
+    chartLayout->addWidget(BuildLoadBar());
+    auto* plots = new QSplitter(Qt::Horizontal);
+    plots->addWidget(m_chartView);
+    plots->addWidget(BuildLimitPane());
+    plots->setStretchFactor(0, 2);
+    plots->setStretchFactor(1, 1);
+    plots->setChildrenCollapsible(false);
+    chartLayout->addWidget(plots, 1);
+    chartLayout->addLayout(chartBar);
+
+    // The chart, its controls, then the limits and the bars beneath the histogram.
+    setTabOrder(m_chartView, m_follow);
+    setTabOrder(m_follow, open);
+    setTabOrder(open, report);
+    setTabOrder(report, save);
+    setTabOrder(save, m_lower);
+    setTabOrder(m_lower, m_upper);
+    setTabOrder(m_upper, m_bins);
+    return chartPane;
 }
 
 void CReadingsWindow::BuildTable() {
@@ -227,8 +313,12 @@ QScrollArea* CReadingsWindow::BuildStatistics() {
     grid->addWidget(heading, 0, 0, 1, 2);
     statsPane->setAccessibleName(LoadString(IDS_STATISTICS));
     statsPane->setAccessibleDescription(LoadString(IDS_ACC_STATISTICS_DESC));
-    for (unsigned id = IDS_STAT_COUNT; id <= IDS_STAT_TIME_LEFT; ++id) {
-        const int row = static_cast<int>(id - IDS_STAT_COUNT) + 1;
+    // The meter's own figures, then those against the operator's limits beside them.
+    std::vector<unsigned> ids;
+    for (unsigned id = IDS_STAT_COUNT; id <= IDS_STAT_TIME_LEFT; ++id) ids.push_back(id);
+    ids.insert(ids.end(), {IDS_STAT_OUTSIDE, IDS_STAT_CP, IDS_STAT_CPK});
+    for (const unsigned id : ids) {
+        const int row = grid->rowCount();
         auto* caption = new QLabel(LoadString(id));
         grid->addWidget(caption, row, 0);
         auto* value = new QLabel(QStringLiteral("-"));
@@ -242,7 +332,7 @@ QScrollArea* CReadingsWindow::BuildStatistics() {
         value->setMinimumWidth(
             m_table->fontMetrics().horizontalAdvance(QStringLiteral("+0.000000E+000")));
         grid->addWidget(value, row, 1);
-        m_stats.push_back(value);
+        (id <= IDS_STAT_TIME_LEFT ? m_stats : m_capability).push_back(value);
     }
     grid->setRowStretch(grid->rowCount(), 1);
     // A low window scrolls the figures rather than cutting off the last of them.
@@ -322,6 +412,17 @@ void CReadingsWindow::BuildChart() {
         s->attachAxis(m_axisX);
         s->attachAxis(m_axisY);
     }
+    for (QLineSeries*& line : m_trendLimits) {
+        line = new QLineSeries;
+        line->setName(LoadString(IDS_SERIES_LIMITS));
+        line->setPen(QPen(LimitLineColor(), 2, Qt::DashLine));
+        m_chart->addSeries(line);
+        line->attachAxis(m_axisX);
+        line->attachAxis(m_axisY);
+    }
+    // One entry in the legend for both lines.
+    for (QLegendMarker* marker : m_chart->legend()->markers(m_trendLimits[1]))
+        marker->setVisible(false);
     m_axisX->setRange(0.0, 1.0);
     m_axisY->setRange(0.0, 1.0);
     connect(m_axisX, &QValueAxis::rangeChanged, this, [this] { OnAxisRangeChanged(); });
@@ -353,6 +454,8 @@ void CReadingsWindow::hideEvent(QHideEvent* e) {
 }
 
 void CReadingsWindow::Refresh() {
+    // A live run that starts takes the window back from a reviewed log.
+    if (m_reviewed && m_liveLog.Generation() != m_liveGeneration) ShowLive();
     RefreshTable();
     RefreshChart();
 }
@@ -367,7 +470,7 @@ void CReadingsWindow::RefreshTable() {
     else if (moved > 0)
         bar->setValue(bar->value() - moved);  // the same readings stay in view
 
-    const quint64 older = m_log.Rows().First();
+    const quint64 older = Log().Rows().First();
     m_summarised->setVisible(older > 0);
     if (older > 0) m_summarised->setText(LoadString(IDS_OLDER_SUMMARISED).arg(older));
 
@@ -378,15 +481,28 @@ void CReadingsWindow::RefreshChart() {
     m_chartQueued = false;
     m_chartDue = false;
     if ((!m_chartClock.isValid() || m_chartClock.elapsed() >= kChartSpacingMs || m_chartDirty ||
-         m_chartGeneration != m_log.Generation()) &&
-        ChartStale())
+         m_chartGeneration != Log().Generation()) &&
+        ChartStale()) {
         RedrawChart();
+        return;
+    }
+    // A long run's trend is drawn less and less often, but its histogram takes every reading:
+    // it is drawn on its own once a second while readings come (a redraw is 1024 additions).
+    if (Log().Histogram().Count() != m_histogramCount &&
+        (!m_histogramClock.isValid() || m_histogramClock.elapsed() >= kHistogramSpacingMs))
+        RedrawHistogram();
+}
+
+void CReadingsWindow::RedrawHistogram() {
+    m_histogram->Redraw(Log().Histogram(), m_bins->value(), Log().Limits());
+    m_histogramCount = Log().Histogram().Count();
+    m_histogramClock.start();
 }
 
 bool CReadingsWindow::ChartStale() const {
-    const CTrendSeries& trend = m_log.Trend();
+    const CTrendSeries& trend = Log().Trend();
     const int columns = static_cast<int>(m_chart->plotArea().width()) / kColumnPixels;
-    if (m_chartGeneration != m_log.Generation() || m_chartDirty || m_chartColumns != columns)
+    if (m_chartGeneration != Log().Generation() || m_chartDirty || m_chartColumns != columns)
         return true;
     if (trend.Total() == m_chartTotal) return false;
     // New points change the picture once they fill a pixel column of their own: before that
@@ -400,12 +516,12 @@ bool CReadingsWindow::ChartStale() const {
 }
 
 void CReadingsWindow::UpdateStatistics() {
-    const CRunStatistics& s = m_log.Statistics();
+    const CRunStatistics& s = Log().Statistics();
     const QString mark = DecimalMark();
     const ValueNotation& notation = s.Notation();
     QString progress = QStringLiteral("-");
-    if (m_log.Limit() > 0)
-        progress = LoadString(IDS_PROGRESS_FORMAT).arg(s.Count()).arg(m_log.Limit());
+    if (Log().Limit() > 0)
+        progress = LoadString(IDS_PROGRESS_FORMAT).arg(s.Count()).arg(Log().Limit());
     // The figures below are of the numbers alone: when some captures were none, how many were.
     const QString count =
         s.NumericCount() == s.Count()
@@ -425,20 +541,35 @@ void CReadingsWindow::UpdateStatistics() {
             ? Localized(QString::number(s.ReadingsPerSecond(), 'f', 2), mark)
             : QStringLiteral("-"),
         progress,
-        Duration(m_log.SecondsLeft()),
+        Duration(Log().SecondsLeft()),
     };
     static_assert(std::size(texts) == IDS_STAT_TIME_LEFT - IDS_STAT_COUNT + 1);
     for (std::size_t i = 0; i < m_stats.size(); ++i)
         if (m_stats[i]->text() != texts[i]) m_stats[i]->setText(texts[i]);
+
+    const CReadingLog& log = Log();
+    QString outside = QStringLiteral("-");
+    if (log.Limits().Any()) {
+        outside = QString::number(std::llround(log.OutsideCount()));
+        if (!log.OutsideExact()) outside = LoadString(IDS_OUTSIDE_ESTIMATE).arg(outside);
+    }
+    // Capability figures read as ratios: two decimals, whatever the meter's notation.
+    const auto ratio = [&mark](double value) {
+        return std::isfinite(value) ? Localized(QString::number(value, 'f', 2), mark)
+                                    : QStringLiteral("-");
+    };
+    const QString against[] = {outside, ratio(log.Cp()), ratio(log.Cpk())};
+    for (std::size_t i = 0; i < m_capability.size(); ++i)
+        if (m_capability[i]->text() != against[i]) m_capability[i]->setText(against[i]);
 }
 
 void CReadingsWindow::RedrawChart() {
-    const CTrendSeries& trend = m_log.Trend();
+    const CTrendSeries& trend = Log().Trend();
     const int columns = std::max(1, static_cast<int>(m_chart->plotArea().width()) / kColumnPixels);
     double t0 = m_axisX->min();
     double t1 = m_axisX->max();
-    if (m_chartGeneration != m_log.Generation()) {
-        m_chartGeneration = m_log.Generation();
+    if (m_chartGeneration != Log().Generation()) {
+        m_chartGeneration = Log().Generation();
         // A new run: its chart follows it from the start.
         if (!m_follow->isChecked()) m_follow->setChecked(true);
     }
@@ -459,7 +590,9 @@ void CReadingsWindow::RedrawChart() {
     if (m_follow->isChecked()) {
         double low = 0.0;
         double high = 1.0;
-        if (!trend.ValueRange(t0, t1, columns, low, high)) {
+        const bool any =
+            WithLimits(Log().Limits(), trend.ValueRange(t0, t1, columns, low, high), low, high);
+        if (!any) {
             low = 0.0;
             high = 1.0;
         }
@@ -484,6 +617,8 @@ void CReadingsWindow::RedrawChart() {
         // Round tick values the operator can read at a glance, on a range the run fills.
         SetNiceTicks();
     }
+    UpdateTrendLimits();
+    RedrawHistogram();
     m_chartColumns = columns;
     m_chartTotal = trend.Total();
     m_chartLastTime = trend.LastTime();
@@ -525,6 +660,7 @@ void CReadingsWindow::SetNiceTicks() {
 void CReadingsWindow::OnAxisRangeChanged() {
     m_trace->update();  // it maps its points by the axes when it paints
     if (m_settingRange) return;
+    UpdateTrendLimits();
     SetNiceTicks();
     // The operator zoomed or panned: the chart stays where they put it, drawn anew for that
     // range at the next refresh.
@@ -655,8 +791,8 @@ bool CReadingsWindow::SaveChart(const QString& path, QString* cause) {
 }
 
 QString CReadingsWindow::ProposedChartPath() const {
-    const QFileInfo log(m_log.LogPath());
-    if (m_log.LogPath().isEmpty())
+    const QFileInfo log(Log().LogPath());
+    if (Log().LogPath().isEmpty())
         return QDir::home().filePath(LoadString(IDS_READINGS_TITLE) + QStringLiteral(".png"));
     return log.dir().filePath(log.completeBaseName() + QStringLiteral(".png"));
 }
@@ -744,6 +880,382 @@ void CReadingsWindow::RefitToScreen() {
     const QRect fitted = FitToScreen(inner, m_placeScreen, frame, minimumSize());
     m_placeScreen = QRect();
     if (fitted != inner) setGeometry(fitted);
+}
+
+CReadingsWindow::~CReadingsWindow() {
+    // The loader writes into members of this window: it ends before they go.
+    if (m_loader) {
+        m_cancelLoad = true;
+        m_loader->wait();
+    }
+}
+
+QWidget* CReadingsWindow::BuildLoadBar() {
+    m_loadBar = new QWidget;
+    auto* row = new QHBoxLayout(m_loadBar);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_loadLabel = new QLabel;
+    m_loadProgress = new QProgressBar;
+    m_loadProgress->setRange(0, 1000);
+    m_loadProgress->setTextVisible(false);
+    m_loadCancel = new QPushButton(LoadString(IDS_CANCEL));
+    connect(m_loadCancel, &QPushButton::clicked, this, [this] { CancelLoading(); });
+    m_loadProgress->setAccessibleName(m_loadLabel->text());
+    row->addWidget(m_loadLabel);
+    row->addWidget(m_loadProgress, 1);
+    row->addWidget(m_loadCancel);
+    m_loadBar->hide();
+    return m_loadBar;
+}
+
+void CReadingsWindow::OnOpenLog() {
+    const QString dir = m_reviewedPath.isEmpty() ? QFileInfo(ProposedChartPath()).path()
+                                                 : QFileInfo(m_reviewedPath).path();
+    const QString path = QFileDialog::getOpenFileName(this, LoadString(IDS_OPEN_LOG).remove(u'.'),
+                                                      dir, LoadString(IDS_OPEN_LOG_FILTER));
+    if (!path.isEmpty()) OpenLog(path);
+}
+
+void CReadingsWindow::dragEnterEvent(QDragEnterEvent* e) {
+    const QList<QUrl> urls = e->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile()) e->acceptProposedAction();
+}
+
+void CReadingsWindow::dropEvent(QDropEvent* e) {
+    const QList<QUrl> urls = e->mimeData()->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) return;
+    e->acceptProposedAction();
+    // Opened once the drop is over: the source is not kept waiting by a dialog.
+    const QString path = urls.front().toLocalFile();
+    QMetaObject::invokeMethod(
+        this, [this, path] { OpenLog(path); }, Qt::QueuedConnection);
+}
+
+void CReadingsWindow::OpenLog(const QString& path) {
+    if (m_loader) {
+        AfxMessageBox(LoadString(IDS_OPEN_LOG_BUSY), MB_OK);
+        return;
+    }
+    const QString shown = QDir::toNativeSeparators(path);
+    // The first lines only, so the layout can be asked for before the file is read.
+    const LogPreview preview = PreviewLog(path);
+    if (preview.Status == LogReadStatus::Failed) {
+        AfxMessageBox(LoadString(IDS_REVIEW_CANNOT_OPEN).arg(shown), MB_OK,
+                      FileFailureCause(path, preview.Error));
+        return;
+    }
+    if (preview.Status == LogReadStatus::NotALog || preview.Guess.Candidates.empty()) {
+        AfxMessageBox(LoadString(IDS_REVIEW_NOT_A_LOG).arg(shown), MB_OK);
+        return;
+    }
+    LogLayoutHint hint;
+    if (preview.Guess.Ambiguous) {
+        const std::optional<LogLayout> chosen =
+            m_chooseLayout(preview.FirstLines, preview.Guess.Candidates);
+        if (!chosen) return;
+        hint = LogLayoutHint::Exactly(*chosen);
+    } else {
+        hint = LogLayoutHint::Exactly(preview.Guess.Candidates.front());
+    }
+
+    m_loading = std::make_unique<CReadingLog>();
+    m_loading->SetLimits(m_liveLog.Limits());
+    m_loadingPath = path;
+    m_cancelLoad = false;
+    m_loadDone = 0;
+    m_loadTotal = 0;
+    m_loadResult = LogReadResult{};
+    // The thread has the new log and the result to itself until it has finished.
+    m_loader.reset(QThread::create([this, path, hint] {
+        LogReadControl control;
+        control.Progress = [this](qint64 done, qint64 total) {
+            m_loadDone = done;
+            m_loadTotal = total;
+        };
+        control.Cancel = &m_cancelLoad;
+        m_loadResult = ReadLog(path, *m_loading, hint, control);
+    }));
+    connect(
+        m_loader.get(), &QThread::finished, this, [this] { LoadFinished(); }, Qt::QueuedConnection);
+    m_loadLabel->setText(LoadString(IDS_OPEN_LOG_READING).arg(QFileInfo(path).fileName()));
+    m_loadProgress->setAccessibleName(m_loadLabel->text());
+    m_loadProgress->setValue(0);
+    m_loadBar->show();
+    m_loadTimer.start();
+    m_loader->start();
+}
+
+void CReadingsWindow::LoadFinished() {
+    if (!m_loader) return;
+    m_loader->wait();
+    m_loader.reset();
+    m_loadTimer.stop();
+    m_loadBar->hide();
+    std::unique_ptr<CReadingLog> log = std::move(m_loading);
+    const LogReadResult result = std::move(m_loadResult);
+    const QString path = std::exchange(m_loadingPath, QString());
+    const QString shown = QDir::toNativeSeparators(path);
+    switch (result.Status) {
+        case LogReadStatus::Cancelled:
+            AfxMessageBox(LoadString(IDS_REVIEW_CANCELLED), MB_OK);
+            return;
+        case LogReadStatus::Failed:
+            AfxMessageBox(LoadString(IDS_REVIEW_CANNOT_OPEN).arg(shown), MB_OK,
+                          FileFailureCause(path, result.Error));
+            return;
+        case LogReadStatus::NotALog:
+            AfxMessageBox(LoadString(IDS_REVIEW_NOT_A_LOG).arg(shown), MB_OK);
+            return;
+        case LogReadStatus::Read:
+            break;
+    }
+    ShowReviewed(std::move(log), path,
+                 RunDescription{QString(), QString(), LoadString(IDS_MODE_REVIEWED)});
+    if (result.Unreadable == 0) return;
+    // None is left out silently: how many, and the first of them with their line numbers.
+    QStringList named;
+    for (const UnreadableLine& line : result.FirstUnreadable)
+        named << LoadString(IDS_REVIEW_UNREADABLE_LINE).arg(line.Line).arg(line.Text);
+    AfxMessageBox(LoadString(IDS_REVIEW_UNREADABLE).arg(result.Unreadable).arg(result.Lines), MB_OK,
+                  named.join(u'\n'));
+}
+
+RunReport CReadingsWindow::ReportOfRun() const {
+    const CReadingLog& log = Log();
+    const RunDescription& run = m_reviewed ? m_reviewedDescription : m_liveDescription;
+    const auto orDash = [](const QString& text) {
+        return text.isEmpty() ? QStringLiteral("-") : text;
+    };
+    const auto caption = [](unsigned id) { return LoadString(id); };
+    const auto at = [&log](quint32 elapsedMs) {
+        const LocalTime t = LocalTimeFromEpochMs(log.StartMs() + elapsedMs);
+        // A log without dates tells the time of day at most; one without times, nothing.
+        if (!log.Reviewed() || log.Times() == ReadingTimes::Clock) return FormatLogDateTime(t);
+        return log.Times() == ReadingTimes::TimeOfDay ? FormatLogTime(t) : QStringLiteral("-");
+    };
+    const bool any = !log.Rows().Empty();
+    QString count = QString::number(log.Statistics().Count());
+    if (log.Limit() > 0)
+        count = LoadString(IDS_PROGRESS_FORMAT).arg(log.Statistics().Count()).arg(log.Limit());
+    const QString mark = DecimalMark();
+    RunReport report;
+    report.Title = LoadString(IDS_REPORT_TITLE);
+    report.Subtitle = QFileInfo(log.LogPath()).fileName();
+    report.Run = {
+        {caption(IDS_REPORT_METER), orDash(run.Meter)},
+        {caption(IDS_REPORT_PORT), orDash(run.Port)},
+        {caption(IDS_REPORT_START), any ? at(0) : QStringLiteral("-")},
+        {caption(IDS_REPORT_END),
+         any ? at(log.Rows().At(log.Rows().Total() - 1).ElapsedMs) : QStringLiteral("-")},
+        {caption(IDS_REPORT_MODE), orDash(run.Mode)},
+        {caption(IDS_REPORT_INTERVAL),
+         log.IntervalSeconds() > 0.0
+             ? LoadString(IDS_REPORT_SECONDS)
+                   .arg(Localized(QString::number(log.IntervalSeconds(), 'f', 1), mark))
+             : QStringLiteral("-")},
+        {caption(IDS_REPORT_COUNT), count},
+        {caption(IDS_REPORT_LOG), orDash(log.LogPath())},
+    };
+    report.StatisticsHeading = LoadString(IDS_STATISTICS);
+    for (std::size_t i = 0; i < m_stats.size(); ++i)
+        report.Statistics.emplace_back(LoadString(IDS_STAT_COUNT + static_cast<unsigned>(i)),
+                                       m_stats[i]->text());
+    report.CapabilityHeading = LoadString(IDS_REPORT_CAPABILITY);
+    const ValueLimits& limits = log.Limits();
+    const auto limit = [](const QLineEdit* edit) {
+        return edit->text().trimmed().isEmpty() ? LoadString(IDS_REPORT_NO_LIMIT)
+                                                : edit->text().trimmed();
+    };
+    report.Capability.emplace_back(
+        LoadString(IDS_REPORT_LIMITS),
+        limits.Any() ? LoadString(IDS_REPORT_LIMITS_RANGE).arg(limit(m_lower), limit(m_upper))
+                     : LoadString(IDS_REPORT_NO_LIMIT));
+    const unsigned ids[] = {IDS_STAT_OUTSIDE, IDS_STAT_CP, IDS_STAT_CPK};
+    for (std::size_t i = 0; i < m_capability.size(); ++i)
+        report.Capability.emplace_back(LoadString(ids[i]), m_capability[i]->text());
+    report.Trend = m_chartView;
+    report.Histogram = m_histogram;
+    report.Footer =
+        LoadString(IDS_REPORT_MADE)
+            .arg(QLatin1String(res::kVersionText),
+                 FormatLogDateTime(LocalTimeFromEpochMs(QDateTime::currentMSecsSinceEpoch())));
+    return report;
+}
+
+bool CReadingsWindow::SaveReport(const QString& path, QString* cause) {
+    // The figures and the charts as they are now.
+    m_chartDirty = true;
+    Refresh();
+    const QByteArray pdf = RunReportPdf(ReportOfRun());
+    errno = 0;
+    if (!pdf.isEmpty() && WriteWholeFile(path, pdf)) return true;
+    if (cause != nullptr) *cause = FileFailureCause(path, errno);
+    return false;
+}
+
+QString CReadingsWindow::ProposedReportPath() const {
+    QString chart = ProposedChartPath();
+    chart.chop(4);  // ".png"
+    return chart + QStringLiteral(".pdf");
+}
+
+void CReadingsWindow::OnSaveReport() {
+    QString path =
+        QFileDialog::getSaveFileName(this, LoadString(IDS_SAVE_REPORT).remove(u'.'),
+                                     ProposedReportPath(), LoadString(IDS_SAVE_REPORT_FILTER));
+    if (path.isEmpty()) return;
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
+    QString cause;
+    if (!SaveReport(path, &cause)) AfxMessageBox(LoadString(IDS_SAVE_REPORT_FAILED), MB_OK, cause);
+}
+
+void CReadingsWindow::ShowLog(const CReadingLog& log) {
+    m_model->SetLog(log);
+    // Whatever the generations say: another log's chart starts over.
+    m_chartGeneration = ~quint64{0};
+    m_chartDirty = true;
+    m_follow->setChecked(true);
+    Refresh();
+}
+
+void CReadingsWindow::ShowReviewed(std::unique_ptr<CReadingLog> log, const QString& path,
+                                   const RunDescription& description) {
+    // A log read with the limits in use has counted every value against them as it came;
+    // counting again would be an estimate past the points the trend holds.
+    if (log->Limits() != m_liveLog.Limits()) log->SetLimits(m_liveLog.Limits());
+    m_reviewed = std::move(log);
+    m_reviewedPath = path;
+    m_reviewedDescription = description;
+    m_liveGeneration = m_liveLog.Generation();
+    const QString name = QFileInfo(path).fileName();
+    setWindowTitle(LoadString(IDS_REVIEW_TITLE).arg(name));
+    m_reviewNote->setText(LoadString(IDS_REVIEW_STATUS).arg(QDir::toNativeSeparators(path)));
+    m_reviewNote->show();
+    ShowLog(*m_reviewed);
+}
+
+void CReadingsWindow::ShowLive() {
+    setWindowTitle(LoadString(IDS_READINGS_TITLE));
+    m_reviewNote->hide();
+    // The model lets go of the reviewed rows before they go.
+    m_model->SetLog(m_liveLog);
+    m_reviewed.reset();
+    m_reviewedPath.clear();
+    ShowLog(m_liveLog);
+}
+
+const CReadingLog& CReadingsWindow::Log() const { return m_reviewed ? *m_reviewed : m_liveLog; }
+
+QWidget* CReadingsWindow::BuildLimitPane() {
+    // The histogram with what it is drawn by beneath it: the limits and the number of bars.
+    auto* pane = new QWidget;
+    auto* column = new QVBoxLayout(pane);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_histogram, 1);
+    auto* grid = new QGridLayout;
+    const std::pair<QLineEdit*, unsigned> edits[] = {{m_lower, IDS_LIMIT_LOWER},
+                                                     {m_upper, IDS_LIMIT_UPPER}};
+    const unsigned descriptions[] = {IDS_ACC_LIMIT_LOWER_DESC, IDS_ACC_LIMIT_UPPER_DESC};
+    for (std::size_t i = 0; i < std::size(edits); ++i) {
+        auto [edit, caption] = edits[i];
+        auto* label = new QLabel(LoadString(caption));
+        label->setBuddy(edit);
+        edit->setAccessibleName(
+            LoadString(caption).remove(QRegularExpression(QStringLiteral("[:\\x{FF1A}\\s]+$"))));
+        edit->setAccessibleDescription(LoadString(descriptions[i]));
+        // Room for a meter's figure, "+1.0012E-03".
+        edit->setMinimumWidth(
+            edit->fontMetrics().horizontalAdvance(QStringLiteral("+0.00000E-000")) + 12);
+        edit->setMaximumWidth(edit->minimumWidth() * 3 / 2);
+        connect(edit, &QLineEdit::editingFinished, this, [this] { OnLimitEdited(); });
+        grid->addWidget(label, static_cast<int>(i), 0);
+        grid->addWidget(edit, static_cast<int>(i), 1);
+    }
+    auto* binsLabel = new QLabel(LoadString(IDS_HIST_BINS));
+    binsLabel->setBuddy(m_bins);
+    m_bins->setRange(0, kMaxHistogramBins);
+    m_bins->setSpecialValueText(LoadString(IDS_HIST_BINS_AUTO));
+    m_bins->setAccessibleName(
+        LoadString(IDS_HIST_BINS).remove(QRegularExpression(QStringLiteral("[:\\x{FF1A}\\s]+$"))));
+    m_bins->setAccessibleDescription(LoadString(IDS_ACC_BINS_DESC));
+    // The box's text field is what takes the keys: named as the box, for a screen reader.
+    if (auto* field = m_bins->findChild<QLineEdit*>()) {
+        field->setAccessibleName(m_bins->accessibleName());
+        field->setAccessibleDescription(m_bins->accessibleDescription());
+    }
+    connect(m_bins, &QSpinBox::valueChanged, this, [this] { RedrawHistogram(); });
+    grid->addWidget(binsLabel, 2, 0);
+    grid->addWidget(m_bins, 2, 1);
+    // The fields keep a figure's width; the room left goes beside them.
+    grid->setColumnStretch(2, 1);
+    column->addLayout(grid);
+    m_limitNote->setWordWrap(true);
+    m_limitNote->setStyleSheet(QStringLiteral("color: #b00000"));
+    m_limitNote->hide();
+    column->addWidget(m_limitNote);
+    return pane;
+}
+
+void CReadingsWindow::OnLimitEdited() { (void)SetLimitTexts(m_lower->text(), m_upper->text()); }
+
+bool CReadingsWindow::SetLimitTexts(const QString& lower, const QString& upper) {
+    ValueLimits limits;
+    QString refusal;
+    for (const auto& [text, limit] :
+         {std::pair{&lower, &limits.Lower}, std::pair{&upper, &limits.Upper}}) {
+        if (!ParseLimit(*text, *limit) && refusal.isEmpty())
+            refusal = LoadString(IDS_LIMIT_NOT_NUMBER).arg(text->trimmed());
+    }
+    if (refusal.isEmpty() && !limits.Valid()) refusal = LoadString(IDS_LIMITS_CROSSED);
+    m_limitNote->setText(refusal);
+    m_limitNote->setVisible(!refusal.isEmpty());
+    if (!refusal.isEmpty()) return false;
+    if (m_lower->text() != lower) m_lower->setText(lower);
+    if (m_upper->text() != upper) m_upper->setText(upper);
+    if (limits != m_liveLog.Limits()) {
+        m_liveLog.SetLimits(limits);
+        if (m_reviewed) m_reviewed->SetLimits(limits);
+        m_chartDirty = true;
+        Refresh();
+    }
+    return true;
+}
+
+void CReadingsWindow::SetLimits(const ValueLimits& limits) {
+    const QLocale language;
+    const auto text = [&language](const std::optional<double>& limit) {
+        return limit ? language.toString(*limit, 'g', QLocale::FloatingPointShortest) : QString();
+    };
+    m_lower->setText(text(limits.Lower));
+    m_upper->setText(text(limits.Upper));
+    m_limitNote->hide();
+    m_liveLog.SetLimits(limits);
+    if (m_reviewed) m_reviewed->SetLimits(limits);
+    m_chartDirty = true;
+}
+
+void CReadingsWindow::SetHistogramBins(int bins) { m_bins->setValue(bins); }
+
+int CReadingsWindow::HistogramBins() const { return m_bins->value(); }
+
+std::array<double, 2> CReadingsWindow::TrendLimitLines() const {
+    std::array<double, 2> at = {std::numeric_limits<double>::quiet_NaN(),
+                                std::numeric_limits<double>::quiet_NaN()};
+    for (std::size_t i = 0; i < m_trendLimits.size(); ++i)
+        if (m_trendLimits[i]->count() > 0) at[i] = m_trendLimits[i]->at(0).y();
+    return at;
+}
+
+void CReadingsWindow::UpdateTrendLimits() {
+    const ValueLimits& limits = Log().Limits();
+    const std::optional<double> lines[] = {limits.Lower, limits.Upper};
+    for (std::size_t i = 0; i < m_trendLimits.size(); ++i) {
+        if (lines[i])
+            m_trendLimits[i]->replace(
+                QList<QPointF>{{m_axisX->min(), *lines[i]}, {m_axisX->max(), *lines[i]}});
+        else if (m_trendLimits[i]->count() > 0)
+            m_trendLimits[i]->clear();
+    }
 }
 
 void CReadingsWindow::CopySelection() {

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include <QElapsedTimer>
@@ -11,20 +16,31 @@
 #include <QWidget>
 
 #include "measure/reading_log.h"
+#include "review/log_reader.h"
 #include "ui/readings_model.h"
+#include "ui/run_report.h"
 
 class QCheckBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QChart;
 class QChartView;
 class QLabel;
+class QLineEdit;
+class QLineSeries;
+class QProgressBar;
+class QPushButton;
 class QScatterSeries;
 class QScrollArea;
+class QSpinBox;
 class QSplitter;
 class QTableView;
+class QThread;
 class QValueAxis;
 
 namespace lyr {
 
+class CHistogramView;
 class CTraceLine;
 
 // The Readings window: every reading of the run in a table, the captured values as a trend
@@ -35,7 +51,9 @@ class CTraceLine;
 // twice), and not at all while hidden.
 class CReadingsWindow final : public QWidget {
   public:
-    CReadingsWindow(const CReadingLog& log, QWidget* parent);
+    // `log` is the live run's; the window sets the operator's limits on it.
+    CReadingsWindow(CReadingLog& log, QWidget* parent);
+    ~CReadingsWindow() override;
 
     // Catches up with the log now (the timer does it five times a second while shown).
     void Refresh();
@@ -66,6 +84,59 @@ class CReadingsWindow final : public QWidget {
     // Copies the selected rows to the clipboard as tab-separated lines.
     void CopySelection();
 
+    // The operator's limits as typed (empty for none), as the two fields take them when left:
+    // false, the limits unchanged and the note beside them saying why, for a text that is no
+    // number or a lower limit above the upper.
+    bool SetLimitTexts(const QString& lower, const QString& upper);
+    // Shows `limits` in the fields and sets them on the logs (the settings' limits at start).
+    void SetLimits(const ValueLimits& limits);
+    // The histogram's number of bars; 0 chooses it from the values.
+    void SetHistogramBins(int bins);
+    [[nodiscard]] int HistogramBins() const;
+
+    // What the report says of the live run beyond its log: the meter, port and capture mode,
+    // told by the main window when a run starts.
+    void SetRunDescription(const RunDescription& description) { m_liveDescription = description; }
+    // Writes the run report, a PDF, to `path`; on failure `cause` (when given) says why.
+    [[nodiscard]] bool SaveReport(const QString& path, QString* cause = nullptr);
+    [[nodiscard]] QString ProposedReportPath() const;
+
+    // A saved log under review, shown instead of the live run's (which goes on recording
+    // untouched) until the next live run starts or another log is opened; `description` says
+    // what the report says of it.
+    void ShowReviewed(std::unique_ptr<CReadingLog> log, const QString& path,
+                      const RunDescription& description);
+    [[nodiscard]] bool Reviewing() const { return m_reviewed != nullptr; }
+    // The log the window shows: the reviewed one or the live run's.
+    [[nodiscard]] const CReadingLog& Log() const;
+
+    // Opens the saved log at `path` for review. Its layout is worked out from its first lines;
+    // where two layouts read them equally well the operator chooses (the chooser). The file is
+    // read off the window's thread into a reading log of its own, with a progress bar that can
+    // be cancelled; the live run's log, and any run going on, are never touched. Once read it
+    // is shown (ShowReviewed), its unreadable lines counted and the first of them named.
+    void OpenLog(const QString& path);
+    [[nodiscard]] bool Loading() const { return m_loader != nullptr; }
+    void CancelLoading() { m_cancelLoad = true; }
+    // Picks a layout among `candidates` for `lines`; nullopt: the operator cancelled. The
+    // window asks with CLogLayoutDlg unless told otherwise (tests answer for the operator).
+    using LayoutChooser = std::function<std::optional<LogLayout>(
+        const QStringList& lines, const std::vector<LogLayout>& candidates)>;
+    void SetLayoutChooser(LayoutChooser chooser) { m_chooseLayout = std::move(chooser); }
+    [[nodiscard]] QProgressBar* LoadProgress() const { return m_loadProgress; }
+    [[nodiscard]] QPushButton* LoadCancelButton() const { return m_loadCancel; }
+
+    [[nodiscard]] QLineEdit* LowerLimitEdit() const { return m_lower; }
+    [[nodiscard]] QLineEdit* UpperLimitEdit() const { return m_upper; }
+    [[nodiscard]] QLabel* LimitNote() const { return m_limitNote; }
+    [[nodiscard]] QSpinBox* BinsBox() const { return m_bins; }
+    [[nodiscard]] CHistogramView* Histogram() const { return m_histogram; }
+    [[nodiscard]] QLabel* ReviewNote() const { return m_reviewNote; }
+    // The figures against the limits, in the order IDS_STAT_OUTSIDE, IDS_STAT_CP, IDS_STAT_CPK.
+    [[nodiscard]] const std::vector<QLabel*>& CapabilityLabels() const { return m_capability; }
+    // Where the limit lines lie on the trend (NaN for none), for tests.
+    [[nodiscard]] std::array<double, 2> TrendLimitLines() const;
+
     [[nodiscard]] QTableView* Table() const { return m_table; }
     [[nodiscard]] CReadingsModel* Model() const { return m_model; }
     [[nodiscard]] QChartView* ChartView() const { return m_chartView; }
@@ -81,6 +152,9 @@ class CReadingsWindow final : public QWidget {
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // A log file dropped onto the window is opened for review.
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
   private:
     // The table of readings: its columns' widths, the copy action and the following of the
@@ -94,15 +168,37 @@ class CReadingsWindow final : public QWidget {
     void RefreshChart();
     [[nodiscard]] bool ChartStale() const;
     void RedrawChart();
+    void RedrawHistogram();
     void UpdateStatistics();
     void OnSaveChart();
+    void OnSaveReport();
+    void OnOpenLog();
+    // The loader thread has ended: the log it read is shown, or why not is said.
+    void LoadFinished();
+    [[nodiscard]] QWidget* BuildLoadBar();
+    void OnLimitEdited();
+    // The limit lines across the trend's time axis, and the value axis widened to show them.
+    void UpdateTrendLimits();
+    // The chart with the histogram beside it, their controls beneath, and the notes above.
+    [[nodiscard]] QWidget* BuildChartPane();
+    // The histogram, and the limits and its number of bars beneath it.
+    [[nodiscard]] QWidget* BuildLimitPane();
+    // Back to the live run's log (a live run started).
+    void ShowLive();
+    void ShowLog(const CReadingLog& log);
+    [[nodiscard]] RunReport ReportOfRun() const;
     void OnAxisRangeChanged();
     // Ticks at multiples of a round step, as many as the plot area has room for.
     void SetNiceTicks();
     // A key pressed on the chart; true if it zoomed or panned.
     bool ChartKey(int key);
 
-    const CReadingLog& m_log;
+    CReadingLog& m_liveLog;
+    std::unique_ptr<CReadingLog> m_reviewed;  // the saved log under review, if any
+    QString m_reviewedPath;
+    quint64 m_liveGeneration = 0;  // the live log's run when the review began
+    RunDescription m_liveDescription;
+    RunDescription m_reviewedDescription;
     CReadingsModel* m_model;  // owned by this window (Qt parent)
     QTableView* m_table;
     QChartView* m_chartView;
@@ -116,6 +212,31 @@ class CReadingsWindow final : public QWidget {
     QCheckBox* m_follow;
     QLabel* m_summarised;
     std::vector<QLabel*> m_stats;
+    std::vector<QLabel*> m_capability;
+    CHistogramView* m_histogram;                     // owned by this window (Qt parent)
+    quint64 m_histogramCount = 0;                    // the values it showed at its last redraw
+    QElapsedTimer m_histogramClock;                  // since its last redraw
+    std::array<QLineSeries*, 2> m_trendLimits = {};  // lower, upper; owned by m_chart
+    QLineEdit* m_lower;
+    QLineEdit* m_upper;
+    QLabel* m_limitNote;
+    QSpinBox* m_bins;
+    QLabel* m_reviewNote;
+    // Opening a saved log: the thread that reads it, the log it reads into (the thread's alone
+    // until it has finished), its result, and the figures it reports as it goes.
+    std::unique_ptr<QThread> m_loader;
+    std::unique_ptr<CReadingLog> m_loading;
+    LogReadResult m_loadResult;
+    QString m_loadingPath;
+    std::atomic<bool> m_cancelLoad = false;
+    std::atomic<qint64> m_loadDone = 0;
+    std::atomic<qint64> m_loadTotal = 0;
+    QTimer m_loadTimer;  // shows the progress while the thread reads
+    QWidget* m_loadBar = nullptr;
+    QLabel* m_loadLabel = nullptr;
+    QProgressBar* m_loadProgress = nullptr;
+    QPushButton* m_loadCancel = nullptr;
+    LayoutChooser m_chooseLayout;
     QTimer m_timer;
     std::vector<TrendPoint> m_points;
     std::vector<TrendColumn> m_columns;

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
 #include <QChart>
@@ -25,6 +26,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScatterSeries>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
 #include <QValueAxis>
@@ -83,7 +85,8 @@ bool IsInteractive(const QWidget* w) {
            qobject_cast<const QLineEdit*>(w) != nullptr ||
            qobject_cast<const QComboBox*>(w) != nullptr ||
            qobject_cast<const QAbstractItemView*>(w) != nullptr ||
-           qobject_cast<const QGraphicsView*>(w) != nullptr;
+           qobject_cast<const QGraphicsView*>(w) != nullptr ||
+           qobject_cast<const QAbstractSpinBox*>(w) != nullptr;
 }
 
 // The visible controls of a window that a screen reader presents: everything that takes input
@@ -107,7 +110,8 @@ QList<QWidget*> PresentedDescendants(QWidget& window) {
         if (!w->isVisible()) continue;
         bool part = false;
         for (QWidget* p = w->parentWidget(); p != &window && p != nullptr; p = p->parentWidget())
-            part = part || qobject_cast<QAbstractScrollArea*>(p) != nullptr;
+            part = part || qobject_cast<QAbstractScrollArea*>(p) != nullptr ||
+                   qobject_cast<QAbstractSpinBox*>(p) != nullptr;
         if (part) continue;
         const auto* label = qobject_cast<QLabel*>(w);
         if ((label != nullptr && !label->text().isEmpty()) || IsInteractive(w)) controls.append(w);
@@ -235,10 +239,18 @@ TEST_P(Languages, ReadingsWindowIsNamedReachableByTabAndEscapeClosesIt) {
     QWidget* chart = w.ChartView();
     QWidget* follow = w.FollowBox();
     QWidget* save = nullptr;
-    for (auto* b : w.findChildren<QPushButton*>())
+    QWidget* report = nullptr;
+    QWidget* open = nullptr;
+    for (auto* b : w.findChildren<QPushButton*>()) {
         if (b->text() == LoadString(IDS_SAVE_CHART)) save = b;
+        if (b->text() == LoadString(IDS_SAVE_REPORT)) report = b;
+        if (b->text() == LoadString(IDS_OPEN_LOG)) open = b;
+    }
     ASSERT_NE(save, nullptr);
-    ExpectTabReachesEveryControl(w, {chart, follow, save, w.Table()});
+    ASSERT_NE(report, nullptr);
+    ASSERT_NE(open, nullptr);
+    ExpectTabReachesEveryControl(w, {chart, follow, open, report, save, w.LowerLimitEdit(),
+                                     w.UpperLimitEdit(), w.BinsBox(), w.Table()});
     for (const auto& [control, description] :
          {std::pair<QWidget*, unsigned>{chart, IDS_ACC_CHART_DESC},
           {follow, IDS_ACC_FOLLOW_DESC},
