@@ -153,6 +153,11 @@ const LabBench* CLabModel::Find(const QString& name) const {
     return it == m_index.constEnd() ? nullptr : m_benches[*it].get();
 }
 
+LabBench* CLabModel::Find(const QString& name) {
+    const auto it = m_index.constFind(name);
+    return it == m_index.constEnd() ? nullptr : m_benches[*it].get();
+}
+
 LabBench& CLabModel::BenchNamed(const QString& name) {
     const auto it = m_index.constFind(name);
     if (it != m_index.constEnd()) return *m_benches[*it];

@@ -119,6 +119,8 @@ class CLabModel {
         return m_benches;
     }
     [[nodiscard]] const LabBench* Find(const QString& name) const;
+    // The same, for a Readings window that sets limits on the bench's log.
+    [[nodiscard]] LabBench* Find(const QString& name);
     // Messages under the prefix that were not a bench's, or not well formed.
     [[nodiscard]] quint64 Ignored() const { return m_nIgnored; }
     // Every message taken (not ignored).

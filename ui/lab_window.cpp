@@ -214,7 +214,7 @@ void CLabWindow::Refresh() {
 }
 
 CReadingsWindow* CLabWindow::OpenReadings(const QString& bench) {
-    const LabBench* found = m_lab.Find(bench);
+    LabBench* found = m_lab.Find(bench);
     if (found == nullptr) return nullptr;
     std::unique_ptr<CReadingsWindow>& window = m_readings[bench];
     if (!window) {
