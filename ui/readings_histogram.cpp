@@ -54,6 +54,18 @@ const QColor& LimitLineColor() {
     return colour;
 }
 
+void AddLimitLines(QChart* chart, QValueAxis* x, QValueAxis* y,
+                   std::array<QLineSeries*, 2>& lines) {
+    for (QLineSeries*& line : lines) {
+        line = new QLineSeries;
+        line->setName(LoadString(IDS_SERIES_LIMITS));
+        line->setPen(QPen(LimitLineColor(), 2, Qt::DashLine));
+        chart->addSeries(line);
+        line->attachAxis(x);
+        line->attachAxis(y);
+    }
+}
+
 CHistogramView::CHistogramView(QWidget* parent)
     : QChartView(parent),
       m_chart(new QChart),
@@ -96,14 +108,7 @@ CHistogramView::CHistogramView(QWidget* parent)
     m_chart->addSeries(m_outline);
     m_outline->attachAxis(m_axisX);
     m_outline->attachAxis(m_axisY);
-    for (QLineSeries*& line : m_limits) {
-        line = new QLineSeries;
-        line->setName(LoadString(IDS_SERIES_LIMITS));
-        line->setPen(QPen(LimitLineColor(), 2, Qt::DashLine));
-        m_chart->addSeries(line);
-        line->attachAxis(m_axisX);
-        line->attachAxis(m_axisY);
-    }
+    AddLimitLines(m_chart, m_axisX, m_axisY, m_limits);
     m_axisX->setRange(0.0, 1.0);
     m_axisY->setRange(0.0, 1.0);
     // As many ticks as the plot has room for, at any size (the report draws it larger).

@@ -17,6 +17,9 @@ namespace lyr {
 
 // The colour of the operator's limits, on the trend and on the histogram.
 [[nodiscard]] const QColor& LimitLineColor();
+// The two dashed lines of the operator's limits (lower, upper), added to `chart` on its axes;
+// owned by the chart.
+void AddLimitLines(QChart* chart, QValueAxis* x, QValueAxis* y, std::array<QLineSeries*, 2>& lines);
 
 // The Readings window's histogram: the captured values in bars stacked by judgement class (IN,
 // HI or LO, none: the trend's colours), and the operator's limits as upright lines. It is drawn

@@ -412,14 +412,7 @@ void CReadingsWindow::BuildChart() {
         s->attachAxis(m_axisX);
         s->attachAxis(m_axisY);
     }
-    for (QLineSeries*& line : m_trendLimits) {
-        line = new QLineSeries;
-        line->setName(LoadString(IDS_SERIES_LIMITS));
-        line->setPen(QPen(LimitLineColor(), 2, Qt::DashLine));
-        m_chart->addSeries(line);
-        line->attachAxis(m_axisX);
-        line->attachAxis(m_axisY);
-    }
+    AddLimitLines(m_chart, m_axisX, m_axisY, m_trendLimits);
     // One entry in the legend for both lines.
     for (QLegendMarker* marker : m_chart->legend()->markers(m_trendLimits[1]))
         marker->setVisible(false);

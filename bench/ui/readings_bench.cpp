@@ -11,7 +11,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <random>
 #include <vector>
 
 #include <QApplication>
@@ -31,6 +30,7 @@
 #include "support/bench_application.h"
 #include "support/event_loop.h"
 #include "support/process_figures.h"
+#include "support/reading_source.h"
 #include "support/simulator_settings.h"
 #include "ui/lyr_sample_dlg.h"
 #include "ui/readings_window.h"
@@ -38,33 +38,6 @@
 namespace {
 
 using namespace lyr;
-
-// Readings as a meter sends them: values about 1.0E-03, judged against 0.95E-03..1.05E-03, and
-// now and then an overload.
-class ReadingSource {
-  public:
-    ReadingSource() {
-        std::mt19937 random(11);
-        std::normal_distribution<double> value(1.0e-3, 0.04e-3);
-        for (int i = 0; i < 4096; ++i) {
-            const double v = value(random);
-            m_values.push_back(QString::asprintf("%+.4E", v));
-            m_judges.push_back(v > 1.05e-3   ? QStringLiteral("HI")
-                               : v < 0.95e-3 ? QStringLiteral("LO")
-                                             : QStringLiteral("IN"));
-        }
-        m_values[1000] = QStringLiteral("+OL");
-        m_judges[1000] = QStringLiteral("HI");
-    }
-    void AddTo(CReadingLog& log, quint64 n, qint64 timeMs) const {
-        const std::size_t i = n % m_values.size();
-        log.Add(timeMs, m_values[i], m_judges[i], QString(), true, static_cast<quint32>(n + 1));
-    }
-
-  private:
-    std::vector<QString> m_values;
-    std::vector<QString> m_judges;
-};
 
 double Mib(long kib) { return static_cast<double>(kib) / 1024.0; }
 
@@ -116,7 +89,7 @@ int main(int argc, char** argv) {
     // ---- The log and the window at full speed ----
     const long rssBefore = test::ResidentKiB();
     CReadingLog log;
-    const ReadingSource source;
+    const test::ReadingSource source(true);  // with an overload now and then
     QWidget owner;
     CReadingsWindow window(log, &owner);
     window.resize(1000, 700);

@@ -19,6 +19,7 @@
 #include "lyrlog/lyrlog_process.h"
 #include "sim/meter_simulator.h"
 #include "support/event_loop.h"
+#include "support/lab_tuning.h"
 #include "support/logging_run.h"
 #include "support/mqtt_broker.h"
 #include "support/mqtt_publisher.h"
@@ -121,10 +122,7 @@ class LabLyrLogTest : public ::testing::Test {
         ASSERT_TRUE(broker.Start());
         PublishSettings s;
         s.BrokerUrl = broker.Url();
-        LabTuning fast;
-        fast.MinRetryMs = 100;
-        fast.MaxRetryMs = 300;
-        fast.ConnectTimeoutMs = 2000;
+        LabTuning fast = ::lyr::test::FastLabTuning();
         lab = std::make_unique<CLabModel>(s, fast);
         ASSERT_TRUE(lab->Start());
         ASSERT_TRUE(RunEventLoopUntil([&] { return lab->Link() == LabLink::Connected; }, kWaitMs));

@@ -14,6 +14,7 @@
 #include "lab/lab_table.h"
 #include "support/event_loop.h"
 #include "support/fake_bench.h"
+#include "support/lab_tuning.h"
 #include "support/mqtt_broker.h"
 #include "support/mqtt_publisher.h"
 
@@ -320,10 +321,7 @@ TEST(LabModelBroker, BenchesComeFromTheRetainedTopicsAgainAfterABrokerRestart) {
     }
     PublishSettings s;
     s.BrokerUrl = broker.Url();
-    LabTuning fast;
-    fast.MinRetryMs = 100;
-    fast.MaxRetryMs = 300;
-    fast.ConnectTimeoutMs = 2000;
+    LabTuning fast = ::lyr::test::FastLabTuning();
     CLabModel model(s, fast);
     ASSERT_TRUE(model.Start());
     ASSERT_TRUE(test::RunEventLoopUntil([&] { return model.Taken() >= 6; }, kWaitMs));
@@ -372,10 +370,7 @@ TEST(LabModelBroker, ReadsOverTlsWithALoginAndPublishesNothing) {
         f.write("s3cret\n");
     }
     ASSERT_EQ(::chmod(QFile::encodeName(password).constData(), 0600), 0);
-    LabTuning fast;
-    fast.MinRetryMs = 100;
-    fast.MaxRetryMs = 300;
-    fast.ConnectTimeoutMs = 2000;
+    LabTuning fast = ::lyr::test::FastLabTuning();
 
     struct Case {
         const char* why;

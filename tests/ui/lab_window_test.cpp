@@ -19,6 +19,7 @@
 #include "res/catalogues.h"
 #include "support/event_loop.h"
 #include "support/fake_bench.h"
+#include "support/lab_tuning.h"
 #include "support/mqtt_broker.h"
 #include "support/mqtt_publisher.h"
 #include "ui/judge_colors.h"
@@ -124,10 +125,7 @@ class LabWindowTest : public ::testing::Test {
     std::unique_ptr<CLabWindow> OpenLab() {
         PublishSettings s;
         s.BrokerUrl = broker.Url();
-        LabTuning fast;
-        fast.MinRetryMs = 100;
-        fast.MaxRetryMs = 300;
-        fast.ConnectTimeoutMs = 2000;
+        LabTuning fast = ::lyr::test::FastLabTuning();
         auto w = std::make_unique<CLabWindow>(s, nullptr, fast);
         w->show();
         return w;

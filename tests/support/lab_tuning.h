@@ -1,0 +1,17 @@
+#pragma once
+
+#include "lab/lab_model.h"
+
+namespace lyr::test {
+
+// A Lab that gives up an attempt and tries again within a fraction of a second, for tests whose
+// broker comes and goes.
+inline LabTuning FastLabTuning() {
+    LabTuning fast;
+    fast.MinRetryMs = 100;
+    fast.MaxRetryMs = 300;
+    fast.ConnectTimeoutMs = 2000;
+    return fast;
+}
+
+}  // namespace lyr::test
