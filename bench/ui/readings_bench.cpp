@@ -22,11 +22,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include "measure/reading_log.h"
 #include "res/resource.h"
 #include "sim/meter_simulator.h"
+#include "steady_feed.h"
 #include "support/bench_application.h"
 #include "support/event_loop.h"
 #include "support/process_figures.h"
@@ -162,28 +162,12 @@ int main(int argc, char** argv) {
     }
 
     // ---- Steady state: 100 readings a second, the window on its own timer ----
-    QTimer meter;
-    meter.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&meter, &QTimer::timeout, [&] {
-        source.AddTo(log, n, start + static_cast<qint64>(n) * 10);
-        ++n;
-        window.NoteReading();  // as the main window does after each reading
-    });
-    const quint64 steadyFirst = n;
-    const quint64 redrawsBefore = window.RedrawCount();
-    const double cpuBefore = test::ThreadCpuSeconds(pthread_self());
-    QElapsedTimer steady;
-    steady.start();
-    meter.start(10);
-    test::RunEventLoopFor(steadySeconds * 1000);
-    meter.stop();
-    const double wall = static_cast<double>(steady.nsecsElapsed()) / 1e9;
-    const double cpu = test::ThreadCpuSeconds(pthread_self()) - cpuBefore;
+    const bench::SteadyFeed steady =
+        bench::FeedSteadily(window, log, source, n, start, steadySeconds);
     std::printf(
         "steady state, %.0f readings/s for %.0f s with the window open: window thread "
         "%.2f %% of one core   (goal: < 5 %%); chart redraws %.1f/s   (goal: <= ~10)\n",
-        static_cast<double>(n - steadyFirst) / wall, wall, 100.0 * cpu / wall,
-        static_cast<double>(window.RedrawCount() - redrawsBefore) / wall);
+        steady.ReadingsPerS, steady.WallS, 100.0 * steady.CpuShare, steady.RedrawsPerS);
     window.hide();
 
     // ---- Interval run through the whole program ----

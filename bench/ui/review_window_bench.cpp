@@ -17,10 +17,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
-#include <QTimer>
 
 #include "../review/review_log.h"
 #include "measure/reading_log.h"
+#include "steady_feed.h"
 #include "support/bench_application.h"
 #include "support/event_loop.h"
 #include "support/process_figures.h"
@@ -72,28 +72,13 @@ int main(int argc, char** argv) {
             (test::ThreadCpuSeconds(pthread_self()) - cpu) * 1000.0 / kDraws,
             window.Histogram()->Bars().size());
     }
-    QTimer meter;
-    meter.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&meter, &QTimer::timeout, [&] {
-        source.AddTo(log, n, start + static_cast<qint64>(n) * 10);
-        ++n;
-        window.NoteReading();
-    });
-    const quint64 first = n;
-    const quint64 redraws = window.RedrawCount();
-    const double cpuBefore = test::ThreadCpuSeconds(pthread_self());
-    QElapsedTimer steady;
-    steady.start();
-    meter.start(10);
-    test::RunEventLoopFor(steadySeconds * 1000);
-    meter.stop();
-    const double wall = static_cast<double>(steady.nsecsElapsed()) / 1e9;
-    const double cpu = test::ThreadCpuSeconds(pthread_self()) - cpuBefore;
+    const bench::SteadyFeed feed =
+        bench::FeedSteadily(window, log, source, n, start, steadySeconds);
     std::printf(
         "live run with limits, %.0f readings/s for %.0f s after %llu: window thread %.2f %% of "
         "one core with the trend, histogram, Cp and Cpk   (goal: <= 5 %%); redraws %.1f/s\n",
-        static_cast<double>(n - first) / wall, wall, static_cast<unsigned long long>(first),
-        100.0 * cpu / wall, static_cast<double>(window.RedrawCount() - redraws) / wall);
+        feed.ReadingsPerS, feed.WallS, static_cast<unsigned long long>(feed.First),
+        100.0 * feed.CpuShare, feed.RedrawsPerS);
 
     // ---- Open Log on a saved log of all six columns ----
     const QString path = work + QStringLiteral("/review-window-bench.csv");

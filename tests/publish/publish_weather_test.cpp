@@ -76,6 +76,14 @@ QByteArray Last(const MqttSubscriber& sub, const QByteArray& topic) {
     return last;
 }
 
+// Every payload on `topic` in the order heard, a retained one marked: what a failed check shows.
+std::string History(const MqttSubscriber& sub, const QByteArray& topic) {
+    std::string out;
+    for (const MqttSubscriber::Message& m : sub.Messages())
+        if (m.Topic == topic) out += m.Payload.toStdString() + (m.Retained ? "(r) " : " ");
+    return out;
+}
+
 // Waits without running the event loop: the recorder neither reconnects nor publishes meanwhile
 // (the run's readings queue up as events and are saved afterwards, none lost).
 bool WaitOutsideTheLoop(const std::function<bool()>& done, int timeoutMs) {
@@ -196,13 +204,26 @@ TEST_F(PublishWeatherTest, ABrokerStoppedForHalfAMinuteMidRunGetsEveryReading) {
         }
         run->PumpFor(2000);
         ExpectEveryLoggedReadingHeardOnce(sub);
-        // The bench's state and run are retained again, even by a broker that forgot them.
-        EXPECT_EQ(Last(sub, "lyrtest/bench1/status"), "idle");
-        EXPECT_EQ(QJsonDocument::fromJson(Last(sub, "lyrtest/bench1/run"))
-                      .object()
-                      .value(QStringLiteral("run_id"))
-                      .toString(),
-                  publisher->RunId());
+        // The bench's state and run are retained again, even by a broker that forgot them. A
+        // subscriber that comes now hears what the broker retains; the first one's own order of
+        // live and retained copies across its session's return is the broker's affair.
+        MqttSubscriber late(broker.Port(), "lyrtest/bench1/+",
+                            persistence ? "lyr-weather-late-kept" : "lyr-weather-late-forgotten");
+        const auto retainedRunId = [&] {
+            return QJsonDocument::fromJson(Last(late, "lyrtest/bench1/run"))
+                .object()
+                .value(QStringLiteral("run_id"))
+                .toString();
+        };
+        EXPECT_TRUE(run->PumpUntil(
+            [&] {
+                return Last(late, "lyrtest/bench1/status") == "idle" &&
+                       retainedRunId() == publisher->RunId();
+            },
+            10000))
+            << "status " << History(late, "lyrtest/bench1/status")
+            << "; the first subscriber heard " << History(sub, "lyrtest/bench1/status") << "; run "
+            << retainedRunId().toStdString();
         run.reset();
         publisher.reset();
         QFile::remove(logPath);
