@@ -132,7 +132,7 @@ QString FormatPercent(double percent, QStringView decimalMark) {
     return text + QStringLiteral(" %");
 }
 
-void CRunStatistics::Add(QStringView valueText, ::lyr::Judgement judgement, quint32 elapsedMs) {
+void CRunStatistics::Add(QStringView valueText, ::lyr::Judgement judgement, qint64 elapsedMs) {
     const double value = ReadingValueOf(valueText);
     if (std::isfinite(value)) NoteNotation(valueText);
     Add(value, judgement, elapsedMs);
@@ -152,7 +152,7 @@ void CRunStatistics::NoteNotation(QStringView valueText) {
     m_notation.Plus = m_notation.Plus || notation.Plus;
 }
 
-void CRunStatistics::Add(double value, ::lyr::Judgement judgement, quint32 elapsedMs) {
+void CRunStatistics::Add(double value, ::lyr::Judgement judgement, qint64 elapsedMs) {
     if (m_count == 0) m_firstMs = elapsedMs;
     m_lastMs = elapsedMs;
     ++m_count;
@@ -436,8 +436,7 @@ void CReadingLog::Start(qint64 startMs, quint32 limit, double intervalSeconds,
 void CReadingLog::Add(qint64 timeMs, QStringView value, QStringView judge, QStringView temperature,
                       bool captured, quint32 number) {
     LoggedReading row;
-    const qint64 elapsed = std::clamp<qint64>(timeMs - m_startMs, 0, 0xFFFFFFFF);
-    row.ElapsedMs = static_cast<quint32>(elapsed);
+    row.SetElapsedMs(timeMs - m_startMs);
     row.Judgement = JudgementOf(judge);
     StoreText(row.Value, value);
     StoreText(row.Judge, judge);
@@ -456,7 +455,7 @@ bool CReadingLog::MarkLastCaptured(quint32 number, qint64 timeMs) {
     if (row.Captured) return false;
     row.Captured = true;
     row.Number = number;
-    row.ElapsedMs = static_cast<quint32>(std::clamp<qint64>(timeMs - m_startMs, 0, 0xFFFFFFFF));
+    row.SetElapsedMs(timeMs - m_startMs);
     Capture(row, row.ValueText());
     return true;
 }
@@ -464,9 +463,10 @@ bool CReadingLog::MarkLastCaptured(quint32 number, qint64 timeMs) {
 void CReadingLog::Capture(const LoggedReading& row, QStringView valueText) {
     const double value = ReadingValueOf(valueText);
     if (std::isfinite(value)) m_stats.NoteNotation(valueText);
-    m_stats.Add(value, row.Judgement, row.ElapsedMs);
+    m_stats.Add(value, row.Judgement, row.ElapsedMs());
     if (!std::isfinite(value)) return;
-    m_trend.Add(TrendPoint{row.ElapsedMs / 1000.0, value, row.Judgement, m_gapPending});
+    m_trend.Add(TrendPoint{static_cast<double>(row.ElapsedMs()) / 1000.0, value, row.Judgement,
+                           m_gapPending});
     m_histogram.Add(value, static_cast<HistogramClass>(TrendClassOf(row.Judgement)));
     if (m_limits.Below(value) || m_limits.Above(value)) ++m_outside;
     m_gapPending = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -67,14 +68,29 @@ struct LoggedReading {
     static constexpr std::size_t JudgeSize = 4;
     static constexpr std::size_t TemperatureSize = 8;
 
-    quint32 ElapsedMs = 0;  // since the run's start; 49 days fit
-    quint32 Number = 0;     // the capture's number as the log writes it; 0 when only shown
+    // The time since the run's start, in milliseconds, as 48 bits split around the fields
+    // below: 32 bits alone end after 49.7 days, a run a lab leaves going over a summer, and the
+    // two bytes that would otherwise be padding carry it to 8 900 years without a larger row.
+    static constexpr qint64 MaxElapsedMs = (qint64{1} << 48) - 1;
+
+    quint32 ElapsedLow = 0;
+    quint32 Number = 0;  // the capture's number as the log writes it; 0 when only shown
     ::lyr::Judgement Judgement = Judgement::None;
     bool Captured = false;
+    quint16 ElapsedHigh = 0;
     std::array<char, ValueSize> Value = {};  // zero-terminated unless full
     std::array<char, JudgeSize> Judge = {};
     std::array<char, TemperatureSize> Temperature = {};
 
+    [[nodiscard]] qint64 ElapsedMs() const {
+        return static_cast<qint64>(ElapsedHigh) << 32 | static_cast<qint64>(ElapsedLow);
+    }
+    // `ms` clamped to 0..MaxElapsedMs: a clock set back before the start counts as the start.
+    void SetElapsedMs(qint64 ms) {
+        const auto kept = static_cast<quint64>(std::clamp<qint64>(ms, 0, MaxElapsedMs));
+        ElapsedLow = static_cast<quint32>(kept);
+        ElapsedHigh = static_cast<quint16>(kept >> 32);
+    }
     [[nodiscard]] QString ValueText() const;
     [[nodiscard]] QString JudgeText() const;
     [[nodiscard]] QString TemperatureText() const;
@@ -113,9 +129,9 @@ struct ValueNotation {
 // scaling), so no step can overflow for finite readings, up to +-1.7E308.
 class CRunStatistics {
   public:
-    void Add(double value, ::lyr::Judgement judgement, quint32 elapsedMs);
+    void Add(double value, ::lyr::Judgement judgement, qint64 elapsedMs);
     // A reading as its text: its value, and its notation when it is a number.
-    void Add(QStringView valueText, ::lyr::Judgement judgement, quint32 elapsedMs);
+    void Add(QStringView valueText, ::lyr::Judgement judgement, qint64 elapsedMs);
     // Takes the notation of `valueText`, a reading that is a number, into Notation().
     void NoteNotation(QStringView valueText);
 
@@ -134,8 +150,8 @@ class CRunStatistics {
     [[nodiscard]] double YieldPercent() const;
     // Captured readings per second between the first and the last capture; NaN below two.
     [[nodiscard]] double ReadingsPerSecond() const;
-    [[nodiscard]] quint32 FirstElapsedMs() const { return m_firstMs; }
-    [[nodiscard]] quint32 LastElapsedMs() const { return m_lastMs; }
+    [[nodiscard]] qint64 FirstElapsedMs() const { return m_firstMs; }
+    [[nodiscard]] qint64 LastElapsedMs() const { return m_lastMs; }
     // The notation of the numeric readings given as texts: the finest of them.
     [[nodiscard]] const ValueNotation& Notation() const { return m_notation; }
 
@@ -154,8 +170,8 @@ class CRunStatistics {
     quint64 m_hi = 0;
     quint64 m_in = 0;
     quint64 m_lo = 0;
-    quint32 m_firstMs = 0;
-    quint32 m_lastMs = 0;
+    qint64 m_firstMs = 0;
+    qint64 m_lastMs = 0;
 };
 
 // A point of the trend: elapsed seconds, value, judgement. Gap: the run waited for its meter

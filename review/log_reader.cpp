@@ -31,7 +31,6 @@ constexpr qint64 kDayMs = 86'400'000;
 // A time of day that steps back by more than this is the next day's: a clock set back (a
 // summer time's end) steps back by an hour.
 constexpr qint64 kNewDayStepMs = kDayMs / 2;
-constexpr qint64 kMaxElapsedMs = 0xFFFFFFFF;
 
 struct OpenedLog {
     FileDescriptor Fd;
@@ -191,7 +190,9 @@ class CReviewClock {
         qint64 t = 0;
         switch (m_times) {
             case ReadingTimes::Numbers:
-                t = static_cast<qint64>(std::min<quint64>(ordinal, kMaxElapsedMs / 1000)) * 1000;
+                t = static_cast<qint64>(
+                        std::min<quint64>(ordinal, LoggedReading::MaxElapsedMs / 1000)) *
+                    1000;
                 break;
             case ReadingTimes::Clock:
                 t = HourMs(r) + (r.SecondOfDay % 3600) * qint64{1000};

@@ -72,7 +72,7 @@ QVariant CReadingsModel::data(const QModelIndex& index, int role) const {
         case ColNumber:
             return r.Captured ? QString::number(r.Number) : QString();
         case ColTime:
-            return RowTime(m_log->StartMs() + r.ElapsedMs);
+            return RowTime(m_log->StartMs() + r.ElapsedMs());
         case ColValue:
             return Localized(r.ValueText(), DecimalMark());
         case ColJudge:

@@ -1020,7 +1020,7 @@ RunReport CReadingsWindow::ReportOfRun() const {
         return text.isEmpty() ? QStringLiteral("-") : text;
     };
     const auto caption = [](unsigned id) { return LoadString(id); };
-    const auto at = [&log](quint32 elapsedMs) {
+    const auto at = [&log](qint64 elapsedMs) {
         const LocalTime t = LocalTimeFromEpochMs(log.StartMs() + elapsedMs);
         // A log without dates tells the time of day at most; one without times, nothing.
         if (!log.Reviewed() || log.Times() == ReadingTimes::Clock) return FormatLogDateTime(t);
@@ -1039,7 +1039,7 @@ RunReport CReadingsWindow::ReportOfRun() const {
         {caption(IDS_REPORT_PORT), orDash(run.Port)},
         {caption(IDS_REPORT_START), any ? at(0) : QStringLiteral("-")},
         {caption(IDS_REPORT_END),
-         any ? at(log.Rows().At(log.Rows().Total() - 1).ElapsedMs) : QStringLiteral("-")},
+         any ? at(log.Rows().At(log.Rows().Total() - 1).ElapsedMs()) : QStringLiteral("-")},
         {caption(IDS_REPORT_MODE), orDash(run.Mode)},
         {caption(IDS_REPORT_INTERVAL),
          log.IntervalSeconds() > 0.0

@@ -98,7 +98,7 @@ TEST(ReadingLog, StatisticsOfCapturedReadingsMatchTwoPassFigures) {
     EXPECT_EQ(overload.ValueText(), u"+OL");
     EXPECT_EQ(overload.JudgeText(), u"HI");
     EXPECT_EQ(overload.TemperatureText(), u"23.5");
-    EXPECT_EQ(overload.ElapsedMs, 40u);
+    EXPECT_EQ(overload.ElapsedMs(), 40);
     // Only numbers go into the trend.
     EXPECT_EQ(log.Trend().Total(), static_cast<quint64>(e.numeric));
 }
@@ -163,13 +163,35 @@ TEST(ReadingLog, CaptureButtonMarksTheReadingOnDisplay) {
     // Captured 980 ms after it was shown: the reading takes the time its line was written with.
     EXPECT_TRUE(log.MarkLastCaptured(1, 1000));
     EXPECT_FALSE(log.MarkLastCaptured(2, 1010));  // the same reading twice
-    EXPECT_EQ(log.Rows().At(1).ElapsedMs, 1000u);
+    EXPECT_EQ(log.Rows().At(1).ElapsedMs(), 1000);
     EXPECT_EQ(log.Rows().At(1).Number, 1u);
     EXPECT_TRUE(log.Rows().At(1).Captured);
     EXPECT_FALSE(log.Rows().At(0).Captured);
     EXPECT_EQ(log.Statistics().Count(), 1u);
     EXPECT_EQ(log.Statistics().InCount(), 1u);
     EXPECT_DOUBLE_EQ(log.Statistics().Mean(), 3.0);
+}
+
+// Interval logging left going over a summer: the table's times, the trend and the rate go on
+// past the 49.7 days that milliseconds in 32 bits hold.
+TEST(ReadingLog, ARunPastFortyNineDaysKeepsItsTimes) {
+    constexpr qint64 kDayMs = 86'400'000;
+    const qint64 start = 1'700'000'000'000;
+    CReadingLog log;
+    log.Start(start);
+    for (int day = 0; day < 60; ++day)
+        log.Add(start + day * kDayMs, u"+1.0000E-03", u"IN", u"", true,
+                static_cast<quint32>(day + 1));
+    EXPECT_EQ(log.Rows().At(59).ElapsedMs(), 59 * kDayMs);
+    EXPECT_EQ(log.Statistics().LastElapsedMs(), 59 * kDayMs);
+    EXPECT_DOUBLE_EQ(log.Statistics().ReadingsPerSecond(), 1.0 / 86400.0);
+    EXPECT_DOUBLE_EQ(log.Trend().LastTime(), 59.0 * 86400.0);
+
+    // A clock set back before the start counts as the start; the far end holds.
+    log.Add(start - 5000, u"+1.0000E-03", u"IN", u"", false, 0);
+    EXPECT_EQ(log.Rows().At(60).ElapsedMs(), 0);
+    log.Add(start + LoggedReading::MaxElapsedMs + 1, u"+1.0000E-03", u"IN", u"", false, 0);
+    EXPECT_EQ(log.Rows().At(61).ElapsedMs(), LoggedReading::MaxElapsedMs);
 }
 
 TEST(ReadingLog, StartEmptiesTheLogForTheNextRun) {

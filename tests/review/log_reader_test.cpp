@@ -72,8 +72,10 @@ class LogReaderTest : public ::testing::Test {
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     // Writes kReadings with record/text_log as a run of the window would, `runs` times into the
-    // same file (each run numbering from 1 again); gives the path.
-    QString Write(const LogLayout& layout, const QString& extension, int runs = 1) {
+    // same file (each run numbering from 1 again), the writer's clock going `stepSeconds` a
+    // line; gives the path.
+    QString Write(const LogLayout& layout, const QString& extension, int runs = 1,
+                  qint64 stepSeconds = 1) {
         const QString path = dir.filePath(QStringLiteral("log%1.%2").arg(++m_files).arg(extension));
         CRecordView view;
         CSettingData& s = view.m_settings;
@@ -85,8 +87,8 @@ class LogReaderTest : public ::testing::Test {
         s.Separator = layout.Separator;
         s.Decimal = layout.Decimal;
         s.FileExtension = extension;
-        int second = 0;
-        view.m_clock = [&second] { return LocalOf(kFirstLine.addSecs(second++)); };
+        qint64 line = 0;
+        view.m_clock = [&] { return LocalOf(kFirstLine.addSecs(stepSeconds * line++)); };
         for (int run = 0; run < runs; ++run) {
             EXPECT_TRUE(view.OpenLogFile(path));
             int index = 0;
@@ -129,8 +131,9 @@ void ExpectReadingsOf(const CReadingLog& log, const LogLayout& layout, int runs)
                   layout.Columns.Temperature ? QLatin1String(r.temperature) : QString());
         EXPECT_EQ(row.Number, layout.Columns.Index ? i % perRun + 1 : i + 1);
         // The writer's clock went a second a line; without times, the place in the file.
-        const quint64 expectedMs = layout.Columns.Time ? i * 1000 : (i + 1) * 1000;
-        EXPECT_EQ(row.ElapsedMs, expectedMs);
+        const auto expectedMs =
+            static_cast<qint64>(layout.Columns.Time ? i * 1000 : (i + 1) * 1000);
+        EXPECT_EQ(row.ElapsedMs(), expectedMs);
     }
     const ReadingTimes times = !layout.Columns.Time  ? ReadingTimes::Numbers
                                : layout.Columns.Date ? ReadingTimes::Clock
@@ -226,6 +229,21 @@ TEST_F(LogReaderTest, AppendedRunsFollowEachOtherWithAGapInTheTrend) {
     int gaps = 0;
     for (const TrendColumn& c : columns) gaps += c.Gap ? 1 : 0;
     EXPECT_EQ(gaps, 1);
+}
+
+// A log kept over a summer: its last readings stay at their times, past the 49.7 days that
+// milliseconds in 32 bits hold.
+TEST_F(LogReaderTest, ALogOverSixtyDaysKeepsItsTimes) {
+    const LogLayout layout = DefaultLayout();  // with dates and times
+    constexpr qint64 kTenDaysS = 10 * 86400;
+    const QString path = Write(layout, QStringLiteral("csv"), 1, kTenDaysS);
+    CReadingLog log(100, 100);
+    ASSERT_EQ(ReadLog(path, log).Status, LogReadStatus::Read);
+    ASSERT_EQ(log.Rows().Size(), std::size(kReadings));
+    EXPECT_EQ(log.Times(), ReadingTimes::Clock);
+    for (quint64 i = 0; i < log.Rows().Size(); ++i)
+        EXPECT_EQ(log.Rows().At(i).ElapsedMs(), static_cast<qint64>(i) * kTenDaysS * 1000) << i;
+    EXPECT_EQ(log.Statistics().LastElapsedMs(), 60 * 86'400'000LL);
 }
 
 // Lines no reading can be made of are counted, the first five named with their line numbers

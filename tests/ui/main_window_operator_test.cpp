@@ -273,7 +273,7 @@ TEST_F(OperatorTest, ACaptureHasTheSameTimeInTheLogAndInTheReadingsWindow) {
     QStringList shown;
     for (quint64 i = rows.First(); i < rows.Total(); ++i)
         if (const LoggedReading& row = rows.At(i); row.Captured)
-            shown << QDateTime::fromMSecsSinceEpoch(Dlg().m_readingLog.StartMs() + row.ElapsedMs)
+            shown << QDateTime::fromMSecsSinceEpoch(Dlg().m_readingLog.StartMs() + row.ElapsedMs())
                          .toString(QStringLiteral("HH:mm:ss"));
     EXPECT_EQ(shown, QStringList{logged});
 }
