@@ -7,9 +7,14 @@
 namespace lyr {
 
 Judgement JudgementOf(QStringView text) {
-    if (text == u"HI") return Judgement::Hi;
-    if (text == u"IN") return Judgement::In;
-    if (text == u"LO") return Judgement::Lo;
+    // Once per reading, live and for every line of a reviewed log: two characters looked at
+    // instead of three string compares.
+    if (text.size() != 2) return Judgement::None;
+    const char16_t first = text[0].unicode();
+    const char16_t second = text[1].unicode();
+    if (first == u'H' && second == u'I') return Judgement::Hi;
+    if (first == u'I' && second == u'N') return Judgement::In;
+    if (first == u'L' && second == u'O') return Judgement::Lo;
     return Judgement::None;
 }
 

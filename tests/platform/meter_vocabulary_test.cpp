@@ -32,6 +32,9 @@ TEST(MeterVocabularyTest, OnlyTheMetersExactJudgementTextsCount) {
         {u"Hi", Judgement::None, JudgeColorWhite},
         {u"INX", Judgement::None, JudgeColorWhite},
         {u"I", Judgement::None, JudgeColorWhite},
+        // One judgement's first letter with another's second.
+        {u"HN", Judgement::None, JudgeColorWhite},
+        {u"LI", Judgement::None, JudgeColorWhite},
         // The placeholders and the judgement of a reply without one.
         {u"", Judgement::None, JudgeColorWhite},
         {u"--", Judgement::None, JudgeColorWhite},
