@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <map>
-#include <set>
 
 #include <QDateTime>
 #include <QFile>
@@ -28,39 +27,6 @@ using test::MqttSubscriber;
 using test::RunEventLoopUntil;
 
 constexpr int kWaitMs = 15000;
-
-// What the consumer holds after de-duplication: each reading once, in the order first received.
-struct Received {
-    QString RunId;
-    int Capture = 0;
-    QString ValueText;
-    QString Judgement;
-};
-
-std::vector<Received> Deduplicated(const MqttSubscriber& sub) {
-    std::vector<Received> out;
-    std::set<std::tuple<QString, QString, int>> seen;
-    for (const auto& m : sub.Messages()) {
-        if (!m.Topic.endsWith("/reading")) continue;
-        const QJsonObject o = QJsonDocument::fromJson(m.Payload).object();
-        const auto key = std::make_tuple(o.value(QStringLiteral("serial")).toString(),
-                                         o.value(QStringLiteral("run_id")).toString(),
-                                         o.value(QStringLiteral("capture")).toInt());
-        if (!seen.insert(key).second) continue;
-        out.push_back({std::get<1>(key), std::get<2>(key),
-                       o.value(QStringLiteral("value_text")).toString(),
-                       o.value(QStringLiteral("judgement")).toString()});
-    }
-    return out;
-}
-
-// The last payload on `topic` (the retained state or run).
-QByteArray Last(const MqttSubscriber& sub, const QByteArray& topic) {
-    QByteArray last;
-    for (const auto& m : sub.Messages())
-        if (m.Topic == topic) last = m.Payload;
-    return last;
-}
 
 // The readings a test saves: numbers 1..n, with texts as meters send them, an overload and a
 // reply without a judgement among them.
@@ -126,8 +92,8 @@ class PublishBrokerTest : public ::testing::Test {
     // The consumer received exactly readings 1..n of `runId`, in order, with their texts.
     static void ExpectDelivered(const MqttSubscriber& sub, const QString& runId, int n) {
         const bool all = RunEventLoopUntil(
-            [&] { return static_cast<int>(Deduplicated(sub).size()) >= n; }, kWaitMs);
-        const std::vector<Received> got = Deduplicated(sub);
+            [&] { return static_cast<int>(sub.Readings().size()) >= n; }, kWaitMs);
+        const std::vector<MqttSubscriber::Reading> got = sub.Readings();
         ASSERT_TRUE(all) << got.size() << " of " << n;
         ASSERT_EQ(static_cast<int>(got.size()), n);
         for (int i = 0; i < n; ++i) {
@@ -160,17 +126,17 @@ TEST_F(PublishBrokerTest, EveryReadingArrivesOnceInOrderWithItsTextsAndTheBenchI
     Save(*p, 1, 40);
     ExpectDelivered(sub, p->RunId(), 40);
     EXPECT_TRUE(RunEventLoopUntil([&] { return p->Waiting() == 0; }, kWaitMs));
-    EXPECT_EQ(Last(sub, "lyrtest/bench1/status"), "running");
-    const QJsonObject run = QJsonDocument::fromJson(Last(sub, "lyrtest/bench1/run")).object();
+    EXPECT_EQ(sub.Last("lyrtest/bench1/status"), "running");
+    const QJsonObject run = QJsonDocument::fromJson(sub.Last("lyrtest/bench1/run")).object();
     EXPECT_EQ(run.value(QStringLiteral("run_id")).toString(), p->RunId());
     EXPECT_EQ(run.value(QStringLiteral("log")).toString(), QStringLiteral("/tmp/log.csv"));
 
     p->OnRunEnded(RunEnd::Stopped);
     EXPECT_TRUE(
-        RunEventLoopUntil([&] { return Last(sub, "lyrtest/bench1/status") == "idle"; }, kWaitMs));
+        RunEventLoopUntil([&] { return sub.Last("lyrtest/bench1/status") == "idle"; }, kWaitMs));
     p.reset();
-    EXPECT_TRUE(RunEventLoopUntil([&] { return Last(sub, "lyrtest/bench1/status") == "offline"; },
-                                  kWaitMs));
+    EXPECT_TRUE(
+        RunEventLoopUntil([&] { return sub.Last("lyrtest/bench1/status") == "offline"; }, kWaitMs));
 }
 
 // The retained run tells how the run ended, so that a supervisor who looks later sees an error;
@@ -183,7 +149,7 @@ TEST_F(PublishBrokerTest, TheRetainedRunSaysHowTheRunEnded) {
     ASSERT_TRUE(p->Start());
     ASSERT_TRUE(RunEventLoopUntil([&] { return p->Connected() && sub.IsConnected(); }, kWaitMs));
     const auto endOfRun = [&] {
-        return QJsonDocument::fromJson(Last(sub, "lyrtest/bench1/run"))
+        return QJsonDocument::fromJson(sub.Last("lyrtest/bench1/run"))
             .object()
             .value(QStringLiteral("end"));
     };
@@ -205,7 +171,7 @@ TEST_F(PublishBrokerTest, TheRetainedRunSaysHowTheRunEnded) {
         p->OnRunEnded(c.why);
         ASSERT_TRUE(RunEventLoopUntil([&] { return endOfRun() == QLatin1String(c.end); }, kWaitMs))
             << endOfRun().toString().toStdString();
-        const QJsonObject run = QJsonDocument::fromJson(Last(sub, "lyrtest/bench1/run")).object();
+        const QJsonObject run = QJsonDocument::fromJson(sub.Last("lyrtest/bench1/run")).object();
         EXPECT_EQ(run.value(QStringLiteral("run_id")).toString(), p->RunId());
         EXPECT_EQ(run.value(QStringLiteral("serial")).toString(), QStringLiteral("123456"));
     }
@@ -225,7 +191,7 @@ TEST_F(PublishBrokerTest, ABrokerStoppedMidRunGetsTheWaitingReadingsWhenItIsBack
     ASSERT_TRUE(RunEventLoopUntil([&] { return p->Connected() && sub.IsConnected(); }, kWaitMs));
     ASSERT_TRUE(p->OnRunStarted(StartOf(QDateTime::currentMSecsSinceEpoch())));
     Save(*p, 1, 10);
-    ASSERT_TRUE(RunEventLoopUntil([&] { return Deduplicated(sub).size() == 10; }, kWaitMs));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return sub.Readings().size() == 10; }, kWaitMs));
 
     broker.Stop();
     ASSERT_TRUE(RunEventLoopUntil([&] { return !p->Connected(); }, kWaitMs));
@@ -320,11 +286,11 @@ TEST_F(PublishBrokerTest, APublisherThatVanishesLeavesOfflineAsItsLastWill) {
     ASSERT_TRUE(p->Start());
     ASSERT_TRUE(RunEventLoopUntil([&] { return p->Connected() && sub.IsConnected(); }, kWaitMs));
     ASSERT_TRUE(p->OnRunStarted(StartOf(QDateTime::currentMSecsSinceEpoch())));
-    ASSERT_TRUE(RunEventLoopUntil([&] { return Last(sub, "lyrtest/bench1/status") == "running"; },
-                                  kWaitMs));
+    ASSERT_TRUE(
+        RunEventLoopUntil([&] { return sub.Last("lyrtest/bench1/status") == "running"; }, kWaitMs));
     p->SimulateCrash();
-    EXPECT_TRUE(RunEventLoopUntil([&] { return Last(sub, "lyrtest/bench1/status") == "offline"; },
-                                  kWaitMs));
+    EXPECT_TRUE(
+        RunEventLoopUntil([&] { return sub.Last("lyrtest/bench1/status") == "offline"; }, kWaitMs));
 }
 
 // A full outbox pauses publishing with a note; the saves go on; nothing waiting is dropped, and

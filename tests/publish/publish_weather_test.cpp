@@ -29,25 +29,12 @@ using test::MqttSubscriber;
 constexpr int kCaptureMs = 50;
 constexpr int kDeliveryMs = 30000;
 
-struct Heard {
-    int Capture = 0;
-    QString ValueText;
-    QString Judgement;
-};
+using Heard = MqttSubscriber::Reading;
 
 // The readings of one run as the subscriber first received each, copies dropped.
 std::vector<Heard> FirstOfEach(const MqttSubscriber& sub, const QString& runId) {
-    std::vector<Heard> out;
-    std::set<std::pair<QString, int>> seen;
-    for (const MqttSubscriber::Message& m : sub.Messages()) {
-        if (!m.Topic.endsWith("/reading")) continue;
-        const QJsonObject o = QJsonDocument::fromJson(m.Payload).object();
-        if (o.value(QStringLiteral("run_id")).toString() != runId) continue;
-        const int capture = o.value(QStringLiteral("capture")).toInt();
-        if (!seen.emplace(o.value(QStringLiteral("serial")).toString(), capture).second) continue;
-        out.push_back({capture, o.value(QStringLiteral("value_text")).toString(),
-                       o.value(QStringLiteral("judgement")).toString()});
-    }
+    std::vector<Heard> out = sub.Readings();
+    std::erase_if(out, [&](const Heard& h) { return h.RunId != runId; });
     return out;
 }
 
@@ -66,14 +53,6 @@ std::vector<Heard> FirstOfEach(const MqttSubscriber& sub, const QString& runId) 
                    << " " << h.ValueText.toStdString() << " " << h.Judgement.toStdString();
     }
     return ::testing::AssertionSuccess();
-}
-
-// The last payload on `topic`.
-QByteArray Last(const MqttSubscriber& sub, const QByteArray& topic) {
-    QByteArray last;
-    for (const MqttSubscriber::Message& m : sub.Messages())
-        if (m.Topic == topic) last = m.Payload;
-    return last;
 }
 
 // Every payload on `topic` in the order heard, a retained one marked: what a failed check shows.
@@ -210,14 +189,14 @@ TEST_F(PublishWeatherTest, ABrokerStoppedForHalfAMinuteMidRunGetsEveryReading) {
         MqttSubscriber late(broker.Port(), "lyrtest/bench1/+",
                             persistence ? "lyr-weather-late-kept" : "lyr-weather-late-forgotten");
         const auto retainedRunId = [&] {
-            return QJsonDocument::fromJson(Last(late, "lyrtest/bench1/run"))
+            return QJsonDocument::fromJson(late.Last("lyrtest/bench1/run"))
                 .object()
                 .value(QStringLiteral("run_id"))
                 .toString();
         };
         EXPECT_TRUE(run->PumpUntil(
             [&] {
-                return Last(late, "lyrtest/bench1/status") == "idle" &&
+                return late.Last("lyrtest/bench1/status") == "idle" &&
                        retainedRunId() == publisher->RunId();
             },
             10000))

@@ -9,11 +9,15 @@
 
 #include <chrono>
 #include <mutex>
+#include <set>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <QByteArray>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -262,6 +266,39 @@ class MqttSubscriber {
     [[nodiscard]] std::vector<Message> Messages() const {
         const std::lock_guard lock(m_lock);
         return m_messages;
+    }
+
+    // A reading as a consumer keeps it.
+    struct Reading {
+        QString Serial;
+        QString RunId;
+        int Capture = 0;
+        QString ValueText;
+        QString Judgement;
+    };
+    // The readings heard, each once after de-duplication on (serial, run id, capture), in the
+    // order first received: what a consumer holds.
+    [[nodiscard]] std::vector<Reading> Readings() const {
+        std::vector<Reading> out;
+        std::set<std::tuple<QString, QString, int>> seen;
+        for (const Message& m : Messages()) {
+            if (!m.Topic.endsWith("/reading")) continue;
+            const QJsonObject o = QJsonDocument::fromJson(m.Payload).object();
+            Reading r{o.value(QStringLiteral("serial")).toString(),
+                      o.value(QStringLiteral("run_id")).toString(),
+                      o.value(QStringLiteral("capture")).toInt(),
+                      o.value(QStringLiteral("value_text")).toString(),
+                      o.value(QStringLiteral("judgement")).toString()};
+            if (seen.emplace(r.Serial, r.RunId, r.Capture).second) out.push_back(std::move(r));
+        }
+        return out;
+    }
+    // The last payload heard on `topic`: a bench's retained state or run, or what replaced it.
+    [[nodiscard]] QByteArray Last(const QByteArray& topic) const {
+        QByteArray last;
+        for (const Message& m : Messages())
+            if (m.Topic == topic) last = m.Payload;
+        return last;
     }
 
   private:

@@ -22,6 +22,7 @@
 #include "support/lab_tuning.h"
 #include "support/mqtt_broker.h"
 #include "support/mqtt_publisher.h"
+#include "support/test_language.h"
 #include "ui/judge_colors.h"
 #include "ui/readings_model.h"
 #include "ui/readings_window.h"
@@ -335,10 +336,7 @@ TEST_F(LabWindowTest, ScreenshotsInThreeLanguagesAndSizes) {
     const QLocale previous;
     for (const char* language : {"en", "de", "ja"}) {
         SCOPED_TRACE(language);
-        const QLocale locale(QString::fromLatin1(language) +
-                             (QByteArray(language) == "en" ? "_US" : ""));
-        InstallTranslations(locale);
-        QLocale::setDefault(locale);
+        (void)test::UseLanguage(language);
         auto w = OpenLab();
         ASSERT_TRUE(test::RunEventLoopUntil(
             [&] { return w->Model().Benches().size() == std::size(kLab); }, kWaitMs));

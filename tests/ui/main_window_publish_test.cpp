@@ -4,11 +4,7 @@
 // state and backlog.
 #include <sys/stat.h>
 
-#include <set>
-
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLocale>
 #include <QMenuBar>
 
@@ -32,22 +28,11 @@ QString WritePasswordFile(const QString& path, const QByteArray& password, mode_
     return path;
 }
 
-// The readings a consumer holds after de-duplication on (serial, run id, capture), in order.
+// The readings a consumer holds after de-duplication, in order, as "capture,value,judgement".
 QStringList ReceivedValues(const MqttSubscriber& sub) {
     QStringList values;
-    std::set<std::tuple<QString, QString, int>> seen;
-    for (const auto& m : sub.Messages()) {
-        if (!m.Topic.endsWith("/reading")) continue;
-        const QJsonObject o = QJsonDocument::fromJson(m.Payload).object();
-        const auto key = std::make_tuple(o.value(QStringLiteral("serial")).toString(),
-                                         o.value(QStringLiteral("run_id")).toString(),
-                                         o.value(QStringLiteral("capture")).toInt());
-        if (seen.insert(key).second)
-            values << QStringLiteral("%1,%2,%3")
-                          .arg(std::get<2>(key))
-                          .arg(o.value(QStringLiteral("value_text")).toString(),
-                               o.value(QStringLiteral("judgement")).toString());
-    }
+    for (const MqttSubscriber::Reading& r : sub.Readings())
+        values << QStringLiteral("%1,%2,%3").arg(r.Capture).arg(r.ValueText, r.Judgement);
     return values;
 }
 

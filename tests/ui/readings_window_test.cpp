@@ -32,6 +32,7 @@
 #include "reliability/scripted_meter.h"
 #include "res/catalogues.h"
 #include "support/main_window_fixture.h"
+#include "support/test_language.h"
 
 namespace lyr::test {
 namespace {
@@ -505,10 +506,7 @@ TEST_F(ReadingsWindowTest, ScreenshotsInThreeLanguagesAndSizes) {
     const QLocale previous;
     for (const char* language : {"en", "de", "ja"}) {
         SCOPED_TRACE(language);
-        const QLocale locale(QString::fromLatin1(language) +
-                             (QByteArray(language) == "en" ? "_US" : ""));
-        InstallTranslations(locale);
-        QLocale::setDefault(locale);
+        (void)test::UseLanguage(language);
         WriteSettings({{"LOG_TYPE", "LogType", "2"}});
         OpenWindow();
         CReadingsWindow& w = OpenReadings();

@@ -33,6 +33,7 @@
 #include "run/limit_settings.h"
 #include "support/main_window_fixture.h"
 #include "support/recording_message_box.h"
+#include "support/test_language.h"
 #include "ui/log_layout_dlg.h"
 #include "ui/readings_histogram.h"
 #include "ui/readings_window.h"
@@ -543,10 +544,7 @@ TEST(RunReview, ScreenshotsOfAReviewedRunWithHistogramAndLimits) {
     const QLocale previous;
     for (const char* language : {"en", "de", "ja"}) {
         SCOPED_TRACE(language);
-        const QLocale locale(QString::fromLatin1(language) +
-                             (QByteArray(language) == "en" ? "_US" : ""));
-        InstallTranslations(locale);
-        QLocale::setDefault(locale);
+        const QLocale locale = test::UseLanguage(language);
         {
             RecordingMessageBox box;
             CReadingLog live;
@@ -613,10 +611,7 @@ TEST(RunReport, PdfHoldsTheRunItsFiguresAndBothCharts) {
     const QLocale previous;
     for (const char* language : {"en", "de", "ja"}) {
         SCOPED_TRACE(language);
-        const QLocale locale(QString::fromLatin1(language) +
-                             (QByteArray(language) == "en" ? "_US" : ""));
-        InstallTranslations(locale);
-        QLocale::setDefault(locale);
+        const QLocale locale = test::UseLanguage(language);
         {
             Shown s;
             s.W().SetRunDescription(
