@@ -29,8 +29,11 @@ CConsoleRun::CConsoleRun(const CSettingData& settings, const LyrLogPlan& plan,
     if (m_plan.Publish.Enabled) {
         m_publish = std::make_unique<CPublishRecorder>(m_plan.Publish, m_plan.Port);
         m_publish->OnNote = [this](const PublishNote& note) {
-            m_bPublishTrouble =
-                note.Message != IDS_PUBLISH_CONNECTED && note.Message != IDS_PUBLISH_RESUMED;
+            // A note that only informs leaves the state as the last trouble note set it.
+            if (note.Message == IDS_PUBLISH_CONNECTED || note.Message == IDS_PUBLISH_RESUMED)
+                m_bPublishTrouble = false;
+            else if (IsPublishTrouble(note.Message))
+                m_bPublishTrouble = true;
             Notice(note.Text);
         };
     }
@@ -103,7 +106,7 @@ void CConsoleRun::Stop(int exitCode, RunEnd why) {
 }
 
 bool CConsoleRun::MayDrain() const {
-    return m_publish && m_publish->Waiting() > 0 && !m_bPublishTrouble &&
+    return m_publish && m_publish->WaitingRecords() > 0 && !m_bPublishTrouble &&
            std::chrono::steady_clock::now() < m_drainEnd;
 }
 

@@ -122,6 +122,9 @@ int Lab(const LyrLogOptions& options, const CSettingData& settings) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file size limit (ulimit -f) must be a write that fails (EFBIG), not the end of lyrlog:
+    // a full outbox pauses publishing, a log that cannot grow ends the run with its message.
+    ::signal(SIGXFSZ, SIG_IGN);
     InstallTraceOutput();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lyrlog"));
@@ -199,8 +202,14 @@ int main(int argc, char** argv) {
     if (!options.Quiet && started) {
         WriteTo(stdout, SummaryText(run.Summary()));
         if (options.Limits) WriteTo(stdout, run.LimitsSummary());
-        if (const CPublishRecorder* publisher = run.Publisher(); publisher != nullptr)
-            WriteTo(stdout, PublishSummaryText(publisher->Acknowledged(), publisher->Waiting()));
+        if (const CPublishRecorder* publisher = run.Publisher(); publisher != nullptr) {
+            PublishFigures figures;
+            figures.Acknowledged = publisher->Acknowledged();
+            if (publisher->WaitingKnown()) figures.Waiting = publisher->Waiting();
+            figures.Unpublished = publisher->Unpublished();
+            figures.EarlierUnpublished = publisher->EarlierUnpublished();
+            WriteTo(stdout, PublishSummaryText(figures));
+        }
     }
     SetMessageBox(nullptr);
     return run.ExitCode();

@@ -29,9 +29,19 @@ QString LimitsSummaryText(const ValueLimits& limits, double outside,
              text(CapabilityCp(limits, s)), text(CapabilityCpk(limits, figures.Mean(), s)));
 }
 
-QString PublishSummaryText(qint64 acknowledged, qint64 waiting) {
-    return LoadString(IDS_LYRLOG_SUMMARY_PUBLISHED)
-        .arg(QString::number(acknowledged), QString::number(waiting));
+QString PublishSummaryText(const PublishFigures& figures) {
+    QString text = LoadString(IDS_LYRLOG_SUMMARY_PUBLISHED)
+                       .arg(QString::number(figures.Acknowledged),
+                            figures.Waiting ? QString::number(*figures.Waiting)
+                                            : LoadString(IDS_LYRLOG_WAITING_UNKNOWN));
+    if (figures.EarlierUnpublished > 0)
+        text += QLatin1Char('\n') + LoadString(IDS_LYRLOG_SUMMARY_UNPUBLISHED_EARLIER)
+                                        .arg(figures.Unpublished)
+                                        .arg(figures.EarlierUnpublished);
+    else if (figures.Unpublished > 0)
+        text +=
+            QLatin1Char('\n') + LoadString(IDS_LYRLOG_SUMMARY_UNPUBLISHED).arg(figures.Unpublished);
+    return text;
 }
 
 }  // namespace lyr

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 #include "measure/capability.h"
@@ -20,8 +22,17 @@ namespace lyr {
 [[nodiscard]] QString LimitsSummaryText(const ValueLimits& limits, double outside,
                                         const CRunStatistics& figures);
 
-// The summary's lines of a run that published: the readings the broker acknowledged and those
-// still waiting in the outbox.
-[[nodiscard]] QString PublishSummaryText(qint64 acknowledged, qint64 waiting);
+// What a run that published sums up.
+struct PublishFigures {
+    qint64 Acknowledged = 0;        // by the broker, an earlier run's among them
+    std::optional<qint64> Waiting;  // in the outbox; not known when it did not open
+    qint64 Unpublished = 0;         // logged but never published (the outbox full or failing)
+    qint64 EarlierUnpublished = 0;  // an earlier run's, told once
+};
+
+// The summary's lines of a run that published: the readings the broker acknowledged, those still
+// waiting in the outbox ("unknown" when it did not open), and a line of the readings logged but
+// not published when there are any.
+[[nodiscard]] QString PublishSummaryText(const PublishFigures& figures);
 
 }  // namespace lyr

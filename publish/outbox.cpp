@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "publish/publish_trace.h"
 
@@ -22,9 +24,16 @@ constexpr qint64 kReadChunk = 256 * 1024;
 // How often the cursor file is replaced at most while acknowledgements come (see outbox.h).
 constexpr std::chrono::milliseconds kCursorEvery{1000};
 
-QByteArray EncodedPath(const QString& folder, const QString& name) {
-    return QFile::encodeName(folder + QLatin1Char('/') + name);
-}
+// The width of outbox.unpublished's figure: rewritten in place, it never changes its length.
+constexpr int kCountWidth = 20;
+// Every file of the outbox is opened with these: never through a link, never inherited, and
+// never waiting (a FIFO put in a file's place would hold the open for good; it is then refused
+// as no regular file).
+constexpr int kOpenFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+// Others (the group included) may write to it.
+constexpr mode_t kWritableByOthers = S_IWGRP | S_IWOTH;
+
+QByteArray Encoded(const QString& name) { return QFile::encodeName(name); }
 
 // Reads [from, to) of `fd`; empty and false on a read error.
 bool ReadRange(int fd, qint64 from, qint64 to, QByteArray& out) {
@@ -65,7 +74,10 @@ bool ParseLine(QByteArrayView line, COutbox::Record& record) {
     const qsizetype tab2 = line.sliced(tab1 + 1).indexOf('\t');
     if (tab2 < 0) return false;
     bool ok = false;
-    record.Seq = line.first(tab1).toULongLong(&ok);
+    QByteArrayView seq = line.first(tab1);
+    record.Retained = seq.endsWith('R');
+    if (record.Retained) seq.chop(1);
+    record.Seq = seq.toULongLong(&ok);
     if (!ok || record.Seq == 0) return false;
     record.Topic = line.sliced(tab1 + 1, tab2).toByteArray();
     record.Payload = line.sliced(tab1 + 2 + tab2).toByteArray();
@@ -74,38 +86,152 @@ bool ParseLine(QByteArrayView line, COutbox::Record& record) {
 
 }  // namespace
 
-bool COutbox::Open(const QString& folder, qint64 limitBytes, bool syncEachRecord) {
+void COutbox::Fail(int error, const QString& name) {
+    m_error = error;
+    m_errorPath = PathOf(name);
+}
+
+void COutbox::Refuse(Refusal refusal, const QString& name, unsigned mode) {
+    m_refusal = refusal;
+    m_error = refusal == Refusal::SymbolicLink ? ELOOP : EPERM;
+    m_errorPath = PathOf(name);
+    m_errorMode = mode;
+}
+
+QString COutbox::PathOf(const QString& name) const {
+    return name.isEmpty() ? m_folder : m_folder + QLatin1Char('/') + name;
+}
+
+bool COutbox::OpenFolder(Create create) {
+    const QByteArray path = Encoded(m_folder);
+    if (create == Create::Yes) {
+        // The parents as any folder of the user's; the outbox itself for the user alone.
+        const QString parent = QFileInfo(m_folder).path();
+        if (!QDir().mkpath(parent)) {
+            Fail(errno != 0 ? errno : EACCES);
+            m_errorPath = parent;
+            return false;
+        }
+        if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+            Fail(errno);
+            return false;
+        }
+    }
+    struct stat st {};
+    if (::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        Refuse(Refusal::SymbolicLink, {});
+        return false;
+    }
+    m_dir.reset(::open(path.constData(), O_RDONLY | O_DIRECTORY | kOpenFlags));
+    if (!m_dir) {
+        if (errno == ENOTDIR)
+            Refuse(Refusal::WrongKind, {});
+        else if (errno == ELOOP)
+            Refuse(Refusal::SymbolicLink, {});
+        else
+            Fail(errno);
+        return false;
+    }
+    // Checked on what was opened: a folder swapped after the check is not the one written to.
+    if (::fstat(m_dir.get(), &st) != 0) {
+        Fail(errno);
+        return false;
+    }
+    if (st.st_uid != ::geteuid()) {
+        Refuse(Refusal::OtherOwner, {});
+        return false;
+    }
+    if ((st.st_mode & kWritableByOthers) != 0) {
+        Refuse(Refusal::WritableByOthers, {}, st.st_mode & 07777);
+        return false;
+    }
+    return true;
+}
+
+FileDescriptor COutbox::OpenFile(const QString& name, int flags) {
+    FileDescriptor fd(::openat(m_dir.get(), Encoded(name).constData(), flags | kOpenFlags, 0600));
+    if (!fd) {
+        const int error = errno;
+        struct stat st {};
+        if (error == ELOOP ||
+            (::fstatat(m_dir.get(), Encoded(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+             S_ISLNK(st.st_mode)))
+            Refuse(Refusal::SymbolicLink, name);
+        else if (error == EISDIR)
+            Refuse(Refusal::WrongKind, name, S_IFDIR);
+        else
+            Fail(error, name);
+        errno = error;
+        return fd;
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) {
+        Fail(errno, name);
+        return {};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        Refuse(Refusal::WrongKind, name, st.st_mode & S_IFMT);
+        return {};
+    }
+    if (st.st_uid != ::geteuid()) {
+        Refuse(Refusal::OtherOwner, name);
+        return {};
+    }
+    if ((st.st_mode & kWritableByOthers) != 0) {
+        Refuse(Refusal::WritableByOthers, name, st.st_mode & 07777);
+        return {};
+    }
+    return fd;
+}
+
+bool COutbox::Open(const QString& folder, qint64 limitBytes, bool syncEachRecord, Create create) {
     Close();
     m_error = 0;
+    m_refusal = Refusal::None;
+    m_errorPath.clear();
+    m_errorMode = 0;
     m_folder = folder;
     m_limit = limitBytes;
     m_sync = syncEachRecord;
-    if (!QDir().mkpath(folder)) {
-        Fail(errno != 0 ? errno : EACCES);
+    m_unpublished = m_earlierUnpublished = 0;
+    m_cursorDistrusted = false;
+    if (!OpenFolder(create)) {
+        Close();
         return false;
     }
-    FileDescriptor lock(::open(EncodedPath(folder, QStringLiteral("outbox.lock")).constData(),
-                               O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    const int creating = create == Create::Yes ? O_CREAT : 0;
+    if (create == Create::No) {
+        // Another bench's outbox: only a folder that holds one is touched (its lock made).
+        struct stat st {};
+        if (::fstatat(m_dir.get(), Encoded(LogFileName()).constData(), &st, AT_SYMLINK_NOFOLLOW) !=
+            0) {
+            Fail(errno, LogFileName());
+            Close();
+            return false;
+        }
+    }
+    FileDescriptor lock = OpenFile(QStringLiteral("outbox.lock"), O_RDWR | O_CREAT);
     if (!lock) {
-        Fail(errno);
+        Close();
         return false;
     }
     if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
         Fail(errno);
+        Close();
         return false;
     }
-    FileDescriptor log(::open(EncodedPath(folder, LogFileName()).constData(),
-                              O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
-    if (!log) {
-        Fail(errno);
-        return false;
-    }
-    QFile cursor(folder + QLatin1Char('/') + CursorFileName());
-    m_ackSeq = 0;
-    if (cursor.open(QIODevice::ReadOnly)) m_ackSeq = cursor.readLine(64).trimmed().toULongLong();
     m_lock = std::move(lock);
+    FileDescriptor log = OpenFile(LogFileName(), O_RDWR | O_APPEND | creating);
+    if (!log) {
+        Close();
+        return false;
+    }
     m_log = std::move(log);
-    if (!Scan()) {
+    // A distrusted cursor is replaced at once: left as it was, a crash could let it pass over
+    // the records it was above, once new ones rise beyond it. Another bench's outbox keeps its
+    // count of unpublished readings for the bench's own logger to tell.
+    if (!ReadCursor() || (create == Create::Yes && !OpenUnpublished()) || !Scan() ||
+        (m_cursorDistrusted && !WriteCursor())) {
         Close();
         return false;
     }
@@ -114,13 +240,66 @@ bool COutbox::Open(const QString& folder, qint64 limitBytes, bool syncEachRecord
     return true;
 }
 
+bool COutbox::ReadCursor() {
+    m_ackSeq = 0;
+    const FileDescriptor cursor = OpenFile(CursorFileName(), O_RDONLY);
+    if (!cursor) {
+        if (m_refusal != Refusal::None || errno != ENOENT) return false;
+        m_error = 0;
+        m_errorPath.clear();
+        return true;
+    }
+    QByteArray text;
+    const off_t end = ::lseek(cursor.get(), 0, SEEK_END);
+    // A cursor is one short line; anything longer is no cursor of ours and counts as none.
+    if (end > 0 && end <= 64 && ReadRange(cursor.get(), 0, end, text))
+        m_ackSeq = text.trimmed().toULongLong();
+    return true;
+}
+
+bool COutbox::OpenUnpublished() {
+    FileDescriptor fd = OpenFile(UnpublishedFileName(), O_RDWR | O_CREAT);
+    if (!fd) {
+        // A figure that cannot be kept is no reason to stop publishing: it is told in this run.
+        if (m_refusal != Refusal::None) return false;
+        m_error = 0;
+        m_errorPath.clear();
+        return true;
+    }
+    QByteArray text;
+    const off_t end = ::lseek(fd.get(), 0, SEEK_END);
+    if (end > 0 && end <= 64 && ReadRange(fd.get(), 0, end, text))
+        m_earlierUnpublished = std::max<qint64>(0, text.trimmed().toLongLong());
+    m_unpublishedFile = std::move(fd);
+    // Taken over: the earlier program's figure is told by this one.
+    WriteUnpublished();
+    return true;
+}
+
+void COutbox::WriteUnpublished() {
+    if (!m_unpublishedFile) return;
+    const QByteArray text =
+        QByteArray::number(m_unpublished).rightJustified(kCountWidth, ' ') + '\n';
+    if (::pwrite(m_unpublishedFile.get(), text.constData(), static_cast<size_t>(text.size()), 0) !=
+        text.size())
+        qCDebug(lcPublish) << "outbox: the unpublished count was not written, errno" << errno;
+}
+
+void COutbox::CountUnpublished() {
+    ++m_unpublished;
+    WriteUnpublished();
+}
+
 void COutbox::Close() {
     (void)FlushCursor();
+    m_cursorPending = false;
     if (m_log) (void)::fdatasync(m_log.get());
     m_log.reset();
+    m_unpublishedFile.reset();
     m_lock.reset();
+    m_dir.reset();
     m_handedOut.clear();
-    m_size = m_cursorOffset = m_readOffset = m_waiting = 0;
+    m_size = m_cursorOffset = m_readOffset = m_waiting = m_waitingRetained = 0;
     m_nextSeq = 1;
 }
 
@@ -128,10 +307,13 @@ void COutbox::Close() {
 bool COutbox::Scan() {
     const off_t end = ::lseek(m_log.get(), 0, SEEK_END);
     if (end < 0) {
-        Fail(errno);
+        Fail(errno, LogFileName());
         return false;
     }
     quint64 lastSeq = 0;
+    qint64 records = 0;
+    qint64 retained = 0;  // of them
+    qint64 firstRecord = -1;
     qint64 lineStart = 0;
     qint64 offset = 0;
     bool cursorFound = false;
@@ -139,7 +321,7 @@ bool COutbox::Scan() {
     QByteArray carry;
     while (offset < end) {
         if (!ReadRange(m_log.get(), offset, std::min<qint64>(end, offset + kReadChunk), chunk)) {
-            Fail(errno != 0 ? errno : EIO);
+            Fail(errno != 0 ? errno : EIO, LogFileName());
             return false;
         }
         carry += chunk;
@@ -149,11 +331,17 @@ bool COutbox::Scan() {
             const qint64 lineEnd = lineStart + (nl - from) + 1;
             if (ParseLine(QByteArrayView(carry).sliced(from, nl - from), r)) {
                 lastSeq = std::max(lastSeq, r.Seq);
+                if (firstRecord < 0) firstRecord = lineStart;
+                ++records;
+                if (r.Retained) ++retained;
                 if (!cursorFound && r.Seq > m_ackSeq) {
                     cursorFound = true;
                     m_cursorOffset = lineStart;
                 }
-                if (cursorFound) ++m_waiting;
+                if (cursorFound) {
+                    ++m_waiting;
+                    if (r.Retained) ++m_waitingRetained;
+                }
             }
             lineStart = lineEnd;
             from = nl + 1;
@@ -164,11 +352,24 @@ bool COutbox::Scan() {
     if (lineStart < end) {
         qCDebug(lcPublish) << "outbox: a torn last record of" << (end - lineStart) << "bytes cut";
         if (::ftruncate(m_log.get(), static_cast<off_t>(lineStart)) != 0) {
-            Fail(errno);
+            Fail(errno, LogFileName());
             return false;
         }
     }
     m_size = lineStart;
+    if (!cursorFound && records > 0 && m_ackSeq > lastSeq) {
+        // The file is emptied once its last record is acknowledged, and later records go on
+        // from the cursor's seq: a cursor above every record was not written for this file.
+        // Sending the records again costs duplicates; trusting it would drop them unseen.
+        qCDebug(lcPublish) << "outbox: cursor" << m_ackSeq << "above every record, last" << lastSeq;
+        m_cursorDistrusted = true;
+        m_ackSeq = 0;
+        m_cursorPending = true;
+        cursorFound = true;
+        m_cursorOffset = firstRecord;
+        m_waiting = records;
+        m_waitingRetained = retained;
+    }
     if (!cursorFound) m_cursorOffset = m_size;
     m_readOffset = m_cursorOffset;
     m_nextSeq = std::max(lastSeq, m_ackSeq) + 1;
@@ -176,13 +377,16 @@ bool COutbox::Scan() {
     return true;
 }
 
-COutbox::AppendResult COutbox::Append(const QByteArray& topic, const QByteArray& payload) {
+COutbox::AppendResult COutbox::Append(const QByteArray& topic, const QByteArray& payload,
+                                      bool retained) {
     if (!m_log) {
-        Fail(EBADF);
+        Fail(EBADF, LogFileName());
         return AppendResult::Failed;
     }
+    m_error = 0;
     QByteArray line = QByteArray::number(m_nextSeq);
-    line.reserve(line.size() + topic.size() + payload.size() + 3);
+    line.reserve(line.size() + topic.size() + payload.size() + 4);
+    if (retained) line += 'R';
     line += '\t';
     line += topic;
     line += '\t';
@@ -191,15 +395,18 @@ COutbox::AppendResult COutbox::Append(const QByteArray& topic, const QByteArray&
     if (m_size + line.size() > m_limit) return AppendResult::Full;
     const bool written = WriteAll(m_log.get(), line) && (!m_sync || ::fdatasync(m_log.get()) == 0);
     if (!written) {
-        Fail(errno);
+        Fail(errno, LogFileName());
         // What part of the line reached the file goes again, so that no half record stays. If
         // even that fails, the outbox closes: a record appended after half a line would merge
         // with it, and the next open cuts the torn line off.
         if (::ftruncate(m_log.get(), static_cast<off_t>(m_size)) != 0) m_log.reset();
-        return AppendResult::Failed;
+        // A file size limit (RLIMIT_FSIZE; SIGXFSZ ignored) is the outbox's own limit set lower:
+        // room comes back as the broker takes records.
+        return m_error == EFBIG && m_log ? AppendResult::Full : AppendResult::Failed;
     }
     m_size += line.size();
     ++m_waiting;
+    if (retained) ++m_waitingRetained;
     ++m_nextSeq;
     return AppendResult::Appended;
 }
@@ -210,7 +417,7 @@ std::vector<COutbox::Record> COutbox::Next(std::size_t max) {
     while (records.size() < max && m_readOffset < m_size) {
         if (!ReadRange(m_log.get(), m_readOffset, std::min(m_size, m_readOffset + kReadChunk),
                        chunk)) {
-            Fail(errno != 0 ? errno : EIO);
+            Fail(errno != 0 ? errno : EIO, LogFileName());
             break;
         }
         qsizetype from = 0;
@@ -219,7 +426,7 @@ std::vector<COutbox::Record> COutbox::Next(std::size_t max) {
             Record r;
             const qint64 lineEnd = m_readOffset + nl + 1;
             if (ParseLine(QByteArrayView(chunk).sliced(from, nl - from), r)) {
-                m_handedOut.push_back({r.Seq, lineEnd});
+                m_handedOut.push_back({r.Seq, lineEnd, r.Retained});
                 records.push_back(std::move(r));
             } else if (!m_handedOut.empty()) {
                 // A line that is no record goes with the record before it.
@@ -250,6 +457,7 @@ bool COutbox::Acknowledge(quint64 seq) {
     qint64 end = -1;
     while (!m_handedOut.empty() && m_handedOut.front().Seq <= seq) {
         end = m_handedOut.front().End;
+        if (m_handedOut.front().Retained) --m_waitingRetained;
         m_handedOut.pop_front();
         --m_waiting;
     }
@@ -266,16 +474,20 @@ bool COutbox::Acknowledge(quint64 seq) {
 }
 
 bool COutbox::WriteCursor() {
-    const QByteArray temp = EncodedPath(m_folder, CursorFileName() + QStringLiteral(".tmp"));
-    FileDescriptor fd(::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    const QString temp = CursorFileName() + QStringLiteral(".tmp");
+    // Made anew: a leftover (or a link someone put there) is removed, never written through.
+    (void)::unlinkat(m_dir.get(), Encoded(temp).constData(), 0);
+    FileDescriptor fd = OpenFile(temp, O_WRONLY | O_CREAT | O_EXCL);
     // Not synced: a cursor that a system crash sets back only sends records again.
-    if (!fd || !WriteAll(fd.get(), QByteArray::number(m_ackSeq) + '\n')) {
-        Fail(errno);
+    if (!fd) return false;
+    if (!WriteAll(fd.get(), QByteArray::number(m_ackSeq) + '\n')) {
+        Fail(errno, temp);
         return false;
     }
     fd.reset();
-    if (::rename(temp.constData(), EncodedPath(m_folder, CursorFileName()).constData()) != 0) {
-        Fail(errno);
+    if (::renameat(m_dir.get(), Encoded(temp).constData(), m_dir.get(),
+                   Encoded(CursorFileName()).constData()) != 0) {
+        Fail(errno, CursorFileName());
         return false;
     }
     m_cursorPending = false;
@@ -288,7 +500,7 @@ bool COutbox::FlushCursor() { return !m_cursorPending || !m_log || WriteCursor()
 bool COutbox::Truncate() {
     // The cursor names the last record; an empty file behind it holds nothing to send.
     if (::ftruncate(m_log.get(), 0) != 0) {
-        Fail(errno);
+        Fail(errno, LogFileName());
         return false;
     }
     m_size = m_cursorOffset = m_readOffset = 0;
@@ -299,18 +511,20 @@ bool COutbox::Truncate() {
 bool COutbox::Compact() {
     QByteArray waiting;
     if (!ReadRange(m_log.get(), m_cursorOffset, m_size, waiting)) {
-        Fail(errno != 0 ? errno : EIO);
+        Fail(errno != 0 ? errno : EIO, LogFileName());
         return false;
     }
-    const QByteArray temp = EncodedPath(m_folder, LogFileName() + QStringLiteral(".tmp"));
-    FileDescriptor fd(
-        ::open(temp.constData(), O_RDWR | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600));
+    const QString temp = LogFileName() + QStringLiteral(".tmp");
+    (void)::unlinkat(m_dir.get(), Encoded(temp).constData(), 0);
+    FileDescriptor fd = OpenFile(temp, O_RDWR | O_CREAT | O_EXCL | O_APPEND);
+    if (!fd) return false;
     // Synced before the rename: the waiting records must never exist only in the page cache of
     // a file that replaced the one that held them safely.
-    if (!fd || !WriteAll(fd.get(), waiting) || ::fdatasync(fd.get()) != 0 ||
-        ::rename(temp.constData(), EncodedPath(m_folder, LogFileName()).constData()) != 0) {
-        Fail(errno);
-        (void)::unlink(temp.constData());
+    if (!WriteAll(fd.get(), waiting) || ::fdatasync(fd.get()) != 0 ||
+        ::renameat(m_dir.get(), Encoded(temp).constData(), m_dir.get(),
+                   Encoded(LogFileName()).constData()) != 0) {
+        Fail(errno, LogFileName());
+        (void)::unlinkat(m_dir.get(), Encoded(temp).constData(), 0);
         return false;
     }
     m_log = std::move(fd);

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QRandomGenerator>
 #include <QStringList>
 
 namespace lyr {
@@ -74,9 +75,10 @@ QString TopicPrefixOf(const QString& prefix) {
     return levels.isEmpty() ? QStringLiteral("lyrlogger") : levels.join(QLatin1Char('/'));
 }
 
+QString PortNameOf(const QString& port) { return port.mid(port.lastIndexOf(QLatin1Char('/')) + 1); }
+
 QString DefaultBenchName(const QString& hostName, const QString& portName) {
-    const QString port = portName.mid(portName.lastIndexOf(QLatin1Char('/')) + 1);
-    return TopicLevel(hostName + QLatin1Char('-') + port);
+    return TopicLevel(hostName + QLatin1Char('-') + PortNameOf(portName));
 }
 
 QByteArray BenchTopics::Status() const {
@@ -93,6 +95,12 @@ QByteArray BenchTopics::Reading(const QString& serial) const {
 
 QString RunIdOf(qint64 startMs) {
     return QDateTime::fromMSecsSinceEpoch(startMs).toUTC().toString(kTimeFormat) + QLatin1Char('Z');
+}
+
+QString NewRunId(qint64 startMs) {
+    return RunIdOf(startMs) + QLatin1Char('-') +
+           QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16,
+                                    QLatin1Char('0'));
 }
 
 QString LocalTimeWithOffset(qint64 epochMs) {
@@ -141,7 +149,7 @@ QByteArray RunJson(const QString& runId, const RunStart& start, const QString& t
         {payload_key::Target, plan.Target == SaveTarget::Spreadsheet ? QStringLiteral("spreadsheet")
                                                                      : QStringLiteral("file")},
         {payload_key::Log, target},
-        {payload_key::Port, start.Port},
+        {payload_key::Port, PortNameOf(start.Port)},
         {payload_key::Model, start.Model},
         {payload_key::Serial, start.Serial},
     };

@@ -58,8 +58,11 @@ enum class BenchState { Idle, Running, WaitingForMeter, Offline };
 // The prefix as the topics' first levels: each level as TopicLevel makes it, no empty levels;
 // "lyrlogger" when none is left. Publisher and Lab both take it from the settings this way.
 [[nodiscard]] QString TopicPrefixOf(const QString& prefix);
-// The bench's default name: the host name and the port's name joined by '-' (the last path
-// element of a virtual port), so that two loggers on one machine never share a topic.
+// A port's name as the port list shows it: the last element of its path ("/dev/ttyUSB0" gives
+// "ttyUSB0", a virtual port's link in the runtime folder its own name).
+[[nodiscard]] QString PortNameOf(const QString& port);
+// The bench's default name: the host name and the port's name (PortNameOf) joined by '-', so
+// that two loggers on one machine never share a topic.
 [[nodiscard]] QString DefaultBenchName(const QString& hostName, const QString& portName);
 
 // The topics of a bench under `prefix` (which may hold '/': it is not a single level).
@@ -72,9 +75,13 @@ struct BenchTopics {
     [[nodiscard]] QByteArray Reading(const QString& serial) const;
 };
 
-// A run's id, unique across restarts of the program: its start in UTC to the millisecond, as
-// "2026-12-13T15:45:12.123Z". Two runs of one meter never start in the same millisecond.
+// A run's start in UTC to the millisecond, as "2026-12-13T15:45:12.123Z": the first part of its id.
 [[nodiscard]] QString RunIdOf(qint64 startMs);
+// A new run's id: RunIdOf its start, '-' and eight hexadecimal digits drawn at random, as
+// "2026-12-13T15:45:12.123Z-3f9a1c07". Benches started by one script start in the same
+// millisecond; the random part keeps their ids apart. Sorted as text, the ids of the runs of one
+// bench keep the order of their starts (the first part has a fixed length).
+[[nodiscard]] QString NewRunId(qint64 startMs);
 // Local time with milliseconds and the UTC offset: "2026-12-13T16:45:12.123+01:00".
 [[nodiscard]] QString LocalTimeWithOffset(qint64 epochMs);
 // A number the meter sent as text ("+1.2345E+00", " 12.5"); *ok false (and 0) when it is text
@@ -84,8 +91,8 @@ struct BenchTopics {
 // The JSON of one captured reading (compact, one line).
 [[nodiscard]] QByteArray ReadingJson(const QString& runId, const RunReading& reading,
                                      const QString& model, const QString& serial);
-// The JSON of a run's set-up, retained on <prefix>/<bench>/run. `target` is the log file or the
-// spreadsheet's document and sheet.
+// The JSON of a run's set-up, retained on <prefix>/<bench>/run. `target` is the log file (an
+// absolute path) or the spreadsheet's document and sheet; "port" is the port's name (PortNameOf).
 [[nodiscard]] QByteArray RunJson(const QString& runId, const RunStart& start,
                                  const QString& target);
 

@@ -1,11 +1,15 @@
 #include "publish/publish_recorder.h"
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include <QFileInfo>
 #include <QSysInfo>
 
+#include "publish/outbox_takeover.h"
 #include "publish/publish_trace.h"
 #include "record/failure_causes.h"
 #include "res/resource.h"
@@ -15,11 +19,50 @@ namespace lyr {
 
 namespace {
 
-QString OutboxReason(int error) {
-    return error == EWOULDBLOCK ? LoadString(IDS_CAUSE_FILE_IN_USE) : FileErrorReason(error);
+// Why the outbox did not open, after "The outbox <its folder or file> cannot be opened:".
+QString OutboxReason(const COutbox& outbox) {
+    switch (outbox.Refused()) {
+        case COutbox::Refusal::SymbolicLink:
+            return LoadString(IDS_OUTBOX_REFUSED_LINK);
+        case COutbox::Refusal::OtherOwner:
+            return LoadString(IDS_OUTBOX_REFUSED_OWNER);
+        case COutbox::Refusal::WritableByOthers:
+            return LoadString(IDS_OUTBOX_REFUSED_WRITABLE)
+                .arg(QStringLiteral("%1").arg(outbox.ErrorMode(), 4, 8, QLatin1Char('0')));
+        case COutbox::Refusal::WrongKind:
+            if (outbox.ErrorPath() == outbox.Folder())
+                return LoadString(IDS_OUTBOX_REFUSED_NOT_FOLDER);
+            return LoadString(outbox.ErrorMode() == S_IFDIR ? IDS_CAUSE_IS_FOLDER
+                                                            : IDS_CAUSE_NOT_REGULAR);
+        case COutbox::Refusal::None:
+            break;
+    }
+    return outbox.Error() == EWOULDBLOCK ? LoadString(IDS_CAUSE_FILE_IN_USE)
+                                         : FileErrorReason(outbox.Error());
+}
+
+// The size a process may give a file (RLIMIT_FSIZE), in bytes; 0 when there is no limit.
+qint64 FileSizeLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+    return static_cast<qint64>(limit.rlim_cur);
 }
 
 }  // namespace
+
+bool IsPublishTrouble(unsigned message) {
+    switch (message) {
+        case IDS_PUBLISH_CONNECTED:
+        case IDS_PUBLISH_RESUMED:
+        case IDS_PUBLISH_CURSOR_DISTRUSTED:
+        case IDS_PUBLISH_EARLIER_UNPUBLISHED:
+        case IDS_PUBLISH_TAKEN_OVER:
+        case IDS_PUBLISH_STRANDED:
+            return false;
+        default:
+            return true;
+    }
+}
 
 BenchTopics BenchTopicsOf(const PublishSettings& settings, const QString& hostName,
                           const QString& portName) {
@@ -64,10 +107,15 @@ bool CPublishRecorder::Start() {
         return false;
     }
     if (!m_outbox.Open(folder, m_settings.OutboxLimitBytes(), m_tuning.SyncEachRecord)) {
-        Note(IDS_PUBLISH_OUTBOX_OPEN,
-             LoadString(IDS_PUBLISH_OUTBOX_OPEN).arg(folder, OutboxReason(m_outbox.Error())));
+        NoteRefused();
         return false;
     }
+    if (m_outbox.CursorDistrusted())
+        Note(IDS_PUBLISH_CURSOR_DISTRUSTED,
+             LoadString(IDS_PUBLISH_CURSOR_DISTRUSTED).arg(folder).arg(Waiting()));
+    if (m_outbox.EarlierUnpublished() > 0)
+        Note(IDS_PUBLISH_EARLIER_UNPUBLISHED,
+             LoadString(IDS_PUBLISH_EARLIER_UNPUBLISHED).arg(m_outbox.EarlierUnpublished()));
     MqttOptions options = std::move(*setup.Options);
     options.ClientId = QStringLiteral("lyrlogger-%1-%2").arg(m_topics.Bench).arg(::getpid());
     options.WillTopic = m_topics.Status();
@@ -90,53 +138,81 @@ bool CPublishRecorder::Start() {
 }
 
 bool CPublishRecorder::OnRunStarted(const RunStart& start) {
-    m_runId = RunIdOf(start.StartMs);
+    m_runId = NewRunId(start.StartMs);
     m_model = start.Model;
     m_serial = start.Serial;
-    const QString target = DescribeTarget            ? DescribeTarget(start)
-                           : start.Plan.LogsToFile() ? start.Plan.FilePath
-                                                     : QString();
+    // The log as a consumer on another machine can find it: not relative to a folder it cannot
+    // know.
+    const QString target = start.Plan.LogsToFile()
+                               ? QFileInfo(start.Plan.FilePath).absoluteFilePath()
+                           : DescribeTarget ? DescribeTarget(start)
+                                            : QString();
     m_runPayload = RunJson(m_runId, start, target);
     m_bRunOpen = true;
+    TakeOverStrandedReadings();
+    PublishRun();
+    SetState(BenchState::Running);
+    return true;
+}
+
+void CPublishRecorder::TakeOverStrandedReadings() {
+    if (!m_outbox.IsOpen() || m_serial.isEmpty() || m_serial == m_takenOverFor) return;
+    m_takenOverFor = m_serial;
+    const QString base = QFileInfo(m_outbox.Folder()).path();
+    for (const StrandedReadings& s : TakeOverStranded(m_outbox, base, m_serial)) {
+        if (s.Moved > 0)
+            Note(IDS_PUBLISH_TAKEN_OVER,
+                 LoadString(IDS_PUBLISH_TAKEN_OVER).arg(s.Moved).arg(m_serial, s.Folder));
+        if (s.Left > 0)
+            Note(IDS_PUBLISH_STRANDED,
+                 LoadString(IDS_PUBLISH_STRANDED).arg(s.Left).arg(m_serial, s.Folder));
+    }
+    Pump();
+}
+
+void CPublishRecorder::PublishRun() {
+    if (m_outbox.IsOpen() &&
+        m_outbox.Append(m_topics.Run(), m_runPayload, true) == COutbox::AppendResult::Appended) {
+        Pump();
+        return;
+    }
+    // An outbox that is full takes no set-up either: the broker gets it directly if it is there,
+    // and again at each connection (OnConnected).
     if (Connected()) {
         int mid = 0;
         (void)m_client->Publish(m_topics.Run(), m_runPayload, true, &mid);
     }
-    SetState(BenchState::Running);
-    return true;
 }
 
 bool CPublishRecorder::OnSave(const RunReading& reading) {
     if (!reading.Captured || !m_outbox.IsOpen()) return true;
     const QByteArray payload = ReadingJson(m_runId, reading, m_model, m_serial);
-    switch (m_outbox.Append(m_topics.Reading(m_serial), payload)) {
-        case COutbox::AppendResult::Appended:
-            if (m_bPaused) {
-                m_bPaused = false;
-                Note(IDS_PUBLISH_RESUMED, LoadString(IDS_PUBLISH_RESUMED).arg(m_nUnpublished));
-                m_nUnpublished = 0;
-            }
-            Pump();
-            break;
-        case COutbox::AppendResult::Full:
-            ++m_nUnpublished;
-            if (!m_bPaused) {
-                m_bPaused = true;
-                Note(IDS_PUBLISH_OUTBOX_FULL, LoadString(IDS_PUBLISH_OUTBOX_FULL)
-                                                  .arg(m_outbox.Folder())
-                                                  .arg(m_outbox.LimitBytes() / (1024 * 1024)));
-            }
-            break;
-        case COutbox::AppendResult::Failed:
-            ++m_nUnpublished;
-            if (!m_bPaused) {
-                m_bPaused = true;
-                Note(IDS_PUBLISH_OUTBOX_WRITE,
-                     LoadString(IDS_PUBLISH_OUTBOX_WRITE)
-                         .arg(m_outbox.Folder(), FileErrorReason(m_outbox.Error())));
-            }
-            break;
+    const COutbox::AppendResult result = m_outbox.Append(m_topics.Reading(m_serial), payload);
+    if (result == COutbox::AppendResult::Appended) {
+        if (m_bPaused) {
+            m_bPaused = false;
+            Note(IDS_PUBLISH_RESUMED, LoadString(IDS_PUBLISH_RESUMED).arg(m_nUnpublished));
+            m_nUnpublished = 0;
+        }
+        Pump();
+        return true;
     }
+    // Logged only: counted where this run's summary and the next program find it.
+    m_outbox.CountUnpublished();
+    ++m_nUnpublished;
+    if (m_bPaused) return true;
+    m_bPaused = true;
+    if (result == COutbox::AppendResult::Full && m_outbox.Error() == EFBIG)
+        Note(IDS_PUBLISH_OUTBOX_FILE_LIMIT,
+             LoadString(IDS_PUBLISH_OUTBOX_FILE_LIMIT).arg(m_outbox.Folder()).arg(FileSizeLimit()));
+    else if (result == COutbox::AppendResult::Full)
+        Note(IDS_PUBLISH_OUTBOX_FULL, LoadString(IDS_PUBLISH_OUTBOX_FULL)
+                                          .arg(m_outbox.Folder())
+                                          .arg(m_outbox.LimitBytes() / (1024 * 1024)));
+    else
+        Note(IDS_PUBLISH_OUTBOX_WRITE,
+             LoadString(IDS_PUBLISH_OUTBOX_WRITE)
+                 .arg(m_outbox.Folder(), FileErrorReason(m_outbox.Error())));
     return true;
 }
 
@@ -147,10 +223,7 @@ void CPublishRecorder::OnRunEnded(RunEnd why) {
     if (m_bRunOpen) {
         m_bRunOpen = false;
         m_runPayload = EndedRunJson(m_runPayload, why);
-        if (Connected()) {
-            int mid = 0;
-            (void)m_client->Publish(m_topics.Run(), m_runPayload, true, &mid);
-        }
+        PublishRun();
     }
     SetState(BenchState::Idle);
 }
@@ -165,6 +238,11 @@ void CPublishRecorder::SimulateCrash() {
 void CPublishRecorder::Note(unsigned message, const QString& text) {
     qCDebug(lcPublish) << "note" << message;
     if (OnNote) OnNote(PublishNote{message, text});
+}
+
+void CPublishRecorder::NoteRefused() {
+    Note(IDS_PUBLISH_OUTBOX_OPEN,
+         LoadString(IDS_PUBLISH_OUTBOX_OPEN).arg(m_outbox.ErrorPath(), OutboxReason(m_outbox)));
 }
 
 void CPublishRecorder::NoteProblem(MqttProblem problem, const QString& detail) {
@@ -184,7 +262,9 @@ void CPublishRecorder::OnConnected() {
     Note(IDS_PUBLISH_CONNECTED, LoadString(IDS_PUBLISH_CONNECTED).arg(m_broker->Url()));
     Forget();
     PublishState();
-    if (!m_runPayload.isEmpty()) {
+    // A broker without persistence forgets the retained set-up when it restarts: it is given
+    // again, unless a set-up still waits in the outbox, which must not be passed by an older one.
+    if (!m_runPayload.isEmpty() && m_outbox.WaitingRetained() == 0) {
         int mid = 0;
         (void)m_client->Publish(m_topics.Run(), m_runPayload, true, &mid);
     }
@@ -204,13 +284,13 @@ void CPublishRecorder::Pump() {
         if (records.empty()) return;
         for (const COutbox::Record& record : records) {
             int mid = 0;
-            if (!m_client->Publish(record.Topic, record.Payload, false, &mid)) {
+            if (!m_client->Publish(record.Topic, record.Payload, record.Retained, &mid)) {
                 // The connection ended; the records handed out after this one were not sent,
                 // and all go again from the cursor on the next connection, never around a gap.
                 Forget();
                 return;
             }
-            m_inFlight.push_back({mid, record.Seq, false});
+            m_inFlight.push_back({mid, record.Seq, false, !record.Retained});
         }
     }
 }
@@ -227,8 +307,8 @@ void CPublishRecorder::OnPublished(int mid) {
     quint64 seq = 0;
     while (!m_inFlight.empty() && m_inFlight.front().Acked) {
         seq = m_inFlight.front().Seq;
+        if (m_inFlight.front().Reading) ++m_nAcknowledged;
         m_inFlight.pop_front();
-        ++m_nAcknowledged;
     }
     if (seq != 0 && !m_outbox.Acknowledge(seq))
         qCDebug(lcPublish) << "the outbox's cursor was not written, errno" << m_outbox.Error();

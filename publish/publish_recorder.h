@@ -22,6 +22,11 @@ namespace lyr {
 [[nodiscard]] BenchTopics BenchTopicsOf(const PublishSettings& settings, const QString& hostName,
                                         const QString& portName);
 
+// Whether a note of the recorder tells that publishing cannot take readings now (the broker away
+// or refusing, the outbox full or unusable), rather than how it goes (connected, resumed, readings
+// taken over from another outbox, counts of an earlier run).
+[[nodiscard]] bool IsPublishTrouble(unsigned message);
+
 // What the program fixes and tests shorten: the in-flight window, the connection's timing, the
 // outbox's sync (a write per reading, as the log line; with SyncEachRecord an fdatasync too) and
 // the host name the bench is named after.
@@ -78,7 +83,16 @@ class CPublishRecorder final : public IRunRecorder {
     [[nodiscard]] bool Started() const { return m_client != nullptr; }
     // A connection was made since Start.
     [[nodiscard]] bool EverConnected() const { return m_bEverConnected; }
-    [[nodiscard]] qint64 Waiting() const { return m_outbox.Waiting(); }
+    // Readings in the outbox not yet acknowledged (the runs' retained set-ups not counted); only
+    // known while the outbox is open (WaitingKnown): an outbox that did not open may hold many.
+    [[nodiscard]] qint64 Waiting() const { return m_outbox.Waiting() - m_outbox.WaitingRetained(); }
+    [[nodiscard]] bool WaitingKnown() const { return m_outbox.IsOpen(); }
+    // Records of any kind not yet acknowledged: what an end of the program waits for.
+    [[nodiscard]] qint64 WaitingRecords() const { return m_outbox.Waiting(); }
+    // Readings logged but not published since Start (the outbox full or failing), and those an
+    // earlier program on this bench left so, told at Start.
+    [[nodiscard]] qint64 Unpublished() const { return m_outbox.Unpublished(); }
+    [[nodiscard]] qint64 EarlierUnpublished() const { return m_outbox.EarlierUnpublished(); }
     // Readings the broker acknowledged since Start, an earlier run's waiting ones among them.
     [[nodiscard]] qint64 Acknowledged() const { return m_nAcknowledged; }
     // Readings sent and not yet acknowledged: never more than MaxInFlight.
@@ -88,8 +102,8 @@ class CPublishRecorder final : public IRunRecorder {
     [[nodiscard]] const QString& RunId() const { return m_runId; }
     [[nodiscard]] QString OutboxFolder() const;
 
-    // The readings' target as the run payload names it: the log file by default; the program
-    // names the spreadsheet's document and sheet.
+    // The readings' target as the run payload names it when it is no log file (whose absolute
+    // path it names): the program names the spreadsheet's document and sheet.
     std::function<QString(const RunStart& start)> DescribeTarget;
     std::function<void(const PublishNote& note)> OnNote;
 
@@ -102,10 +116,16 @@ class CPublishRecorder final : public IRunRecorder {
         int Mid;
         quint64 Seq;
         bool Acked;
+        bool Reading;  // not a retained run set-up
     };
 
     void Note(unsigned message, const QString& text);
     void NoteProblem(MqttProblem problem, const QString& detail);
+    void NoteRefused();
+    // The run's set-up, retained: through the outbox, so that it reaches the broker in its
+    // place among the readings even when the broker is away all the run long.
+    void PublishRun();
+    void TakeOverStrandedReadings();
     void OnConnected();
     void OnPublished(int mid);
     void Forget();
@@ -127,9 +147,10 @@ class CPublishRecorder final : public IRunRecorder {
     bool m_bRunOpen = false;  // OnRunStarted came and OnRunEnded has not yet
     QString m_model;
     QString m_serial;
+    QString m_takenOverFor;  // the serial whose stranded readings were looked for
 
     bool m_bPaused = false;     // the outbox was full or refused the last reading
-    qint64 m_nUnpublished = 0;  // readings not taken into the outbox while paused
+    qint64 m_nUnpublished = 0;  // readings not taken into the outbox in this pause
     qint64 m_nAcknowledged = 0;
     bool m_bEverConnected = false;
     bool m_bProblemTold = false;  // a connection problem was told since the last connect

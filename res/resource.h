@@ -333,6 +333,19 @@ inline constexpr unsigned IDS_ACC_LAB_TABLE_DESC = 3185;
 inline constexpr unsigned IDS_LYRLOG_HELP_LAB = 3186;
 inline constexpr unsigned IDS_LAB_BROKER_UNREACHABLE = 3187;
 inline constexpr unsigned IDS_MENU_LAB_WINDOW = 3188;  // the Lab menu's item of the Lab window
+// The outbox's trust, its full and unpublished readings, what other benches' outboxes held.
+inline constexpr unsigned IDS_OUTBOX_REFUSED_LINK = 3220;          // "it is a symbolic link ..."
+inline constexpr unsigned IDS_OUTBOX_REFUSED_OWNER = 3221;         // "it belongs to another user"
+inline constexpr unsigned IDS_OUTBOX_REFUSED_WRITABLE = 3222;      // "others may write to it ..."
+inline constexpr unsigned IDS_OUTBOX_REFUSED_NOT_FOLDER = 3223;    // "it is not a folder"
+inline constexpr unsigned IDS_PUBLISH_OUTBOX_FILE_LIMIT = 3224;    // "... no more than %2 bytes"
+inline constexpr unsigned IDS_PUBLISH_CURSOR_DISTRUSTED = 3225;    // "The cursor of the outbox ..."
+inline constexpr unsigned IDS_PUBLISH_EARLIER_UNPUBLISHED = 3226;  // "... an earlier run ..."
+inline constexpr unsigned IDS_PUBLISH_TAKEN_OVER = 3227;  // "... are published with this run's"
+inline constexpr unsigned IDS_PUBLISH_STRANDED = 3228;    // "... still wait in the outbox ..."
+inline constexpr unsigned IDS_LYRLOG_SUMMARY_UNPUBLISHED = 3229;          // "Not published: %1"
+inline constexpr unsigned IDS_LYRLOG_SUMMARY_UNPUBLISHED_EARLIER = 3230;  // "... (and %2 ...)"
+inline constexpr unsigned IDS_LYRLOG_WAITING_UNKNOWN = 3231;  // "unknown (the outbox is not open)"
 
 // Publishing to the lab's MQTT broker: what the publishing recorder tells the operator.
 inline constexpr unsigned IDS_PUBLISH_BAD_URL = 2900;         // "... is not a broker address"

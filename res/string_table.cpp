@@ -617,6 +617,40 @@ constexpr StringEntry kStrings[] = {
     // Lyrlog --lab's snapshot found no broker: %1 the broker's URL, %2 the reason.
     {IDS_LAB_BROKER_UNREACHABLE, "Broker %1 cannot be reached: %2"},
     {IDS_MENU_LAB_WINDOW, "Lab Window"},
+    // Why a folder or file of the outbox is refused, after "The outbox %1 cannot be opened:".
+    {IDS_OUTBOX_REFUSED_LINK, "it is a symbolic link, which the outbox never follows"},
+    {IDS_OUTBOX_REFUSED_OWNER, "it belongs to another user"},
+    // %1 its permissions in octal
+    {IDS_OUTBOX_REFUSED_WRITABLE,
+     "others may write to it (permissions %1); make it yours alone (chmod go-w)"},
+    {IDS_OUTBOX_REFUSED_NOT_FOLDER, "it is not a folder"},
+    // %1 the folder, %2 the system's file size limit in bytes.
+    {IDS_PUBLISH_OUTBOX_FILE_LIMIT,
+     "The outbox %1 is full: the system allows its files no more than %2 bytes. Publishing is "
+     "paused: new readings are logged but not published until the broker has taken the waiting "
+     "ones."},
+    // %1 the folder, %2 how many readings.
+    {IDS_PUBLISH_CURSOR_DISTRUSTED,
+     "The cursor of the outbox %1 named a reading beyond every one it holds: its %2 readings are "
+     "published again (consumers keep the first copy of each)."},
+    // %1 how many readings.
+    {IDS_PUBLISH_EARLIER_UNPUBLISHED,
+     "%1 readings captured by an earlier run on this bench were logged but never published (its "
+     "outbox was full or could not be written)."},
+    // %1 how many readings, %2 the meter's serial number, %3 the other bench's outbox.
+    {IDS_PUBLISH_TAKEN_OVER,
+     "%1 readings of the meter %2 waited in the outbox %3, which no logger uses: they are "
+     "published with this run's."},
+    {IDS_PUBLISH_STRANDED,
+     "%1 readings of the meter %2 still wait in the outbox %3, which no logger uses: this "
+     "bench's outbox could not take them."},
+    // The summary's line of the readings logged but not published (the outbox was full or
+    // failed): %1 this run's; %2 an earlier run's, told once.
+    {IDS_LYRLOG_SUMMARY_UNPUBLISHED, "Not published: %1"},
+    {IDS_LYRLOG_SUMMARY_UNPUBLISHED_EARLIER, "Not published: %1 (and %2 of an earlier run)"},
+    // The summary's Waiting figure when the outbox could not be opened (or publishing did not
+    // start): what waits in it is not known.
+    {IDS_LYRLOG_WAITING_UNKNOWN, "unknown (the outbox is not open)"},
     {IDP_PARSE_INT, "Please enter an integer."},
     {IDP_PARSE_REAL, "Please enter a number."},
     {IDP_PARSE_INT_RANGE, "Please enter an integer between %1 and %2."},

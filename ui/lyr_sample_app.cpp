@@ -35,6 +35,9 @@ void CLyrSampleApp::InstallTerminationHandler() {
     // The office is reached over a pipe: when the user's office dies mid-run, the next write
     // to the bridge must fail as an error the spreadsheet link reports, not end LyrLogger.
     ::signal(SIGPIPE, SIG_IGN);
+    // A file size limit (ulimit -f) must be a write that fails (EFBIG: the outbox is full, the
+    // log reports a failed save), not the end of LyrLogger.
+    ::signal(SIGXFSZ, SIG_IGN);
 }
 
 void CLyrSampleApp::OnTerminationRequest() {

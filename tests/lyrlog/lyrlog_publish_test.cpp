@@ -5,11 +5,14 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -177,7 +180,10 @@ TEST_F(LyrLogPublishTest, WithoutPublishingTheSummaryHasNoPublishingLines) {
 }
 
 // A broker that cannot be used: the run logs its count as without publishing, ends with 0, and
-// standard error says why the readings were not published (they wait in the outbox).
+// standard error says why the readings were not published (they wait in the outbox). Settings
+// that stop publishing before the outbox is opened leave its backlog unknown, not 0.
+constexpr const char* kNotOpen = "unknown (the outbox is not open)";
+
 TEST_F(LyrLogPublishTest, ABrokerThatCannotBeUsedNeverTouchesTheRun) {
     MqttBroker guarded({.Users = {{"bench1", "right"}}, .Tls = true});
     ASSERT_TRUE(guarded.Start());
@@ -201,7 +207,10 @@ TEST_F(LyrLogPublishTest, ABrokerThatCannotBeUsedNeverTouchesTheRun) {
         const char* waiting;  // the summary's Waiting
     };
     const Case cases[] = {
-        {"no broker address", {"--publish", "http://127.0.0.1"}, "is not a broker address", "0"},
+        {"no broker address",
+         {"--publish", "http://127.0.0.1"},
+         "is not a broker address",
+         kNotOpen},
         {"nobody listening", {"--publish", nobody}, "No broker answers at", "10"},
         {"wrong password",
          {"--publish", guarded.Url(), "--user", "bench1", "--passwd-file", wrongPassword},
@@ -210,7 +219,7 @@ TEST_F(LyrLogPublishTest, ABrokerThatCannotBeUsedNeverTouchesTheRun) {
         {"a password file others may read",
          {"--publish", guarded.Url(), "--user", "bench1", "--passwd-file", exposedPassword},
          "can be read by others (permissions 0644)",
-         "0"},
+         kNotOpen},
         {"a broker certificate from another authority",
          {"--publish", guarded.TlsUrl(), "--ca-file", guarded.OtherCaFile()},
          "The TLS connection to",
@@ -257,7 +266,8 @@ TEST_F(LyrLogPublishTest, ReadingsOfARunKilledWhileTheBrokerWasDownArriveWithThe
 
     ASSERT_TRUE(broker.Start());
     MqttSubscriber subscriber(broker.Port(), kReadings.toByteArray());
-    ASSERT_TRUE(WaitFor([&] { return subscriber.IsConnected(); }));
+    MqttSubscriber runs(broker.Port(), "lyrlogger/bench1/run", "lyr-test-runs");
+    ASSERT_TRUE(WaitFor([&] { return subscriber.IsConnected() && runs.IsConnected(); }));
     const QString secondLogPath = m_dir.filePath("second.csv");
     const LyrLogResult second =
         RunLyrLog(Args({"--mode", "interval", "--interval", "0.0", "--count", "3"}, secondLogPath));
@@ -274,14 +284,159 @@ TEST_F(LyrLogPublishTest, ReadingsOfARunKilledWhileTheBrokerWasDownArriveWithThe
     EXPECT_EQ(SummaryFigure(second.out, "Published"), QString::number(total))
         << second.out.toStdString();
     EXPECT_EQ(SummaryFigure(second.out, "Waiting"), "0");
+
+    // The killed run's set-up waited in the outbox with its readings, although its broker was
+    // away all its life: a consumer learns the run its readings name, without an end.
+    const QString killedRun = seen.begin()->first;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const MqttSubscriber::Message& m : runs.Messages())
+            if (QJsonDocument::fromJson(m.Payload).object().value("run_id") == killedRun)
+                return true;
+        return false;
+    })) << "the killed run's set-up never arrived";
+    for (const MqttSubscriber::Message& m : runs.Messages()) {
+        const QJsonObject o = QJsonDocument::fromJson(m.Payload).object();
+        if (o.value("run_id") != killedRun) continue;
+        EXPECT_FALSE(o.contains("end")) << m.Payload.toStdString();
+        EXPECT_EQ(o.value("log").toString(), m_logPath);
+    }
+}
+
+// The retained run names the log as a consumer elsewhere can find it (its absolute path, also
+// when lyrlog was given a relative one) and the port by its name, not the path the link opened.
+TEST_F(LyrLogPublishTest, TheRunNamesTheLogsAbsolutePathAndThePortsName) {
+    MqttBroker broker;
+    ASSERT_TRUE(broker.Start());
+    MqttSubscriber runs(broker.Port(), "lyrlogger/bench1/run");
+    ASSERT_TRUE(WaitFor([&] { return runs.IsConnected(); }));
+    ASSERT_NO_FATAL_FAILURE(StartSimulator());
+    QProcess p;
+    p.setWorkingDirectory(m_dir.path());
+    p.start(LYRLOG_PROGRAM,
+            QStringList{"--settings", m_settingsPath, "--output", "relative.csv", "--bench",
+                        "bench1", "--outbox", m_outbox, "--mode", "interval", "--interval", "0.0",
+                        "--count", "3", "--publish", broker.Url()});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return runs.Messages().size() >= 2; }));
+    const QJsonObject o = QJsonDocument::fromJson(runs.Messages().back().Payload).object();
+    const QFileInfo log(o.value("log").toString());
+    EXPECT_TRUE(log.isAbsolute()) << log.filePath().toStdString();
+    EXPECT_EQ(log.canonicalFilePath(),
+              QFileInfo(m_dir.filePath("relative.csv")).canonicalFilePath());
+    EXPECT_EQ(o.value("port").toString(), PortNameOf(m_sim->PortName()));
+    EXPECT_NE(m_sim->PortName(), PortNameOf(m_sim->PortName())) << "a path, not a name";
+}
+
+// The meter came back on another port after a run whose broker was away: the run's readings wait
+// in the outbox of the old port's bench, which nobody runs any more. The next run of the meter,
+// on its new bench, publishes them and says so.
+TEST_F(LyrLogPublishTest, ReadingsLeftInTheOutboxOfTheMetersEarlierPortArriveWithItsNextRun) {
+    MqttBroker broker;  // its port, not started yet
+    ASSERT_NO_FATAL_FAILURE(StartSimulator());
+    const auto args = [&](const char* bench, const QString& log, const char* count) {
+        return QStringList{"--settings", m_settingsPath, "--output",   log,
+                           "--bench",    bench,          "--outbox",   m_outbox,
+                           "--mode",     "interval",     "--interval", "0.0",
+                           "--count",    count,          "--publish",  broker.Url()};
+    };
+    const LyrLogResult first = RunLyrLog(args("host-ttyUSB0", m_logPath, "20"));
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_EQ(SummaryFigure(first.out, "Waiting"), "20");
+
+    ASSERT_TRUE(broker.Start());
+    MqttSubscriber subscriber(broker.Port(), "lyrlogger/+/+/reading");
+    ASSERT_TRUE(WaitFor([&] { return subscriber.IsConnected(); }));
+    const QString secondLogPath = m_dir.filePath("second.csv");
+    const LyrLogResult second = RunLyrLog(args("host-ttyUSB1", secondLogPath, "3"));
+    ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
+    EXPECT_EQ(SummaryFigure(second.out, "Published"), "23") << second.out.toStdString();
+    EXPECT_EQ(SummaryFigure(second.out, "Waiting"), "0");
+    EXPECT_TRUE(second.err.contains(QStringLiteral("20 readings of the meter")) &&
+                second.err.contains(m_outbox + QStringLiteral("/host-ttyUSB0")))
+        << second.err.toStdString();
+    ASSERT_TRUE(WaitFor([&] { return Count(Readings(subscriber)) >= 23; }))
+        << Count(Readings(subscriber)) << " arrived";
+    std::size_t underOldBench = 0;
+    for (const MqttSubscriber::Message& m : subscriber.Messages())
+        if (m.Topic.startsWith("lyrlogger/host-ttyUSB0/")) ++underOldBench;
+    EXPECT_EQ(underOldBench, 20U) << "published under the topics they were captured for";
+    const SeenReadings seen = Readings(subscriber);
+    ASSERT_EQ(seen.size(), 2U);
+    EXPECT_TRUE(SameAsLog(ReadLog(m_logPath).lines, seen.begin()->second, false));
+}
+
+// An outbox that cannot be used is named (the file, when a file of it is wrong) with the reason,
+// nothing is written through a link, the run logs as without publishing, and the summary does not
+// pretend that nothing waits.
+TEST_F(LyrLogPublishTest, AnOutboxThatCannotBeUsedIsNamedAndItsBacklogIsNotCalledZero) {
+    const QString bench = m_outbox + QStringLiteral("/bench1");
+    const QString victim = m_dir.filePath(QStringLiteral("victim"));
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        QString named;
+        const char* told;
+    };
+    const auto privateBench = [&] {
+        ASSERT_TRUE(QDir().mkpath(bench));
+        ASSERT_EQ(::chmod(QFile::encodeName(bench).constData(), 0700), 0);
+    };
+    const Case cases[] = {
+        {"the folder writable by all",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(bench));
+             ASSERT_EQ(::chmod(QFile::encodeName(bench).constData(), 01777), 0);
+         },
+         bench, "others may write to it (permissions 1777)"},
+        {"outbox.log a folder",
+         [&] {
+             privateBench();
+             ASSERT_TRUE(QDir().mkpath(bench + "/outbox.log"));
+         },
+         bench + "/outbox.log", "it is a folder"},
+        {"outbox.log a link to another file",
+         [&] {
+             privateBench();
+             ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(),
+                                 QFile::encodeName(bench + "/outbox.log").constData()),
+                       0);
+         },
+         bench + "/outbox.log", "symbolic link"},
+    };
+    const QString nobody = QStringLiteral("mqtt://127.0.0.1:%1").arg(FreeLoopbackPort());
+    ASSERT_NO_FATAL_FAILURE(StartSimulator());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(m_logPath);
+        QDir(m_outbox).removeRecursively();
+        QFile v(victim);
+        ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+        v.write("precious\n");
+        v.close();
+        ASSERT_NO_FATAL_FAILURE(c.prepare());
+        const LyrLogResult r = RunLyrLog(Args(
+            {"--mode", "interval", "--interval", "0.0", "--count", "10", "--publish", nobody}));
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(ReadLog(m_logPath).lines.size(), 10);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("The outbox %1 cannot be opened").arg(c.named)))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.told))) << r.err.toStdString();
+        EXPECT_EQ(SummaryFigure(r.out, "Waiting"), "unknown (the outbox is not open)")
+            << r.out.toStdString();
+        ASSERT_TRUE(v.open(QIODevice::ReadOnly));
+        EXPECT_EQ(v.readAll(), "precious\n");
+        v.close();
+    }
 }
 
 // The outbox's folder full, in the two ways it happens: the system refuses the write (a file
-// size limit, as a full disk refuses it: EFBIG for ENOSPC, SIGXFSZ ignored so that the write
-// fails rather than the process dying) or the outbox reached its own limit (filled by an earlier
-// run's readings). Either way the run logs every reading and ends as without publishing, the
-// note says why, and what was in the outbox reaches the broker with the next run, in order;
-// readings captured while it was full are logged only.
+// size limit, prlimit --fsize: lyrlog ignores SIGXFSZ, so that the write fails with EFBIG rather
+// than the process dying) or the outbox reached its own limit (filled by an earlier run's
+// readings). Either way the run logs every reading and ends as without publishing, the note says
+// why, and what was in the outbox reaches the broker with the next run, in order; readings
+// captured while it was full are logged only, and counted: "Not published" in the summary of
+// the run and of the next one.
 TEST_F(LyrLogPublishTest, AFullOutboxPausesPublishingWhileTheLogGoesOnAndLosesNothingItHeld) {
     const QString nobody = QStringLiteral("mqtt://127.0.0.1:%1").arg(FreeLoopbackPort());
     const QByteArray topic = BenchTopics{"lyrlogger", "bench1"}.Reading("A1234567");
@@ -292,7 +447,7 @@ TEST_F(LyrLogPublishTest, AFullOutboxPausesPublishingWhileTheLogGoesOnAndLosesNo
         const char* told;
     };
     const Case cases[] = {
-        {"the system refuses the write", true, "could not be written to the outbox"},
+        {"the system refuses the write", true, "the system allows its files no more than 16384"},
         {"the outbox's own limit", false, "is full (1 MB)"},
     };
     ASSERT_NO_FATAL_FAILURE(StartSimulator());
@@ -322,11 +477,9 @@ TEST_F(LyrLogPublishTest, AFullOutboxPausesPublishingWhileTheLogGoesOnAndLosesNo
         first.setProcessChannelMode(QProcess::SeparateChannels);
         if (c.systemRefuses) {
             // 16 KiB a file: the outbox's records (about 250 bytes) reach it after some 60
-            // readings, the log's lines (about 20) never.
-            first.start("sh",
-                        QStringList{"-c", "trap '' XFSZ; exec prlimit --fsize=16384 \"$0\" \"$@\"",
-                                    LYRLOG_PROGRAM} +
-                            args);
+            // readings, the log's lines (about 20) never. SIGXFSZ as a shell leaves it: its
+            // default action ends the process.
+            first.start("prlimit", QStringList{"--fsize=16384", LYRLOG_PROGRAM} + args);
         } else {
             first.start(LYRLOG_PROGRAM, args);
         }
@@ -349,6 +502,9 @@ TEST_F(LyrLogPublishTest, AFullOutboxPausesPublishingWhileTheLogGoesOnAndLosesNo
         } else {
             EXPECT_EQ(heldOfTheRun, 0) << out.toStdString();
         }
+        const int unpublished = 150 - heldOfTheRun;
+        EXPECT_EQ(SummaryFigure(out, "Not published"), QString::number(unpublished))
+            << out.toStdString();
 
         // Thousands of readings in a second: more than mosquitto queues for a subscriber by
         // default (1000; beyond that it drops them, see docs/publishing.md).
@@ -367,6 +523,12 @@ TEST_F(LyrLogPublishTest, AFullOutboxPausesPublishingWhileTheLogGoesOnAndLosesNo
                                                    secondLogPath),
                                               60000);
         ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
+        EXPECT_EQ(SummaryFigure(second.out, "Not published"),
+                  QStringLiteral("0 (and %1 of an earlier run)").arg(unpublished))
+            << second.out.toStdString();
+        EXPECT_TRUE(second.err.contains(
+            QStringLiteral("%1 readings captured by an earlier run").arg(unpublished)))
+            << second.err.toStdString();
         const auto total = static_cast<std::size_t>(held + 3);
         ASSERT_TRUE(WaitFor([&] { return Count(Readings(subscriber)) >= total; }, 30000))
             << Count(Readings(subscriber)) << " of " << total << " arrived";

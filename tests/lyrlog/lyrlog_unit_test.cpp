@@ -479,9 +479,20 @@ TEST(LyrLogOptionsTest, OutboxSizeOutsideItsBoundsIsAUsageError) {
     }
 }
 
-// The summary's publishing lines keep the label-colon-figure form scripts read.
-TEST(ReadingSummaryTest, PublishingLinesGiveAcknowledgedAndWaiting) {
-    EXPECT_EQ(PublishSummaryText(12, 3), "Published: 12\nWaiting:   3");
+// The summary's publishing lines keep the label-colon-figure form scripts read; an outbox that
+// did not open has an unknown backlog, never 0; readings logged but not published are counted.
+TEST(ReadingSummaryTest, PublishingLinesGiveAcknowledgedWaitingAndNotPublished) {
+    struct Case {
+        PublishFigures figures;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{12, 3, 0, 0}, "Published: 12\nWaiting:   3"},
+        {{0, std::nullopt, 0, 0}, "Published: 0\nWaiting:   unknown (the outbox is not open)"},
+        {{5, 100, 692, 0}, "Published: 5\nWaiting:   100\nNot published: 692"},
+        {{5, 0, 0, 40}, "Published: 5\nWaiting:   0\nNot published: 0 (and 40 of an earlier run)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PublishSummaryText(c.figures), c.text);
 }
 
 struct RecordedOutput final : IConsoleOutput {

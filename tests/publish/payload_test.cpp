@@ -4,6 +4,8 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +91,21 @@ TEST(PublishPayload, TimesCarryMillisecondsAndTheOffsetOfTheirDay) {
     EXPECT_NE(RunIdOf(kWinterMs), RunIdOf(kWinterMs + 1));
 }
 
+// Fifty benches started by one script start runs in the same millisecond: their ids differ, and
+// the ids of one bench still sort in the order of the starts.
+TEST(PublishPayload, RunsStartedInOneMillisecondHaveIdsOfTheirOwnThatSortByTheirStart) {
+    QSet<QString> ids;
+    const QRegularExpression shape(QStringLiteral(R"(^2026-01-15T10:20:30\.045Z-[0-9a-f]{8}$)"));
+    for (int i = 0; i < 50; ++i) {
+        const QString id = NewRunId(kWinterMs);
+        EXPECT_TRUE(shape.match(id).hasMatch()) << id.toStdString();
+        ids.insert(id);
+    }
+    EXPECT_EQ(ids.size(), 50);
+    for (int i = 0; i < 20; ++i) EXPECT_LT(NewRunId(kWinterMs + 1), NewRunId(kWinterMs + 2));
+    EXPECT_LT(NewRunId(kWinterMs + 999), NewRunId(kWinterMs + 1000));
+}
+
 TEST(PublishPayload, TopicLevelsHoldNoWildcardOrSeparator) {
     const std::pair<const char*, const char*> cases[] = {
         {"bench-1", "bench-1"},
@@ -109,6 +126,23 @@ TEST(PublishPayload, TheDefaultBenchIsTheHostAndThePortsLastName) {
     EXPECT_EQ(DefaultBenchName(QStringLiteral("lab-pc"),
                                QStringLiteral("/run/user/1000/lyrlogger/ports/LYR102-1")),
               u"lab-pc-LYR102-1");
+}
+
+// The run's port is the port's name, as the port list and the bench's default name show it, not
+// the path the link opened.
+TEST(PublishPayload, TheRunsPortIsThePortsName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ttyUSB0", "ttyUSB0"},
+        {"/dev/ttyUSB0", "ttyUSB0"},
+        {"/run/user/1000/lyrlogger/ports/simG", "simG"},
+        {"/dev/serial/by-id/usb-FTDI_FT232R-if00-port0", "usb-FTDI_FT232R-if00-port0"},
+    };
+    for (const auto& [port, name] : cases) {
+        RunStart start;
+        start.Port = QString::fromLatin1(port);
+        EXPECT_EQ(Parsed(RunJson({}, start, {})).value(u"port").toString(),
+                  QString::fromLatin1(name));
+    }
 }
 
 TEST(PublishPayload, TopicsOfABench) {
@@ -137,6 +171,7 @@ TEST(PublishPayload, ARunTellsItsSetUp) {
     EXPECT_EQ(o.value(u"target").toString(), u"file");
     EXPECT_EQ(o.value(u"log").toString(), u"/data/log.csv");
     EXPECT_EQ(o.value(u"serial").toString(), u"42");
+    EXPECT_EQ(o.value(u"port").toString(), u"ttyUSB0");
 
     start.Plan.Mode = CaptureEnterKey;
     const QJsonObject button = Parsed(RunJson({}, start, {}));
