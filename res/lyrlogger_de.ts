@@ -2530,6 +2530,78 @@ Tabelle, auf einem Terminal an Ort und Stelle erneuert; braucht kein Messgerät<
         <translation>Laborübersicht</translation>
     </message>
     <message>
+        <extracomment>string 3220</extracomment>
+        <source>it is a symbolic link, which the outbox never follows</source>
+        <comment>3220</comment>
+        <translation>es ist ein symbolischer Link, dem der Postausgang nie folgt</translation>
+    </message>
+    <message>
+        <extracomment>string 3221</extracomment>
+        <source>it belongs to another user</source>
+        <comment>3221</comment>
+        <translation>es gehört einem anderen Benutzer</translation>
+    </message>
+    <message>
+        <extracomment>string 3222</extracomment>
+        <source>others may write to it (permissions %1); make it yours alone (chmod go-w)</source>
+        <comment>3222</comment>
+        <translation>andere dürfen hineinschreiben (Rechte %1); machen Sie es nur für sich beschreibbar (chmod go-w)</translation>
+    </message>
+    <message>
+        <extracomment>string 3223</extracomment>
+        <source>it is not a folder</source>
+        <comment>3223</comment>
+        <translation>es ist kein Ordner</translation>
+    </message>
+    <message>
+        <extracomment>string 3224</extracomment>
+        <source>The outbox %1 is full: the system allows its files no more than %2 bytes. Publishing is paused: new readings are logged but not published until the broker has taken the waiting ones.</source>
+        <comment>3224</comment>
+        <translation>Der Postausgang %1 ist voll: Das System erlaubt seinen Dateien höchstens %2 Byte. Die Veröffentlichung pausiert: Neue Messwerte werden protokolliert, aber erst veröffentlicht, wenn der Broker die wartenden übernommen hat.</translation>
+    </message>
+    <message>
+        <extracomment>string 3225</extracomment>
+        <source>The cursor of the outbox %1 named a reading beyond every one it holds: its %2 readings are published again (consumers keep the first copy of each).</source>
+        <comment>3225</comment>
+        <translation>Der Zeiger des Postausgangs %1 nannte einen Messwert hinter allen, die er enthält: Seine %2 Messwerte werden erneut veröffentlicht (Empfänger behalten von jedem die erste Kopie).</translation>
+    </message>
+    <message>
+        <extracomment>string 3226</extracomment>
+        <source>%1 readings captured by an earlier run on this bench were logged but never published (its outbox was full or could not be written).</source>
+        <comment>3226</comment>
+        <translation>%1 Messwerte einer früheren Messung an diesem Messplatz wurden protokolliert, aber nie veröffentlicht (ihr Postausgang war voll oder konnte nicht beschrieben werden).</translation>
+    </message>
+    <message>
+        <extracomment>string 3227</extracomment>
+        <source>%1 readings of the meter %2 waited in the outbox %3, which no logger uses: they are published with this run's.</source>
+        <comment>3227</comment>
+        <translation>%1 Messwerte des Messgeräts %2 warteten im Postausgang %3, den kein Logger nutzt: Sie werden mit denen dieser Messung veröffentlicht.</translation>
+    </message>
+    <message>
+        <extracomment>string 3228</extracomment>
+        <source>%1 readings of the meter %2 still wait in the outbox %3, which no logger uses: this bench's outbox could not take them.</source>
+        <comment>3228</comment>
+        <translation>%1 Messwerte des Messgeräts %2 warten noch im Postausgang %3, den kein Logger nutzt: Der Postausgang dieses Messplatzes konnte sie nicht aufnehmen.</translation>
+    </message>
+    <message>
+        <extracomment>string 3229</extracomment>
+        <source>Not published: %1</source>
+        <comment>3229</comment>
+        <translation>Nicht veröffentlicht: %1</translation>
+    </message>
+    <message>
+        <extracomment>string 3230</extracomment>
+        <source>Not published: %1 (and %2 of an earlier run)</source>
+        <comment>3230</comment>
+        <translation>Nicht veröffentlicht: %1 (und %2 einer früheren Messung)</translation>
+    </message>
+    <message>
+        <extracomment>string 3231</extracomment>
+        <source>unknown (the outbox is not open)</source>
+        <comment>3231</comment>
+        <translation>unbekannt (der Postausgang ist nicht geöffnet)</translation>
+    </message>
+    <message>
         <extracomment>string 61712</extracomment>
         <source>Please enter an integer.</source>
         <comment>61712</comment>

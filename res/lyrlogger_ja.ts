@@ -2528,6 +2528,78 @@ table, refreshed in place on a terminal; needs no meter</source>
         <translation>ラボ一覧</translation>
     </message>
     <message>
+        <extracomment>string 3220</extracomment>
+        <source>it is a symbolic link, which the outbox never follows</source>
+        <comment>3220</comment>
+        <translation>シンボリックリンクです。送信待ちフォルダーはリンクをたどりません</translation>
+    </message>
+    <message>
+        <extracomment>string 3221</extracomment>
+        <source>it belongs to another user</source>
+        <comment>3221</comment>
+        <translation>別のユーザーが所有しています</translation>
+    </message>
+    <message>
+        <extracomment>string 3222</extracomment>
+        <source>others may write to it (permissions %1); make it yours alone (chmod go-w)</source>
+        <comment>3222</comment>
+        <translation>他のユーザーが書き込めます (権限 %1)。自分だけが書き込めるようにしてください (chmod go-w)</translation>
+    </message>
+    <message>
+        <extracomment>string 3223</extracomment>
+        <source>it is not a folder</source>
+        <comment>3223</comment>
+        <translation>フォルダーではありません</translation>
+    </message>
+    <message>
+        <extracomment>string 3224</extracomment>
+        <source>The outbox %1 is full: the system allows its files no more than %2 bytes. Publishing is paused: new readings are logged but not published until the broker has taken the waiting ones.</source>
+        <comment>3224</comment>
+        <translation>送信待ちフォルダー %1 がいっぱいです: システムが許すファイルの大きさは %2 バイトまでです。配信を一時停止します: 新しい測定値はログに記録されますが、ブローカーが待機中のものを受け取るまで配信されません。</translation>
+    </message>
+    <message>
+        <extracomment>string 3225</extracomment>
+        <source>The cursor of the outbox %1 named a reading beyond every one it holds: its %2 readings are published again (consumers keep the first copy of each).</source>
+        <comment>3225</comment>
+        <translation>送信待ちフォルダー %1 のカーソルが、保持しているどの測定値よりも後を指していました: その %2 件の測定値を再度配信します (受信側はそれぞれ最初に届いたものを残します)。</translation>
+    </message>
+    <message>
+        <extracomment>string 3226</extracomment>
+        <source>%1 readings captured by an earlier run on this bench were logged but never published (its outbox was full or could not be written).</source>
+        <comment>3226</comment>
+        <translation>この測定台の以前の測定で取り込んだ %1 件の測定値は、ログには記録されましたが配信されていません (送信待ちフォルダーがいっぱいだったか、書き込めませんでした)。</translation>
+    </message>
+    <message>
+        <extracomment>string 3227</extracomment>
+        <source>%1 readings of the meter %2 waited in the outbox %3, which no logger uses: they are published with this run's.</source>
+        <comment>3227</comment>
+        <translation>測定器 %2 の測定値 %1 件が、どのロガーも使っていない送信待ちフォルダー %3 に残っていました: この測定の測定値と一緒に配信します。</translation>
+    </message>
+    <message>
+        <extracomment>string 3228</extracomment>
+        <source>%1 readings of the meter %2 still wait in the outbox %3, which no logger uses: this bench's outbox could not take them.</source>
+        <comment>3228</comment>
+        <translation>測定器 %2 の測定値 %1 件が、どのロガーも使っていない送信待ちフォルダー %3 にまだ残っています: この測定台の送信待ちフォルダーに移せませんでした。</translation>
+    </message>
+    <message>
+        <extracomment>string 3229</extracomment>
+        <source>Not published: %1</source>
+        <comment>3229</comment>
+        <translation>未送信:    %1</translation>
+    </message>
+    <message>
+        <extracomment>string 3230</extracomment>
+        <source>Not published: %1 (and %2 of an earlier run)</source>
+        <comment>3230</comment>
+        <translation>未送信:    %1 (ほかに以前の測定の %2 件)</translation>
+    </message>
+    <message>
+        <extracomment>string 3231</extracomment>
+        <source>unknown (the outbox is not open)</source>
+        <comment>3231</comment>
+        <translation>不明 (送信待ちフォルダーが開いていません)</translation>
+    </message>
+    <message>
         <extracomment>string 61712</extracomment>
         <source>Please enter an integer.</source>
         <comment>61712</comment>
