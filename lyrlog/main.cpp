@@ -66,6 +66,15 @@ class CStderrOutput final : public IConsoleOutput {
     void Line(const QString& text) override { WriteTo(stderr, QStringLiteral("lyrlog: ") + text); }
 };
 
+PublishFigures PublishFiguresOf(const CPublishRecorder& publisher) {
+    PublishFigures figures;
+    figures.Acknowledged = publisher.Acknowledged();
+    if (publisher.WaitingKnown()) figures.Waiting = publisher.Waiting();
+    figures.Unpublished = publisher.Unpublished();
+    figures.EarlierUnpublished = publisher.EarlierUnpublished();
+    return figures;
+}
+
 int UsageError(const QString& error) {
     WriteTo(stderr, QStringLiteral("lyrlog: ") + error);
     WriteTo(stderr, LoadString(IDS_LYRLOG_TRY_HELP));
@@ -202,14 +211,8 @@ int main(int argc, char** argv) {
     if (!options.Quiet && started) {
         WriteTo(stdout, SummaryText(run.Summary()));
         if (options.Limits) WriteTo(stdout, run.LimitsSummary());
-        if (const CPublishRecorder* publisher = run.Publisher(); publisher != nullptr) {
-            PublishFigures figures;
-            figures.Acknowledged = publisher->Acknowledged();
-            if (publisher->WaitingKnown()) figures.Waiting = publisher->Waiting();
-            figures.Unpublished = publisher->Unpublished();
-            figures.EarlierUnpublished = publisher->EarlierUnpublished();
-            WriteTo(stdout, PublishSummaryText(figures));
-        }
+        if (const CPublishRecorder* publisher = run.Publisher(); publisher != nullptr)
+            WriteTo(stdout, PublishSummaryText(PublishFiguresOf(*publisher)));
     }
     SetMessageBox(nullptr);
     return run.ExitCode();

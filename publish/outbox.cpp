@@ -303,6 +303,21 @@ void COutbox::Close() {
     m_nextSeq = 1;
 }
 
+void COutbox::Tally(const Record& record, qint64 lineStart, ScanTally& tally) {
+    tally.LastSeq = std::max(tally.LastSeq, record.Seq);
+    if (tally.FirstRecord < 0) tally.FirstRecord = lineStart;
+    ++tally.Records;
+    if (record.Retained) ++tally.Retained;
+    if (!tally.CursorFound && record.Seq > m_ackSeq) {
+        tally.CursorFound = true;
+        m_cursorOffset = lineStart;
+    }
+    if (tally.CursorFound) {
+        ++m_waiting;
+        if (record.Retained) ++m_waitingRetained;
+    }
+}
+
 // Finds the first record after the cursor, counts the waiting ones and cuts off a torn last line.
 bool COutbox::Scan() {
     const off_t end = ::lseek(m_log.get(), 0, SEEK_END);
@@ -310,13 +325,9 @@ bool COutbox::Scan() {
         Fail(errno, LogFileName());
         return false;
     }
-    quint64 lastSeq = 0;
-    qint64 records = 0;
-    qint64 retained = 0;  // of them
-    qint64 firstRecord = -1;
+    ScanTally tally;
     qint64 lineStart = 0;
     qint64 offset = 0;
-    bool cursorFound = false;
     QByteArray chunk;
     QByteArray carry;
     while (offset < end) {
@@ -328,22 +339,9 @@ bool COutbox::Scan() {
         qsizetype from = 0;
         for (qsizetype nl = carry.indexOf('\n'); nl >= 0; nl = carry.indexOf('\n', from)) {
             Record r;
-            const qint64 lineEnd = lineStart + (nl - from) + 1;
-            if (ParseLine(QByteArrayView(carry).sliced(from, nl - from), r)) {
-                lastSeq = std::max(lastSeq, r.Seq);
-                if (firstRecord < 0) firstRecord = lineStart;
-                ++records;
-                if (r.Retained) ++retained;
-                if (!cursorFound && r.Seq > m_ackSeq) {
-                    cursorFound = true;
-                    m_cursorOffset = lineStart;
-                }
-                if (cursorFound) {
-                    ++m_waiting;
-                    if (r.Retained) ++m_waitingRetained;
-                }
-            }
-            lineStart = lineEnd;
+            if (ParseLine(QByteArrayView(carry).sliced(from, nl - from), r))
+                Tally(r, lineStart, tally);
+            lineStart += (nl - from) + 1;
             from = nl + 1;
         }
         carry.remove(0, from);
@@ -357,24 +355,27 @@ bool COutbox::Scan() {
         }
     }
     m_size = lineStart;
-    if (!cursorFound && records > 0 && m_ackSeq > lastSeq) {
-        // The file is emptied once its last record is acknowledged, and later records go on
-        // from the cursor's seq: a cursor above every record was not written for this file.
-        // Sending the records again costs duplicates; trusting it would drop them unseen.
-        qCDebug(lcPublish) << "outbox: cursor" << m_ackSeq << "above every record, last" << lastSeq;
-        m_cursorDistrusted = true;
-        m_ackSeq = 0;
-        m_cursorPending = true;
-        cursorFound = true;
-        m_cursorOffset = firstRecord;
-        m_waiting = records;
-        m_waitingRetained = retained;
-    }
-    if (!cursorFound) m_cursorOffset = m_size;
+    if (!tally.CursorFound && tally.Records > 0 && m_ackSeq > tally.LastSeq) DistrustCursor(tally);
+    if (!tally.CursorFound) m_cursorOffset = m_size;
     m_readOffset = m_cursorOffset;
-    m_nextSeq = std::max(lastSeq, m_ackSeq) + 1;
+    m_nextSeq = std::max(tally.LastSeq, m_ackSeq) + 1;
     if (m_cursorOffset == m_size && m_size > 0) return Truncate();
     return true;
+}
+
+// The file is emptied once its last record is acknowledged, and later records go on from the
+// cursor's seq: a cursor above every record was not written for this file. Sending the records
+// again costs duplicates; trusting it would drop them unseen.
+void COutbox::DistrustCursor(ScanTally& tally) {
+    qCDebug(lcPublish) << "outbox: cursor" << m_ackSeq << "above every record, last"
+                       << tally.LastSeq;
+    m_cursorDistrusted = true;
+    m_ackSeq = 0;
+    m_cursorPending = true;
+    tally.CursorFound = true;
+    m_cursorOffset = tally.FirstRecord;
+    m_waiting = tally.Records;
+    m_waitingRetained = tally.Retained;
 }
 
 COutbox::AppendResult COutbox::Append(const QByteArray& topic, const QByteArray& payload,

@@ -147,7 +147,17 @@ class COutbox {
     [[nodiscard]] bool ReadCursor();
     [[nodiscard]] bool OpenUnpublished();
     void WriteUnpublished();
+    // What Scan has seen of the file so far.
+    struct ScanTally {
+        quint64 LastSeq = 0;
+        qint64 Records = 0;
+        qint64 Retained = 0;      // of them
+        qint64 FirstRecord = -1;  // its offset
+        bool CursorFound = false;
+    };
     [[nodiscard]] bool Scan();
+    void Tally(const Record& record, qint64 lineStart, ScanTally& tally);
+    void DistrustCursor(ScanTally& tally);
     [[nodiscard]] bool WriteCursor();
     [[nodiscard]] bool FlushCursor();
     [[nodiscard]] bool Truncate();

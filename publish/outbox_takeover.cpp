@@ -26,6 +26,30 @@ bool OfMeter(const COutbox::Record& record, const QString& serialLevel, const QS
     return record.Topic.endsWith(suffix);
 }
 
+// Moves the meter's records at the head of `other` into `into` and acknowledges them there;
+// counts the meter's readings that could not move.
+StrandedReadings TakeOverFrom(COutbox& into, COutbox& other, const QString& serialLevel,
+                              const QString& serial) {
+    StrandedReadings stranded{other.Folder(), 0, 0};
+    bool blocked = false;
+    for (std::vector<COutbox::Record> records = other.Next(kBatch); !records.empty();
+         records = other.Next(kBatch)) {
+        quint64 moved = 0;
+        for (const COutbox::Record& r : records) {
+            const bool ofMeter = OfMeter(r, serialLevel, serial);
+            blocked =
+                blocked || !ofMeter ||
+                into.Append(r.Topic, r.Payload, r.Retained) != COutbox::AppendResult::Appended;
+            if (!blocked) moved = r.Seq;
+            if (!ofMeter || r.Retained) continue;
+            ++(blocked ? stranded.Left : stranded.Moved);
+        }
+        if (moved != 0 && !other.Acknowledge(moved))
+            qCDebug(lcPublish) << "outbox" << other.Folder() << "cursor not written";
+    }
+    return stranded;
+}
+
 }  // namespace
 
 std::vector<StrandedReadings> TakeOverStranded(COutbox& into, const QString& base,
@@ -44,33 +68,7 @@ std::vector<StrandedReadings> TakeOverStranded(COutbox& into, const QString& bas
                         COutbox::Create::No) ||
             other.Waiting() == 0)
             continue;
-        StrandedReadings stranded{other.Folder(), 0, 0};
-        bool blocked = false;
-        for (;;) {
-            const std::vector<COutbox::Record> records = other.Next(kBatch);
-            if (records.empty()) break;
-            quint64 moved = 0;
-            for (const COutbox::Record& r : records) {
-                if (!OfMeter(r, serialLevel, serial)) {
-                    blocked = true;
-                    continue;
-                }
-                if (blocked) {
-                    if (!r.Retained) ++stranded.Left;
-                    continue;
-                }
-                if (into.Append(r.Topic, r.Payload, r.Retained) !=
-                    COutbox::AppendResult::Appended) {
-                    blocked = true;
-                    if (!r.Retained) ++stranded.Left;
-                    continue;
-                }
-                moved = r.Seq;
-                if (!r.Retained) ++stranded.Moved;
-            }
-            if (moved != 0 && !other.Acknowledge(moved))
-                qCDebug(lcPublish) << "outbox" << other.Folder() << "cursor not written";
-        }
+        const StrandedReadings stranded = TakeOverFrom(into, other, serialLevel, serial);
         if (stranded.Moved > 0 || stranded.Left > 0) {
             qCDebug(lcPublish) << "stranded in" << stranded.Folder << ":" << stranded.Moved
                                << "moved," << stranded.Left << "left";
