@@ -141,6 +141,13 @@ bool COutbox::OpenFolder(Create create) {
         Refuse(Refusal::OtherOwner, {});
         return false;
     }
+    // A bench folder that an earlier version made under a umask of 002 (Debian's for accounts
+    // with a group of their own) is writable by the user's own group: the user's folder, so it
+    // is made private rather than refused. Writable by everyone, or by a group that is not the
+    // user's, someone else may have put files there: refused.
+    if ((st.st_mode & S_IWGRP) != 0 && (st.st_mode & S_IWOTH) == 0 && st.st_gid == ::getegid() &&
+        ::fchmod(m_dir.get(), st.st_mode & 07755) == 0)
+        st.st_mode &= ~static_cast<mode_t>(S_IWGRP);
     if ((st.st_mode & kWritableByOthers) != 0) {
         Refuse(Refusal::WritableByOthers, {}, st.st_mode & 07777);
         return false;

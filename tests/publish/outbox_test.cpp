@@ -404,12 +404,6 @@ TEST_F(OutboxTrustTest, AFolderOrFileOthersCouldHavePutThereIsRefusedAndNamed) {
              Mode(p.folder, 01777);
          },
          COutbox::Refusal::WritableByOthers, "", 01777},
-        {"the folder writable by its group",
-         [](const Paths& p) {
-             ASSERT_TRUE(QDir().mkpath(p.folder));
-             Mode(p.folder, 0770);
-         },
-         COutbox::Refusal::WritableByOthers, "", 0770},
         {"outbox.log a link", linkIn("outbox.log"), COutbox::Refusal::SymbolicLink, "outbox.log",
          0},
         {"outbox.cursor a link", linkIn("outbox.cursor"), COutbox::Refusal::SymbolicLink,
@@ -450,6 +444,29 @@ TEST_F(OutboxTrustTest, AFolderOrFileOthersCouldHavePutThereIsRefusedAndNamed) {
         EXPECT_FALSE(box.IsOpen());
         EXPECT_EQ(Content(victim), "precious\n");
     }
+}
+
+// A bench folder an earlier version made under a umask of 002 is writable by the user's own
+// group: it is made private and used; writable by a group of others, it is refused.
+TEST_F(OutboxTrustTest, AFolderWritableByTheUsersOwnGroupIsMadePrivateAndOneOfOthersRefused) {
+    const QString folder = Folder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Mode(folder, 0775);
+    {
+        COutbox box;
+        ASSERT_TRUE(box.Open(folder, 1 << 20)) << box.ErrorPath().toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0755u);
+    }
+    if (::geteuid() != 0) return;  // only root can give the folder to a group of others
+    const gid_t others = ::getegid() + 4711;
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), ::geteuid(), others), 0);
+    Mode(folder, 0775);
+    COutbox box;
+    EXPECT_FALSE(box.Open(folder, 1 << 20));
+    EXPECT_EQ(box.Refused(), COutbox::Refusal::WritableByOthers);
+    EXPECT_EQ(box.ErrorMode(), 0775u);
 }
 
 // The outbox made in a folder all may write to (sticky, as /tmp) is the user's alone; a link
