@@ -16,6 +16,7 @@
 #include "res/catalogues.h"
 #include "support/main_window_fixture.h"
 #include "support/mqtt_broker.h"
+#include "support/test_language.h"
 #include "ui/publish_dialog.h"
 
 namespace lyr::test {
@@ -270,6 +271,24 @@ TEST_F(PublishDialogTest, EveryLanguageFitsItsTexts) {
 class MainWindowPublishTest : public MainWindowTest {
   protected:
     QString StatusLine() const { return m_dlg->StatusText(); }
+    // The window as it stands in each language, as PNGs named `name`-<language> in
+    // LYR_SCREENSHOT_DIR when that is set.
+    void ShootInEveryLanguage(const char* name) {
+        const QString dir = qEnvironmentVariable("LYR_SCREENSHOT_DIR");
+        if (dir.isEmpty()) return;
+        const QLocale previous;
+        for (const char* language : {"en", "de", "ja"}) {
+            (void)UseLanguage(language);
+            Dlg().SetCaptions();
+            Dlg().SetRunState(Dlg().GetRunState());  // the status line in the language
+            EXPECT_TRUE(Dlg().grab().save(
+                QStringLiteral("%1/%2-%3.png").arg(dir, QLatin1String(name), language)));
+        }
+        RemoveTranslations();
+        QLocale::setDefault(previous);
+        Dlg().SetCaptions();
+        Dlg().SetRunState(Dlg().GetRunState());
+    }
 };
 
 // A window with publishing on: its captures reach a subscriber with their log lines' values
@@ -451,6 +470,7 @@ TEST_F(MainWindowPublishTest, ReadingsInFlightAreNotCountedAsWaiting) {
     ASSERT_EQ(Dlg().Publisher()->InFlight(), 20U);
     EXPECT_EQ(Dlg().BrokerStatusText(), LoadString(IDS_BROKER_CONNECTED_WAITING_ONE));
     EXPECT_TRUE(Dlg().BrokerStatusText().contains(QStringLiteral("1 reading waiting")));
+    ShootInEveryLanguage("main-window-one-waiting");
     broker.Thaw();
     ASSERT_TRUE(WaitUntil([&] { return Dlg().Publisher()->Waiting() == 0; }, kWaitMs));
     EXPECT_EQ(Dlg().BrokerStatusText(), LoadString(IDS_BROKER_CONNECTED));
@@ -499,6 +519,7 @@ TEST_F(MainWindowPublishTest, ABrokerThatRefusesFromTheStartSaysWhyInTheLine) {
         EXPECT_FALSE(tip.isEmpty());
         EXPECT_FALSE(tip.contains(QStringLiteral(".).")) || tip.contains(QStringLiteral(".)。")))
             << tip.toStdString();
+        if (c.shown == IDS_BROKER_LOGIN_REFUSED) ShootInEveryLanguage("main-window-login-refused");
     }
 }
 

@@ -695,6 +695,8 @@ TEST(RunReport, EveryFigureAndLimitIsWholeInTheTextOfEveryLanguage) {
                              s.Figure(IDS_STAT_CPK),
                              QStringLiteral("A1234567"),
                              QStringLiteral("/dev/ttyUSB0")};
+        if (const QString shots = qEnvironmentVariable("LYR_SCREENSHOT_DIR"); !shots.isEmpty())
+            PdfPage(pdf, QStringLiteral("%1/report-limits-%2").arg(shots, language), 1);
         for (QLabel* label : s.W().StatisticLabels()) expected << label->text();
         for (const QString& figure : expected) {
             EXPECT_TRUE(text.contains(figure)) << figure.toStdString() << "\n"
