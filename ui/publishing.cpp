@@ -103,6 +103,11 @@ void CLyrSampleDlg::ApplyPublishing() {
         if (!m_pPublisher->Start()) {
             m_strRefusalNote = m_strBrokerNote;
             ShowNote(m_strRefusalNote);
+        } else if (!m_publishSettings.PasswordFile.isEmpty() && m_publishSettings.User.isEmpty()) {
+            // A settings file written by hand: the broker is asked without a login, and the
+            // operator who gave the password file is told why it is not read.
+            m_strRefusalNote = LoadString(IDS_PUBLISH_DLG_PASSWORD_NO_USER);
+            ShowNote(m_strRefusalNote);
         }
         m_publishSlot.Hold(m_pPublisher.get());
     }

@@ -524,7 +524,7 @@ TEST_F(MainWindowPublishTest, ABrokerThatRefusesFromTheStartSaysWhyInTheLine) {
 }
 
 // Settings that Start refused leave their reason in the line until they are mended, and no
-// longer: the next settings' broker state stands alone.
+// longer: the next settings' broker state stands alone. Nor is a password file ignored silently.
 TEST_F(MainWindowPublishTest, AMendedOutboxTakesItsRefusalOffTheLine) {
     MqttBroker broker;
     ASSERT_TRUE(broker.Start());
@@ -545,6 +545,16 @@ TEST_F(MainWindowPublishTest, AMendedOutboxTakesItsRefusalOffTheLine) {
         [&] { return Dlg().BrokerStatusText() == LoadString(IDS_BROKER_CONNECTED); }, kWaitMs))
         << StatusLine().toStdString();
     EXPECT_FALSE(StatusLine().contains(notAFolder)) << StatusLine().toStdString();
+
+    // A password file without its user (a settings file written by hand) is not read: the line
+    // says so while the broker is asked without a login, until the user is given.
+    Dlg().m_publishSettings.PasswordFile = notAFolder;
+    Dlg().ApplyPublishing();
+    EXPECT_TRUE(StatusLine().contains(LoadString(IDS_PUBLISH_DLG_PASSWORD_NO_USER)))
+        << StatusLine().toStdString();
+    Dlg().m_publishSettings.PasswordFile.clear();
+    Dlg().ApplyPublishing();
+    EXPECT_FALSE(StatusLine().contains(LoadString(IDS_PUBLISH_DLG_PASSWORD_NO_USER)));
 }
 
 }  // namespace
