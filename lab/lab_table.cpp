@@ -105,8 +105,12 @@ QString LabCellText(const LabBench& bench, LabColumn column, qint64 nowMs,
             return orNothing(bench.Serial);
         case LabColumn::State:
             return StateText(bench, nowMs);
-        case LabColumn::Reading:
-            return orNothing(bench.LastValue.trimmed());
+        case LabColumn::Reading: {
+            // The meter's text with the table's decimal mark, as the yield and the rate beside it.
+            QString value = bench.LastValue.trimmed();
+            if (decimalMark != u".") value.replace(QLatin1Char('.'), decimalMark.toString());
+            return orNothing(value);
+        }
         case LabColumn::Judgement:
             return orNothing(bench.LastJudge);
         case LabColumn::Readings:
@@ -181,15 +185,24 @@ QStringList LabTableLines(const CLabModel& model, qint64 nowMs) {
             cells.append(LabCellText(*bench, static_cast<LabColumn>(c), nowMs));
         rows.push_back(cells);
     }
+    // A terminal is 80 to 100 columns wide: the run-error column, empty unless a run failed, is
+    // left out while no bench has one.
+    std::vector<int> shown;
+    for (int c = 0; c < kLabColumns; ++c) {
+        const bool empty = std::all_of(rows.begin() + 1, rows.end(),
+                                       [c](const QStringList& row) { return row[c].isEmpty(); });
+        if (!(static_cast<LabColumn>(c) == LabColumn::Alert && empty)) shown.push_back(c);
+    }
     std::vector<int> widths(kLabColumns, 0);
     for (const QStringList& row : rows)
         for (int c = 0; c < kLabColumns; ++c) widths[c] = std::max(widths[c], DisplayWidth(row[c]));
     QStringList lines{LabLinkText(model), LabCountsText(model), QString()};
     for (const QStringList& row : rows) {
         QString line;
-        for (int c = 0; c < kLabColumns; ++c) {
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const int c = shown[i];
             line += row[c];
-            if (c + 1 < kLabColumns)
+            if (i + 1 < shown.size())
                 line += QString(widths[c] - DisplayWidth(row[c]) + 2, QLatin1Char(' '));
         }
         lines.append(line.trimmed());

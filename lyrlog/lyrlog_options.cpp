@@ -294,6 +294,11 @@ bool ParseLyrLogOptions(const QStringList& arguments, LyrLogOptions& o, QString&
         }
         if (!option->take(value, o)) {
             error = BadValue(name, value);
+            // Two numbers the wrong way round are the likeliest slip: said as such.
+            if (option->take == ParseLimits && o.Limits && o.Limits->Both() && !o.Limits->Valid() &&
+                std::isfinite(*o.Limits->Lower) && std::isfinite(*o.Limits->Upper)) {
+                error = LoadString(IDS_LYRLOG_LIMITS_CROSSED).arg(name, value);
+            }
             return false;
         }
     }

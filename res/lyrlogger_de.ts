@@ -2321,7 +2321,7 @@ Cpk:       %3</translation>
         <extracomment>string 3154</extracomment>
         <source>Serial</source>
         <comment>3154</comment>
-        <translation>Seriennummer</translation>
+        <translation>Seriennr.</translation>
     </message>
     <message>
         <extracomment>string 3155</extracomment>
@@ -2345,7 +2345,7 @@ Cpk:       %3</translation>
         <extracomment>string 3158</extracomment>
         <source>Readings</source>
         <comment>3158</comment>
-        <translation>Messwerte</translation>
+        <translation>Anzahl</translation>
     </message>
     <message>
         <extracomment>string 3159</extracomment>
@@ -2357,19 +2357,19 @@ Cpk:       %3</translation>
         <extracomment>string 3160</extracomment>
         <source>Readings/s</source>
         <comment>3160</comment>
-        <translation>Messwerte/s</translation>
+        <translation>Werte/s</translation>
     </message>
     <message>
         <extracomment>string 3161</extracomment>
-        <source>Last message</source>
+        <source>Last heard</source>
         <comment>3161</comment>
-        <translation>Letzte Nachricht</translation>
+        <translation>Zuletzt</translation>
     </message>
     <message>
         <extracomment>string 3162</extracomment>
         <source>Run error</source>
         <comment>3162</comment>
-        <translation>Fehler im Lauf</translation>
+        <translation>Fehler</translation>
     </message>
     <message>
         <extracomment>string 3163</extracomment>
@@ -2381,7 +2381,7 @@ Cpk:       %3</translation>
         <extracomment>string 3164</extracomment>
         <source>Waiting for the meter</source>
         <comment>3164</comment>
-        <translation>Wartet auf das Messgerät</translation>
+        <translation>Wartet auf Gerät</translation>
     </message>
     <message>
         <extracomment>string 3165</extracomment>
@@ -2405,19 +2405,19 @@ Cpk:       %3</translation>
         <extracomment>string 3168</extracomment>
         <source>Another meter</source>
         <comment>3168</comment>
-        <translation>Anderes Messgerät</translation>
+        <translation>Anderes Gerät</translation>
     </message>
     <message>
         <extracomment>string 3169</extracomment>
         <source>Save failed</source>
         <comment>3169</comment>
-        <translation>Speichern fehlgeschlagen</translation>
+        <translation>Speicherfehler</translation>
     </message>
     <message>
         <extracomment>string 3170</extracomment>
         <source>Start failed</source>
         <comment>3170</comment>
-        <translation>Start fehlgeschlagen</translation>
+        <translation>Startfehler</translation>
     </message>
     <message>
         <extracomment>string 3171</extracomment>
@@ -2600,6 +2600,82 @@ Tabelle, auf einem Terminal an Ort und Stelle erneuert; braucht kein Messgerät<
         <source>unknown (the outbox is not open)</source>
         <comment>3231</comment>
         <translation>unbekannt (der Postausgang ist nicht geöffnet)</translation>
+        <extracomment>string 3280</extracomment>
+        <source>Broker: connected, 1 reading waiting</source>
+        <comment>3280</comment>
+        <translation>Broker: verbunden, 1 Messwert wartet</translation>
+    </message>
+    <message>
+        <extracomment>string 3281</extracomment>
+        <source>Broker: reconnecting, 1 reading waiting</source>
+        <comment>3281</comment>
+        <translation>Broker: Verbindung wird wiederhergestellt, 1 Messwert wartet</translation>
+    </message>
+    <message>
+        <extracomment>string 3282</extracomment>
+        <source>Broker: unknown host</source>
+        <comment>3282</comment>
+        <translation>Broker: Host unbekannt</translation>
+    </message>
+    <message>
+        <extracomment>string 3283</extracomment>
+        <source>Broker: no answer</source>
+        <comment>3283</comment>
+        <translation>Broker: keine Antwort</translation>
+    </message>
+    <message>
+        <extracomment>string 3284</extracomment>
+        <source>Broker: login refused</source>
+        <comment>3284</comment>
+        <translation>Broker: Anmeldung abgelehnt</translation>
+    </message>
+    <message>
+        <extracomment>string 3285</extracomment>
+        <source>Broker: connection refused</source>
+        <comment>3285</comment>
+        <translation>Broker: Verbindung abgelehnt</translation>
+    </message>
+    <message>
+        <extracomment>string 3286</extracomment>
+        <source>Broker: TLS failed</source>
+        <comment>3286</comment>
+        <translation>Broker: TLS fehlgeschlagen</translation>
+    </message>
+    <message>
+        <extracomment>string 3287</extracomment>
+        <source>Broker: TLS files unusable</source>
+        <comment>3287</comment>
+        <translation>Broker: TLS-Dateien unbrauchbar</translation>
+    </message>
+    <message>
+        <extracomment>string 3288</extracomment>
+        <source>%2, %1 readings waiting</source>
+        <comment>3288</comment>
+        <translation>%2, %1 Messwerte warten</translation>
+    </message>
+    <message>
+        <extracomment>string 3289</extracomment>
+        <source>%1, 1 reading waiting</source>
+        <comment>3289</comment>
+        <translation>%1, 1 Messwert wartet</translation>
+    </message>
+    <message>
+        <extracomment>string 3290</extracomment>
+        <source>The outbox folder %1 cannot be used: %2.</source>
+        <comment>3290</comment>
+        <translation>Der Ordner des Postausgangs %1 kann nicht verwendet werden: %2.</translation>
+    </message>
+    <message>
+        <extracomment>string 3291</extracomment>
+        <source>A password file needs a user name: without one the broker is asked without a login and the file is not read.</source>
+        <comment>3291</comment>
+        <translation>Eine Passwortdatei braucht einen Benutzernamen: ohne ihn wird der Broker ohne Anmeldung gefragt und die Datei nicht gelesen.</translation>
+    </message>
+    <message>
+        <extracomment>string 3292</extracomment>
+        <source>invalid value '%2' for %1: the lower limit must not be above the upper limit</source>
+        <comment>3292</comment>
+        <translation>ungültiger Wert '%2' für %1: die untere Grenze darf nicht über der oberen liegen</translation>
     </message>
     <message>
         <extracomment>string 61712</extracomment>

@@ -1625,7 +1625,7 @@ number, date, time, judge, temp; or none</source>
         <extracomment>string 2923</extracomment>
         <source>Bench name:</source>
         <comment>2923</comment>
-        <translation>ベンチ名:</translation>
+        <translation>測定台名:</translation>
     </message>
     <message>
         <extracomment>string 2924</extracomment>
@@ -1757,7 +1757,7 @@ number, date, time, judge, temp; or none</source>
         <extracomment>string 2945</extracomment>
         <source>Connected: the broker at %1 accepts this bench.</source>
         <comment>2945</comment>
-        <translation>接続しました: %1 のブローカーはこのベンチを受け付けます。</translation>
+        <translation>接続しました: %1 のブローカーはこの測定台を受け付けます。</translation>
     </message>
     <message>
         <extracomment>string 2946</extracomment>
@@ -2359,9 +2359,9 @@ Cpk:       %3</translation>
     </message>
     <message>
         <extracomment>string 3161</extracomment>
-        <source>Last message</source>
+        <source>Last heard</source>
         <comment>3161</comment>
-        <translation>最終メッセージ</translation>
+        <translation>最終受信</translation>
     </message>
     <message>
         <extracomment>string 3162</extracomment>
@@ -2598,6 +2598,82 @@ table, refreshed in place on a terminal; needs no meter</source>
         <source>unknown (the outbox is not open)</source>
         <comment>3231</comment>
         <translation>不明 (送信待ちフォルダーが開いていません)</translation>
+        <extracomment>string 3280</extracomment>
+        <source>Broker: connected, 1 reading waiting</source>
+        <comment>3280</comment>
+        <translation>ブローカー: 接続済み、1 件の測定値が送信待ち</translation>
+    </message>
+    <message>
+        <extracomment>string 3281</extracomment>
+        <source>Broker: reconnecting, 1 reading waiting</source>
+        <comment>3281</comment>
+        <translation>ブローカー: 再接続中、1 件の測定値が送信待ち</translation>
+    </message>
+    <message>
+        <extracomment>string 3282</extracomment>
+        <source>Broker: unknown host</source>
+        <comment>3282</comment>
+        <translation>ブローカー: ホストが不明</translation>
+    </message>
+    <message>
+        <extracomment>string 3283</extracomment>
+        <source>Broker: no answer</source>
+        <comment>3283</comment>
+        <translation>ブローカー: 応答なし</translation>
+    </message>
+    <message>
+        <extracomment>string 3284</extracomment>
+        <source>Broker: login refused</source>
+        <comment>3284</comment>
+        <translation>ブローカー: ログイン拒否</translation>
+    </message>
+    <message>
+        <extracomment>string 3285</extracomment>
+        <source>Broker: connection refused</source>
+        <comment>3285</comment>
+        <translation>ブローカー: 接続拒否</translation>
+    </message>
+    <message>
+        <extracomment>string 3286</extracomment>
+        <source>Broker: TLS failed</source>
+        <comment>3286</comment>
+        <translation>ブローカー: TLS 失敗</translation>
+    </message>
+    <message>
+        <extracomment>string 3287</extracomment>
+        <source>Broker: TLS files unusable</source>
+        <comment>3287</comment>
+        <translation>ブローカー: TLS ファイルが使用不可</translation>
+    </message>
+    <message>
+        <extracomment>string 3288</extracomment>
+        <source>%2, %1 readings waiting</source>
+        <comment>3288</comment>
+        <translation>%2、%1 件の測定値が送信待ち</translation>
+    </message>
+    <message>
+        <extracomment>string 3289</extracomment>
+        <source>%1, 1 reading waiting</source>
+        <comment>3289</comment>
+        <translation>%1、1 件の測定値が送信待ち</translation>
+    </message>
+    <message>
+        <extracomment>string 3290</extracomment>
+        <source>The outbox folder %1 cannot be used: %2.</source>
+        <comment>3290</comment>
+        <translation>送信待ちフォルダー %1 は使用できません: %2。</translation>
+    </message>
+    <message>
+        <extracomment>string 3291</extracomment>
+        <source>A password file needs a user name: without one the broker is asked without a login and the file is not read.</source>
+        <comment>3291</comment>
+        <translation>パスワードファイルにはユーザー名が必要です。ユーザー名がないとブローカーにはログインなしで接続し、ファイルは読まれません。</translation>
+    </message>
+    <message>
+        <extracomment>string 3292</extracomment>
+        <source>invalid value '%2' for %1: the lower limit must not be above the upper limit</source>
+        <comment>3292</comment>
+        <translation>%1 の値 '%2' は無効です: 下限は上限より大きくできません</translation>
     </message>
     <message>
         <extracomment>string 61712</extracomment>

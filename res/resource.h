@@ -347,6 +347,22 @@ inline constexpr unsigned IDS_LYRLOG_SUMMARY_UNPUBLISHED = 3229;          // "No
 inline constexpr unsigned IDS_LYRLOG_SUMMARY_UNPUBLISHED_EARLIER = 3230;  // "... (and %2 ...)"
 inline constexpr unsigned IDS_LYRLOG_WAITING_UNKNOWN = 3231;  // "unknown (the outbox is not open)"
 
+// The broker's part of the status line in its counts and problems, the Publishing dialog's
+// further checks on OK, lyrlog's crossed --limits.
+inline constexpr unsigned IDS_BROKER_CONNECTED_WAITING_ONE = 3280;
+inline constexpr unsigned IDS_BROKER_RECONNECTING_ONE = 3281;
+inline constexpr unsigned IDS_BROKER_UNKNOWN_HOST = 3282;
+inline constexpr unsigned IDS_BROKER_NO_ANSWER = 3283;
+inline constexpr unsigned IDS_BROKER_LOGIN_REFUSED = 3284;
+inline constexpr unsigned IDS_BROKER_NOT_AUTHORISED = 3285;
+inline constexpr unsigned IDS_BROKER_TLS_FAILED = 3286;
+inline constexpr unsigned IDS_BROKER_TLS_FILES = 3287;
+inline constexpr unsigned IDS_BROKER_PROBLEM_WAITING = 3288;      // "%2, %1 readings waiting"
+inline constexpr unsigned IDS_BROKER_PROBLEM_WAITING_ONE = 3289;  // "%1, 1 reading waiting"
+inline constexpr unsigned IDS_PUBLISH_DLG_OUTBOX_UNUSABLE = 3290;
+inline constexpr unsigned IDS_PUBLISH_DLG_PASSWORD_NO_USER = 3291;
+inline constexpr unsigned IDS_LYRLOG_LIMITS_CROSSED = 3292;
+
 // Publishing to the lab's MQTT broker: what the publishing recorder tells the operator.
 inline constexpr unsigned IDS_PUBLISH_BAD_URL = 2900;         // "... is not a broker address"
 inline constexpr unsigned IDS_PUBLISH_UNKNOWN_HOST = 2901;    // "... host ... is not known"

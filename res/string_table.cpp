@@ -575,7 +575,7 @@ constexpr StringEntry kStrings[] = {
     {IDS_LAB_COL_READINGS, "Readings"},
     {IDS_LAB_COL_YIELD, "Yield"},
     {IDS_LAB_COL_RATE, "Readings/s"},
-    {IDS_LAB_COL_LAST_MESSAGE, "Last message"},
+    {IDS_LAB_COL_LAST_MESSAGE, "Last heard"},
     {IDS_LAB_COL_ALERT, "Run error"},
     {IDS_LAB_STATE_RUNNING, "Running"},
     {IDS_LAB_STATE_WAITING, "Waiting for the meter"},
@@ -651,6 +651,27 @@ constexpr StringEntry kStrings[] = {
     // The summary's Waiting figure when the outbox could not be opened (or publishing did not
     // start): what waits in it is not known.
     {IDS_LYRLOG_WAITING_UNKNOWN, "unknown (the outbox is not open)"},
+    {IDS_BROKER_CONNECTED_WAITING_ONE, "Broker: connected, 1 reading waiting"},
+    {IDS_BROKER_RECONNECTING_ONE, "Broker: reconnecting, 1 reading waiting"},
+    // the status line's part while a broker never connected to refuses or is not found
+    {IDS_BROKER_UNKNOWN_HOST, "Broker: unknown host"},
+    {IDS_BROKER_NO_ANSWER, "Broker: no answer"},
+    {IDS_BROKER_LOGIN_REFUSED, "Broker: login refused"},
+    {IDS_BROKER_NOT_AUTHORISED, "Broker: connection refused"},
+    {IDS_BROKER_TLS_FAILED, "Broker: TLS failed"},
+    {IDS_BROKER_TLS_FILES, "Broker: TLS files unusable"},
+    // %2 one of the problems above, %1 how many readings
+    {IDS_BROKER_PROBLEM_WAITING, "%2, %1 readings waiting"},
+    // %1 one of the problems above
+    {IDS_BROKER_PROBLEM_WAITING_ONE, "%1, 1 reading waiting"},
+    // %1 the folder, %2 the system's reason
+    {IDS_PUBLISH_DLG_OUTBOX_UNUSABLE, "The outbox folder %1 cannot be used: %2."},
+    {IDS_PUBLISH_DLG_PASSWORD_NO_USER,
+     "A password file needs a user name: without one the broker is asked without a login and the "
+     "file is not read."},
+    // %1 the option, %2 the value as given
+    {IDS_LYRLOG_LIMITS_CROSSED,
+     "invalid value '%2' for %1: the lower limit must not be above the upper limit"},
     {IDP_PARSE_INT, "Please enter an integer."},
     {IDP_PARSE_REAL, "Please enter a number."},
     {IDP_PARSE_INT_RANGE, "Please enter an integer between %1 and %2."},

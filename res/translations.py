@@ -33,6 +33,13 @@ PREFIX = "lyrlogger_"
 # the file patterns of the log chooser, and the key caps.
 KEPT = re.compile(r"(?<![A-Za-z])(HI|IN|LO|EXT|COM|ENTER|ZORVA|LyrLogger|LibreOffice|Calc|Excel|"
                   r"F1|MIT)(?![A-Za-z])|\*idn\?|\*\.[a-z]+")
+# The lab's words, one term each in every language, wherever a window or lyrlog says them: an
+# operator who reads one word in the Publishing dialog and another in the Lab looks for two things.
+BENCH = re.compile(r"(?<![A-Za-z])bench", re.I)
+TERMS = {
+    "de": [("bench", BENCH, "Messpl")],
+    "ja": [("bench", BENCH, "測定台")],
+}
 PLACEHOLDER = re.compile(r"%\d")
 MNEMONIC = re.compile(r"&(?!&)(?=\S)")
 
@@ -116,8 +123,11 @@ def update(args):
     return 0
 
 
-def problems_of(source, translation):
+def problems_of(source, translation, language=None):
     problems = []
+    for word, english, term in TERMS.get(language, []):
+        if english.search(source) and term not in translation:
+            problems.append("must say %r for %r, as every other text does" % (term, word))
     if sorted(PLACEHOLDER.findall(source)) != sorted(PLACEHOLDER.findall(translation)):
         problems.append("placeholders differ")
     if MNEMONIC.search(source) and len(MNEMONIC.findall(translation)) != 1:
@@ -138,7 +148,7 @@ def check(args):
         return 1
     for path in paths:
         name = os.path.basename(path)
-        messages, _ = read_catalogue(path)
+        messages, language = read_catalogue(path)
         for k in sorted(wanted - messages.keys()):
             print("FAIL: %s lacks %s %r (%s)" % (name, k[0], k[1], k[2]))
             failures += 1
@@ -151,7 +161,7 @@ def check(args):
                 print("FAIL: %s: %r is not translated" % (name, k[1]))
                 failures += 1
                 continue
-            for problem in problems_of(k[1], translation):
+            for problem in problems_of(k[1], translation, language):
                 print("FAIL: %s: %r -> %r: %s" % (name, k[1], translation, problem))
                 failures += 1
         print("%s: %d texts checked" % (name, len(wanted)))

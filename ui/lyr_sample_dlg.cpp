@@ -602,6 +602,7 @@ bool CLyrSampleDlg::StartLogging(CaptureMethod mode) {
     m_strMeterPort.clear();
     m_strNote.clear();
     m_lastRun = mode == CaptureMonitor ? LastRun::Monitor : LastRun::Logged;
+    NameBenchAfterPort();
     m_runClock.start();
     m_nLastReadingMs = 0;
     m_bReadingShown = false;

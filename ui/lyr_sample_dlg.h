@@ -163,13 +163,21 @@ class CLyrSampleDlg : public CDialog, public IRunView {
     // ---- Publishing (a section of its own in the settings file) ----
     PublishSettings m_publishSettings;
     bool m_bPublishSettingsChanged = false;  // the dialog's OK: the section is written at exit
-    QString m_strBrokerNote;           // what publishing told last, for the status line's tool tip
-    QLabel* m_pBrokerState = nullptr;  // the broker's part at the right of the status line
+    QString m_strBrokerNote;  // what publishing told last, for the status line's tool tip
+    // The IDS_PUBLISH_* note of the last connection problem told since the last connection; 0
+    // when none.
+    unsigned m_nBrokerProblem = 0;
+    QString m_strRefusalNote;  // the note in the line of settings Start refused; empty when none
+    QLabel* m_pBrokerState = nullptr;      // the broker's part at the right of the status line
     QAction* m_pPublishingItem = nullptr;  // in the Lab menu; owned by the menu
     void ShowBrokerState();
     // The publishing recorder of the settings (none when publishing is off); made at the start
     // of the program and after the dialog, never during a run.
     void ApplyPublishing();
+    // Makes the recorder again when the bench is named after the port and the port is not the
+    // one it was made for; called at each Start.
+    void NameBenchAfterPort();
+    QString m_strPublishedPort;  // the port the recorder was made with (its bench's default name)
     [[nodiscard]] CPublishRecorder* Publisher() const { return m_pPublisher.get(); }
     // The status line's part on the broker ("Broker: connected"); empty when not publishing.
     [[nodiscard]] QString BrokerStatusText() const;

@@ -1,19 +1,28 @@
 #include "ui/publish_dialog.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "publish/broker_access.h"
 #include "publish/payload.h"
 #include "publish/publish_recorder.h"
+#include "record/failure_causes.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 #include "ui/judge_colors.h"
@@ -26,7 +35,34 @@ namespace {
 constexpr int kMinOutboxMB = 1;
 constexpr int kMaxOutboxMB = 4096;
 
+// Why the outbox could not be made or written in `folder` (an errno value), or 0 when it can:
+// the folder is there and the user may write into it, or the nearest folder above it that is
+// there is. Nothing is made: Cancel leaves the disk as it was.
+int OutboxFolderError(const QString& folder) {
+    QString path = QFileInfo(folder).absoluteFilePath();
+    for (;;) {
+        const QFileInfo info(path);
+        if (info.exists() || info.isSymLink()) {
+            if (!info.isDir()) return ENOTDIR;
+            const QByteArray name = QFile::encodeName(path);
+            return ::access(name.constData(), W_OK | X_OK) == 0 ? 0 : errno;
+        }
+        const QString parent = info.absolutePath();
+        if (parent == path) return ENOENT;
+        path = parent;
+    }
+}
+
 }  // namespace
+
+QString WithoutDoubledStops(QString text) {
+    // A reason given by a library ends in a full stop of its own; inside the parentheses of a
+    // sentence that ends in one too it reads "(... not authorised.).".
+    // Japanese sets it in full-width parentheses before its own full stop.
+    static const QRegularExpression kStopBeforeParenthesis(
+        QStringLiteral("\\.([)\\x{FF09}])(?=[.,;:\\x{3001}\\x{3002}])"));
+    return text.replace(kStopBeforeParenthesis, QStringLiteral("\\1"));
+}
 
 CPublishDialog::CPublishDialog(const PublishSettings& settings, const QString& hostName,
                                const QString& portName, QWidget* parent)
@@ -58,6 +94,7 @@ CPublishDialog::CPublishDialog(const PublishSettings& settings, const QString& h
     m_topic = new QLabel(this);
     m_topic->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_topic->setWordWrap(true);
+    m_topic->installEventFilter(this);
     form->addRow(m_topic);
     m_caFile = AddPathRow(form, IDS_PUBLISH_DLG_CA, false);
     m_certFile = AddPathRow(form, IDS_PUBLISH_DLG_CERT, false);
@@ -111,7 +148,19 @@ CPublishDialog::CPublishDialog(const PublishSettings& settings, const QString& h
         m_testButton->setEnabled(true);
         ShowOutcome(connected, note.Message, note.Text);
     };
-    setMinimumWidth(fontMetrics().averageCharWidth() * 70);
+    // The dialog is never narrower than its layout's minimum, which holds every placeholder and
+    // caption whole: a window shown at its size hint is held to two thirds of the screen, and a
+    // minimum width of its own would let the layout squeeze the fields below theirs.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    m_outcome->setMinimumWidth(fontMetrics().averageCharWidth() * 70);
+    // A placeholder says what an empty field stands for: the whole of it, not "default: /home/la".
+    for (QLineEdit* edit : {m_url, m_bench, m_prefix, m_outboxDir}) {
+        const QFontMetrics metrics = edit->fontMetrics();
+        const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+        // QLineEdit's own margin of 2 pixels on each side of its text, and a character to spare.
+        edit->setMinimumWidth(metrics.horizontalAdvance(edit->placeholderText()) + 2 * frame + 4 +
+                              metrics.averageCharWidth());
+    }
 }
 
 CPublishDialog::~CPublishDialog() = default;
@@ -153,11 +202,32 @@ void CPublishDialog::UpdateTopic() {
     const BenchTopics topics = BenchTopicsOf(Settings(), m_hostName, m_portName);
     m_topic->setText(LoadString(IDS_PUBLISH_DLG_TOPIC)
                          .arg(QString::fromUtf8(topics.Reading(QStringLiteral("<serial>")))));
+    // Before the dialog is shown the label's width is not yet its own: its first resize fits it.
+    if (m_topic->isVisible()) FitTopic();
+}
+
+bool CPublishDialog::eventFilter(QObject* watched, QEvent* event) {
+    // A window's layout gives a wrapping label the height of its size hint, which is guessed
+    // before the label has its width: a topic that wraps there lost its second line. Once the
+    // width is known the label asks for the height its lines take, and the dialog grows.
+    if (watched == m_topic && event->type() == QEvent::Resize) FitTopic();
+    return QDialog::eventFilter(watched, event);
+}
+
+void CPublishDialog::FitTopic() {
+    const int height = m_topic->heightForWidth(m_topic->width());
+    if (height > 0 && m_topic->minimumHeight() != height) m_topic->setMinimumHeight(height);
 }
 
 void CPublishDialog::TestConnection() {
-    m_testButton->setEnabled(false);
     const PublishSettings settings = Settings();
+    // A test without the login the operator meant to give would pass or fail for another reason.
+    if (!settings.PasswordFile.isEmpty() && settings.User.isEmpty()) {
+        ShowOutcome(false, IDS_PUBLISH_DLG_PASSWORD_NO_USER,
+                    LoadString(IDS_PUBLISH_DLG_PASSWORD_NO_USER));
+        return;
+    }
+    m_testButton->setEnabled(false);
     const std::optional<BrokerAddress> broker = ParseBrokerUrl(settings.BrokerUrl);
     ShowOutcome(true, 0,
                 broker ? LoadString(IDS_PUBLISH_DLG_TESTING).arg(broker->Url()) : QString());
@@ -169,7 +239,7 @@ void CPublishDialog::ShowOutcome(bool good, unsigned message, const QString& tex
     QPalette palette = m_outcome->palette();
     palette.setColor(QPalette::WindowText, good ? palette.color(QPalette::Text) : kJudgeRed);
     m_outcome->setPalette(palette);
-    m_outcome->setText(text);
+    m_outcome->setText(WithoutDoubledStops(text));
 }
 
 QString CPublishDialog::Outcome() const { return m_outcome->text(); }
@@ -188,6 +258,23 @@ void CPublishDialog::accept() {
     if (s.CertFile.isEmpty() != s.KeyFile.isEmpty()) {
         ShowOutcome(false, IDS_PUBLISH_DLG_CERT_KEY, LoadString(IDS_PUBLISH_DLG_CERT_KEY));
         (s.CertFile.isEmpty() ? m_certFile : m_keyFile)->setFocus();
+        return;
+    }
+    // The login is a user name with its password: a password file alone would never be read.
+    if (!s.PasswordFile.isEmpty() && s.User.isEmpty()) {
+        ShowOutcome(false, IDS_PUBLISH_DLG_PASSWORD_NO_USER,
+                    LoadString(IDS_PUBLISH_DLG_PASSWORD_NO_USER));
+        m_user->setFocus();
+        return;
+    }
+    // An outbox that cannot be made turns publishing off at every start of the program.
+    const QString outbox = s.OutboxDir.isEmpty() ? DefaultOutboxDirectory() : s.OutboxDir;
+    if (const int error = s.Enabled && !outbox.isEmpty() ? OutboxFolderError(outbox) : 0;
+        error != 0) {
+        ShowOutcome(
+            false, IDS_PUBLISH_DLG_OUTBOX_UNUSABLE,
+            LoadString(IDS_PUBLISH_DLG_OUTBOX_UNUSABLE).arg(outbox, FileErrorReason(error)));
+        m_outboxDir->setFocus();
         return;
     }
     QDialog::accept();

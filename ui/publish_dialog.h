@@ -16,6 +16,10 @@ class QSpinBox;
 
 namespace lyr {
 
+// `text` with a full stop before a closing parenthesis taken away where more punctuation follows:
+// a library's reason ("not authorised.") set in parentheses inside a sentence.
+[[nodiscard]] QString WithoutDoubledStops(QString text);
+
 // The Publishing dialog: the [PUBLISH] settings (broker, bench, topics, TLS files, login,
 // outbox) and "Test connection", which tries the settings as they stand in the fields and says
 // in plain words what happened. OK keeps the fields only when they can work: a broker address
@@ -41,10 +45,15 @@ class CPublishDialog final : public QDialog {
 
     void accept() override;
 
+  protected:
+    // Keeps the topic's preview as tall as its lines at its width.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     QLineEdit* AddPathRow(QFormLayout* form, unsigned caption, bool folder);
     void ShowOutcome(bool good, unsigned message, const QString& text);
     void UpdateTopic();
+    void FitTopic();
 
     PublishSettings m_base;  // the keys the dialog does not show keep their values
     QString m_hostName;

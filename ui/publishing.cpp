@@ -22,6 +22,31 @@ QString GroupedCount(qint64 count) {
     return digits;
 }
 
+// "1 reading waiting" or "12 readings waiting": the count in the text of its number.
+QString WaitingText(unsigned one, unsigned many, qint64 count) {
+    return count == 1 ? LoadString(one) : LoadString(many).arg(GroupedCount(count));
+}
+
+// The status line's word for a connection problem that publishing told (a IDS_PUBLISH_* note),
+// or 0 when the note is none.
+unsigned BrokerProblemStatus(unsigned note) {
+    struct Problem {
+        unsigned Note;
+        unsigned Status;
+    };
+    static constexpr Problem kProblems[] = {
+        {IDS_PUBLISH_UNKNOWN_HOST, IDS_BROKER_UNKNOWN_HOST},
+        {IDS_PUBLISH_NO_BROKER, IDS_BROKER_NO_ANSWER},
+        {IDS_PUBLISH_LOGIN_REFUSED, IDS_BROKER_LOGIN_REFUSED},
+        {IDS_PUBLISH_NOT_AUTHORISED, IDS_BROKER_NOT_AUTHORISED},
+        {IDS_PUBLISH_TLS_FAILED, IDS_BROKER_TLS_FAILED},
+        {IDS_PUBLISH_TLS_FILES, IDS_BROKER_TLS_FILES},
+    };
+    for (const Problem& p : kProblems)
+        if (p.Note == note) return p.Status;
+    return 0;
+}
+
 }  // namespace
 
 void CLyrSampleDlg::OnMenuPublishing() {
@@ -42,17 +67,29 @@ void CLyrSampleDlg::OnMenuPublishing() {
 }
 
 void CLyrSampleDlg::ApplyPublishing() {
+    // The refusal of the settings replaced now says nothing of the new ones: it goes, unless
+    // something else took its place in the line meanwhile.
+    if (!m_strRefusalNote.isEmpty() && m_strNote == m_strRefusalNote) ShowNote({});
+    m_strRefusalNote.clear();
     m_publishSlot.Hold(nullptr);
     m_pPublisher.reset();
+    m_strPublishedPort = TheMeterComm().SelectedPort;
     if (m_publishSettings.Enabled) {
-        m_pPublisher =
-            std::make_unique<CPublishRecorder>(m_publishSettings, TheMeterComm().SelectedPort);
+        m_pPublisher = std::make_unique<CPublishRecorder>(m_publishSettings, m_strPublishedPort);
         // The broker's part of the status line says how publishing stands; the last note says
         // why, in the line's tool tip, so that a broker away for an hour does not push the
         // state, port and meter out of the line.
         m_strBrokerNote.clear();
+        m_nBrokerProblem = 0;
         m_pPublisher->OnNote = [this](const PublishNote& note) {
-            m_strBrokerNote = note.Text;
+            m_strBrokerNote = WithoutDoubledStops(note.Text);
+            // A connection problem stays the broker's word in the line until a connection
+            // succeeds; notes of the outbox say nothing of the connection.
+            if (BrokerProblemStatus(note.Message) != 0) {
+                m_nBrokerProblem = note.Message;
+            } else if (note.Message == IDS_PUBLISH_CONNECTED) {
+                m_nBrokerProblem = 0;
+            }
             UpdateStatusLine();
         };
         // The run's target as a consumer reads it: the log file, or the document and sheet.
@@ -63,10 +100,27 @@ void CLyrSampleDlg::ApplyPublishing() {
         };
         // Settings that cannot work have said why (the note), which stays in the line until they
         // are mended; the recorder then records nothing and the runs log as without it.
-        if (!m_pPublisher->Start()) ShowNote(m_strBrokerNote);
+        if (!m_pPublisher->Start()) {
+            m_strRefusalNote = m_strBrokerNote;
+            ShowNote(m_strRefusalNote);
+        } else if (!m_publishSettings.PasswordFile.isEmpty() && m_publishSettings.User.isEmpty()) {
+            // A settings file written by hand: the broker is asked without a login, and the
+            // operator who gave the password file is told why it is not read.
+            m_strRefusalNote = LoadString(IDS_PUBLISH_DLG_PASSWORD_NO_USER);
+            ShowNote(m_strRefusalNote);
+        }
         m_publishSlot.Hold(m_pPublisher.get());
     }
     UpdateStatusLine();
+}
+
+void CLyrSampleDlg::NameBenchAfterPort() {
+    // A bench without a name of its own is named after its port: a Start on another port than
+    // the recorder's is another bench, with its own topics and outbox, and a lyrlog started on the
+    // old port may take that outbox meanwhile. Never during a run, whose recorder stays.
+    if (!m_pPublisher || m_run.Active() || !m_publishSettings.Bench.trimmed().isEmpty()) return;
+    if (m_strPublishedPort == TheMeterComm().SelectedPort) return;
+    ApplyPublishing();
 }
 
 QString CLyrSampleDlg::BrokerStatusText() const {
@@ -76,11 +130,25 @@ QString CLyrSampleDlg::BrokerStatusText() const {
     if (publisher->Paused()) return LoadString(IDS_BROKER_PAUSED);
     const qint64 waiting = publisher->Waiting();
     if (publisher->Connected()) {
-        return waiting == 0 ? LoadString(IDS_BROKER_CONNECTED)
-                            : LoadString(IDS_BROKER_CONNECTED_WAITING).arg(GroupedCount(waiting));
+        // Readings sent and not yet acknowledged are on their way, not waiting: at a reading
+        // every 0.2 s one is in flight nearly all the time.
+        const qint64 queued = waiting - static_cast<qint64>(publisher->InFlight());
+        return queued <= 0 ? LoadString(IDS_BROKER_CONNECTED)
+                           : WaitingText(IDS_BROKER_CONNECTED_WAITING_ONE,
+                                         IDS_BROKER_CONNECTED_WAITING, queued);
     }
-    if (!publisher->EverConnected() && waiting == 0) return LoadString(IDS_BROKER_CONNECTING);
-    return LoadString(IDS_BROKER_RECONNECTING).arg(GroupedCount(waiting));
+    if (!publisher->EverConnected()) {
+        // A broker that refuses from the first attempt says why here, not only in the tool tip:
+        // "connecting" for ever hides a wrong password.
+        if (const unsigned problem = BrokerProblemStatus(m_nBrokerProblem); problem != 0) {
+            return waiting == 0 ? LoadString(problem)
+                                : WaitingText(IDS_BROKER_PROBLEM_WAITING_ONE,
+                                              IDS_BROKER_PROBLEM_WAITING, waiting)
+                                      .arg(LoadString(problem));
+        }
+        if (waiting == 0) return LoadString(IDS_BROKER_CONNECTING);
+    }
+    return WaitingText(IDS_BROKER_RECONNECTING_ONE, IDS_BROKER_RECONNECTING, waiting);
 }
 
 }  // namespace lyr

@@ -54,21 +54,18 @@ class CReportPainter {
     // Two tables side by side (either may be empty), each a caption and a text per row.
     void Tables(const QString& leftHeading, const std::vector<ReportLine>& left,
                 const QString& rightHeading, const std::vector<ReportLine>& right) {
-        const QFontMetrics fm(m_painter.font(), &m_writer);
-        const int rows = static_cast<int>(std::max(left.size(), right.size())) + 1;
-        Need(rows * fm.height());
         const int half = (Width() - kGap) / 2;
-        Table(0, half, leftHeading, left);
-        Table(half + kGap, half, rightHeading, right);
-        m_y += rows * fm.height() + kGap;
+        Need(
+            std::max(TableHeight(half, leftHeading, left), TableHeight(half, rightHeading, right)));
+        const int height = std::max(Table(0, half, leftHeading, left),
+                                    Table(half + kGap, half, rightHeading, right));
+        m_y += height + kGap;
     }
 
     // A facts table across the page.
     void Facts(const std::vector<ReportLine>& lines) {
-        const QFontMetrics fm(m_painter.font(), &m_writer);
-        Need(static_cast<int>(lines.size()) * fm.height());
-        Table(0, Width(), QString(), lines);
-        m_y += static_cast<int>(lines.size()) * fm.height() + kGap;
+        Need(TableHeight(Width(), QString(), lines));
+        m_y += Table(0, Width(), QString(), lines) + kGap;
     }
 
     // `widget` drawn across the page at `height`: laid out at that size for the drawing, so
@@ -110,7 +107,36 @@ class CReportPainter {
         if (m_y > 0 && m_y + height > m_area.height()) NewPage();
     }
 
-    void Table(int x, int width, const QString& heading, const std::vector<ReportLine>& lines) {
+    // A text too long for its column goes on in the lines below it, broken between words: a
+    // figure or a limit is never cut. A single word (a path) is shortened in its middle instead.
+    static constexpr int kWrap = Qt::AlignLeft | Qt::TextWordWrap;
+
+    [[nodiscard]] int CaptionWidth(int width, const std::vector<ReportLine>& lines) const {
+        const QFontMetrics fm(m_painter.font(), &m_writer);
+        int captionWidth = 0;
+        for (const ReportLine& line : lines)
+            captionWidth = std::max(captionWidth, fm.horizontalAdvance(line.first));
+        return std::min(captionWidth + kGap, width / 2);
+    }
+
+    [[nodiscard]] int RowHeight(int textWidth, const ReportLine& line) const {
+        const QFontMetrics fm(m_painter.font(), &m_writer);
+        if (!line.second.contains(u' ')) return fm.height();
+        const int text = fm.boundingRect(QRect(0, 0, textWidth, 0), kWrap, line.second).height();
+        return std::max(fm.height(), text);
+    }
+
+    [[nodiscard]] int TableHeight(int width, const QString& heading,
+                                  const std::vector<ReportLine>& lines) const {
+        const QFontMetrics fm(m_painter.font(), &m_writer);
+        const int textWidth = width - CaptionWidth(width, lines);
+        int height = heading.isEmpty() ? 0 : fm.height();
+        for (const ReportLine& line : lines) height += RowHeight(textWidth, line);
+        return height;
+    }
+
+    // Draws the table at m_y and returns its height.
+    int Table(int x, int width, const QString& heading, const std::vector<ReportLine>& lines) {
         const QFontMetrics fm(m_painter.font(), &m_writer);
         int y = m_y;
         if (!heading.isEmpty()) {
@@ -122,18 +148,21 @@ class CReportPainter {
             m_painter.restore();
             y += fm.height();
         }
-        int captionWidth = 0;
-        for (const ReportLine& line : lines)
-            captionWidth = std::max(captionWidth, fm.horizontalAdvance(line.first));
-        captionWidth = std::min(captionWidth + kGap, width / 2);
+        const int captionWidth = CaptionWidth(width, lines);
+        const int rest = width - captionWidth;
         for (const ReportLine& line : lines) {
+            const int height = RowHeight(rest, line);
             m_painter.drawText(QRect(x, y, captionWidth, fm.height()), Qt::AlignLeft,
                                fm.elidedText(line.first, Qt::ElideRight, captionWidth));
-            const int rest = width - captionWidth;
-            m_painter.drawText(QRect(x + captionWidth, y, rest, fm.height()), Qt::AlignLeft,
-                               fm.elidedText(line.second, Qt::ElideMiddle, rest));
-            y += fm.height();
+            if (line.second.contains(u' ')) {
+                m_painter.drawText(QRect(x + captionWidth, y, rest, height), kWrap, line.second);
+            } else {
+                m_painter.drawText(QRect(x + captionWidth, y, rest, height), Qt::AlignLeft,
+                                   fm.elidedText(line.second, Qt::ElideMiddle, rest));
+            }
+            y += height;
         }
+        return y - m_y;
     }
 
     QPdfWriter& m_writer;
@@ -158,6 +187,11 @@ QByteArray RunReportPdf(const RunReport& report) {
         if (!painter.begin(&writer)) return {};
         QFont font = painter.font();
         font.setPointSize(9);
+        // Shaped text may use glyphs the font's character map does not name (the digits of a CJK
+        // face after Latin letters are alternates): the PDF's text layer then has no character
+        // for them, and copying, searching or reading the report aloud loses "102" of "LYR102".
+        // Latin and CJK text read right unshaped; scripts that need shaping still get it.
+        font.setStyleStrategy(QFont::PreferNoShaping);
         painter.setFont(font);
         CReportPainter page(writer, painter);
         page.Heading(report.Title, 16);

@@ -247,7 +247,8 @@ TEST_F(LabLyrLogTest, ForeignMessagesAreCountedAndLyrlogLabPrintsTheTable) {
     EXPECT_EQ(lines[0], "Broker " + broker.Url() + ": connected");
     // The retained foreign topic is the one lyrlog sees: the others were not retained.
     EXPECT_EQ(lines[1], "Benches: 1 | Messages ignored: 1");
-    EXPECT_TRUE(lines[2].startsWith("Bench    Model   Serial    State    Run error  Reading"))
+    // No run failed: the run-error column is left out.
+    EXPECT_TRUE(lines[2].startsWith("Bench    Model   Serial    State    Reading"))
         << lines[2].toStdString();
     const QStringList row = lines[3].split(QRegularExpression(QStringLiteral("\\s{2,}")));
     ASSERT_GE(row.size(), 5) << lines[3].toStdString();

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <map>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include "support/lab_tuning.h"
 #include "support/mqtt_broker.h"
 #include "support/mqtt_publisher.h"
+#include "support/test_language.h"
 
 namespace lyr {
 namespace {
@@ -412,6 +414,76 @@ TEST(LabModelBroker, ReadsOverTlsWithALoginAndPublishesNothing) {
     }
     test::RunEventLoopFor(500);
     EXPECT_TRUE(everything.Messages().empty()) << everything.Messages().front().Topic.toStdString();
+}
+
+// A table in one language's marks: the meter's reading takes the decimal mark of the yield and
+// the rate beside it ("9,0851E-04" beside "55,6 %", never "9.0851E-04").
+TEST_F(LabModelTest, EveryFigureOfARowTakesTheTablesDecimalMark) {
+    const FakeBench b = Bench("b1");
+    Feed(b.Topics().Run(), b.RunPayload(), true);
+    Feed(b.Topics().Reading(b.Serial), b.ReadingPayload(1, "+9.0851E-04", "IN"));
+    Feed(b.Topics().Reading(b.Serial), b.ReadingPayload(2, "+9.0852E-04", "HI"));
+    const LabBench& bench = *model.Find("b1");
+    EXPECT_EQ(LabCellText(bench, LabColumn::Reading, now), "+9.0852E-04");
+    EXPECT_EQ(LabCellText(bench, LabColumn::Reading, now, u","), "+9,0852E-04");
+    EXPECT_EQ(LabCellText(bench, LabColumn::Yield, now, u","), FormatPercent(50.0, u","));
+    EXPECT_TRUE(LabCellText(bench, LabColumn::Rate, now, u",").contains(u','));
+    // The sort still reads the meter's own text.
+    EXPECT_DOUBLE_EQ(LabSortKey(bench, LabColumn::Reading, now).toDouble(), 9.0852E-04);
+}
+
+// lyrlog --lab's table of a working lab (benches running and idle, none failed) stays within a
+// common terminal's 100 columns in every language (the German one was 130), and a bench waiting
+// for its meter makes no translation wider than the English table.
+TEST_F(LabModelTest, TheTerminalTableFitsAHundredColumnsInEveryLanguage) {
+    FakeBench running = Bench("bench-07");
+    Feed(running.Topics().Run(), running.RunPayload(), true);
+    Feed(running.Topics().Status(), "running", true);
+    for (int n = 1; n <= 1234; ++n)
+        Feed(running.Topics().Reading(running.Serial),
+             running.ReadingPayload(n, "+9.0851E-04", n % 3 ? "IN" : "HI"));
+    Feed(Bench("bench-03").Topics().Status(), "idle", true);
+    now += 75 * 1000LL;
+    const auto columns = [](const QStringList& lines) {
+        int widest = 0;
+        for (qsizetype i = 3; i < lines.size(); ++i) {
+            int width = 0;
+            for (const QChar c : lines[i]) width += c.unicode() >= 0x1100 ? 2 : 1;
+            widest = std::max(widest, width);
+        }
+        return widest;
+    };
+    const QLocale previous;
+    std::map<std::string, int> waitingWidth;
+    for (const char* language : {"en", "de", "ja"}) {
+        SCOPED_TRACE(language);
+        (void)test::UseLanguage(language);
+        const QStringList lines = LabTableLines(model, now);
+        ASSERT_EQ(lines.size(), 6);
+        EXPECT_LE(columns(lines), 100) << lines.join(u'\n').toStdString();
+    }
+    FakeBench waiting = Bench("bench-12");
+    Feed(waiting.Topics().Run(), waiting.RunPayload(), true);
+    Feed(waiting.Topics().Status(), "waiting", true);
+    for (const char* language : {"en", "de", "ja"}) {
+        (void)test::UseLanguage(language);
+        waitingWidth[language] = columns(LabTableLines(model, now));
+    }
+    EXPECT_LE(waitingWidth["de"], waitingWidth["en"]);
+    EXPECT_LE(waitingWidth["ja"], waitingWidth["en"]);
+    RemoveTranslations();
+    QLocale::setDefault(previous);
+}
+
+// The run-error column is there while a bench's run failed, and only then.
+TEST_F(LabModelTest, TheTerminalTableShowsTheRunErrorColumnOnlyWhenARunFailed) {
+    const FakeBench b = Bench("b1");
+    Feed(b.Topics().Run(), b.RunPayload(), true);
+    EXPECT_FALSE(LabTableLines(model, now)[3].contains(LabColumnTitle(LabColumn::Alert)));
+    Feed(b.Topics().Run(), EndedRunJson(b.RunPayload(), RunEnd::SaveFailed), true);
+    const QStringList lines = LabTableLines(model, now);
+    EXPECT_TRUE(lines[3].contains(LabColumnTitle(LabColumn::Alert))) << lines[3].toStdString();
+    EXPECT_TRUE(lines[4].contains(QStringLiteral("Save failed"))) << lines[4].toStdString();
 }
 
 }  // namespace

@@ -206,12 +206,26 @@ TEST(LyrLogOptionsTest, LimitsTakeEitherSideAndRefuseWhatIsNoLimit) {
         ASSERT_TRUE(MakeLyrLogPlan(options, settings, kNow, plan, error));
         EXPECT_EQ(plan.Limits, options.Limits);
     }
-    for (const char* refused : {"", ":", "5", "1:2:3", "a:1", "1:b", "3:1", "inf:", ":nan"}) {
+    for (const char* refused : {"", ":", "5", "1:2:3", "a:1", "1:b", "inf:", ":nan", "inf:-inf"}) {
         SCOPED_TRACE(refused);
         LyrLogOptions options;
         QString error;
         EXPECT_FALSE(ParseLyrLogOptions({"--limits", refused}, options, error));
         EXPECT_EQ(error, QStringLiteral("invalid value '%1' for --limits").arg(refused));
+    }
+    // Two limits the wrong way round say which way they must go.
+    for (const char* crossed : {"3:1", "0.00105:0.00095", "--limits=1E-3:-1E-3"}) {
+        SCOPED_TRACE(crossed);
+        const QString text = QString::fromLatin1(crossed);
+        const QStringList arguments = text.startsWith(u"--")
+                                          ? QStringList{text}
+                                          : QStringList{QStringLiteral("--limits"), text};
+        LyrLogOptions options;
+        QString error;
+        EXPECT_FALSE(ParseLyrLogOptions(arguments, options, error));
+        EXPECT_EQ(error, QStringLiteral("invalid value '%1' for --limits: the lower limit must not "
+                                        "be above the upper limit")
+                             .arg(text.section(u'=', -1)));
     }
 }
 

@@ -96,10 +96,26 @@ def help_options(program):
     return options
 
 
+# What the page of a window program must describe besides its options: each window and command
+# the main window leads to.
+DESCRIBED = {
+    "lyrlogger": ("Capture Settings", "Communication Settings", "Readings", "Open Log",
+                  "Save Report", "Lab Window", "Publishing"),
+}
+
+
+def check_described(page, name, text):
+    flowing = " ".join(re.sub(r"[-\u2010]\n\s*", "", text).split())
+    missing = [words for words in DESCRIBED.get(name, ()) if words not in flowing]
+    if missing:
+        fail("%s says nothing of %s" % (page, ", ".join(missing)))
+
+
 def check(page, program):
     name = os.path.basename(page).rsplit(".", 1)[0]
     text = render(page)
     check_name_line(page, name)
+    check_described(page, name, text)
     if "OPTIONS" not in [l.strip() for l in text.splitlines() if l and not l[0].isspace()]:
         fail("%s: no OPTIONS section (a program without options says so there)" % page)
     documented = page_options(text)

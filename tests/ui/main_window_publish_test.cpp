@@ -5,13 +5,18 @@
 #include <sys/stat.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMenuBar>
+#include <QStyle>
+#include <QSysInfo>
 
 #include "publish/broker_connection.h"
+#include "publish/payload.h"
 #include "res/catalogues.h"
 #include "support/main_window_fixture.h"
 #include "support/mqtt_broker.h"
+#include "support/test_language.h"
 #include "ui/publish_dialog.h"
 
 namespace lyr::test {
@@ -147,6 +152,64 @@ TEST_F(PublishDialogTest, OkRefusesWhatCannotWork) {
     }
 }
 
+// Settings that would be taken and then fail, or be half ignored, at every start are refused on
+// OK with the reason: a password file without the user name it belongs to, an outbox folder that
+// cannot be made.
+TEST_F(PublishDialogTest, OkRefusesALoginWithoutItsUserAndAnUnusableOutbox) {
+    const QString file = WritePasswordFile(m_dir.filePath("password"), "secret", 0600);
+    const QString folder = m_dir.filePath("outboxes");
+    struct Case {
+        const char* name;
+        QString user;
+        QString passwordFile;
+        QString outbox;
+        unsigned refused;  // 0: accepted
+    };
+    const Case cases[] = {
+        {"a user with the password file", QStringLiteral("bench"), file, folder, 0},
+        {"no login at all", {}, {}, folder, 0},
+        {"a password file without a user", {}, file, folder, IDS_PUBLISH_DLG_PASSWORD_NO_USER},
+        {"a folder that is a file", {}, {}, file, IDS_PUBLISH_DLG_OUTBOX_UNUSABLE},
+        {"a folder below a file", {}, {}, file + "/outbox", IDS_PUBLISH_DLG_OUTBOX_UNUSABLE},
+        {"a folder not made yet", {}, {}, folder + "/a/b", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PublishSettings s;
+        s.Enabled = true;
+        s.BrokerUrl = QStringLiteral("mqtt://lab-broker");
+        s.User = c.user;
+        s.PasswordFile = c.passwordFile;
+        s.OutboxDir = c.outbox;
+        CPublishDialog dlg(s, QStringLiteral("host"), QStringLiteral("/dev/ttyUSB0"));
+        dlg.show();
+        dlg.accept();
+        EXPECT_EQ(dlg.result() == QDialog::Accepted, c.refused == 0) << dlg.Outcome().toStdString();
+        EXPECT_EQ(dlg.OutcomeMessage(), c.refused);
+        if (c.refused == IDS_PUBLISH_DLG_OUTBOX_UNUSABLE) {
+            EXPECT_TRUE(dlg.Outcome().contains(c.outbox)) << dlg.Outcome().toStdString();
+        }
+    }
+    // Nothing is made on the disk by checking.
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// A library's reason in parentheses loses its own full stop where the sentence goes on with one.
+TEST(PublishTexts, AReasonInParenthesesEndsTheSentenceOnce) {
+    const std::pair<QString, QString> cases[] = {
+        {"refused the connection (Connection Refused: not authorised.). Publishing tries again.",
+         "refused the connection (Connection Refused: not authorised). Publishing tries again."},
+        {"Refused (not authorised.).", "Refused (not authorised)."},
+        {"Not authorised (reason.); the log goes on", "Not authorised (reason); the log goes on"},
+        {QStringLiteral("拒否されました（not authorised.）。"),
+         QStringLiteral("拒否されました（not authorised）。")},
+        {"Connecting to mqtt://b ...", "Connecting to mqtt://b ..."},
+        {"A sentence (with a parenthesis.)", "A sentence (with a parenthesis.)"},
+        {"v1.2 (mode 0644).", "v1.2 (mode 0644)."},
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(WithoutDoubledStops(text), shown);
+}
+
 // The dialog in each language, wide enough for its texts, written as PNGs with
 // LYR_SCREENSHOT_DIR set.
 TEST_F(PublishDialogTest, EveryLanguageFitsItsTexts) {
@@ -162,16 +225,40 @@ TEST_F(PublishDialogTest, EveryLanguageFitsItsTexts) {
         s.User = QStringLiteral("bench-07");
         s.PasswordFile = QStringLiteral("/home/lab/.config/lyrlogger/password");
         s.CaFile = QStringLiteral("/etc/ssl/lab/ca.pem");
+        // A prefix and bench as long as a lab's: the topic takes two lines.
+        s.TopicPrefix = QStringLiteral("factory-2/building-b/quality-lab/line-7");
+        s.Bench = QStringLiteral("incoming-inspection-station-12");
         CPublishDialog dlg(s, QStringLiteral("labpc"), QStringLiteral("/dev/ttyUSB0"));
         dlg.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
         if (QByteArray(language) != "en") {
             EXPECT_NE(dlg.windowTitle(), QStringLiteral("Publishing"));
         }
-        // Every label shows whole at the dialog's own size.
-        for (QLabel* label : dlg.findChildren<QLabel*>()) {
-            if (label->wordWrap() || label->text().isEmpty()) continue;
-            EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        // Every label shows whole at the dialog's own size and at its smallest; one that wraps
+        // has the height of all its lines.
+        for (const bool smallest : {false, true}) {
+            SCOPED_TRACE(smallest ? "smallest" : "own size");
+            if (smallest) {
+                dlg.resize(dlg.minimumSize());
+                QTest::qWait(50);
+            }
+            for (QLabel* label : dlg.findChildren<QLabel*>()) {
+                if (label->text().isEmpty()) continue;
+                if (label->wordWrap()) {
+                    EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                        << label->text().toStdString();
+                    continue;
+                }
+                EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+            }
+        }
+        // A field's placeholder shows whole: it says what the empty field stands for.
+        for (QLineEdit* edit : dlg.findChildren<QLineEdit*>()) {
+            if (edit->placeholderText().isEmpty()) continue;
+            const int frame = dlg.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+            EXPECT_GE(edit->width() - 2 * frame - 4,
+                      edit->fontMetrics().horizontalAdvance(edit->placeholderText()))
+                << edit->placeholderText().toStdString();
         }
         if (!dir.isEmpty()) {
             EXPECT_TRUE(dlg.grab().save(
@@ -184,6 +271,24 @@ TEST_F(PublishDialogTest, EveryLanguageFitsItsTexts) {
 class MainWindowPublishTest : public MainWindowTest {
   protected:
     QString StatusLine() const { return m_dlg->StatusText(); }
+    // The window as it stands in each language, as PNGs named `name`-<language> in
+    // LYR_SCREENSHOT_DIR when that is set.
+    void ShootInEveryLanguage(const char* name) {
+        const QString dir = qEnvironmentVariable("LYR_SCREENSHOT_DIR");
+        if (dir.isEmpty()) return;
+        const QLocale previous;
+        for (const char* language : {"en", "de", "ja"}) {
+            (void)UseLanguage(language);
+            Dlg().SetCaptions();
+            Dlg().SetRunState(Dlg().GetRunState());  // the status line in the language
+            EXPECT_TRUE(Dlg().grab().save(
+                QStringLiteral("%1/%2-%3.png").arg(dir, QLatin1String(name), language)));
+        }
+        RemoveTranslations();
+        QLocale::setDefault(previous);
+        Dlg().SetCaptions();
+        Dlg().SetRunState(Dlg().GetRunState());
+    }
 };
 
 // A window with publishing on: its captures reach a subscriber with their log lines' values
@@ -279,6 +384,177 @@ TEST_F(MainWindowPublishTest, TheSectionIsWrittenOnlyAfterTheDialog) {
     EXPECT_TRUE(text.contains("BrokerUrl=mqtt://lab-broker"));
     // After the specified sections.
     EXPECT_GT(text.indexOf("[PUBLISH]"), text.indexOf("[LOG_TYPE]"));
+}
+
+// With no bench name of its own the bench is named after the port of each Start: a run on
+// another port than the one the program started with publishes under that port's name and into
+// its outbox, not under the first port's.
+TEST_F(MainWindowPublishTest, TheDefaultBenchNameFollowsThePortOfEachStart) {
+    MqttBroker broker;
+    ASSERT_TRUE(broker.Start());
+    MqttSubscriber sub(broker.Port(), "lab/#");
+    ASSERT_TRUE(WaitUntil([&] { return sub.IsConnected(); }, kWaitMs));
+    sim::SimConfig config;
+    config.baudRate = 115200;
+    ASSERT_TRUE(StartSimulator(config));
+    sim::MeterSimulator other(config);
+    ASSERT_TRUE(other.Start());
+    WriteSettings({{"LOG_TYPE", "LogType", "2"},
+                   {"LOG_TYPE", "LogInterval", "0"},
+                   {"LOG_TYPE", "LogLimit", "3"},
+                   {"PUBLISH", "Enabled", "1"},
+                   {"PUBLISH", "BrokerUrl", broker.Url()},
+                   {"PUBLISH", "TopicPrefix", "lab"},
+                   {"PUBLISH", "OutboxDir", m_dir.filePath("outbox")}});
+    OpenWindow();
+    const QString host = QSysInfo::machineHostName();
+    const QString first = DefaultBenchName(host, m_sim->PortName());
+    const QString second = DefaultBenchName(host, other.PortName());
+    ASSERT_NE(first, second);
+    ASSERT_NE(Dlg().Publisher(), nullptr);
+    EXPECT_EQ(Dlg().Publisher()->Topics().Bench, first);
+
+    // The operator picks the other meter's port (as Communication Settings does) and starts.
+    TheMeterComm().SelectedPort = other.PortName();
+    UseLogFile(m_dir.filePath("other.csv"));
+    ClickStart();
+    ASSERT_TRUE(WaitUntil([&] { return Running(); }));
+    ASSERT_TRUE(WaitIdle(kWaitMs));
+    ASSERT_EQ(LogLines().size(), 3);
+    ASSERT_TRUE(WaitUntil([&] { return ReceivedValues(sub).size() == 3; }, kWaitMs));
+    EXPECT_EQ(Dlg().Publisher()->Topics().Bench, second);
+    EXPECT_TRUE(Dlg().Publisher()->OutboxFolder().endsWith(u'/' + second))
+        << Dlg().Publisher()->OutboxFolder().toStdString();
+    for (const MqttSubscriber::Message& m : sub.Messages()) {
+        if (!m.Topic.endsWith("/reading")) continue;
+        EXPECT_TRUE(m.Topic.startsWith(("lab/" + second + "/").toUtf8())) << m.Topic.constData();
+    }
+
+    // Back on the first port, the first bench again.
+    TheMeterComm().SelectedPort = m_sim->PortName();
+    UseLogFile(m_dir.filePath("first.csv"));
+    ClickStart();
+    ASSERT_TRUE(WaitUntil([&] { return Running(); }));
+    ASSERT_TRUE(WaitIdle(kWaitMs));
+    EXPECT_EQ(Dlg().Publisher()->Topics().Bench, first);
+    ASSERT_TRUE(WaitUntil([&] { return ReceivedValues(sub).size() == 6; }, kWaitMs));
+}
+
+// Readings the broker has been sent and not yet acknowledged are on their way, not waiting: a
+// broker that holds 20 in flight (frozen here, so that they stay) leaves one waiting of 21, and
+// the line says it in the singular.
+TEST_F(MainWindowPublishTest, ReadingsInFlightAreNotCountedAsWaiting) {
+    MqttBroker broker;
+    ASSERT_TRUE(broker.Start());
+    sim::SimConfig config;
+    config.baudRate = 115200;
+    ASSERT_TRUE(StartSimulator(config));
+    WriteSettings({{"LOG_TYPE", "LogType", "2"},
+                   {"LOG_TYPE", "LogInterval", "0"},
+                   {"LOG_TYPE", "LogLimit", "21"},
+                   {"PUBLISH", "Enabled", "1"},
+                   {"PUBLISH", "BrokerUrl", broker.Url()},
+                   {"PUBLISH", "Bench", "bench-7"},
+                   {"PUBLISH", "OutboxDir", m_dir.filePath("outbox")}});
+    OpenWindow();
+    ASSERT_TRUE(
+        WaitUntil([&] { return StatusLine().contains(LoadString(IDS_BROKER_CONNECTED)); }, kWaitMs))
+        << StatusLine().toStdString();
+    broker.Freeze();
+    UseLogFile(m_dir.filePath("run.csv"));
+    ClickStart();
+    ASSERT_TRUE(WaitUntil([&] { return Running(); }));
+    ASSERT_TRUE(WaitIdle(kWaitMs));
+    ASSERT_TRUE(WaitUntil([&] { return Dlg().Publisher()->Waiting() == 21; }));
+    ASSERT_TRUE(Dlg().Publisher()->Connected());
+    ASSERT_EQ(Dlg().Publisher()->InFlight(), 20U);
+    EXPECT_EQ(Dlg().BrokerStatusText(), LoadString(IDS_BROKER_CONNECTED_WAITING_ONE));
+    EXPECT_TRUE(Dlg().BrokerStatusText().contains(QStringLiteral("1 reading waiting")));
+    ShootInEveryLanguage("main-window-one-waiting");
+    broker.Thaw();
+    ASSERT_TRUE(WaitUntil([&] { return Dlg().Publisher()->Waiting() == 0; }, kWaitMs));
+    EXPECT_EQ(Dlg().BrokerStatusText(), LoadString(IDS_BROKER_CONNECTED));
+}
+
+// A broker that refuses from the first attempt says why in the line itself (the whole note in
+// its tool tip, a library's reason ending the sentence once), not "connecting" for ever.
+TEST_F(MainWindowPublishTest, ABrokerThatRefusesFromTheStartSaysWhyInTheLine) {
+    MqttBroker broker({.Users = {{QStringLiteral("bench"), QStringLiteral("right")}}});
+    ASSERT_TRUE(broker.Start());
+    ASSERT_TRUE(StartSimulator());
+    WriteSettings();
+    OpenWindow();
+    const QString wrong = WritePasswordFile(m_dir.filePath("wrong"), "wrong", 0600);
+    struct Case {
+        const char* name;
+        QString url;
+        QString user;
+        QString passwordFile;
+        unsigned shown;
+    };
+    const Case cases[] = {
+        {"a wrong password", broker.Url(), QStringLiteral("bench"), wrong,
+         IDS_BROKER_LOGIN_REFUSED},
+        {"no login", broker.Url(), {}, {}, IDS_BROKER_NOT_AUTHORISED},
+        {"no broker there",
+         QStringLiteral("mqtt://127.0.0.1:%1").arg(FreeLoopbackPort()),
+         {},
+         {},
+         IDS_BROKER_NO_ANSWER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PublishSettings s;
+        s.Enabled = true;
+        s.BrokerUrl = c.url;
+        s.User = c.user;
+        s.PasswordFile = c.passwordFile;
+        s.OutboxDir = m_dir.filePath("outbox");
+        Dlg().m_publishSettings = s;
+        Dlg().ApplyPublishing();
+        ASSERT_TRUE(
+            WaitUntil([&] { return Dlg().BrokerStatusText() == LoadString(c.shown); }, kWaitMs))
+            << Dlg().BrokerStatusText().toStdString();
+        const QString tip = Dlg().m_pStatusLine->toolTip();
+        EXPECT_FALSE(tip.isEmpty());
+        EXPECT_FALSE(tip.contains(QStringLiteral(".).")) || tip.contains(QStringLiteral(".)。")))
+            << tip.toStdString();
+        if (c.shown == IDS_BROKER_LOGIN_REFUSED) ShootInEveryLanguage("main-window-login-refused");
+    }
+}
+
+// Settings that Start refused leave their reason in the line until they are mended, and no
+// longer: the next settings' broker state stands alone. Nor is a password file ignored silently.
+TEST_F(MainWindowPublishTest, AMendedOutboxTakesItsRefusalOffTheLine) {
+    MqttBroker broker;
+    ASSERT_TRUE(broker.Start());
+    ASSERT_TRUE(StartSimulator());
+    const QString notAFolder = WritePasswordFile(m_dir.filePath("a-file"), "x", 0600);
+    WriteSettings({{"PUBLISH", "Enabled", "1"},
+                   {"PUBLISH", "BrokerUrl", broker.Url()},
+                   {"PUBLISH", "Bench", "bench-7"},
+                   {"PUBLISH", "OutboxDir", notAFolder}});
+    OpenWindow();
+    ASSERT_NE(Dlg().Publisher(), nullptr);
+    EXPECT_EQ(Dlg().BrokerStatusText(), LoadString(IDS_BROKER_OFF));
+    EXPECT_TRUE(StatusLine().contains(notAFolder)) << StatusLine().toStdString();
+
+    Dlg().m_publishSettings.OutboxDir = m_dir.filePath("outbox");
+    Dlg().ApplyPublishing();
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Dlg().BrokerStatusText() == LoadString(IDS_BROKER_CONNECTED); }, kWaitMs))
+        << StatusLine().toStdString();
+    EXPECT_FALSE(StatusLine().contains(notAFolder)) << StatusLine().toStdString();
+
+    // A password file without its user (a settings file written by hand) is not read: the line
+    // says so while the broker is asked without a login, until the user is given.
+    Dlg().m_publishSettings.PasswordFile = notAFolder;
+    Dlg().ApplyPublishing();
+    EXPECT_TRUE(StatusLine().contains(LoadString(IDS_PUBLISH_DLG_PASSWORD_NO_USER)))
+        << StatusLine().toStdString();
+    Dlg().m_publishSettings.PasswordFile.clear();
+    Dlg().ApplyPublishing();
+    EXPECT_FALSE(StatusLine().contains(LoadString(IDS_PUBLISH_DLG_PASSWORD_NO_USER)));
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include <random>
 #include <vector>
 
+#include <QApplication>
 #include <QChartView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -653,6 +655,55 @@ TEST(RunReport, PdfHoldsTheRunItsFiguresAndBothCharts) {
             EXPECT_TRUE(cause.contains("no-such-folder")) << cause.toStdString();
         }
     }
+    RemoveTranslations();
+    QLocale::setDefault(previous);
+}
+
+// Every figure of the report is whole in its text, in every language: limits as long as a
+// German "unten 0,00095, oben 1,05E-03" go on in the line below rather than being cut, and
+// the Japanese page keeps its digits (a text layer that pdftotext, a search or a screen reader
+// can read).
+TEST(RunReport, EveryFigureAndLimitIsWholeInTheTextOfEveryLanguage) {
+    const QString kCjkFace = QStringLiteral("Noto Sans CJK JP");
+    const QFont previousFont = QApplication::font();
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    QTemporaryDir dir;
+    const QLocale previous;
+    for (const char* language : {"en", "de", "ja"}) {
+        SCOPED_TRACE(language);
+        const QLocale locale = test::UseLanguage(language);
+        // A Japanese desktop writes in its CJK face, Latin letters and digits too (fontconfig's
+        // sans-serif for lang=ja).
+        if (QByteArray(language) == "ja" && QFontDatabase::hasFamily(kCjkFace))
+            QApplication::setFont(QFont(kCjkFace));
+        Shown s;
+        s.W().SetRunDescription(RunDescription{"LYR102 A1234567", "/dev/ttyUSB0", "At Intervals"});
+        const QString lower = locale.toString(0.00095, 'g', 6);
+        const QString upper =
+            QStringLiteral("1") + locale.decimalPoint() + QStringLiteral("05E-03");
+        ASSERT_TRUE(s.W().SetLimitTexts(lower, upper));
+        const QString pdf = dir.filePath(QStringLiteral("limits-%1.pdf").arg(language));
+        QString cause;
+        ASSERT_TRUE(s.W().SaveReport(pdf, &cause)) << cause.toStdString();
+        const QString text = PdfText(pdf);
+        ASSERT_FALSE(text.isEmpty());
+        QStringList expected{lower,
+                             upper,
+                             s.Figure(IDS_STAT_OUTSIDE),
+                             s.Figure(IDS_STAT_CP),
+                             s.Figure(IDS_STAT_CPK),
+                             QStringLiteral("A1234567"),
+                             QStringLiteral("/dev/ttyUSB0")};
+        if (const QString shots = qEnvironmentVariable("LYR_SCREENSHOT_DIR"); !shots.isEmpty())
+            PdfPage(pdf, QStringLiteral("%1/report-limits-%2").arg(shots, language), 1);
+        for (QLabel* label : s.W().StatisticLabels()) expected << label->text();
+        for (const QString& figure : expected) {
+            EXPECT_TRUE(text.contains(figure)) << figure.toStdString() << "\n"
+                                               << text.toStdString();
+        }
+    }
+    QApplication::setFont(previousFont);
     RemoveTranslations();
     QLocale::setDefault(previous);
 }
