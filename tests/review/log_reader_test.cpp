@@ -477,7 +477,8 @@ TEST_F(LogReaderTest, AFileWithoutALineEndInItsFirstMegabyteIsNoLog) {
         const char* what;
         QString path;
     } cases[] = {
-        {"two megabytes before the log's lines", WriteBytes(QByteArray(2 << 20, 'x') + log)},
+        {"two megabytes before the log's lines",
+         WriteBytes(QByteArray(2 << 20, 'x') + "\r\n" + log)},
         {"gigabytes of nothing", sparse(QByteArray())},
     };
     for (const Case& c : cases) {
