@@ -206,6 +206,10 @@ struct Candidate {
     int Order = 0;
     int Fitting = 0;
     int Loose = 0;
+    // How unlikely the layout is: its loose fields, and for each line it cannot read more than
+    // any line it reads can cost. So one odd line does not hand the log to a layout that reads
+    // every line as mere texts (a semicolon log with decimal commas split at its commas).
+    int Cost = 0;
     bool Usual = false;  // some field of some line was in its usual form, not a mere text
     std::string Readings;
 };
@@ -236,7 +240,10 @@ Candidate Score(const LogLayout& layout, int order, std::span<const std::string_
     for (const std::string_view line : lines) {
         LogRecord r;
         int loose = 0;
-        if (!reader.Read(line, r, &loose)) continue;
+        if (!reader.Read(line, r, &loose)) {
+            c.Cost += columns + 2;
+            continue;
+        }
         ++c.Fitting;
         c.Loose += loose;
         if (loose < columns) c.Usual = true;
@@ -249,6 +256,7 @@ Candidate Score(const LogLayout& layout, int order, std::span<const std::string_
             havePrevious = true;
         }
     }
+    c.Cost += c.Loose;
     return c;
 }
 
@@ -332,19 +340,20 @@ std::vector<Candidate> FittingLayouts(std::span<const std::string_view> lines,
         }
     }
     std::sort(fitting.begin(), fitting.end(), [](const Candidate& a, const Candidate& b) {
-        return std::tuple(-a.Fitting, a.Loose, -Likelihood(a.Layout), a.Order) <
-               std::tuple(-b.Fitting, b.Loose, -Likelihood(b.Layout), b.Order);
+        return std::tuple(a.Cost, -a.Fitting, -Likelihood(a.Layout), a.Order) <
+               std::tuple(b.Cost, -b.Fitting, -Likelihood(b.Layout), b.Order);
     });
     return fitting;
 }
 
-// The best of `fitting` that read as many lines as the first, each reading them differently
-// from those before it.
+// The best of `fitting` that read the same lines as many as the first, each reading them
+// differently from those before it.
 std::vector<const Candidate*> DistinctBest(std::vector<Candidate>& fitting,
                                            std::span<const std::string_view> lines) {
     std::vector<const Candidate*> kept;
     for (Candidate& c : fitting) {
-        if (c.Fitting < fitting.front().Fitting || kept.size() == kMaxLayoutCandidates) break;
+        if (kept.size() == kMaxLayoutCandidates) break;
+        if (c.Fitting != fitting.front().Fitting) continue;
         FillReadings(c, lines);
         const bool same = std::any_of(kept.begin(), kept.end(), [&](const Candidate* k) {
             return k->Readings == c.Readings;
@@ -360,12 +369,14 @@ LogLayoutGuess GuessLogLayout(std::span<const std::string_view> lines, const Log
     LogLayoutGuess guess;
     guess.SampleLines = static_cast<int>(lines.size());
     std::vector<Candidate> fitting = FittingLayouts(lines, hint);
-    // Fewer than half the lines read: whatever the file is, it is no log of these writers.
-    if (fitting.empty() || fitting.front().Fitting * 2 < guess.SampleLines) return guess;
+    // A layout that reads fewer than half the lines reads no log of these writers: none left,
+    // and whatever the file is, it is no such log.
+    std::erase_if(fitting, [&](const Candidate& c) { return c.Fitting * 2 < guess.SampleLines; });
+    if (fitting.empty()) return guess;
     guess.FittingLines = fitting.front().Fitting;
     const std::vector<const Candidate*> kept = DistinctBest(fitting, lines);
     for (const Candidate* c : kept) guess.Candidates.push_back(c->Layout);
-    guess.Ambiguous = kept.size() > 1 && kept[1]->Loose == kept[0]->Loose;
+    guess.Ambiguous = kept.size() > 1 && kept[1]->Cost == kept[0]->Cost;
     return guess;
 }
 

@@ -67,7 +67,9 @@ bool OpenLog(const QString& path, OpenedLog& log, int& error) {
 // line too long for a log is known as such without being held whole.
 class CLineStream {
   public:
-    explicit CLineStream(int fd) : m_fd(fd), m_buffer(kBlockSize) {}
+    // `control`'s cancel flag is looked at while a line of megabytes is read past.
+    CLineStream(int fd, const LogReadControl* control)
+        : m_fd(fd), m_control(control), m_buffer(kBlockSize) {}
 
     // The next line; false at the end of the file or when a read failed (Error()). The view
     // stays valid until the next call.
@@ -89,6 +91,7 @@ class CLineStream {
         }
     }
     [[nodiscard]] int Error() const { return m_error; }
+    [[nodiscard]] bool Cancelled() const { return m_cancelled; }
     // Bytes of the file behind the lines given so far.
     [[nodiscard]] qint64 Consumed() const { return m_consumed; }
 
@@ -115,6 +118,11 @@ class CLineStream {
             m_consumed += static_cast<qint64>(m_end - m_begin);
             m_begin = m_end;
             if (m_atEnd) break;
+            if (m_control != nullptr && m_control->Cancel != nullptr &&
+                m_control->Cancel->load(std::memory_order_relaxed)) {
+                m_cancelled = true;
+                return false;
+            }
             if (!Refill()) return false;
         }
         line = m_long;
@@ -140,28 +148,57 @@ class CLineStream {
     }
 
     int m_fd;
+    const LogReadControl* m_control;
     std::vector<char> m_buffer;
     std::size_t m_begin = 0;
     std::size_t m_end = 0;
     bool m_atEnd = false;
     int m_error = 0;
+    bool m_cancelled = false;
     qint64 m_consumed = 0;
     std::string m_long;
 };
 
-// The first lines of the file, for the guess, and the stream rewound after them.
+// The first lines of the file, for the guess, and the file rewound after them. They are
+// taken from its first block alone: a log's lines are short, so a file without a line end in
+// its first megabyte is no log, and is known as such at once whatever its size (a read to
+// the end of one line of gigabytes would keep the operator waiting for minutes).
 struct Sample {
     std::vector<std::string> Lines;
+    bool NoLineEnd = false;  // the first block holds no line end and the file goes on past it
+    qint64 Bytes = 0;        // read for the sample
     int Error = 0;
 };
 
 Sample ReadSample(int fd, std::size_t count) {
     Sample sample;
-    CLineStream stream(fd);
-    std::string_view line;
-    while (sample.Lines.size() < count && stream.Next(line)) sample.Lines.emplace_back(line);
-    sample.Error = stream.Error();
-    if (sample.Error == 0 && ::lseek(fd, 0, SEEK_SET) != 0) sample.Error = errno;
+    // One byte beyond the block tells whether the file goes on past it.
+    std::vector<char> block(kBlockSize + 1);
+    std::size_t size = 0;
+    while (size < block.size()) {
+        const ssize_t n = ::read(fd, block.data() + size, block.size() - size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            sample.Error = errno;
+            return sample;
+        }
+        if (n == 0) break;
+        size += static_cast<std::size_t>(n);
+    }
+    sample.Bytes = static_cast<qint64>(size);
+    const bool more = size > kBlockSize;
+    std::string_view rest(block.data(), std::min(size, kBlockSize));
+    sample.NoLineEnd = more && rest.find('\n') == std::string_view::npos;
+    while (sample.Lines.size() < count && !rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        // The line the block's end cuts is left to the reading of the whole file.
+        if (end == std::string_view::npos && more) break;
+        std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        sample.Lines.emplace_back(line.substr(0, CLogLineReader::kMaxLineLength + 1));
+    }
+    if (::lseek(fd, 0, SEEK_SET) != 0) sample.Error = errno;
     return sample;
 }
 
@@ -333,6 +370,10 @@ LogReadResult ReadLog(const QString& path, CReadingLog& log, const LogLayoutHint
         result.Error = sample.Error;
         return result;
     }
+    if (sample.NoLineEnd) {
+        result.Status = LogReadStatus::NotALog;
+        return result;
+    }
     // A run that saved nothing leaves its log empty: a log of no readings, not a foreign file.
     if (sample.Lines.empty()) {
         log.Start(0, 0, 0.0, path);
@@ -350,7 +391,7 @@ LogReadResult ReadLog(const QString& path, CReadingLog& log, const LogLayoutHint
     result.Times = TimesOf(layout);
 
     CLogLoader loader(path, layout, file.ModifiedMs, log, result);
-    CLineStream stream(file.Fd.get());
+    CLineStream stream(file.Fd.get(), &control);
     std::string_view line;
     while (stream.Next(line)) {
         loader.Line(line);
@@ -360,6 +401,10 @@ LogReadResult ReadLog(const QString& path, CReadingLog& log, const LogLayoutHint
             result.Status = LogReadStatus::Cancelled;
             return result;
         }
+    }
+    if (stream.Cancelled()) {
+        result.Status = LogReadStatus::Cancelled;
+        return result;
     }
     if (stream.Error() != 0) {
         result.Error = stream.Error();
@@ -371,13 +416,23 @@ LogReadResult ReadLog(const QString& path, CReadingLog& log, const LogLayoutHint
     return result;
 }
 
-LogPreview PreviewLog(const QString& path, const LogLayoutHint& hint) {
+LogPreview PreviewLog(const QString& path, const LogLayoutHint& hint,
+                      const LogReadControl& control) {
     LogPreview preview;
     OpenedLog file;
     if (!OpenLog(path, file, preview.Error)) return preview;
     const Sample sample = ReadSample(file.Fd.get(), kSampleLines);
     if (sample.Error != 0) {
         preview.Error = sample.Error;
+        return preview;
+    }
+    if (control.Progress) control.Progress(sample.Bytes, file.Size);
+    if (Cancelled(control)) {
+        preview.Status = LogReadStatus::Cancelled;
+        return preview;
+    }
+    if (sample.NoLineEnd) {
+        preview.Status = LogReadStatus::NotALog;
         return preview;
     }
     if (sample.Lines.empty()) {

@@ -27,7 +27,8 @@ inline constexpr qsizetype kShownLineLength = 80;
 enum class LogReadStatus : std::uint8_t {
     Read,       // every line of the file was read into the log or counted as unreadable
     Failed,     // the file could not be opened or read on: Error says why
-    NotALog,    // no layout reads its first lines (a binary file, an empty one, another text)
+    NotALog,    // no layout reads its first lines (a binary file, another text), or its
+                // first megabyte holds no line end
     Cancelled,  // the cancel flag was raised: the reading log holds the file's first part only
 };
 
@@ -71,12 +72,16 @@ struct LogReadControl {
 // The first lines of a log and the layouts that read them, for the window to show before
 // (or instead of) reading the whole file.
 struct LogPreview {
-    LogReadStatus Status = LogReadStatus::Failed;  // Read, Failed or NotALog
+    LogReadStatus Status = LogReadStatus::Failed;
     int Error = 0;
     QStringList FirstLines;  // up to kPreviewLines, Latin-1, without their line ends
     LogLayoutGuess Guess;
 };
 inline constexpr int kPreviewLines = 20;
-[[nodiscard]] LogPreview PreviewLog(const QString& path, const LogLayoutHint& hint = {});
+// Reads the file's first megabyte at most, so it takes little time, but as a read of a file
+// it belongs off the window's thread all the same (a file on a stalled network share). Progress
+// is called once the lines are read; Cancelled when the cancel flag was raised by then.
+[[nodiscard]] LogPreview PreviewLog(const QString& path, const LogLayoutHint& hint = {},
+                                    const LogReadControl& control = {});
 
 }  // namespace lyr

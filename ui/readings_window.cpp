@@ -21,8 +21,6 @@
 #include <QColor>
 #include <QDateTime>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -37,11 +35,9 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QLocale>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScatterSeries>
@@ -53,8 +49,6 @@
 #include <QStyle>
 #include <QSvgGenerator>
 #include <QTableView>
-#include <QThread>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <QWheelEvent>
@@ -133,6 +127,11 @@ CReadingsWindow::CReadingsWindow(CReadingLog& log, QWidget* parent)
       m_reviewNote(new QLabel) {
     setWindowTitle(LoadString(IDS_READINGS_TITLE));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    m_opener = std::make_unique<CLogOpener>(
+        this, [this](std::unique_ptr<CReadingLog> read, const QString& path) {
+            ShowReviewed(std::move(read), path,
+                         RunDescription{QString(), QString(), LoadString(IDS_MODE_REVIEWED)});
+        });
 
     BuildTable();
     BuildChart();
@@ -181,18 +180,13 @@ CReadingsWindow::CReadingsWindow(CReadingLog& log, QWidget* parent)
     addAction(escape);
 
     setAcceptDrops(true);
-    m_chooseLayout = [this](const QStringList& lines,
-                            const std::vector<LogLayout>& candidates) -> std::optional<LogLayout> {
-        CLogLayoutDlg dlg(lines, candidates, this);
-        if (dlg.exec() != QDialog::Accepted) return std::nullopt;
-        return dlg.Chosen();
-    };
-    m_loadTimer.setInterval(kRefreshMs);
-    connect(&m_loadTimer, &QTimer::timeout, this, [this] {
-        const qint64 total = m_loadTotal;
-        // Per mille: a file of gigabytes is beyond an int's bytes.
-        m_loadProgress->setValue(total > 0 ? static_cast<int>(m_loadDone * 1000 / total) : 0);
-    });
+    m_opener->SetChooser(
+        [this](const QStringList& lines,
+               const std::vector<LogLayout>& candidates) -> std::optional<LogLayout> {
+            CLogLayoutDlg dlg(lines, candidates, this);
+            if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+            return dlg.Chosen();
+        });
 
     m_timer.setInterval(kRefreshMs);
     connect(&m_timer, &QTimer::timeout, this, [this] {
@@ -236,7 +230,7 @@ QWidget* CReadingsWindow::BuildChartPane() {
     m_reviewNote->setWordWrap(true);
     m_reviewNote->hide();
     chartLayout->addWidget(m_reviewNote);
-    chartLayout->addWidget(BuildLoadBar());
+    chartLayout->addWidget(m_opener->Bar());
     auto* plots = new QSplitter(Qt::Horizontal);
     plots->addWidget(m_chartView);
     plots->addWidget(BuildLimitPane());
@@ -875,143 +869,7 @@ void CReadingsWindow::RefitToScreen() {
     if (fitted != inner) setGeometry(fitted);
 }
 
-CReadingsWindow::~CReadingsWindow() {
-    // The loader writes into members of this window: it ends before they go.
-    if (m_loader) {
-        m_cancelLoad = true;
-        m_loader->wait();
-    }
-}
-
-QWidget* CReadingsWindow::BuildLoadBar() {
-    m_loadBar = new QWidget;
-    auto* row = new QHBoxLayout(m_loadBar);
-    row->setContentsMargins(0, 0, 0, 0);
-    m_loadLabel = new QLabel;
-    m_loadProgress = new QProgressBar;
-    m_loadProgress->setRange(0, 1000);
-    m_loadProgress->setTextVisible(false);
-    m_loadCancel = new QPushButton(LoadString(IDS_CANCEL));
-    connect(m_loadCancel, &QPushButton::clicked, this, [this] { CancelLoading(); });
-    m_loadProgress->setAccessibleName(m_loadLabel->text());
-    row->addWidget(m_loadLabel);
-    row->addWidget(m_loadProgress, 1);
-    row->addWidget(m_loadCancel);
-    m_loadBar->hide();
-    return m_loadBar;
-}
-
-void CReadingsWindow::OnOpenLog() {
-    const QString dir = m_reviewedPath.isEmpty() ? QFileInfo(ProposedChartPath()).path()
-                                                 : QFileInfo(m_reviewedPath).path();
-    const QString path = QFileDialog::getOpenFileName(this, LoadString(IDS_OPEN_LOG).remove(u'.'),
-                                                      dir, LoadString(IDS_OPEN_LOG_FILTER));
-    if (!path.isEmpty()) OpenLog(path);
-}
-
-void CReadingsWindow::dragEnterEvent(QDragEnterEvent* e) {
-    const QList<QUrl> urls = e->mimeData()->urls();
-    if (urls.size() == 1 && urls.front().isLocalFile()) e->acceptProposedAction();
-}
-
-void CReadingsWindow::dropEvent(QDropEvent* e) {
-    const QList<QUrl> urls = e->mimeData()->urls();
-    if (urls.size() != 1 || !urls.front().isLocalFile()) return;
-    e->acceptProposedAction();
-    // Opened once the drop is over: the source is not kept waiting by a dialog.
-    const QString path = urls.front().toLocalFile();
-    QMetaObject::invokeMethod(
-        this, [this, path] { OpenLog(path); }, Qt::QueuedConnection);
-}
-
-void CReadingsWindow::OpenLog(const QString& path) {
-    if (m_loader) {
-        AfxMessageBox(LoadString(IDS_OPEN_LOG_BUSY), MB_OK);
-        return;
-    }
-    const QString shown = QDir::toNativeSeparators(path);
-    // The first lines only, so the layout can be asked for before the file is read.
-    const LogPreview preview = PreviewLog(path);
-    if (preview.Status == LogReadStatus::Failed) {
-        AfxMessageBox(LoadString(IDS_REVIEW_CANNOT_OPEN).arg(shown), MB_OK,
-                      FileFailureCause(path, preview.Error));
-        return;
-    }
-    if (preview.Status == LogReadStatus::NotALog || preview.Guess.Candidates.empty()) {
-        AfxMessageBox(LoadString(IDS_REVIEW_NOT_A_LOG).arg(shown), MB_OK);
-        return;
-    }
-    LogLayoutHint hint;
-    if (preview.Guess.Ambiguous) {
-        const std::optional<LogLayout> chosen =
-            m_chooseLayout(preview.FirstLines, preview.Guess.Candidates);
-        if (!chosen) return;
-        hint = LogLayoutHint::Exactly(*chosen);
-    } else {
-        hint = LogLayoutHint::Exactly(preview.Guess.Candidates.front());
-    }
-
-    m_loading = std::make_unique<CReadingLog>();
-    m_loading->SetLimits(m_liveLog.Limits());
-    m_loadingPath = path;
-    m_cancelLoad = false;
-    m_loadDone = 0;
-    m_loadTotal = 0;
-    m_loadResult = LogReadResult{};
-    // The thread has the new log and the result to itself until it has finished.
-    m_loader.reset(QThread::create([this, path, hint] {
-        LogReadControl control;
-        control.Progress = [this](qint64 done, qint64 total) {
-            m_loadDone = done;
-            m_loadTotal = total;
-        };
-        control.Cancel = &m_cancelLoad;
-        m_loadResult = ReadLog(path, *m_loading, hint, control);
-    }));
-    connect(
-        m_loader.get(), &QThread::finished, this, [this] { LoadFinished(); }, Qt::QueuedConnection);
-    m_loadLabel->setText(LoadString(IDS_OPEN_LOG_READING).arg(QFileInfo(path).fileName()));
-    m_loadProgress->setAccessibleName(m_loadLabel->text());
-    m_loadProgress->setValue(0);
-    m_loadBar->show();
-    m_loadTimer.start();
-    m_loader->start();
-}
-
-void CReadingsWindow::LoadFinished() {
-    if (!m_loader) return;
-    m_loader->wait();
-    m_loader.reset();
-    m_loadTimer.stop();
-    m_loadBar->hide();
-    std::unique_ptr<CReadingLog> log = std::move(m_loading);
-    const LogReadResult result = std::move(m_loadResult);
-    const QString path = std::exchange(m_loadingPath, QString());
-    const QString shown = QDir::toNativeSeparators(path);
-    switch (result.Status) {
-        case LogReadStatus::Cancelled:
-            AfxMessageBox(LoadString(IDS_REVIEW_CANCELLED), MB_OK);
-            return;
-        case LogReadStatus::Failed:
-            AfxMessageBox(LoadString(IDS_REVIEW_CANNOT_OPEN).arg(shown), MB_OK,
-                          FileFailureCause(path, result.Error));
-            return;
-        case LogReadStatus::NotALog:
-            AfxMessageBox(LoadString(IDS_REVIEW_NOT_A_LOG).arg(shown), MB_OK);
-            return;
-        case LogReadStatus::Read:
-            break;
-    }
-    ShowReviewed(std::move(log), path,
-                 RunDescription{QString(), QString(), LoadString(IDS_MODE_REVIEWED)});
-    if (result.Unreadable == 0) return;
-    // None is left out silently: how many, and the first of them with their line numbers.
-    QStringList named;
-    for (const UnreadableLine& line : result.FirstUnreadable)
-        named << LoadString(IDS_REVIEW_UNREADABLE_LINE).arg(line.Line).arg(line.Text);
-    AfxMessageBox(LoadString(IDS_REVIEW_UNREADABLE).arg(result.Unreadable).arg(result.Lines), MB_OK,
-                  named.join(u'\n'));
-}
+CReadingsWindow::~CReadingsWindow() = default;
 
 RunReport CReadingsWindow::ReportOfRun() const {
     const CReadingLog& log = Log();

@@ -18,6 +18,7 @@
 #include "measure/reading_log.h"
 #include "review/log_reader.h"
 #include "ui/readings_model.h"
+#include "ui/readings_open_log.h"
 #include "ui/run_report.h"
 
 class QCheckBox;
@@ -35,7 +36,6 @@ class QScrollArea;
 class QSpinBox;
 class QSplitter;
 class QTableView;
-class QThread;
 class QValueAxis;
 
 namespace lyr {
@@ -115,16 +115,20 @@ class CReadingsWindow final : public QWidget {
     // read off the window's thread into a reading log of its own, with a progress bar that can
     // be cancelled; the live run's log, and any run going on, are never touched. Once read it
     // is shown (ShowReviewed), its unreadable lines counted and the first of them named.
+    // Returns at once: the file is looked at and read off the window's thread (CLogOpener).
     void OpenLog(const QString& path);
-    [[nodiscard]] bool Loading() const { return m_loader != nullptr; }
-    void CancelLoading() { m_cancelLoad = true; }
+    [[nodiscard]] bool Loading() const { return m_opener->Busy(); }
+    void CancelLoading() { m_opener->Cancel(); }
     // Picks a layout among `candidates` for `lines`; nullopt: the operator cancelled. The
     // window asks with CLogLayoutDlg unless told otherwise (tests answer for the operator).
-    using LayoutChooser = std::function<std::optional<LogLayout>(
-        const QStringList& lines, const std::vector<LogLayout>& candidates)>;
-    void SetLayoutChooser(LayoutChooser chooser) { m_chooseLayout = std::move(chooser); }
-    [[nodiscard]] QProgressBar* LoadProgress() const { return m_loadProgress; }
-    [[nodiscard]] QPushButton* LoadCancelButton() const { return m_loadCancel; }
+    using LayoutChooser = CLogOpener::LayoutChooser;
+    void SetLayoutChooser(LayoutChooser chooser) { m_opener->SetChooser(std::move(chooser)); }
+    // Called on the reading thread as Open Log's reads go on (tests hold a read with it).
+    void SetReadObserver(CLogOpener::ReadObserver observer) {
+        m_opener->SetReadObserver(std::move(observer));
+    }
+    [[nodiscard]] QProgressBar* LoadProgress() const { return m_opener->Progress(); }
+    [[nodiscard]] QPushButton* LoadCancelButton() const { return m_opener->CancelButton(); }
 
     [[nodiscard]] QLineEdit* LowerLimitEdit() const { return m_lower; }
     [[nodiscard]] QLineEdit* UpperLimitEdit() const { return m_upper; }
@@ -173,9 +177,6 @@ class CReadingsWindow final : public QWidget {
     void OnSaveChart();
     void OnSaveReport();
     void OnOpenLog();
-    // The loader thread has ended: the log it read is shown, or why not is said.
-    void LoadFinished();
-    [[nodiscard]] QWidget* BuildLoadBar();
     void OnLimitEdited();
     // The limit lines across the trend's time axis, and the value axis widened to show them.
     void UpdateTrendLimits();
@@ -222,21 +223,9 @@ class CReadingsWindow final : public QWidget {
     QLabel* m_limitNote;
     QSpinBox* m_bins;
     QLabel* m_reviewNote;
-    // Opening a saved log: the thread that reads it, the log it reads into (the thread's alone
-    // until it has finished), its result, and the figures it reports as it goes.
-    std::unique_ptr<QThread> m_loader;
-    std::unique_ptr<CReadingLog> m_loading;
-    LogReadResult m_loadResult;
-    QString m_loadingPath;
-    std::atomic<bool> m_cancelLoad = false;
-    std::atomic<qint64> m_loadDone = 0;
-    std::atomic<qint64> m_loadTotal = 0;
-    QTimer m_loadTimer;  // shows the progress while the thread reads
-    QWidget* m_loadBar = nullptr;
-    QLabel* m_loadLabel = nullptr;
-    QProgressBar* m_loadProgress = nullptr;
-    QPushButton* m_loadCancel = nullptr;
-    LayoutChooser m_chooseLayout;
+    // Open Log, with the bar of its progress (its thread writes into it alone, and has ended
+    // once it is gone).
+    std::unique_ptr<CLogOpener> m_opener;
     QTimer m_timer;
     std::vector<TrendPoint> m_points;
     std::vector<TrendColumn> m_columns;

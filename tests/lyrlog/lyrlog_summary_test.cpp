@@ -2,6 +2,7 @@
 // summary as the run that wrote the log, the limits' figures, the notes on lines that could not
 // be read and on a layout that could be another, and the logs it cannot read.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QRegularExpression>
@@ -87,6 +88,39 @@ TEST_F(LyrLogSummaryTest, ASavedLogGivesTheSummaryOfTheRunThatWroteIt) {
     }
 }
 
+// A semicolon log with decimal commas as lyrlog writes it, one odd line put in among its 400
+// (a time no clock gives): 400 readings in the figures, and the odd line named by its number.
+TEST_F(LyrLogSummaryTest, OneOddLineInASemicolonLogIsNamedAndTheOthersSummedUp) {
+    sim::MeterSimulator meter(sim::SimConfig{});
+    ASSERT_TRUE(meter.Start());
+    const QString settings = m_dir.filePath(QStringLiteral("LyrSample.ini"));
+    SettingsFile file(settings);
+    file.Meter(meter.PortName(), 9600, m_dir.path());
+    ASSERT_TRUE(file.Written());
+    const QString log = m_dir.filePath(QStringLiteral("semicolon.csv"));
+    const LyrLogResult written =
+        RunLyrLog({"--settings", settings, "--output", log, "--mode", "interval", "--interval", "0",
+                   "--count", "400", "--columns", "number,date,time,judge,temp", "--separator",
+                   "semicolon", "--decimal", "comma"});
+    ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
+    const QString expected = SummaryPart(written.out);
+    ASSERT_TRUE(expected.startsWith(QStringLiteral("Readings: 400\n")))
+        << written.out.toStdString();
+
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = f.readAll().split('\n');
+    f.close();
+    const QByteArray odd = "121;2026-12-13;24:00:00;1,2200E+01;IN;23,5";
+    lines.insert(120, odd + '\r');
+    const LyrLogResult read = RunLyrLog({"--summary", Write(lines.join('\n'))});
+    ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+    EXPECT_EQ(read.out.toStdString(), expected.toStdString());
+    EXPECT_EQ(read.err, QStringLiteral("lyrlog: 1 of the 401 lines could not be read and are not "
+                                       "in the figures. The first:\nlyrlog: line 121: %1\n")
+                            .arg(QString::fromLatin1(odd)));
+}
+
 // The limits' figures of the values 1 to 5 (mean 3, s = 1.5811): the count outside, Cp with
 // both limits only, Cpk on the sides given; an overload is a reading but no value.
 TEST_F(LyrLogSummaryTest, LimitsAddTheCountOutsideCpAndCpk) {
@@ -121,6 +155,9 @@ TEST_F(LyrLogSummaryTest, WhatCannotBeSummedUpEndsWithAMessageAndItsStatus) {
     QByteArray binary;
     for (int i = 0; i < 4096; ++i) binary.append(static_cast<char>((i * 7919) & 0xFF));
     const QString good = Write("1,+1.0000E+00,IN\r\n");
+    // No line end in the first megabyte: no log, told at once however large the file is.
+    const QString sparse = Write(QByteArray());
+    ASSERT_EQ(::truncate(QFile::encodeName(sparse).constData(), qint64{4} << 30), 0);
     struct Case {
         QStringList arguments;
         int status;
@@ -132,6 +169,10 @@ TEST_F(LyrLogSummaryTest, WhatCannotBeSummedUpEndsWithAMessageAndItsStatus) {
         {{"--summary", m_dir.path()}, 5, "The log cannot be read: .*it is a folder, not a file"},
         {{"--summary", Write(binary)}, 5, "is no log of LyrLogger or lyrlog"},
         {{"--summary", Write("Dear operator,\nthe meter is back.\n")}, 5, "is no log"},
+        {{"--summary", sparse}, 5, "is no log"},
+        {{"--summary", Write(QByteArray(2 << 20, ' ') + "\r\n1,+1.0000E+00,IN\r\n")},
+         5,
+         "is no log"},
         {{"--summary"}, 2, "option '--summary' needs a value"},
         {{"--summary", good, "--limits", "3:1"}, 2, "invalid value '3:1' for --limits"},
         {{"--summary", good, "--limits", ":"}, 2, "invalid value ':' for --limits"},

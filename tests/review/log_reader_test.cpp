@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <future>
 #include <random>
+#include <span>
 #include <string>
 #include <thread>
 #include <utility>
@@ -71,11 +72,11 @@ class LogReaderTest : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
-    // Writes kReadings with record/text_log as a run of the window would, `runs` times into the
+    // Writes `readings` with record/text_log as a run of the window would, `runs` times into the
     // same file (each run numbering from 1 again), the writer's clock going `stepSeconds` a
     // line; gives the path.
     QString Write(const LogLayout& layout, const QString& extension, int runs = 1,
-                  qint64 stepSeconds = 1) {
+                  qint64 stepSeconds = 1, std::span<const Reading> readings = kReadings) {
         const QString path = dir.filePath(QStringLiteral("log%1.%2").arg(++m_files).arg(extension));
         CRecordView view;
         CSettingData& s = view.m_settings;
@@ -92,7 +93,7 @@ class LogReaderTest : public ::testing::Test {
         for (int run = 0; run < runs; ++run) {
             EXPECT_TRUE(view.OpenLogFile(path));
             int index = 0;
-            for (const Reading& r : kReadings) {
+            for (const Reading& r : readings) {
                 view.m_strValue = QString::fromLatin1(r.value);
                 view.m_strJudge = QString::fromLatin1(r.judge);
                 view.m_strTemperature = QString::fromLatin1(r.temperature);
@@ -291,6 +292,67 @@ TEST_F(LogReaderTest, DamagedLinesAreCountedAndTheFirstFiveNamed) {
     }
 }
 
+// One odd line among a run's 400 (a time or a date no clock gives, a number the writer never
+// gives, a field too many, a time or a date cut short) is named as the one unreadable line and
+// the other 400 are read, whatever the separator and the decimal mark. With semicolons and
+// decimal commas, splitting at the commas instead reads every line as mere texts: that must
+// not outweigh one line a layout cannot read.
+TEST_F(LogReaderTest, OneOddLineIsNamedAndTheOthersReadInEveryFormat) {
+    const std::vector<const char*> oddLines[] = {
+        {"121", "2026-12-13", "24:00:00", "1.2200E+01", "IN", "23.5"},
+        {"121", "2026-02-30", "14:00:00", "1.2200E+01", "IN", "23.5"},
+        {"0", "2026-12-13", "14:00:00", "1.2200E+01", "IN", "23.5"},
+        {"121", "2026-12-13", "14:00:00", "1.2200E+01", "IN", "23.5", ""},
+        {"121", "2026-12-13", "23:44", "1.2200E+01", "IN", "23.5"},
+        {"121", "2026-12-1", "14:00:00", "1.2200E+01", "IN", "23.5"},
+    };
+    const std::pair<int, int> formats[] = {{0, 0}, {1, 0}, {1, 1}, {2, 0}, {2, 1}, {3, 0}, {3, 1}};
+    // A meter in good order, as the simulator gives it: every reading a value with its
+    // decimal mark, a judgement and a temperature with its decimal mark.
+    constexpr int kLines = 400;
+    std::vector<std::string> texts;
+    for (int i = 0; i < kLines; ++i) {
+        texts.push_back("+1.00" + std::to_string(10 + i % 90) + "E-03");
+        texts.push_back("23." + std::to_string(i % 10));
+    }
+    std::vector<Reading> run;
+    for (int i = 0; i < kLines; ++i)
+        run.push_back({texts[2 * i].c_str(), i % 50 == 7 ? "HI" : "IN", texts[2 * i + 1].c_str()});
+    constexpr qsizetype kOddAfter = 120;
+    for (const auto& [separator, decimal] : formats) {
+        LogLayout layout;
+        layout.Columns = {true, true, true, true, true};
+        layout.Separator = separator;
+        layout.Decimal = decimal;
+        const QString path = Write(layout, QStringLiteral("csv"), 1, 1, run);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> written = file.readAll().split('\n');
+        file.close();
+        for (const std::vector<const char*>& fields : oddLines) {
+            QByteArrayList parts;
+            for (const char* field : fields)
+                parts << QByteArray(field).replace('.', decimal == 1 ? ',' : '.');
+            const QByteArray odd = parts.join(LogSeparatorChar(separator));
+            SCOPED_TRACE(Describe(layout).toStdString() + " odd line " + odd.toStdString());
+            QList<QByteArray> lines = written;
+            lines.insert(kOddAfter, odd + '\r');
+            CReadingLog log(1000, 1000);
+            const LogReadResult result = ReadLog(WriteBytes(lines.join('\n')), log);
+            ASSERT_EQ(result.Status, LogReadStatus::Read);
+            ASSERT_NE(result.Layout(), nullptr);
+            EXPECT_EQ(Describe(*result.Layout()), Describe(layout));
+            EXPECT_EQ(result.Lines, quint64{kLines + 1});
+            EXPECT_EQ(result.Readings, quint64{kLines});
+            EXPECT_EQ(log.Statistics().Count(), std::size_t{kLines});
+            EXPECT_EQ(result.FirstUnreadable.size(), 1U);
+            if (result.FirstUnreadable.empty()) continue;
+            EXPECT_EQ(result.FirstUnreadable[0].Line, quint64{kOddAfter + 1});
+            EXPECT_EQ(result.FirstUnreadable[0].Text, QString::fromLatin1(odd));
+        }
+    }
+}
+
 // What is not a log of these writers (or no file at all) is told apart from a log: a binary
 // file, a text of words, a folder, a missing file, a FIFO (not waited on). An empty file is
 // the log of a run that saved nothing.
@@ -360,6 +422,8 @@ TEST_F(LogReaderTest, LineEndsAndAHugeLineDoNotChangeTheOtherReadings) {
     QByteArray lf = crlf;
     lf.replace("\r\n", "\n");
     const QByteArray huge(5 * 1024 * 1024, 'x');
+    // Within the first megabyte, where the lines the layout is worked out from are taken.
+    const QByteArray longLine(900 * 1024, 'x');
     const qsizetype secondLine = crlf.indexOf('\n') + 1;
 
     struct Case {
@@ -371,7 +435,7 @@ TEST_F(LogReaderTest, LineEndsAndAHugeLineDoNotChangeTheOtherReadings) {
         {"CR LF", crlf, std::size(kReadings), 0},
         {"LF", lf, std::size(kReadings), 0},
         {"no last line end", crlf.chopped(2), std::size(kReadings), 0},
-        {"huge line first", huge + "\r\n" + crlf, std::size(kReadings) + 1, 1},
+        {"long line first", longLine + "\r\n" + crlf, std::size(kReadings) + 1, 1},
         {"huge line second", crlf.left(secondLine) + huge + "\r\n" + crlf.mid(secondLine),
          std::size(kReadings) + 1, 2},
         {"huge line last, no line end", crlf + huge, std::size(kReadings) + 1,
@@ -395,6 +459,50 @@ TEST_F(LogReaderTest, LineEndsAndAHugeLineDoNotChangeTheOtherReadings) {
             EXPECT_EQ(result.Unreadable, 0U);
         }
     }
+}
+
+// A log's lines are short: a file whose first megabyte holds no line end is no log, told at
+// once however large it is (a file of gigabytes without a line end, say, where a read to the
+// end of its first line would take minutes). A line of gigabytes further on is read past only
+// until the read is cancelled.
+TEST_F(LogReaderTest, AFileWithoutALineEndInItsFirstMegabyteIsNoLog) {
+    const QByteArray log = "1,+1.5E-03,IN\r\n2,+1.6E-03,IN\r\n3,+1.7E-03,HI\r\n";
+    constexpr qint64 kGigabytes = qint64{4} << 30;
+    const auto sparse = [&](const QByteArray& start) {
+        const QString path = WriteBytes(start);
+        EXPECT_EQ(::truncate(QFile::encodeName(path).constData(), kGigabytes), 0);
+        return path;
+    };
+    struct Case {
+        const char* what;
+        QString path;
+    } cases[] = {
+        {"two megabytes before the log's lines",
+         WriteBytes(QByteArray(2 << 20, 'x') + "\r\n" + log)},
+        {"gigabytes of nothing", sparse(QByteArray())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CReadingLog read(100, 100);
+        const LogReadResult result = ReadLog(c.path, read);
+        EXPECT_EQ(result.Status, LogReadStatus::NotALog);
+        EXPECT_EQ(result.Lines, 0U);
+        EXPECT_EQ(PreviewLog(c.path).Status, LogReadStatus::NotALog);
+    }
+
+    // The log's lines, then gigabytes without a line end: the layout is known from the lines,
+    // and the read stops in the long line once cancelled.
+    const QString tail = sparse(log);
+    const LogPreview preview = PreviewLog(tail);
+    ASSERT_EQ(preview.Status, LogReadStatus::Read);
+    EXPECT_EQ(preview.FirstLines.size(), 3);
+    std::atomic<bool> cancel{true};
+    LogReadControl control;
+    control.Cancel = &cancel;
+    CReadingLog part(100, 100);
+    const LogReadResult cancelled = ReadLog(tail, part, {}, control);
+    EXPECT_EQ(cancelled.Status, LogReadStatus::Cancelled);
+    EXPECT_EQ(cancelled.Readings, 3U);
 }
 
 // Lines that two layouts read equally well, differently: the reader says so and offers both,

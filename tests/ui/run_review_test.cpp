@@ -2,13 +2,18 @@
 // (refused when they are no numbers, drawn, counted, kept in their own section of the settings),
 // Cp and Cpk beside the meter's figures, the PDF report read back with poppler's tools, and a
 // saved log under review that a live run takes the window back from.
+#include <unistd.h>
+
+#include <atomic>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
 #include <QApplication>
 #include <QChartView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
@@ -25,6 +30,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QValueAxis>
 
 #include <gtest/gtest.h>
@@ -384,7 +391,12 @@ TEST(OpenLog, FilesThatAreNoLogOrCannotBeReadAreSaidSo) {
         {dir.filePath("missing.csv"), "cannot be opened"},
         {WriteLog(dir, "words.txt", "Dear operator,\nthe bench is booked.\n"), "is not a log"},
         {WriteLog(dir, "empty.csv", ""), "is not a log"},
+        // No line end in its first megabyte: refused without reading on.
+        {WriteLog(dir, "blank.csv", QByteArray(2 << 20, ' ') + "\r\n1,+1.5,IN\r\n"),
+         "is not a log"},
+        {WriteLog(dir, "huge.csv", ""), "is not a log"},
     };
+    ASSERT_EQ(::truncate(QFile::encodeName(cases[4].path).constData(), qint64{4} << 30), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
         box.shown.clear();
@@ -461,8 +473,81 @@ TEST(OpenLog, AnAmbiguousLayoutIsShownAndTheOperatorsChoiceReadsTheLog) {
               "24");
 }
 
+// A log to open in a window: `lines` numbered lines of the default columns.
+QByteArray NumberedLog(int lines) {
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(lines) * 48);
+    for (int i = 1; i <= lines; ++i)
+        bytes += QByteArray::number(i) + ",2024-05-01,12:00:00,+1.0012E-03,IN,+23.5\r\n";
+    return bytes;
+}
+
+// The reading thread held where it reports its progress, until the test lets it go on: a file
+// that is slow to read, on purpose.
+class HeldRead {
+  public:
+    // Holds the `at`th report of the read (the first is the preview's).
+    explicit HeldRead(int at) : m_at(at) {}
+    void operator()(qint64, qint64) {
+        m_onWindowsThread =
+            m_onWindowsThread || QThread::currentThread() == QCoreApplication::instance()->thread();
+        if (++m_reports != m_at) return;
+        m_held = true;
+        // Bounded, so that a read on the window's thread fails the test instead of hanging it.
+        for (int ms = 0; !m_released && ms < 10000; ms += 5) QThread::msleep(5);
+    }
+    [[nodiscard]] bool Held() const { return m_held; }
+    void Release() { m_released = true; }
+    [[nodiscard]] bool OnWindowsThread() const { return m_onWindowsThread; }
+
+  private:
+    int m_at;
+    std::atomic<int> m_reports = 0;
+    std::atomic<bool> m_held = false;
+    std::atomic<bool> m_released = false;
+    std::atomic<bool> m_onWindowsThread = false;
+};
+
+// The first lines are looked at off the window's thread too: while a slow file's preview is
+// held, the window goes on answering (its timers fire), and the chooser of an ambiguous layout
+// is asked on the window's thread once the lines are in.
+TEST(OpenLog, ThePreviewIsReadOffTheWindowsThread) {
+    QTemporaryDir dir;
+    RecordingMessageBox box;
+    CReadingLog live;
+    CReadingsWindow w(live, nullptr);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto held = std::make_shared<HeldRead>(1);
+    w.SetReadObserver([held](qint64 done, qint64 total) { (*held)(done, total); });
+    bool chooserOnWindowsThread = false;
+    w.SetLayoutChooser([&](const QStringList&, const std::vector<LogLayout>& candidates) {
+        chooserOnWindowsThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        return std::optional<LogLayout>(candidates.front());
+    });
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(10);
+    w.OpenLog(WriteLog(dir, "blanks.dat", "1 24\r\n2 25\r\n3 25\r\n"));
+    EXPECT_TRUE(w.Loading());
+    ASSERT_TRUE(WaitUntil([&] { return held->Held(); }, 10000));
+    const int before = ticks;
+    EXPECT_TRUE(WaitUntil([&] { return ticks >= before + 5; }, 5000)) << "the window froze";
+    EXPECT_TRUE(w.Loading());
+    EXPECT_TRUE(w.LoadProgress()->isVisible());
+    held->Release();
+    ASSERT_TRUE(WaitUntil([&] { return !w.Loading(); }, 30000));
+    EXPECT_FALSE(held->OnWindowsThread());
+    EXPECT_TRUE(chooserOnWindowsThread);
+    EXPECT_TRUE(w.Reviewing());
+    EXPECT_EQ(w.Model()->rowCount(), 3);
+    EXPECT_TRUE(box.shown.isEmpty()) << box.Texts().join('|').toStdString();
+}
+
 // A large log: the progress shows and goes up while the window goes on answering, and Cancel
-// stops the read and keeps the window as it was.
+// stops the read and keeps the window as it was. The read is held in the middle of the file
+// until Cancel has been clicked, so Cancel is what ends it on any machine.
 TEST(OpenLog, ALargeLogShowsItsProgressAndCanBeCancelled) {
     QTemporaryDir dir;
     RecordingMessageBox box;
@@ -472,34 +557,36 @@ TEST(OpenLog, ALargeLogShowsItsProgressAndCanBeCancelled) {
     CReadingsWindow w(live, nullptr);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    QByteArray bytes;
-    const int lines = 1'000'000;
-    bytes.reserve(lines * 40);
-    for (int i = 1; i <= lines; ++i)
-        bytes += QByteArray::number(i) + ",2024-05-01,12:00:00,+1.0012E-03,IN,+23.5\r\n";
-    const QString path = WriteLog(dir, "large.csv", bytes);
-    bytes.clear();
+    const QString path = WriteLog(dir, "large.csv", NumberedLog(200'000));
     ASSERT_FALSE(path.isEmpty());
-    w.OpenLog(path);
-    ASSERT_TRUE(w.Loading());
-    EXPECT_TRUE(w.LoadProgress()->isVisible());
-    // The window's thread goes on: its events are handled while the file is read.
+    // The preview's report, then the read's first, some 65 000 lines in.
+    auto held = std::make_shared<HeldRead>(2);
+    w.SetReadObserver([held](qint64 done, qint64 total) { (*held)(done, total); });
     int ticks = 0;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
     tick.start(10);
-    ASSERT_TRUE(WaitUntil([&] { return w.LoadProgress()->value() > 0 || !w.Loading(); }, 30000));
+    w.OpenLog(path);
+    ASSERT_TRUE(w.Loading());
+    ASSERT_TRUE(WaitUntil([&] { return held->Held(); }, 30000));
+    EXPECT_TRUE(w.LoadProgress()->isVisible());
+    EXPECT_TRUE(WaitUntil([&] { return w.LoadProgress()->value() > 0; }, 5000));
+    EXPECT_LT(w.LoadProgress()->value(), 1000);
     EXPECT_GT(ticks, 0);
     QTest::mouseClick(w.LoadCancelButton(), Qt::LeftButton);
+    held->Release();
     ASSERT_TRUE(WaitUntil([&] { return !w.Loading(); }, 30000));
     EXPECT_FALSE(w.LoadProgress()->isVisible());
-    if (box.shown.size() == 1 && box.shown[0].text.contains("cancelled")) {
-        EXPECT_FALSE(w.Reviewing());
-        EXPECT_EQ(w.Model()->rowCount(), 1) << "the live run's rows stay";
-    } else {
-        // The machine read it all before the click: nothing was left to cancel.
-        EXPECT_TRUE(w.Reviewing());
-    }
+    ASSERT_EQ(box.shown.size(), 1);
+    EXPECT_TRUE(box.shown[0].text.contains("cancelled")) << box.shown[0].text.toStdString();
+    EXPECT_FALSE(w.Reviewing());
+    EXPECT_EQ(w.Model()->rowCount(), 1) << "the live run's rows stay";
+
+    // Opened again (the read held no more), the same file is read whole.
+    box.shown.clear();
+    ASSERT_TRUE(OpenAndWait(w, path));
+    EXPECT_TRUE(w.Reviewing());
+    EXPECT_EQ(w.Model()->rowCount(), 200'000);
 }
 
 TEST(OpenLog, AFileDroppedOntoTheWindowIsOpened) {
