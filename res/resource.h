@@ -333,6 +333,11 @@ inline constexpr unsigned IDS_ACC_LAB_TABLE_DESC = 3185;
 inline constexpr unsigned IDS_LYRLOG_HELP_LAB = 3186;
 inline constexpr unsigned IDS_LAB_BROKER_UNREACHABLE = 3187;
 inline constexpr unsigned IDS_MENU_LAB_WINDOW = 3188;  // the Lab menu's item of the Lab window
+// The Readings window: which limits are in use and where they come from.
+inline constexpr unsigned IDS_LIMITS_CROSSED_REFUSED = 3340;
+inline constexpr unsigned IDS_LIMITS_IN_USE = 3341;  // "Limits in use: lower %1, upper %2."
+inline constexpr unsigned IDS_LIMITS_SOURCE_SETTINGS = 3342;
+inline constexpr unsigned IDS_LIMITS_SOURCE_REVIEW = 3343;  // %1, %2: the live run's limits
 
 // Publishing to the lab's MQTT broker: what the publishing recorder tells the operator.
 inline constexpr unsigned IDS_PUBLISH_BAD_URL = 2900;         // "... is not a broker address"

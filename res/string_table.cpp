@@ -617,6 +617,11 @@ constexpr StringEntry kStrings[] = {
     // Lyrlog --lab's snapshot found no broker: %1 the broker's URL, %2 the reason.
     {IDS_LAB_BROKER_UNREACHABLE, "Broker %1 cannot be reached: %2"},
     {IDS_MENU_LAB_WINDOW, "Lab Window"},
+    {IDS_LIMITS_CROSSED_REFUSED,
+     "The lower limit lies above the upper limit: this pair is refused."},
+    {IDS_LIMITS_IN_USE, "Limits in use: lower %1, upper %2."},
+    {IDS_LIMITS_SOURCE_SETTINGS, "Limits: from the settings, for live runs"},
+    {IDS_LIMITS_SOURCE_REVIEW, "Limits: this review only (live runs keep lower %1, upper %2)"},
     {IDP_PARSE_INT, "Please enter an integer."},
     {IDP_PARSE_REAL, "Please enter a number."},
     {IDP_PARSE_INT_RANGE, "Please enter an integer between %1 and %2."},

@@ -26,7 +26,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
@@ -43,7 +42,6 @@
 #include <QPen>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScatterSeries>
 #include <QScreen>
 #include <QScrollArea>
@@ -66,7 +64,6 @@
 #include "res/resource.h"
 #include "res/string_table.h"
 #include "res/version.h"
-#include "run/limit_settings.h"
 #include "ui/judge_colors.h"
 #include "ui/log_layout_dlg.h"
 #include "ui/readings_histogram.h"
@@ -105,12 +102,6 @@ bool WithLimits(const ValueLimits& limits, bool any, double& low, double& high) 
     return any;
 }
 
-// Time left, rounded up: "0:00:00" only once nothing is left.
-QString Duration(double seconds) {
-    if (!std::isfinite(seconds)) return QStringLiteral("-");
-    return FormatElapsed(static_cast<qint64>(std::ceil(seconds)) * 1000);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -129,6 +120,7 @@ CReadingsWindow::CReadingsWindow(CReadingLog& log, QWidget* parent)
       m_lower(new QLineEdit),
       m_upper(new QLineEdit),
       m_limitNote(new QLabel),
+      m_limitSource(new QLabel),
       m_bins(new QSpinBox),
       m_reviewNote(new QLabel) {
     setWindowTitle(LoadString(IDS_READINGS_TITLE));
@@ -149,29 +141,33 @@ CReadingsWindow::CReadingsWindow(CReadingLog& log, QWidget* parent)
     m_summarised->hide();
     tableLayout->addWidget(m_summarised);
 
-    auto* lower = new QSplitter(Qt::Horizontal);
-    lower->addWidget(tablePane);
-    lower->addWidget(statsScroll);
-    lower->setChildrenCollapsible(false);
-    lower->setStretchFactor(0, 1);
-    lower->setStretchFactor(1, 0);
+    // The charts above the table; the figures and the limits in a column of their own beside
+    // both, so that neither the charts nor Cp and Cpk give way to the other in a low window.
     auto* split = new QSplitter(Qt::Vertical);
     split->addWidget(chartPane);
-    split->addWidget(lower);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 1);
+    split->addWidget(tablePane);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
     split->setChildrenCollapsible(false);
     m_split = split;
+    auto* beside = new QSplitter(Qt::Horizontal);
+    beside->addWidget(split);
+    beside->addWidget(statsScroll);
+    beside->setStretchFactor(0, 1);
+    beside->setStretchFactor(1, 0);
+    beside->setChildrenCollapsible(false);
     m_table->setMinimumHeight(m_table->horizontalHeader()->sizeHint().height() +
                               3 * m_table->verticalHeader()->defaultSectionSize());
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(split);
+    layout->addWidget(beside);
     setMinimumSize(layout->minimumSize());
-    // The statistics' figures against the limits need three lines more than the meter's alone.
     resize(960, 740);
 
     // The keyboard's way through the window: the chart and its controls (BuildChartPane), the
-    // table.
+    // limits and the bars beside them, the table.
+    setTabOrder(m_saveChart, m_lower);
+    setTabOrder(m_lower, m_upper);
+    setTabOrder(m_upper, m_bins);
     setTabOrder(m_bins, m_table);
     // A secondary window: Escape closes it (closing only hides it), as it does a dialog.
     auto* escape = new QAction(this);
@@ -239,7 +235,7 @@ QWidget* CReadingsWindow::BuildChartPane() {
     chartLayout->addWidget(BuildLoadBar());
     auto* plots = new QSplitter(Qt::Horizontal);
     plots->addWidget(m_chartView);
-    plots->addWidget(BuildLimitPane());
+    plots->addWidget(m_histogram);
     plots->setStretchFactor(0, 2);
     plots->setStretchFactor(1, 1);
     plots->setChildrenCollapsible(false);
@@ -251,9 +247,7 @@ QWidget* CReadingsWindow::BuildChartPane() {
     setTabOrder(m_follow, open);
     setTabOrder(open, report);
     setTabOrder(report, save);
-    setTabOrder(save, m_lower);
-    setTabOrder(m_lower, m_upper);
-    setTabOrder(m_upper, m_bins);
+    m_saveChart = save;
     return chartPane;
 }
 
@@ -300,53 +294,6 @@ void CReadingsWindow::BuildTable() {
         if (m_followTable) m_table->scrollToBottom();
     });
     m_table->setMinimumWidth(widths[CReadingsModel::ColNumber] + widths[CReadingsModel::ColTime]);
-}
-
-QScrollArea* CReadingsWindow::BuildStatistics() {
-    // A caption and a value per line.
-    auto* statsPane = new QWidget;
-    auto* grid = new QGridLayout(statsPane);
-    auto* heading = new QLabel(LoadString(IDS_STATISTICS));
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
-    grid->addWidget(heading, 0, 0, 1, 2);
-    statsPane->setAccessibleName(LoadString(IDS_STATISTICS));
-    statsPane->setAccessibleDescription(LoadString(IDS_ACC_STATISTICS_DESC));
-    // The meter's own figures, then those against the operator's limits beside them.
-    std::vector<unsigned> ids;
-    for (unsigned id = IDS_STAT_COUNT; id <= IDS_STAT_TIME_LEFT; ++id) ids.push_back(id);
-    ids.insert(ids.end(), {IDS_STAT_OUTSIDE, IDS_STAT_CP, IDS_STAT_CPK});
-    for (const unsigned id : ids) {
-        const int row = grid->rowCount();
-        auto* caption = new QLabel(LoadString(id));
-        grid->addWidget(caption, row, 0);
-        auto* value = new QLabel(QStringLiteral("-"));
-        // A screen reader names each figure by its caption (without the colon), not by the
-        // figure itself: many of them read "-" before a run.
-        caption->setBuddy(value);
-        value->setAccessibleName(
-            LoadString(id).remove(QRegularExpression(QStringLiteral("[:\\x{FF1A}\\s]+$"))));
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        value->setMinimumWidth(
-            m_table->fontMetrics().horizontalAdvance(QStringLiteral("+0.000000E+000")));
-        grid->addWidget(value, row, 1);
-        (id <= IDS_STAT_TIME_LEFT ? m_stats : m_capability).push_back(value);
-    }
-    grid->setRowStretch(grid->rowCount(), 1);
-    // A low window scrolls the figures rather than cutting off the last of them.
-    auto* statsScroll = new QScrollArea;
-    statsScroll->setWidget(statsPane);
-    statsScroll->setWidgetResizable(true);
-    statsScroll->setFrameShape(QFrame::NoFrame);
-    statsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Not a stop of TAB: its figures are read out by their captions, not reached by keys.
-    statsScroll->setFocusPolicy(Qt::NoFocus);
-    statsScroll->setMinimumWidth(statsPane->sizeHint().width() +
-                                 statsScroll->verticalScrollBar()->sizeHint().width());
-    m_statsPane = statsPane;
-    return statsScroll;
 }
 
 void CReadingsWindow::NoteReading() {
@@ -424,15 +371,6 @@ void CReadingsWindow::BuildChart() {
 
 void CReadingsWindow::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (!m_splitSized) {
-        // The statistics' scroll area asks for little room of its own: at the first size every
-        // figure is shown without scrolling where the window has room for them all.
-        m_splitSized = true;
-        const int total = m_split->height();
-        const int chart = m_split->widget(0)->minimumSizeHint().height();
-        const int lower = std::min(m_statsPane->sizeHint().height() + 4, total - chart);
-        if (lower > 0) m_split->setSizes({total - lower, lower});
-    }
     // A window manager adds its frame after the window is mapped.
     QMetaObject::invokeMethod(
         this, [this] { RefitToScreen(); }, Qt::QueuedConnection);
@@ -506,54 +444,6 @@ bool CReadingsWindow::ChartStale() const {
     const double column = (m_axisX->max() - m_axisX->min()) / std::max(columns, 1);
     if (!m_follow->isChecked() && m_chartLastTime >= m_axisX->max()) return false;  // off screen
     return trend.LastTime() - m_chartLastTime >= column;
-}
-
-void CReadingsWindow::UpdateStatistics() {
-    const CRunStatistics& s = Log().Statistics();
-    const QString mark = DecimalMark();
-    const ValueNotation& notation = s.Notation();
-    QString progress = QStringLiteral("-");
-    if (Log().Limit() > 0)
-        progress = LoadString(IDS_PROGRESS_FORMAT).arg(s.Count()).arg(Log().Limit());
-    // The figures below are of the numbers alone: when some captures were none, how many were.
-    const QString count =
-        s.NumericCount() == s.Count()
-            ? QString::number(s.Count())
-            : LoadString(IDS_STAT_COUNT_NUMERIC).arg(s.Count()).arg(s.NumericCount());
-    const QString texts[] = {
-        count,
-        FormatFigure(s.Min(), notation, mark),
-        FormatFigure(s.Max(), notation, mark),
-        FormatFigure(s.Mean(), notation, mark),
-        FormatFigure(s.StandardDeviation(), notation, mark),
-        QString::number(s.HiCount()),
-        QString::number(s.InCount()),
-        QString::number(s.LoCount()),
-        FormatPercent(s.YieldPercent(), mark),
-        std::isfinite(s.ReadingsPerSecond())
-            ? Localized(QString::number(s.ReadingsPerSecond(), 'f', 2), mark)
-            : QStringLiteral("-"),
-        progress,
-        Duration(Log().SecondsLeft()),
-    };
-    static_assert(std::size(texts) == IDS_STAT_TIME_LEFT - IDS_STAT_COUNT + 1);
-    for (std::size_t i = 0; i < m_stats.size(); ++i)
-        if (m_stats[i]->text() != texts[i]) m_stats[i]->setText(texts[i]);
-
-    const CReadingLog& log = Log();
-    QString outside = QStringLiteral("-");
-    if (log.Limits().Any()) {
-        outside = QString::number(std::llround(log.OutsideCount()));
-        if (!log.OutsideExact()) outside = LoadString(IDS_OUTSIDE_ESTIMATE).arg(outside);
-    }
-    // Capability figures read as ratios: two decimals, whatever the meter's notation.
-    const auto ratio = [&mark](double value) {
-        return std::isfinite(value) ? Localized(QString::number(value, 'f', 2), mark)
-                                    : QStringLiteral("-");
-    };
-    const QString against[] = {outside, ratio(log.Cp()), ratio(log.Cpk())};
-    for (std::size_t i = 0; i < m_capability.size(); ++i)
-        if (m_capability[i]->text() != against[i]) m_capability[i]->setText(against[i]);
 }
 
 void CReadingsWindow::RedrawChart() {
@@ -1054,15 +944,14 @@ RunReport CReadingsWindow::ReportOfRun() const {
         report.Statistics.emplace_back(LoadString(IDS_STAT_COUNT + static_cast<unsigned>(i)),
                                        m_stats[i]->text());
     report.CapabilityHeading = LoadString(IDS_REPORT_CAPABILITY);
+    // The limits that judged the run, not the fields' text: a refused pair stays in the fields
+    // to be mended, but judged nothing.
     const ValueLimits& limits = log.Limits();
-    const auto limit = [](const QLineEdit* edit) {
-        return edit->text().trimmed().isEmpty() ? LoadString(IDS_REPORT_NO_LIMIT)
-                                                : edit->text().trimmed();
-    };
-    report.Capability.emplace_back(
-        LoadString(IDS_REPORT_LIMITS),
-        limits.Any() ? LoadString(IDS_REPORT_LIMITS_RANGE).arg(limit(m_lower), limit(m_upper))
-                     : LoadString(IDS_REPORT_NO_LIMIT));
+    report.Capability.emplace_back(LoadString(IDS_REPORT_LIMITS),
+                                   limits.Any()
+                                       ? LoadString(IDS_REPORT_LIMITS_RANGE)
+                                             .arg(LimitText(limits.Lower), LimitText(limits.Upper))
+                                       : LoadString(IDS_REPORT_NO_LIMIT));
     const unsigned ids[] = {IDS_STAT_OUTSIDE, IDS_STAT_CP, IDS_STAT_CPK};
     for (std::size_t i = 0; i < m_capability.size(); ++i)
         report.Capability.emplace_back(LoadString(ids[i]), m_capability[i]->text());
@@ -1124,6 +1013,10 @@ void CReadingsWindow::ShowReviewed(std::unique_ptr<CReadingLog> log, const QStri
     setWindowTitle(LoadString(IDS_REVIEW_TITLE).arg(name));
     m_reviewNote->setText(LoadString(IDS_REVIEW_STATUS).arg(QDir::toNativeSeparators(path)));
     m_reviewNote->show();
+    // The review's limits are its own from here on: the fields show them, the line beneath says
+    // that a change stays with the review.
+    ShowLimits(m_reviewed->Limits());
+    UpdateLimitSource();
     ShowLog(*m_reviewed);
 }
 
@@ -1134,122 +1027,12 @@ void CReadingsWindow::ShowLive() {
     m_model->SetLog(m_liveLog);
     m_reviewed.reset();
     m_reviewedPath.clear();
+    ShowLimits(m_liveLog.Limits());
+    UpdateLimitSource();
     ShowLog(m_liveLog);
 }
 
 const CReadingLog& CReadingsWindow::Log() const { return m_reviewed ? *m_reviewed : m_liveLog; }
-
-QWidget* CReadingsWindow::BuildLimitPane() {
-    // The histogram with what it is drawn by beneath it: the limits and the number of bars.
-    auto* pane = new QWidget;
-    auto* column = new QVBoxLayout(pane);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_histogram, 1);
-    auto* grid = new QGridLayout;
-    const std::pair<QLineEdit*, unsigned> edits[] = {{m_lower, IDS_LIMIT_LOWER},
-                                                     {m_upper, IDS_LIMIT_UPPER}};
-    const unsigned descriptions[] = {IDS_ACC_LIMIT_LOWER_DESC, IDS_ACC_LIMIT_UPPER_DESC};
-    for (std::size_t i = 0; i < std::size(edits); ++i) {
-        auto [edit, caption] = edits[i];
-        auto* label = new QLabel(LoadString(caption));
-        label->setBuddy(edit);
-        edit->setAccessibleName(
-            LoadString(caption).remove(QRegularExpression(QStringLiteral("[:\\x{FF1A}\\s]+$"))));
-        edit->setAccessibleDescription(LoadString(descriptions[i]));
-        // Room for a meter's figure, "+1.0012E-03".
-        edit->setMinimumWidth(
-            edit->fontMetrics().horizontalAdvance(QStringLiteral("+0.00000E-000")) + 12);
-        edit->setMaximumWidth(edit->minimumWidth() * 3 / 2);
-        connect(edit, &QLineEdit::editingFinished, this, [this] { OnLimitEdited(); });
-        grid->addWidget(label, static_cast<int>(i), 0);
-        grid->addWidget(edit, static_cast<int>(i), 1);
-    }
-    auto* binsLabel = new QLabel(LoadString(IDS_HIST_BINS));
-    binsLabel->setBuddy(m_bins);
-    m_bins->setRange(0, kMaxHistogramBins);
-    m_bins->setSpecialValueText(LoadString(IDS_HIST_BINS_AUTO));
-    m_bins->setAccessibleName(
-        LoadString(IDS_HIST_BINS).remove(QRegularExpression(QStringLiteral("[:\\x{FF1A}\\s]+$"))));
-    m_bins->setAccessibleDescription(LoadString(IDS_ACC_BINS_DESC));
-    // The box's text field is what takes the keys: named as the box, for a screen reader.
-    if (auto* field = m_bins->findChild<QLineEdit*>()) {
-        field->setAccessibleName(m_bins->accessibleName());
-        field->setAccessibleDescription(m_bins->accessibleDescription());
-    }
-    connect(m_bins, &QSpinBox::valueChanged, this, [this] { RedrawHistogram(); });
-    grid->addWidget(binsLabel, 2, 0);
-    grid->addWidget(m_bins, 2, 1);
-    // The fields keep a figure's width; the room left goes beside them.
-    grid->setColumnStretch(2, 1);
-    column->addLayout(grid);
-    m_limitNote->setWordWrap(true);
-    m_limitNote->setStyleSheet(QStringLiteral("color: #b00000"));
-    m_limitNote->hide();
-    column->addWidget(m_limitNote);
-    return pane;
-}
-
-void CReadingsWindow::OnLimitEdited() { (void)SetLimitTexts(m_lower->text(), m_upper->text()); }
-
-bool CReadingsWindow::SetLimitTexts(const QString& lower, const QString& upper) {
-    ValueLimits limits;
-    QString refusal;
-    for (const auto& [text, limit] :
-         {std::pair{&lower, &limits.Lower}, std::pair{&upper, &limits.Upper}}) {
-        if (!ParseLimit(*text, *limit) && refusal.isEmpty())
-            refusal = LoadString(IDS_LIMIT_NOT_NUMBER).arg(text->trimmed());
-    }
-    if (refusal.isEmpty() && !limits.Valid()) refusal = LoadString(IDS_LIMITS_CROSSED);
-    m_limitNote->setText(refusal);
-    m_limitNote->setVisible(!refusal.isEmpty());
-    if (!refusal.isEmpty()) return false;
-    if (m_lower->text() != lower) m_lower->setText(lower);
-    if (m_upper->text() != upper) m_upper->setText(upper);
-    if (limits != m_liveLog.Limits()) {
-        m_liveLog.SetLimits(limits);
-        if (m_reviewed) m_reviewed->SetLimits(limits);
-        m_chartDirty = true;
-        Refresh();
-    }
-    return true;
-}
-
-void CReadingsWindow::SetLimits(const ValueLimits& limits) {
-    const QLocale language;
-    const auto text = [&language](const std::optional<double>& limit) {
-        return limit ? language.toString(*limit, 'g', QLocale::FloatingPointShortest) : QString();
-    };
-    m_lower->setText(text(limits.Lower));
-    m_upper->setText(text(limits.Upper));
-    m_limitNote->hide();
-    m_liveLog.SetLimits(limits);
-    if (m_reviewed) m_reviewed->SetLimits(limits);
-    m_chartDirty = true;
-}
-
-void CReadingsWindow::SetHistogramBins(int bins) { m_bins->setValue(bins); }
-
-int CReadingsWindow::HistogramBins() const { return m_bins->value(); }
-
-std::array<double, 2> CReadingsWindow::TrendLimitLines() const {
-    std::array<double, 2> at = {std::numeric_limits<double>::quiet_NaN(),
-                                std::numeric_limits<double>::quiet_NaN()};
-    for (std::size_t i = 0; i < m_trendLimits.size(); ++i)
-        if (m_trendLimits[i]->count() > 0) at[i] = m_trendLimits[i]->at(0).y();
-    return at;
-}
-
-void CReadingsWindow::UpdateTrendLimits() {
-    const ValueLimits& limits = Log().Limits();
-    const std::optional<double> lines[] = {limits.Lower, limits.Upper};
-    for (std::size_t i = 0; i < m_trendLimits.size(); ++i) {
-        if (lines[i])
-            m_trendLimits[i]->replace(
-                QList<QPointF>{{m_axisX->min(), *lines[i]}, {m_axisX->max(), *lines[i]}});
-        else if (m_trendLimits[i]->count() > 0)
-            m_trendLimits[i]->clear();
-    }
-}
 
 void CReadingsWindow::CopySelection() {
     QModelIndexList rows = m_table->selectionModel()->selectedRows();
