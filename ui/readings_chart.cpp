@@ -10,11 +10,14 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QFont>
+#include <QGraphicsLayout>
 #include <QKeyEvent>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QLocale>
+#include <QMargins>
 #include <QMouseEvent>
 #include <QScatterSeries>
 #include <QSpinBox>
@@ -61,12 +64,22 @@ void CReadingsWindow::BuildChart() {
     m_chartView->setAccessibleName(LoadString(IDS_ACC_CHART));
     m_chartView->setAccessibleDescription(LoadString(IDS_ACC_CHART_DESC));
     m_chart->setAnimationOptions(QChart::NoAnimation);
+    // Room for the plot rather than for the chart's frame, in a small window above all.
+    m_chart->layout()->setContentsMargins(0, 0, 0, 0);
+    m_chart->setMargins(QMargins(4, 8, 12, 4));
+    m_chart->setBackgroundRoundness(0);
     // The ticks in the window's language, as the statistics; a second's count is no amount.
     QLocale ticks;
     ticks.setNumberOptions(QLocale::OmitGroupSeparator);
     m_chart->setLocale(ticks);
     m_chart->setLocalizeNumbers(true);
     m_chart->legend()->setAlignment(Qt::AlignBottom);
+    // A name the legend had to shorten is shown whole under the pointer.
+    m_chart->legend()->setShowToolTips(true);
+    // One row of four names under a plot 300 pixels wide, in German too.
+    QFont legendFont = m_chart->legend()->font();
+    legendFont.setPointSizeF(legendFont.pointSizeF() * 0.9);
+    m_chart->legend()->setFont(legendFont);
     // The legend draws each judgement's marker as the chart does (its shape, not only its colour).
     m_chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
 

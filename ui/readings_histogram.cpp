@@ -6,9 +6,11 @@
 
 #include <QAreaSeries>
 #include <QChart>
+#include <QGraphicsLayout>
 #include <QLegend>
 #include <QLineSeries>
 #include <QLocale>
+#include <QMargins>
 #include <QPen>
 #include <QValueAxis>
 
@@ -77,6 +79,11 @@ CHistogramView::CHistogramView(QWidget* parent)
     setAccessibleName(LoadString(IDS_ACC_HISTOGRAM));
     setAccessibleDescription(LoadString(IDS_ACC_HISTOGRAM_DESC));
     m_chart->setAnimationOptions(QChart::NoAnimation);
+    // The chart's own frame and margins took a third of a narrow pane's width, and the labels
+    // of the count axis were elided for it.
+    m_chart->layout()->setContentsMargins(0, 0, 0, 0);
+    m_chart->setMargins(QMargins(4, 8, 12, 4));
+    m_chart->setBackgroundRoundness(0);
     QLocale ticks;
     ticks.setNumberOptions(QLocale::OmitGroupSeparator);
     m_chart->setLocale(ticks);

@@ -38,10 +38,6 @@ class CHistogramView final : public QChartView {
     [[nodiscard]] QValueAxis* AxisX() const { return m_axisX; }
     [[nodiscard]] QValueAxis* AxisY() const { return m_axisY; }
 
-    // Whether the bars' edges are drawn: only while a bar is wide enough that its edges leave
-    // its colours in sight.
-    [[nodiscard]] bool OutlineShown() const { return m_outline->isVisible(); }
-
   private:
     // The edges are drawn on bars at least this many pixels wide; on narrower ones a pixel of
     // edge each side would be all there is of a bar (200 bars across 400 pixels draw black).

@@ -6,6 +6,7 @@
 // alone, and the next live run (and the settings) keep theirs. A pair that is refused leaves
 // the limits in use as they were, and the note says which they are, so that the fields, the
 // figures and the report never disagree about what judged the run.
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <utility>
@@ -29,9 +30,21 @@
 
 namespace lyr {
 
+namespace {
+
+// A limit in the window's language with the digits that read back as the same number: plain
+// ("0.0009") at the sizes a bench meter reads, as a meter writes it ("1.5E-12") beyond them.
+// Qt's shortest 'g' would write 9e-04, which no one types.
+QString LimitFigure(double limit) {
+    const double size = std::abs(limit);
+    const bool plain = size == 0.0 || (size >= 1e-6 && size < 1e9);
+    return QLocale().toString(limit, plain ? 'f' : 'E', QLocale::FloatingPointShortest);
+}
+
+}  // namespace
+
 QString CReadingsWindow::LimitText(const std::optional<double>& limit) {
-    return limit ? QLocale().toString(*limit, 'g', QLocale::FloatingPointShortest)
-                 : LoadString(IDS_REPORT_NO_LIMIT);
+    return limit ? LimitFigure(*limit) : LoadString(IDS_REPORT_NO_LIMIT);
 }
 
 QWidget* CReadingsWindow::BuildLimitPane() {
@@ -126,12 +139,8 @@ void CReadingsWindow::SetLimits(const ValueLimits& limits) {
 }
 
 void CReadingsWindow::ShowLimits(const ValueLimits& limits) {
-    const QLocale language;
-    const auto text = [&language](const std::optional<double>& limit) {
-        return limit ? language.toString(*limit, 'g', QLocale::FloatingPointShortest) : QString();
-    };
-    m_lower->setText(text(limits.Lower));
-    m_upper->setText(text(limits.Upper));
+    m_lower->setText(limits.Lower ? LimitFigure(*limits.Lower) : QString());
+    m_upper->setText(limits.Upper ? LimitFigure(*limits.Upper) : QString());
     m_limitNote->clear();
     m_limitNote->hide();
 }

@@ -179,12 +179,4 @@ void CReadingsWindow::RefitToScreen() {
     if (fitted != inner) setGeometry(fitted);
 }
 
-CReadingsWindow::~CReadingsWindow() {
-    // The loader writes into members of this window: it ends before they go.
-    if (m_loader) {
-        m_cancelLoad = true;
-        m_loader->wait();
-    }
-}
-
 }  // namespace lyr

@@ -38,6 +38,8 @@ QScrollArea* CReadingsWindow::BuildStatistics() {
     // A caption and a value per line.
     auto* statsPane = new QWidget;
     auto* column = new QVBoxLayout(statsPane);
+    // Beside the charts and the table, whose own margins stand between them.
+    column->setContentsMargins(4, 0, 0, 0);
     auto* grid = new QGridLayout;
     grid->setContentsMargins(0, 0, 0, 0);
     auto* heading = new QLabel(LoadString(IDS_STATISTICS));
@@ -51,8 +53,7 @@ QScrollArea* CReadingsWindow::BuildStatistics() {
     std::vector<unsigned> ids;
     for (unsigned id = IDS_STAT_COUNT; id <= IDS_STAT_TIME_LEFT; ++id) ids.push_back(id);
     ids.insert(ids.end(), {IDS_STAT_OUTSIDE, IDS_STAT_CP, IDS_STAT_CPK});
-    const int figureWidth =
-        m_table->fontMetrics().horizontalAdvance(QStringLiteral("+0.000000E+000"));
+    const int figureWidth = m_table->fontMetrics().horizontalAdvance(QStringLiteral("-0.0000E-00"));
     for (const unsigned id : ids) {
         const int row = grid->rowCount();
         auto* caption = new QLabel(LoadString(id));

@@ -116,13 +116,13 @@ CReadingsWindow::CReadingsWindow(CReadingLog& log, QWidget* parent)
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     split->setChildrenCollapsible(false);
-    m_split = split;
     auto* beside = new QSplitter(Qt::Horizontal);
     beside->addWidget(split);
     beside->addWidget(statsScroll);
     beside->setStretchFactor(0, 1);
     beside->setStretchFactor(1, 0);
     beside->setChildrenCollapsible(false);
+    m_split = beside;
     m_table->setMinimumHeight(m_table->horizontalHeader()->sizeHint().height() +
                               3 * m_table->verticalHeader()->defaultSectionSize());
     auto* layout = new QVBoxLayout(this);
@@ -203,8 +203,10 @@ QWidget* CReadingsWindow::BuildChartPane() {
     auto* plots = new QSplitter(Qt::Horizontal);
     plots->addWidget(m_chartView);
     plots->addWidget(m_histogram);
-    plots->setStretchFactor(0, 2);
-    plots->setStretchFactor(1, 1);
+    // The histogram reads by its shape and its count axis: three eighths of the width keep both
+    // legible in a small window, and the trend's legend on one line.
+    plots->setStretchFactor(0, 5);
+    plots->setStretchFactor(1, 3);
     plots->setChildrenCollapsible(false);
     chartLayout->addWidget(plots, 1);
     chartLayout->addLayout(chartBar);
@@ -285,6 +287,13 @@ void CReadingsWindow::NoteReading() {
 
 void CReadingsWindow::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    if (!m_splitSized) {
+        // The figures' column as narrow as they allow: the room goes to the charts and the
+        // table (the column's own wish is as wide as its wrapped notes would like).
+        m_splitSized = true;
+        const int figures = m_split->widget(1)->minimumWidth();
+        m_split->setSizes({m_split->width() - figures, figures});
+    }
     // A window manager adds its frame after the window is mapped.
     QMetaObject::invokeMethod(
         this, [this] { RefitToScreen(); }, Qt::QueuedConnection);
@@ -397,6 +406,14 @@ void CReadingsWindow::OnSaveChart() {
         path += svg ? QStringLiteral(".svg") : QStringLiteral(".png");
     QString cause;
     if (!SaveChart(path, &cause)) AfxMessageBox(LoadString(IDS_SAVE_CHART_FAILED), MB_OK, cause);
+}
+
+CReadingsWindow::~CReadingsWindow() {
+    // The loader writes into members of this window: it ends before they go.
+    if (m_loader) {
+        m_cancelLoad = true;
+        m_loader->wait();
+    }
 }
 
 QWidget* CReadingsWindow::BuildLoadBar() {

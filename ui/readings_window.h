@@ -267,7 +267,8 @@ class CReadingsWindow final : public QWidget {
     bool m_chartDirty = true;
     quint64 m_redraws = 0;
     QPoint m_lastPan;
-    QSplitter* m_split = nullptr;    // chart above, table and statistics below
+    QSplitter* m_split = nullptr;    // the charts and the table, the figures beside them
+    bool m_splitSized = false;       // the split has been given its first sizes
     QWidget* m_statsPane = nullptr;  // inside its scroll area
     QPushButton* m_saveChart = nullptr;
     QRect m_placeScreen;  // the screen PlaceAt fitted the window to, until it is shown  // where a

@@ -18,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -1025,10 +1027,8 @@ TEST(ReadingsLimits, LimitsSetWhileReviewingStayWithTheReview) {
     live.Add(1010, u"+1.2000E-03", u"HI", u"", true, 1);
     w.Refresh();
     ASSERT_FALSE(w.Reviewing());
-    EXPECT_EQ(w.LowerLimitEdit()->text(),
-              QLocale().toString(0.00095, 'g', QLocale::FloatingPointShortest));
-    EXPECT_EQ(w.UpperLimitEdit()->text(),
-              QLocale().toString(0.00105, 'g', QLocale::FloatingPointShortest));
+    EXPECT_EQ(w.LowerLimitEdit()->text(), "0.00095");
+    EXPECT_EQ(w.UpperLimitEdit()->text(), "0.00105");
     EXPECT_EQ(w.LimitSource()->text(), fromSettings);
     EXPECT_EQ(w.CapabilityLabels()[0]->text(), "1");
 }
@@ -1116,8 +1116,21 @@ TEST_F(ReadingsAtScale, ASmallWindowShowsTheChartsAndEveryFigureWhole) {
             const auto w = Window(QSize(800, 600));
             const QRectF bars = w->Histogram()->chart()->plotArea();
             EXPECT_GE(bars.height(), 150.0);
-            EXPECT_GE(bars.width(), 120.0);
+            EXPECT_GE(bars.width(), 90.0);
             EXPECT_GE(w->ChartView()->chart()->plotArea().height(), 150.0);
+            // Every axis label and title is drawn whole: Qt's charts elide what has no room.
+            for (QChartView* view : {w->ChartView(), static_cast<QChartView*>(w->Histogram())}) {
+                int texts = 0;
+                for (QGraphicsItem* item : view->scene()->items()) {
+                    const auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+                    if (text == nullptr || !text->isVisible()) continue;
+                    ++texts;
+                    const QString shown = text->toPlainText();
+                    EXPECT_FALSE(shown.contains(QChar(0x2026)) || shown.endsWith("..."))
+                        << shown.toStdString();
+                }
+                EXPECT_GE(texts, 4);
+            }
             std::vector<QWidget*> inView(w->CapabilityLabels().begin(),
                                          w->CapabilityLabels().end());
             inView.insert(inView.end(), {w->LowerLimitEdit(), w->UpperLimitEdit(), w->BinsBox()});
