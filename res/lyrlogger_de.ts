@@ -2676,6 +2676,28 @@ Tabelle, auf einem Terminal an Ort und Stelle erneuert; braucht kein Messgerät<
         <source>invalid value '%2' for %1: the lower limit must not be above the upper limit</source>
         <comment>3292</comment>
         <translation>ungültiger Wert '%2' für %1: die untere Grenze darf nicht über der oberen liegen</translation>
+        <extracomment>string 3340</extracomment>
+        <source>The lower limit lies above the upper limit: this pair is refused.</source>
+        <comment>3340</comment>
+        <translation>Die untere Grenze liegt über der oberen: Diese beiden Werte werden nicht übernommen.</translation>
+    </message>
+    <message>
+        <extracomment>string 3341</extracomment>
+        <source>Limits in use: lower %1, upper %2.</source>
+        <comment>3341</comment>
+        <translation>Es gelten die Grenzen unten %1, oben %2.</translation>
+    </message>
+    <message>
+        <extracomment>string 3342</extracomment>
+        <source>Limits: from the settings, for live runs</source>
+        <comment>3342</comment>
+        <translation>Grenzen: aus den Einstellungen, für laufende Messungen</translation>
+    </message>
+    <message>
+        <extracomment>string 3343</extracomment>
+        <source>Limits: this review only (live runs keep lower %1, upper %2)</source>
+        <comment>3343</comment>
+        <translation>Grenzen: nur für dieses gespeicherte Protokoll (laufende Messungen behalten unten %1, oben %2)</translation>
     </message>
     <message>
         <extracomment>string 61712</extracomment>

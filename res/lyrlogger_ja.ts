@@ -2674,6 +2674,28 @@ table, refreshed in place on a terminal; needs no meter</source>
         <source>invalid value '%2' for %1: the lower limit must not be above the upper limit</source>
         <comment>3292</comment>
         <translation>%1 の値 '%2' は無効です: 下限は上限より大きくできません</translation>
+        <extracomment>string 3340</extracomment>
+        <source>The lower limit lies above the upper limit: this pair is refused.</source>
+        <comment>3340</comment>
+        <translation>下限が上限を超えています。この組み合わせは使われません。</translation>
+    </message>
+    <message>
+        <extracomment>string 3341</extracomment>
+        <source>Limits in use: lower %1, upper %2.</source>
+        <comment>3341</comment>
+        <translation>使用中の限界値: 下限 %1、上限 %2。</translation>
+    </message>
+    <message>
+        <extracomment>string 3342</extracomment>
+        <source>Limits: from the settings, for live runs</source>
+        <comment>3342</comment>
+        <translation>限界値: 設定の値 (現在の測定用)</translation>
+    </message>
+    <message>
+        <extracomment>string 3343</extracomment>
+        <source>Limits: this review only (live runs keep lower %1, upper %2)</source>
+        <comment>3343</comment>
+        <translation>限界値: この保存済みログ専用 (現在の測定は下限 %1、上限 %2 のまま)</translation>
     </message>
     <message>
         <extracomment>string 61712</extracomment>

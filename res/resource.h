@@ -362,6 +362,11 @@ inline constexpr unsigned IDS_BROKER_PROBLEM_WAITING_ONE = 3289;  // "%1, 1 read
 inline constexpr unsigned IDS_PUBLISH_DLG_OUTBOX_UNUSABLE = 3290;
 inline constexpr unsigned IDS_PUBLISH_DLG_PASSWORD_NO_USER = 3291;
 inline constexpr unsigned IDS_LYRLOG_LIMITS_CROSSED = 3292;
+// The Readings window: which limits are in use and where they come from.
+inline constexpr unsigned IDS_LIMITS_CROSSED_REFUSED = 3340;
+inline constexpr unsigned IDS_LIMITS_IN_USE = 3341;  // "Limits in use: lower %1, upper %2."
+inline constexpr unsigned IDS_LIMITS_SOURCE_SETTINGS = 3342;
+inline constexpr unsigned IDS_LIMITS_SOURCE_REVIEW = 3343;  // %1, %2: the live run's limits
 
 // Publishing to the lab's MQTT broker: what the publishing recorder tells the operator.
 inline constexpr unsigned IDS_PUBLISH_BAD_URL = 2900;         // "... is not a broker address"

@@ -672,6 +672,11 @@ constexpr StringEntry kStrings[] = {
     // %1 the option, %2 the value as given
     {IDS_LYRLOG_LIMITS_CROSSED,
      "invalid value '%2' for %1: the lower limit must not be above the upper limit"},
+    {IDS_LIMITS_CROSSED_REFUSED,
+     "The lower limit lies above the upper limit: this pair is refused."},
+    {IDS_LIMITS_IN_USE, "Limits in use: lower %1, upper %2."},
+    {IDS_LIMITS_SOURCE_SETTINGS, "Limits: from the settings, for live runs"},
+    {IDS_LIMITS_SOURCE_REVIEW, "Limits: this review only (live runs keep lower %1, upper %2)"},
     {IDP_PARSE_INT, "Please enter an integer."},
     {IDP_PARSE_REAL, "Please enter a number."},
     {IDP_PARSE_INT_RANGE, "Please enter an integer between %1 and %2."},

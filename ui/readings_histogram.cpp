@@ -6,9 +6,11 @@
 
 #include <QAreaSeries>
 #include <QChart>
+#include <QGraphicsLayout>
 #include <QLegend>
 #include <QLineSeries>
 #include <QLocale>
+#include <QMargins>
 #include <QPen>
 #include <QValueAxis>
 
@@ -77,6 +79,11 @@ CHistogramView::CHistogramView(QWidget* parent)
     setAccessibleName(LoadString(IDS_ACC_HISTOGRAM));
     setAccessibleDescription(LoadString(IDS_ACC_HISTOGRAM_DESC));
     m_chart->setAnimationOptions(QChart::NoAnimation);
+    // The chart's own frame and margins took a third of a narrow pane's width, and the labels
+    // of the count axis were elided for it.
+    m_chart->layout()->setContentsMargins(0, 0, 0, 0);
+    m_chart->setMargins(QMargins(4, 8, 12, 4));
+    m_chart->setBackgroundRoundness(0);
     QLocale ticks;
     ticks.setNumberOptions(QLocale::OmitGroupSeparator);
     m_chart->setLocale(ticks);
@@ -112,8 +119,10 @@ CHistogramView::CHistogramView(QWidget* parent)
     m_axisX->setRange(0.0, 1.0);
     m_axisY->setRange(0.0, 1.0);
     // As many ticks as the plot has room for, at any size (the report draws it larger).
-    connect(m_chart, &QChart::plotAreaChanged, this,
-            [this] { SetTicks(m_axisX->min(), m_axisX->max(), m_axisY->max()); });
+    connect(m_chart, &QChart::plotAreaChanged, this, [this] {
+        SetTicks(m_axisX->min(), m_axisX->max(), m_axisY->max());
+        UpdateOutline();
+    });
 }
 
 std::array<double, 2> CHistogramView::LimitLines() const {
@@ -172,6 +181,18 @@ void CHistogramView::Redraw(const CValueHistogram& histogram, int bins, const Va
     SetTicks(low - margin, high + margin, top);
     m_axisX->setRange(low - margin, high + margin);
     m_axisY->setRange(0.0, top);
+    UpdateOutline();
+}
+
+void CHistogramView::UpdateOutline() {
+    // The narrowest bar decides: the bars of one histogram are of one width but for rounding.
+    double narrowest = std::numeric_limits<double>::infinity();
+    for (const HistogramBin& bar : m_bars) narrowest = std::min(narrowest, bar.High - bar.Low);
+    const double span = m_axisX->max() - m_axisX->min();
+    const double pixels = m_bars.size() <= 1 || !(span > 0.0)
+                              ? std::numeric_limits<double>::infinity()
+                              : narrowest / span * m_chart->plotArea().width();
+    m_outline->setVisible(pixels >= kOutlinedBarPixels);
 }
 
 void CHistogramView::SetTicks(double low, double high, double top) {

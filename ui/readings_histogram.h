@@ -39,6 +39,12 @@ class CHistogramView final : public QChartView {
     [[nodiscard]] QValueAxis* AxisY() const { return m_axisY; }
 
   private:
+    // The edges are drawn on bars at least this many pixels wide; on narrower ones a pixel of
+    // edge each side would be all there is of a bar (200 bars across 400 pixels draw black).
+    static constexpr double kOutlinedBarPixels = 5.0;
+
+    // Shows the bars' edges or not, for the bars' width on the plot now.
+    void UpdateOutline();
     // Round ticks for the value range [low, high] and the count range [0, top].
     void SetTicks(double low, double high, double top);
 

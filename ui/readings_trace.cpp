@@ -19,6 +19,8 @@ const QColor kTraceGrey(150, 150, 150);
 const QColor kBandGrey(222, 222, 222);  // opaque: a blended band cost a millisecond a redraw
 
 constexpr int kMarkerPixels = 7;
+// The least a judgement's share of the strip or the red cap of a band is drawn, in pixels.
+constexpr double kLeastShare = 2.0;
 
 // A judgement's marker as its series draws it at each point: the shape filled with the colour
 // and outlined a shade darker, as a scatter series draws its own.
@@ -62,19 +64,22 @@ void CTraceLine::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
     const double strip = std::min(6.0, m_area.height() / 8.0);
     // One call per colour: a rectangle each would set the brush a thousand times.
     QList<QRectF> band;
+    QList<QRectF> caps;  // the extremes judged HI or LO
     std::array<QList<QRectF>, TrendClasses> shares;
     band.reserve(static_cast<qsizetype>(m_bands.size()));
     for (const Band& b : m_bands) {
         const double left = x(b.T) - width / 2.0;
-        band.append(QRectF(left, y(b.High), width, std::max(1.0, y(b.Low) - y(b.High))));
-        const auto total = static_cast<double>(quint64{b.Counts[TrendIn]} + b.Counts[TrendHiLo] +
-                                               b.Counts[TrendNone]);
+        const double high = y(b.High);
+        const double low = y(b.Low);
+        band.append(QRectF(left, high, width, std::max(1.0, low - high)));
+        if (b.HighOut) caps.append(QRectF(left, high - kLeastShare / 2.0, width, kLeastShare));
+        if (b.LowOut) caps.append(QRectF(left, low - kLeastShare / 2.0, width, kLeastShare));
+        const std::array<double, TrendClasses> heights = Shares(b.Counts, strip, kLeastShare);
         double top = m_area.bottom() - strip;
         for (std::size_t cls = 0; cls < TrendClasses; ++cls) {
-            const double h = strip * static_cast<double>(b.Counts[cls]) / total;
-            if (h <= 0.0) continue;
-            shares[cls].append(QRectF(left, top, width, h));
-            top += h;
+            if (heights[cls] <= 0.0) continue;
+            shares[cls].append(QRectF(left, top, width, heights[cls]));
+            top += heights[cls];
         }
     }
     painter->setBrush(kBandGrey);
@@ -84,6 +89,8 @@ void CTraceLine::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
         painter->setBrush(colors[cls]);
         painter->drawRects(shares[cls]);
     }
+    painter->setBrush(kJudgeRed);
+    painter->drawRects(caps);
     painter->setPen(QPen(kTraceGrey, 1));
     QPolygonF line;
     line.reserve(m_points.size());
@@ -98,6 +105,35 @@ void CTraceLine::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
     }
     if (line.size() > 1) painter->drawPolyline(line);
     painter->restore();
+}
+
+std::array<double, TrendClasses> CTraceLine::Shares(const std::array<quint32, TrendClasses>& counts,
+                                                    double strip, double least) {
+    std::array<double, TrendClasses> heights = {};
+    double total = 0.0;
+    int present = 0;
+    for (const quint32 n : counts) {
+        total += n;
+        present += n > 0;
+    }
+    if (present == 0 || strip <= 0.0) return heights;
+    least = std::min(least, strip / present);
+    // The classes below the least are raised to it; the others share what is left by count.
+    double raised = 0.0;
+    double rest = 0.0;
+    for (std::size_t c = 0; c < TrendClasses; ++c) {
+        if (counts[c] == 0) continue;
+        if (strip * counts[c] / total < least)
+            raised += least;
+        else
+            rest += counts[c];
+    }
+    for (std::size_t c = 0; c < TrendClasses; ++c) {
+        if (counts[c] == 0) continue;
+        const double share = strip * counts[c] / total;
+        heights[c] = share < least ? least : (strip - raised) * counts[c] / rest;
+    }
+    return heights;
 }
 
 QScatterSeries* JudgementSeries(const QString& name, const QColor& color,
@@ -131,6 +167,7 @@ TraceOfColumns TraceOf(const std::vector<TrendColumn>& columns) {
         else
             out.hiLo.append(point);
     };
+    const auto judgedOut = [](Judgement j) { return j == Judgement::Hi || j == Judgement::Lo; };
     for (const TrendColumn& c : columns) {
         if (c.Gap && !out.trace.isEmpty()) out.breaks.push_back(static_cast<int>(out.trace.size()));
         if (c.Count() <= 2) {
@@ -138,7 +175,8 @@ TraceOfColumns TraceOf(const std::vector<TrendColumn>& columns) {
             mark(lowFirst ? c.Low : c.High);
             if (c.Low.T != c.High.T || c.Low.V != c.High.V) mark(lowFirst ? c.High : c.Low);
         } else {
-            out.bands.push_back({c.T, c.Low.V, c.High.V, c.Counts});
+            out.bands.push_back(
+                {c.T, c.Low.V, c.High.V, c.Counts, judgedOut(c.Low.J), judgedOut(c.High.J)});
             mark(TrendPoint{c.T, c.Mean, c.Majority(), c.Gap});
         }
     }

@@ -23,7 +23,10 @@ inline const QColor kNoJudgeBlue(40, 90, 200);
 
 // The grey line through the trend's points, drawn under their markers, and, where the points
 // were thinned, the band from each column's lowest to its highest value and a strip along the
-// plot's foot with the column's share of each judgement. A line series would draw the line, but
+// plot's foot with the column's share of each judgement. However few they are among a column's
+// points, HI and LO readings stay in sight: an extreme of the band that is one is capped in
+// red, and each judgement a column holds has at least a sliver of the strip (a hundredth of a
+// million readings would be under a pixel of it). A line series would draw the line, but
 // at each change it strokes its whole outline for hit testing, which took about half of a
 // redraw; this item maps its points when it paints and draws one polyline per stretch the run
 // had its meter.
@@ -34,7 +37,15 @@ class CTraceLine final : public QGraphicsItem {
         double Low;
         double High;
         std::array<quint32, TrendClasses> Counts;
+        bool LowOut = false;  // the lowest value was judged HI or LO
+        bool HighOut = false;
     };
+
+    // The heights of the strip's shares of `counts` on a strip `strip` pixels high: each class
+    // that has any points at least `least` pixels (or an equal part of the strip where it
+    // is lower than that for all of them), the rest as the counts share it out.
+    [[nodiscard]] static std::array<double, TrendClasses> Shares(
+        const std::array<quint32, TrendClasses>& counts, double strip, double least);
 
     CTraceLine(QChart* chart, const QValueAxis* axisX, const QValueAxis* axisY)
         : QGraphicsItem(chart), m_chart(chart), m_axisX(axisX), m_axisY(axisY) {

@@ -5,10 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
-#include <limits>
-#include <optional>
-#include <tuple>
 #include <utility>
 
 #include <QAction>
@@ -18,40 +14,27 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QColor>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLegend>
-#include <QLegendMarker>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QLocale>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPen>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScatterSeries>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
-#include <QStyle>
 #include <QSvgGenerator>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <QValueAxis>
-#include <QWheelEvent>
 
 #include "platform/file_descriptor.h"
 #include "platform/message_box.h"
@@ -60,11 +43,8 @@
 #include "res/resource.h"
 #include "res/string_table.h"
 #include "res/version.h"
-#include "run/limit_settings.h"
-#include "ui/judge_colors.h"
 #include "ui/log_layout_dlg.h"
 #include "ui/readings_histogram.h"
-#include "ui/readings_trace.h"
 
 namespace lyr {
 
@@ -79,31 +59,9 @@ namespace {
 // would then be lost (an interval run at 0.0 s would lose a capture each time). The timer only
 // catches up when no reading has come for a refresh's time.
 constexpr int kRefreshMs = 200;
-constexpr qint64 kChartSpacingMs = 500;
-// Pixels per decimation column: two points (lowest, highest) per two pixels.
-constexpr int kColumnPixels = 2;
 
 constexpr int kChartMinHeight = 240;
 constexpr int kHistogramMinWidth = 160;
-constexpr qint64 kHistogramSpacingMs = 1000;
-
-// [low, high] widened to the limits, so that the distance to them shows; `any` says whether
-// it held values before. True when it holds any now.
-bool WithLimits(const ValueLimits& limits, bool any, double& low, double& high) {
-    for (const std::optional<double>& limit : {limits.Lower, limits.Upper}) {
-        if (!limit) continue;
-        low = any ? std::min(low, *limit) : *limit;
-        high = any ? std::max(high, *limit) : *limit;
-        any = true;
-    }
-    return any;
-}
-
-// Time left, rounded up: "0:00:00" only once nothing is left.
-QString Duration(double seconds) {
-    if (!std::isfinite(seconds)) return QStringLiteral("-");
-    return FormatElapsed(static_cast<qint64>(std::ceil(seconds)) * 1000);
-}
 
 }  // namespace
 
@@ -123,6 +81,7 @@ CReadingsWindow::CReadingsWindow(CReadingLog& log, QWidget* parent)
       m_lower(new QLineEdit),
       m_upper(new QLineEdit),
       m_limitNote(new QLabel),
+      m_limitSource(new QLabel),
       m_bins(new QSpinBox),
       m_reviewNote(new QLabel) {
     setWindowTitle(LoadString(IDS_READINGS_TITLE));
@@ -148,29 +107,33 @@ CReadingsWindow::CReadingsWindow(CReadingLog& log, QWidget* parent)
     m_summarised->hide();
     tableLayout->addWidget(m_summarised);
 
-    auto* lower = new QSplitter(Qt::Horizontal);
-    lower->addWidget(tablePane);
-    lower->addWidget(statsScroll);
-    lower->setChildrenCollapsible(false);
-    lower->setStretchFactor(0, 1);
-    lower->setStretchFactor(1, 0);
+    // The charts above the table; the figures and the limits in a column of their own beside
+    // both, so that neither the charts nor Cp and Cpk give way to the other in a low window.
     auto* split = new QSplitter(Qt::Vertical);
     split->addWidget(chartPane);
-    split->addWidget(lower);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 1);
+    split->addWidget(tablePane);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
     split->setChildrenCollapsible(false);
-    m_split = split;
+    auto* beside = new QSplitter(Qt::Horizontal);
+    beside->addWidget(split);
+    beside->addWidget(statsScroll);
+    beside->setStretchFactor(0, 1);
+    beside->setStretchFactor(1, 0);
+    beside->setChildrenCollapsible(false);
+    m_split = beside;
     m_table->setMinimumHeight(m_table->horizontalHeader()->sizeHint().height() +
                               3 * m_table->verticalHeader()->defaultSectionSize());
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(split);
+    layout->addWidget(beside);
     setMinimumSize(layout->minimumSize());
-    // The statistics' figures against the limits need three lines more than the meter's alone.
     resize(960, 740);
 
     // The keyboard's way through the window: the chart and its controls (BuildChartPane), the
-    // table.
+    // limits and the bars beside them, the table.
+    setTabOrder(m_saveChart, m_lower);
+    setTabOrder(m_lower, m_upper);
+    setTabOrder(m_upper, m_bins);
     setTabOrder(m_bins, m_table);
     // A secondary window: Escape closes it (closing only hides it), as it does a dialog.
     auto* escape = new QAction(this);
@@ -233,9 +196,11 @@ QWidget* CReadingsWindow::BuildChartPane() {
     chartLayout->addWidget(m_opener->Bar());
     auto* plots = new QSplitter(Qt::Horizontal);
     plots->addWidget(m_chartView);
-    plots->addWidget(BuildLimitPane());
-    plots->setStretchFactor(0, 2);
-    plots->setStretchFactor(1, 1);
+    plots->addWidget(m_histogram);
+    // The histogram reads by its shape and its count axis: three eighths of the width keep both
+    // legible in a small window, and the trend's legend on one line.
+    plots->setStretchFactor(0, 5);
+    plots->setStretchFactor(1, 3);
     plots->setChildrenCollapsible(false);
     chartLayout->addWidget(plots, 1);
     chartLayout->addLayout(chartBar);
@@ -245,9 +210,7 @@ QWidget* CReadingsWindow::BuildChartPane() {
     setTabOrder(m_follow, open);
     setTabOrder(open, report);
     setTabOrder(report, save);
-    setTabOrder(save, m_lower);
-    setTabOrder(m_lower, m_upper);
-    setTabOrder(m_upper, m_bins);
+    m_saveChart = save;
     return chartPane;
 }
 
@@ -296,53 +259,6 @@ void CReadingsWindow::BuildTable() {
     m_table->setMinimumWidth(widths[CReadingsModel::ColNumber] + widths[CReadingsModel::ColTime]);
 }
 
-QScrollArea* CReadingsWindow::BuildStatistics() {
-    // A caption and a value per line.
-    auto* statsPane = new QWidget;
-    auto* grid = new QGridLayout(statsPane);
-    auto* heading = new QLabel(LoadString(IDS_STATISTICS));
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
-    grid->addWidget(heading, 0, 0, 1, 2);
-    statsPane->setAccessibleName(LoadString(IDS_STATISTICS));
-    statsPane->setAccessibleDescription(LoadString(IDS_ACC_STATISTICS_DESC));
-    // The meter's own figures, then those against the operator's limits beside them.
-    std::vector<unsigned> ids;
-    for (unsigned id = IDS_STAT_COUNT; id <= IDS_STAT_TIME_LEFT; ++id) ids.push_back(id);
-    ids.insert(ids.end(), {IDS_STAT_OUTSIDE, IDS_STAT_CP, IDS_STAT_CPK});
-    for (const unsigned id : ids) {
-        const int row = grid->rowCount();
-        auto* caption = new QLabel(LoadString(id));
-        grid->addWidget(caption, row, 0);
-        auto* value = new QLabel(QStringLiteral("-"));
-        // A screen reader names each figure by its caption (without the colon), not by the
-        // figure itself: many of them read "-" before a run.
-        caption->setBuddy(value);
-        value->setAccessibleName(
-            LoadString(id).remove(QRegularExpression(QStringLiteral("[:\\x{FF1A}\\s]+$"))));
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        value->setMinimumWidth(
-            m_table->fontMetrics().horizontalAdvance(QStringLiteral("+0.000000E+000")));
-        grid->addWidget(value, row, 1);
-        (id <= IDS_STAT_TIME_LEFT ? m_stats : m_capability).push_back(value);
-    }
-    grid->setRowStretch(grid->rowCount(), 1);
-    // A low window scrolls the figures rather than cutting off the last of them.
-    auto* statsScroll = new QScrollArea;
-    statsScroll->setWidget(statsPane);
-    statsScroll->setWidgetResizable(true);
-    statsScroll->setFrameShape(QFrame::NoFrame);
-    statsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Not a stop of TAB: its figures are read out by their captions, not reached by keys.
-    statsScroll->setFocusPolicy(Qt::NoFocus);
-    statsScroll->setMinimumWidth(statsPane->sizeHint().width() +
-                                 statsScroll->verticalScrollBar()->sizeHint().width());
-    m_statsPane = statsPane;
-    return statsScroll;
-}
-
 void CReadingsWindow::NoteReading() {
     m_readingClock.start();
     if (!isVisible() || m_refreshQueued || m_chartQueued) return;
@@ -363,69 +279,14 @@ void CReadingsWindow::NoteReading() {
         this, [this] { RefreshTable(); }, Qt::QueuedConnection);
 }
 
-void CReadingsWindow::BuildChart() {
-    m_chartView->setChart(m_chart);
-    m_chartView->setRenderHint(QPainter::Antialiasing, false);
-    m_chartView->setRubberBand(QChartView::RectangleRubberBand);
-    m_chartView->viewport()->installEventFilter(this);
-    m_chartView->installEventFilter(this);
-    m_chartView->setFocusPolicy(Qt::StrongFocus);
-    m_chartView->setAccessibleName(LoadString(IDS_ACC_CHART));
-    m_chartView->setAccessibleDescription(LoadString(IDS_ACC_CHART_DESC));
-    m_chart->setAnimationOptions(QChart::NoAnimation);
-    // The ticks in the window's language, as the statistics; a second's count is no amount.
-    QLocale ticks;
-    ticks.setNumberOptions(QLocale::OmitGroupSeparator);
-    m_chart->setLocale(ticks);
-    m_chart->setLocalizeNumbers(true);
-    m_chart->legend()->setAlignment(Qt::AlignBottom);
-    // The legend draws each judgement's marker as the chart does (its shape, not only its colour).
-    m_chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
-
-    m_axisX = new QValueAxis;
-    m_axisX->setTitleText(LoadString(IDS_AXIS_ELAPSED));
-    // With localised numbers Qt draws a label only for a format with its precision.
-    m_axisX->setLabelFormat(QStringLiteral("%.6g"));
-    m_axisY = new QValueAxis;
-    m_axisY->setTitleText(LoadString(IDS_AXIS_VALUE));
-    m_axisY->setLabelFormat(QStringLiteral("%.6g"));
-    m_chart->addAxis(m_axisX, Qt::AlignBottom);
-    m_chart->addAxis(m_axisY, Qt::AlignLeft);
-
-    // Owned by the chart (its parent item).
-    m_trace = new CTraceLine(m_chart, m_axisX, m_axisY);
-    connect(m_chart, &QChart::plotAreaChanged, this, [this] { m_trace->PlotAreaChanged(); });
-    m_seriesIn =
-        JudgementSeries(LoadString(IDS_SERIES_IN), kJudgeGreen, QScatterSeries::MarkerShapeCircle);
-    m_seriesHiLo = JudgementSeries(LoadString(IDS_SERIES_HI_LO), kJudgeRed,
-                                   QScatterSeries::MarkerShapeRectangle);
-    m_seriesNone = JudgementSeries(LoadString(IDS_SERIES_NONE), kNoJudgeBlue,
-                                   QScatterSeries::MarkerShapeTriangle);
-    for (QScatterSeries* s : {m_seriesIn, m_seriesHiLo, m_seriesNone}) {
-        m_chart->addSeries(s);
-        s->attachAxis(m_axisX);
-        s->attachAxis(m_axisY);
-    }
-    AddLimitLines(m_chart, m_axisX, m_axisY, m_trendLimits);
-    // One entry in the legend for both lines.
-    for (QLegendMarker* marker : m_chart->legend()->markers(m_trendLimits[1]))
-        marker->setVisible(false);
-    m_axisX->setRange(0.0, 1.0);
-    m_axisY->setRange(0.0, 1.0);
-    connect(m_axisX, &QValueAxis::rangeChanged, this, [this] { OnAxisRangeChanged(); });
-    connect(m_axisY, &QValueAxis::rangeChanged, this, [this] { OnAxisRangeChanged(); });
-}
-
 void CReadingsWindow::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (!m_splitSized) {
-        // The statistics' scroll area asks for little room of its own: at the first size every
-        // figure is shown without scrolling where the window has room for them all.
+        // The figures' column as narrow as they allow: the room goes to the charts and the
+        // table (the column's own wish is as wide as its wrapped notes would like).
         m_splitSized = true;
-        const int total = m_split->height();
-        const int chart = m_split->widget(0)->minimumSizeHint().height();
-        const int lower = std::min(m_statsPane->sizeHint().height() + 4, total - chart);
-        if (lower > 0) m_split->setSizes({total - lower, lower});
+        const int figures = m_split->widget(1)->minimumWidth();
+        m_split->setSizes({m_split->width() - figures, figures});
     }
     // A window manager adds its frame after the window is mapped.
     QMetaObject::invokeMethod(
@@ -462,263 +323,6 @@ void CReadingsWindow::RefreshTable() {
     if (older > 0) m_summarised->setText(LoadString(IDS_OLDER_SUMMARISED).arg(older));
 
     UpdateStatistics();
-}
-
-void CReadingsWindow::RefreshChart() {
-    m_chartQueued = false;
-    m_chartDue = false;
-    if ((!m_chartClock.isValid() || m_chartClock.elapsed() >= kChartSpacingMs || m_chartDirty ||
-         m_chartGeneration != Log().Generation()) &&
-        ChartStale()) {
-        RedrawChart();
-        return;
-    }
-    // A long run's trend is drawn less and less often, but its histogram takes every reading:
-    // it is drawn on its own once a second while readings come (a redraw is 1024 additions).
-    if (Log().Histogram().Count() != m_histogramCount &&
-        (!m_histogramClock.isValid() || m_histogramClock.elapsed() >= kHistogramSpacingMs))
-        RedrawHistogram();
-}
-
-void CReadingsWindow::RedrawHistogram() {
-    m_histogram->Redraw(Log().Histogram(), m_bins->value(), Log().Limits());
-    m_histogramCount = Log().Histogram().Count();
-    m_histogramClock.start();
-}
-
-bool CReadingsWindow::ChartStale() const {
-    const CTrendSeries& trend = Log().Trend();
-    const int columns = static_cast<int>(m_chart->plotArea().width()) / kColumnPixels;
-    if (m_chartGeneration != Log().Generation() || m_chartDirty || m_chartColumns != columns)
-        return true;
-    if (trend.Total() == m_chartTotal) return false;
-    // New points change the picture once they fill a pixel column of their own: before that
-    // they would only move the last column's extremes by a pixel. So a long run's chart is
-    // drawn less often the longer it gets (once every 110 s on a day's axis), and a short
-    // run's as often as the timer allows.
-    if (m_chartTotal == 0) return true;
-    const double column = (m_axisX->max() - m_axisX->min()) / std::max(columns, 1);
-    if (!m_follow->isChecked() && m_chartLastTime >= m_axisX->max()) return false;  // off screen
-    return trend.LastTime() - m_chartLastTime >= column;
-}
-
-void CReadingsWindow::UpdateStatistics() {
-    const CRunStatistics& s = Log().Statistics();
-    const QString mark = DecimalMark();
-    const ValueNotation& notation = s.Notation();
-    QString progress = QStringLiteral("-");
-    if (Log().Limit() > 0)
-        progress = LoadString(IDS_PROGRESS_FORMAT).arg(s.Count()).arg(Log().Limit());
-    // The figures below are of the numbers alone: when some captures were none, how many were.
-    const QString count =
-        s.NumericCount() == s.Count()
-            ? QString::number(s.Count())
-            : LoadString(IDS_STAT_COUNT_NUMERIC).arg(s.Count()).arg(s.NumericCount());
-    const QString texts[] = {
-        count,
-        FormatFigure(s.Min(), notation, mark),
-        FormatFigure(s.Max(), notation, mark),
-        FormatFigure(s.Mean(), notation, mark),
-        FormatFigure(s.StandardDeviation(), notation, mark),
-        QString::number(s.HiCount()),
-        QString::number(s.InCount()),
-        QString::number(s.LoCount()),
-        FormatPercent(s.YieldPercent(), mark),
-        std::isfinite(s.ReadingsPerSecond())
-            ? Localized(QString::number(s.ReadingsPerSecond(), 'f', 2), mark)
-            : QStringLiteral("-"),
-        progress,
-        Duration(Log().SecondsLeft()),
-    };
-    static_assert(std::size(texts) == IDS_STAT_TIME_LEFT - IDS_STAT_COUNT + 1);
-    for (std::size_t i = 0; i < m_stats.size(); ++i)
-        if (m_stats[i]->text() != texts[i]) m_stats[i]->setText(texts[i]);
-
-    const CReadingLog& log = Log();
-    QString outside = QStringLiteral("-");
-    if (log.Limits().Any()) {
-        outside = QString::number(std::llround(log.OutsideCount()));
-        if (!log.OutsideExact()) outside = LoadString(IDS_OUTSIDE_ESTIMATE).arg(outside);
-    }
-    // Capability figures read as ratios: two decimals, whatever the meter's notation.
-    const auto ratio = [&mark](double value) {
-        return std::isfinite(value) ? Localized(QString::number(value, 'f', 2), mark)
-                                    : QStringLiteral("-");
-    };
-    const QString against[] = {outside, ratio(log.Cp()), ratio(log.Cpk())};
-    for (std::size_t i = 0; i < m_capability.size(); ++i)
-        if (m_capability[i]->text() != against[i]) m_capability[i]->setText(against[i]);
-}
-
-void CReadingsWindow::RedrawChart() {
-    const CTrendSeries& trend = Log().Trend();
-    const int columns = std::max(1, static_cast<int>(m_chart->plotArea().width()) / kColumnPixels);
-    double t0 = m_axisX->min();
-    double t1 = m_axisX->max();
-    if (m_chartGeneration != Log().Generation()) {
-        m_chartGeneration = Log().Generation();
-        // A new run: its chart follows it from the start.
-        if (!m_follow->isChecked()) m_follow->setChecked(true);
-    }
-    if (m_follow->isChecked()) {
-        t0 = trend.FirstTime();
-        t1 = std::max(trend.LastTime(), t0 + 1.0);
-    }
-    trend.Decimate(t0, t1, columns, m_columns);
-
-    TraceOfColumns shapes = TraceOf(m_columns);
-    m_points = std::move(shapes.markers);
-    m_trace->SetPoints(std::move(shapes.trace), std::move(shapes.breaks), std::move(shapes.bands),
-                       (t1 - t0) / columns);
-    m_seriesIn->replace(shapes.in);
-    m_seriesHiLo->replace(shapes.hiLo);
-    m_seriesNone->replace(shapes.none);
-
-    if (m_follow->isChecked()) {
-        double low = 0.0;
-        double high = 1.0;
-        const bool any =
-            WithLimits(Log().Limits(), trend.ValueRange(t0, t1, columns, low, high), low, high);
-        if (!any) {
-            low = 0.0;
-            high = 1.0;
-        }
-        // Halves first: the span of +-1.7E308 is beyond the range of numbers.
-        const double half = high / 2.0 - low / 2.0;
-        const double margin = half > 0.0 ? half * 0.1 : std::max(std::abs(low), 1.0) * 0.05;
-        m_settingRange = true;
-        // The step of the last range on a range a thousand times wider would lay out a thousand
-        // times as many ticks: a wider step goes first.
-        const QRectF area = m_chart->plotArea();
-        for (const auto& [axis, span, ticks] :
-             {std::tuple{m_axisX, t1 - t0, area.width() / 100.0},
-              std::tuple{m_axisY, high / 2.0 - low / 2.0 + margin, area.height() / 100.0}}) {
-            const double step = NiceStep(span / std::max(ticks, 1.0));
-            if (axis->tickType() == QValueAxis::TicksDynamic && axis->tickInterval() < step)
-                axis->setTickInterval(step);
-        }
-        m_axisX->setRange(t0, t1);
-        m_axisY->setRange(std::max(low - margin, -std::numeric_limits<double>::max()),
-                          std::min(high + margin, std::numeric_limits<double>::max()));
-        m_settingRange = false;
-        // Round tick values the operator can read at a glance, on a range the run fills.
-        SetNiceTicks();
-    }
-    UpdateTrendLimits();
-    RedrawHistogram();
-    m_chartColumns = columns;
-    m_chartTotal = trend.Total();
-    m_chartLastTime = trend.LastTime();
-    m_chartDirty = false;
-    m_chartClock.start();
-    ++m_redraws;
-}
-
-double CReadingsWindow::NiceStep(double raw) {
-    if (!std::isfinite(raw) || raw <= 0.0) return 1.0;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    const double f = raw / power;
-    const double nice = f < 1.5 ? 1.0 : f < 3.5 ? 2.0 : f < 7.5 ? 5.0 : 10.0;
-    return nice * power;
-}
-
-void CReadingsWindow::SetNiceTicks() {
-    // About one tick per 100 pixels across and per 50 up, at least three on each axis.
-    const QRectF area = m_chart->plotArea();
-    const std::pair<QValueAxis*, double> axes[] = {{m_axisX, std::max(3.0, area.width() / 100.0)},
-                                                   {m_axisY, std::max(3.0, area.height() / 50.0)}};
-    for (const auto& [axis, ticks] : axes) {
-        const double span = axis->max() - axis->min();
-        if (!std::isfinite(span) || span <= 0.0) {
-            axis->setTickType(QValueAxis::TicksFixed);
-            continue;
-        }
-        const double step = NiceStep(span / ticks);
-        // A multiple of the step inside the range: every tick is one, and none is counted
-        // from zero up to a range far from it.
-        const double anchor = std::ceil(axis->min() / step) * step;
-        if (axis->tickInterval() != step) axis->setTickInterval(step);
-        if (axis->tickAnchor() != anchor) axis->setTickAnchor(anchor);
-        if (axis->tickType() != QValueAxis::TicksDynamic)
-            axis->setTickType(QValueAxis::TicksDynamic);
-    }
-}
-
-void CReadingsWindow::OnAxisRangeChanged() {
-    m_trace->update();  // it maps its points by the axes when it paints
-    if (m_settingRange) return;
-    UpdateTrendLimits();
-    SetNiceTicks();
-    // The operator zoomed or panned: the chart stays where they put it, drawn anew for that
-    // range at the next refresh.
-    if (m_follow->isChecked()) m_follow->setChecked(false);
-    m_chartDirty = true;
-}
-
-bool CReadingsWindow::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == m_chartView && e->type() == QEvent::KeyPress)
-        return ChartKey(static_cast<QKeyEvent*>(e)->key());
-    if (watched != m_chartView->viewport()) return QWidget::eventFilter(watched, e);
-    switch (e->type()) {
-        case QEvent::Wheel: {
-            // The wheel zooms the time axis about the pointer.
-            const auto* wheel = static_cast<QWheelEvent*>(e);
-            const double factor = wheel->angleDelta().y() > 0 ? 0.8 : 1.25;
-            const QRectF area = m_chart->plotArea();
-            const double x =
-                std::clamp((wheel->position().x() - area.left()) / area.width(), 0.0, 1.0);
-            const double t0 = m_axisX->min();
-            const double t1 = m_axisX->max();
-            const double at = t0 + (t1 - t0) * x;
-            m_axisX->setRange(at - (at - t0) * factor, at + (t1 - at) * factor);
-            return true;
-        }
-        case QEvent::MouseButtonPress: {
-            const auto* mouse = static_cast<QMouseEvent*>(e);
-            if (mouse->button() != Qt::MiddleButton) return false;
-            m_lastPan = mouse->position().toPoint();
-            return true;
-        }
-        case QEvent::MouseMove: {
-            const auto* mouse = static_cast<QMouseEvent*>(e);
-            if (!(mouse->buttons() & Qt::MiddleButton)) return false;
-            // Drag with the middle button pans.
-            const QPoint now = mouse->position().toPoint();
-            m_chart->scroll(m_lastPan.x() - now.x(), now.y() - m_lastPan.y());
-            m_lastPan = now;
-            return true;
-        }
-        default:
-            return false;
-    }
-}
-
-bool CReadingsWindow::ChartKey(int key) {
-    // The keyboard's zoom and pan: plus and minus zoom the time axis about its middle, the
-    // arrows move it by a tenth of its span, Home brings the whole run back (Follow).
-    const double t0 = m_axisX->min();
-    const double t1 = m_axisX->max();
-    const double span = t1 - t0;
-    switch (key) {
-        case Qt::Key_Plus:
-        case Qt::Key_Equal:
-            m_axisX->setRange(t0 + span * 0.1, t1 - span * 0.1);
-            return true;
-        case Qt::Key_Minus:
-            m_axisX->setRange(t0 - span * 0.125, t1 + span * 0.125);
-            return true;
-        case Qt::Key_Left:
-            m_axisX->setRange(t0 - span * 0.1, t1 - span * 0.1);
-            return true;
-        case Qt::Key_Right:
-            m_axisX->setRange(t0 + span * 0.1, t1 + span * 0.1);
-            return true;
-        case Qt::Key_Home:
-            m_follow->setChecked(true);
-            return true;
-        default:
-            return false;
-    }
 }
 
 namespace {
@@ -798,77 +402,6 @@ void CReadingsWindow::OnSaveChart() {
     if (!SaveChart(path, &cause)) AfxMessageBox(LoadString(IDS_SAVE_CHART_FAILED), MB_OK, cause);
 }
 
-QRect CReadingsWindow::FitToScreen(const QRect& saved, const QRect& available,
-                                   const QMargins& frame, const QSize& minimum) {
-    const QRect inner = available.marginsRemoved(frame);
-    if (inner.isEmpty()) return saved;
-    // The minimum gives way to a screen smaller than it.
-    const int width =
-        std::clamp(saved.width(), std::min(minimum.width(), inner.width()), inner.width());
-    const int height =
-        std::clamp(saved.height(), std::min(minimum.height(), inner.height()), inner.height());
-    // Coordinates far beyond any screen are clamped before they are compared.
-    const int x = std::clamp(saved.x(), inner.left(), inner.left() + inner.width() - width);
-    const int y = std::clamp(saved.y(), inner.top(), inner.top() + inner.height() - height);
-    return {x, y, width, height};
-}
-
-void CReadingsWindow::PlaceAt(const QRect& saved) {
-    // The screen that shows most of the saved place; the main window's when none shows any.
-    const QScreen* screen = nullptr;
-    qint64 best = 0;
-    const QRect place = saved.normalized();
-    for (QScreen* candidate : QGuiApplication::screens()) {
-        const QRect common = candidate->availableGeometry().intersected(place);
-        const qint64 area = common.isEmpty() ? 0 : qint64{common.width()} * common.height();
-        if (area > best) {
-            best = area;
-            screen = candidate;
-        }
-    }
-    const bool onScreen = screen != nullptr;
-    if (screen == nullptr)
-        screen =
-            parentWidget() != nullptr ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (screen == nullptr) return;
-    const QRect available = screen->availableGeometry();
-    // The frame is known once the window has been shown; before that, a title bar's height.
-    QMargins frame(0, style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0);
-    if (isVisible())
-        frame = QMargins(geometry().left() - frameGeometry().left(),
-                         geometry().top() - frameGeometry().top(),
-                         frameGeometry().right() - geometry().right(),
-                         frameGeometry().bottom() - geometry().bottom());
-    if (!saved.isValid()) {
-        // Never placed: the window system places it, at a size the screen holds.
-        resize(FitToScreen(QRect(available.topLeft(), size()), available, frame, minimumSize())
-                   .size());
-        m_placeScreen = available;
-        return;
-    }
-    QRect wanted = saved;
-    if (!onScreen) {
-        // Centred: the saved place is on no screen now (a monitor has gone).
-        const QSize fitted = FitToScreen(wanted, available, frame, minimumSize()).size();
-        wanted = QRect(QPoint(), fitted);
-        wanted.moveCenter(available.center());
-    }
-    setGeometry(FitToScreen(wanted, available, frame, minimumSize()));
-    // The frame was a guess: once shown, the place is checked again with the frame it has.
-    m_placeScreen = available;
-}
-
-void CReadingsWindow::RefitToScreen() {
-    if (m_placeScreen.isEmpty() || !isVisible()) return;
-    const QRect inner = geometry();
-    const QRect outer = frameGeometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    const QRect fitted = FitToScreen(inner, m_placeScreen, frame, minimumSize());
-    m_placeScreen = QRect();
-    if (fitted != inner) setGeometry(fitted);
-}
-
 CReadingsWindow::~CReadingsWindow() = default;
 
 RunReport CReadingsWindow::ReportOfRun() const {
@@ -912,15 +445,14 @@ RunReport CReadingsWindow::ReportOfRun() const {
         report.Statistics.emplace_back(LoadString(IDS_STAT_COUNT + static_cast<unsigned>(i)),
                                        m_stats[i]->text());
     report.CapabilityHeading = LoadString(IDS_REPORT_CAPABILITY);
+    // The limits that judged the run, not the fields' text: a refused pair stays in the fields
+    // to be mended, but judged nothing.
     const ValueLimits& limits = log.Limits();
-    const auto limit = [](const QLineEdit* edit) {
-        return edit->text().trimmed().isEmpty() ? LoadString(IDS_REPORT_NO_LIMIT)
-                                                : edit->text().trimmed();
-    };
-    report.Capability.emplace_back(
-        LoadString(IDS_REPORT_LIMITS),
-        limits.Any() ? LoadString(IDS_REPORT_LIMITS_RANGE).arg(limit(m_lower), limit(m_upper))
-                     : LoadString(IDS_REPORT_NO_LIMIT));
+    report.Capability.emplace_back(LoadString(IDS_REPORT_LIMITS),
+                                   limits.Any()
+                                       ? LoadString(IDS_REPORT_LIMITS_RANGE)
+                                             .arg(LimitText(limits.Lower), LimitText(limits.Upper))
+                                       : LoadString(IDS_REPORT_NO_LIMIT));
     const unsigned ids[] = {IDS_STAT_OUTSIDE, IDS_STAT_CP, IDS_STAT_CPK};
     for (std::size_t i = 0; i < m_capability.size(); ++i)
         report.Capability.emplace_back(LoadString(ids[i]), m_capability[i]->text());
@@ -982,6 +514,10 @@ void CReadingsWindow::ShowReviewed(std::unique_ptr<CReadingLog> log, const QStri
     setWindowTitle(LoadString(IDS_REVIEW_TITLE).arg(name));
     m_reviewNote->setText(LoadString(IDS_REVIEW_STATUS).arg(QDir::toNativeSeparators(path)));
     m_reviewNote->show();
+    // The review's limits are its own from here on: the fields show them, the line beneath says
+    // that a change stays with the review.
+    ShowLimits(m_reviewed->Limits());
+    UpdateLimitSource();
     ShowLog(*m_reviewed);
 }
 
@@ -992,122 +528,12 @@ void CReadingsWindow::ShowLive() {
     m_model->SetLog(m_liveLog);
     m_reviewed.reset();
     m_reviewedPath.clear();
+    ShowLimits(m_liveLog.Limits());
+    UpdateLimitSource();
     ShowLog(m_liveLog);
 }
 
 const CReadingLog& CReadingsWindow::Log() const { return m_reviewed ? *m_reviewed : m_liveLog; }
-
-QWidget* CReadingsWindow::BuildLimitPane() {
-    // The histogram with what it is drawn by beneath it: the limits and the number of bars.
-    auto* pane = new QWidget;
-    auto* column = new QVBoxLayout(pane);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_histogram, 1);
-    auto* grid = new QGridLayout;
-    const std::pair<QLineEdit*, unsigned> edits[] = {{m_lower, IDS_LIMIT_LOWER},
-                                                     {m_upper, IDS_LIMIT_UPPER}};
-    const unsigned descriptions[] = {IDS_ACC_LIMIT_LOWER_DESC, IDS_ACC_LIMIT_UPPER_DESC};
-    for (std::size_t i = 0; i < std::size(edits); ++i) {
-        auto [edit, caption] = edits[i];
-        auto* label = new QLabel(LoadString(caption));
-        label->setBuddy(edit);
-        edit->setAccessibleName(
-            LoadString(caption).remove(QRegularExpression(QStringLiteral("[:\\x{FF1A}\\s]+$"))));
-        edit->setAccessibleDescription(LoadString(descriptions[i]));
-        // Room for a meter's figure, "+1.0012E-03".
-        edit->setMinimumWidth(
-            edit->fontMetrics().horizontalAdvance(QStringLiteral("+0.00000E-000")) + 12);
-        edit->setMaximumWidth(edit->minimumWidth() * 3 / 2);
-        connect(edit, &QLineEdit::editingFinished, this, [this] { OnLimitEdited(); });
-        grid->addWidget(label, static_cast<int>(i), 0);
-        grid->addWidget(edit, static_cast<int>(i), 1);
-    }
-    auto* binsLabel = new QLabel(LoadString(IDS_HIST_BINS));
-    binsLabel->setBuddy(m_bins);
-    m_bins->setRange(0, kMaxHistogramBins);
-    m_bins->setSpecialValueText(LoadString(IDS_HIST_BINS_AUTO));
-    m_bins->setAccessibleName(
-        LoadString(IDS_HIST_BINS).remove(QRegularExpression(QStringLiteral("[:\\x{FF1A}\\s]+$"))));
-    m_bins->setAccessibleDescription(LoadString(IDS_ACC_BINS_DESC));
-    // The box's text field is what takes the keys: named as the box, for a screen reader.
-    if (auto* field = m_bins->findChild<QLineEdit*>()) {
-        field->setAccessibleName(m_bins->accessibleName());
-        field->setAccessibleDescription(m_bins->accessibleDescription());
-    }
-    connect(m_bins, &QSpinBox::valueChanged, this, [this] { RedrawHistogram(); });
-    grid->addWidget(binsLabel, 2, 0);
-    grid->addWidget(m_bins, 2, 1);
-    // The fields keep a figure's width; the room left goes beside them.
-    grid->setColumnStretch(2, 1);
-    column->addLayout(grid);
-    m_limitNote->setWordWrap(true);
-    m_limitNote->setStyleSheet(QStringLiteral("color: #b00000"));
-    m_limitNote->hide();
-    column->addWidget(m_limitNote);
-    return pane;
-}
-
-void CReadingsWindow::OnLimitEdited() { (void)SetLimitTexts(m_lower->text(), m_upper->text()); }
-
-bool CReadingsWindow::SetLimitTexts(const QString& lower, const QString& upper) {
-    ValueLimits limits;
-    QString refusal;
-    for (const auto& [text, limit] :
-         {std::pair{&lower, &limits.Lower}, std::pair{&upper, &limits.Upper}}) {
-        if (!ParseLimit(*text, *limit) && refusal.isEmpty())
-            refusal = LoadString(IDS_LIMIT_NOT_NUMBER).arg(text->trimmed());
-    }
-    if (refusal.isEmpty() && !limits.Valid()) refusal = LoadString(IDS_LIMITS_CROSSED);
-    m_limitNote->setText(refusal);
-    m_limitNote->setVisible(!refusal.isEmpty());
-    if (!refusal.isEmpty()) return false;
-    if (m_lower->text() != lower) m_lower->setText(lower);
-    if (m_upper->text() != upper) m_upper->setText(upper);
-    if (limits != m_liveLog.Limits()) {
-        m_liveLog.SetLimits(limits);
-        if (m_reviewed) m_reviewed->SetLimits(limits);
-        m_chartDirty = true;
-        Refresh();
-    }
-    return true;
-}
-
-void CReadingsWindow::SetLimits(const ValueLimits& limits) {
-    const QLocale language;
-    const auto text = [&language](const std::optional<double>& limit) {
-        return limit ? language.toString(*limit, 'g', QLocale::FloatingPointShortest) : QString();
-    };
-    m_lower->setText(text(limits.Lower));
-    m_upper->setText(text(limits.Upper));
-    m_limitNote->hide();
-    m_liveLog.SetLimits(limits);
-    if (m_reviewed) m_reviewed->SetLimits(limits);
-    m_chartDirty = true;
-}
-
-void CReadingsWindow::SetHistogramBins(int bins) { m_bins->setValue(bins); }
-
-int CReadingsWindow::HistogramBins() const { return m_bins->value(); }
-
-std::array<double, 2> CReadingsWindow::TrendLimitLines() const {
-    std::array<double, 2> at = {std::numeric_limits<double>::quiet_NaN(),
-                                std::numeric_limits<double>::quiet_NaN()};
-    for (std::size_t i = 0; i < m_trendLimits.size(); ++i)
-        if (m_trendLimits[i]->count() > 0) at[i] = m_trendLimits[i]->at(0).y();
-    return at;
-}
-
-void CReadingsWindow::UpdateTrendLimits() {
-    const ValueLimits& limits = Log().Limits();
-    const std::optional<double> lines[] = {limits.Lower, limits.Upper};
-    for (std::size_t i = 0; i < m_trendLimits.size(); ++i) {
-        if (lines[i])
-            m_trendLimits[i]->replace(
-                QList<QPointF>{{m_axisX->min(), *lines[i]}, {m_axisX->max(), *lines[i]}});
-        else if (m_trendLimits[i]->count() > 0)
-            m_trendLimits[i]->clear();
-    }
-}
 
 void CReadingsWindow::CopySelection() {
     QModelIndexList rows = m_table->selectionModel()->selectedRows();

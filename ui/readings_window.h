@@ -88,7 +88,8 @@ class CReadingsWindow final : public QWidget {
     // false, the limits unchanged and the note beside them saying why, for a text that is no
     // number or a lower limit above the upper.
     bool SetLimitTexts(const QString& lower, const QString& upper);
-    // Shows `limits` in the fields and sets them on the logs (the settings' limits at start).
+    // Sets `limits` on the live run's log (the settings' limits at start) and shows them in the
+    // fields unless a review, which has limits of its own, is shown.
     void SetLimits(const ValueLimits& limits);
     // The histogram's number of bars; 0 chooses it from the values.
     void SetHistogramBins(int bins);
@@ -100,6 +101,8 @@ class CReadingsWindow final : public QWidget {
     // Writes the run report, a PDF, to `path`; on failure `cause` (when given) says why.
     [[nodiscard]] bool SaveReport(const QString& path, QString* cause = nullptr);
     [[nodiscard]] QString ProposedReportPath() const;
+    // What the report says of the run shown, as the window shows it now.
+    [[nodiscard]] RunReport ReportOfRun() const;
 
     // A saved log under review, shown instead of the live run's (which goes on recording
     // untouched) until the next live run starts or another log is opened; `description` says
@@ -133,6 +136,8 @@ class CReadingsWindow final : public QWidget {
     [[nodiscard]] QLineEdit* LowerLimitEdit() const { return m_lower; }
     [[nodiscard]] QLineEdit* UpperLimitEdit() const { return m_upper; }
     [[nodiscard]] QLabel* LimitNote() const { return m_limitNote; }
+    // Where the limits in use come from: the settings (a live run) or this review alone.
+    [[nodiscard]] QLabel* LimitSource() const { return m_limitSource; }
     [[nodiscard]] QSpinBox* BinsBox() const { return m_bins; }
     [[nodiscard]] CHistogramView* Histogram() const { return m_histogram; }
     [[nodiscard]] QLabel* ReviewNote() const { return m_reviewNote; }
@@ -164,7 +169,8 @@ class CReadingsWindow final : public QWidget {
     // The table of readings: its columns' widths, the copy action and the following of the
     // newest reading.
     void BuildTable();
-    // The statistics' captions and figures, in a scroll area of their own.
+    // The statistics' captions and figures with the limits beneath them (BuildLimitPane), in a
+    // scroll area of their own.
     [[nodiscard]] QScrollArea* BuildStatistics();
     void BuildChart();
     // The two halves of Refresh: the table and the statistics; the chart, when it is stale.
@@ -178,16 +184,21 @@ class CReadingsWindow final : public QWidget {
     void OnSaveReport();
     void OnOpenLog();
     void OnLimitEdited();
+    // The fields show `limits`, the note of a refusal goes.
+    void ShowLimits(const ValueLimits& limits);
+    // The line that says where the limits in use come from.
+    void UpdateLimitSource();
+    // A limit in the window's language, or "none".
+    [[nodiscard]] static QString LimitText(const std::optional<double>& limit);
     // The limit lines across the trend's time axis, and the value axis widened to show them.
     void UpdateTrendLimits();
     // The chart with the histogram beside it, their controls beneath, and the notes above.
     [[nodiscard]] QWidget* BuildChartPane();
-    // The histogram, and the limits and its number of bars beneath it.
+    // The limits and the histogram's number of bars, with the notes on the limits.
     [[nodiscard]] QWidget* BuildLimitPane();
     // Back to the live run's log (a live run started).
     void ShowLive();
     void ShowLog(const CReadingLog& log);
-    [[nodiscard]] RunReport ReportOfRun() const;
     void OnAxisRangeChanged();
     // Ticks at multiples of a round step, as many as the plot area has room for.
     void SetNiceTicks();
@@ -221,6 +232,7 @@ class CReadingsWindow final : public QWidget {
     QLineEdit* m_lower;
     QLineEdit* m_upper;
     QLabel* m_limitNote;
+    QLabel* m_limitSource;  // where the limits in use come from
     QSpinBox* m_bins;
     QLabel* m_reviewNote;
     // Open Log, with the bar of its progress (its thread writes into it alone, and has ended
@@ -244,9 +256,10 @@ class CReadingsWindow final : public QWidget {
     bool m_chartDirty = true;
     quint64 m_redraws = 0;
     QPoint m_lastPan;
-    QSplitter* m_split = nullptr;    // chart above, table and statistics below
-    QWidget* m_statsPane = nullptr;  // inside its scroll area
+    QSplitter* m_split = nullptr;    // the charts and the table, the figures beside them
     bool m_splitSized = false;       // the split has been given its first sizes
+    QWidget* m_statsPane = nullptr;  // inside its scroll area
+    QPushButton* m_saveChart = nullptr;
     QRect m_placeScreen;  // the screen PlaceAt fitted the window to, until it is shown  // where a
                           // pan with the middle button was last
 };

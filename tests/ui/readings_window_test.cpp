@@ -3,7 +3,11 @@
 // file the same run wrote, with the figures computed here.
 #include "ui/readings_window.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <random>
+#include <string_view>
 
 #include <QApplication>
 #include <QChartView>
@@ -14,9 +18,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,6 +31,7 @@
 #include <QScatterSeries>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
 #include <QValueAxis>
@@ -33,6 +41,8 @@
 #include "res/catalogues.h"
 #include "support/main_window_fixture.h"
 #include "support/test_language.h"
+#include "ui/judge_colors.h"
+#include "ui/readings_histogram.h"
 
 namespace lyr::test {
 namespace {
@@ -926,5 +936,246 @@ TEST(ReadingsLayout, ASmallWindowKeepsItsChartAndScrollsItsFigures) {
     EXPECT_LE(w.minimumHeight(), 500);
 }
 
+// The limits that judge the run are named alike by the note, the figures and the report: a pair
+// the fields refuse judges nothing, and the limits in use before it stay and are said.
+TEST(ReadingsLimits, ARefusedPairLeavesTheLimitsInUseAndEveryPlaceNamesThem) {
+    CReadingLog log;
+    log.Start(0);
+    // Twenty values about 1E-03, every one below a lower limit of 1.1E-03.
+    for (quint32 i = 0; i < 20; ++i)
+        log.Add(i * 10, i % 2 != 0 ? u"1.0010E-03" : u"0.9990E-03", u"IN", u"", true, i + 1);
+    CReadingsWindow w(log, nullptr);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const auto reported = [&w] {
+        for (const ReportLine& line : w.ReportOfRun().Capability)
+            if (line.first == LoadString(IDS_REPORT_LIMITS)) return line.second;
+        return QString();
+    };
+    struct Step {
+        const char* lower;
+        const char* upper;
+        bool accepted;
+        ValueLimits used;
+        const char* outside;
+        const char* report;
+    };
+    const Step steps[] = {
+        {"0.0011", "", true, {0.0011, std::nullopt}, "20", "lower 0.0011, upper none"},
+        // Crossed: refused, the lower limit alone goes on judging.
+        {"0.0011", "0.0009", false, {0.0011, std::nullopt}, "20", "lower 0.0011, upper none"},
+        {"abc", "0.0009", false, {0.0011, std::nullopt}, "20", "lower 0.0011, upper none"},
+        {"0.0009", "0.0011", true, {0.0009, 0.0011}, "0", "lower 0.0009, upper 0.0011"},
+        {"", "", true, {}, "-", "none"},
+        {"0.0011", "0.0009", false, {}, "-", "none"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.lower) + ":" + step.upper);
+        EXPECT_EQ(w.SetLimitTexts(QString::fromLatin1(step.lower), QString::fromLatin1(step.upper)),
+                  step.accepted);
+        w.Refresh();
+        EXPECT_EQ(log.Limits(), step.used);
+        EXPECT_EQ(w.CapabilityLabels()[0]->text(), step.outside);
+        EXPECT_EQ(reported(), step.report);
+        EXPECT_EQ(w.LimitNote()->isVisible(), !step.accepted);
+        if (step.accepted) continue;
+        // The note says what is refused and which limits judge the run meanwhile.
+        const QString note = w.LimitNote()->text();
+        const QString inUse =
+            LoadString(IDS_LIMITS_IN_USE)
+                .arg(step.used.Lower ? QStringLiteral("0.0011") : QStringLiteral("none"),
+                     QStringLiteral("none"));
+        EXPECT_TRUE(note.contains(inUse)) << note.toStdString();
+    }
+}
+
+// A saved log under review is judged by limits of its own: the live run's, which the settings
+// keep, stay as they were for the next live run, and the window says whose limits are in use.
+TEST(ReadingsLimits, LimitsSetWhileReviewingStayWithTheReview) {
+    CReadingLog live;
+    live.Start(0);
+    live.Add(10, u"+1.0000E-03", u"IN", u"", true, 1);
+    CReadingsWindow w(live, nullptr);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.SetLimits(ValueLimits{0.00095, 0.00105});  // as the settings give them
+    w.Refresh();
+    const QString fromSettings = LoadString(IDS_LIMITS_SOURCE_SETTINGS);
+    EXPECT_EQ(w.LimitSource()->text(), fromSettings);
+    EXPECT_TRUE(w.LimitSource()->isVisible());
+
+    // A 12 V log: judged by the live limits at first, everything outside them.
+    auto reviewed = std::make_unique<CReadingLog>();
+    reviewed->Start(0);
+    for (quint32 i = 0; i < 10; ++i)
+        reviewed->Add(i * 10, i % 2 != 0 ? u"+12.01" : u"+11.99", u"IN", u"", true, i + 1);
+    w.ShowReviewed(std::move(reviewed), "/data/old/12v.csv",
+                   RunDescription{"", "", LoadString(IDS_MODE_REVIEWED)});
+    EXPECT_EQ(w.CapabilityLabels()[0]->text(), "10");
+    const QString reviewOnly = LoadString(IDS_LIMITS_SOURCE_REVIEW).arg("0.00095", "0.00105");
+    EXPECT_EQ(w.LimitSource()->text(), reviewOnly);
+
+    ASSERT_TRUE(w.SetLimitTexts("11.9", "12.1"));
+    w.Refresh();
+    EXPECT_EQ(w.CapabilityLabels()[0]->text(), "0");
+    EXPECT_EQ(w.Log().Limits(), (ValueLimits{11.9, 12.1}));
+    EXPECT_EQ(live.Limits(), (ValueLimits{0.00095, 0.00105})) << "the live run's limits changed";
+    EXPECT_EQ(w.LimitSource()->text(), reviewOnly);
+
+    // The next live run takes the window back with its own limits, in the fields too.
+    live.Start(1000);
+    live.Add(1010, u"+1.2000E-03", u"HI", u"", true, 1);
+    w.Refresh();
+    ASSERT_FALSE(w.Reviewing());
+    EXPECT_EQ(w.LowerLimitEdit()->text(), "0.00095");
+    EXPECT_EQ(w.UpperLimitEdit()->text(), "0.00105");
+    EXPECT_EQ(w.LimitSource()->text(), fromSettings);
+    EXPECT_EQ(w.CapabilityLabels()[0]->text(), "1");
+}
+
+// A review of a million readings, about one in eighty of them HI or LO, and twenty overloads.
+class ReadingsAtScale : public ::testing::Test {
+  public:
+    static constexpr quint32 kReadings = 1'000'000;
+
+    static void SetUpTestSuite() {
+        s_log = std::make_unique<CReadingLog>();
+        s_log->Start(0);
+        std::mt19937 random(7);
+        std::normal_distribution<double> normal(1.0e-3, 2.0e-5);
+        for (quint32 i = 0; i < kReadings; ++i) {
+            if (i % 50'000 == 7) {
+                s_log->Add(i * 10LL, u"+OL", u"HI", u"", true, i + 1);
+                continue;
+            }
+            const double v = normal(random);
+            // The meter judges against its own limits, 2.5 standard deviations out.
+            const char16_t* judge = v > 1.05e-3 ? u"HI" : v < 0.95e-3 ? u"LO" : u"IN";
+            s_hiLo += judge != std::u16string_view(u"IN");
+            s_log->Add(i * 10LL, QString::asprintf("%.4E", v), judge, u"", true, i + 1);
+        }
+    }
+    static void TearDownTestSuite() { s_log.reset(); }
+
+    // The window shown at `size` reviewing the log, up to date.
+    static std::unique_ptr<CReadingsWindow> Window(const QSize& size) {
+        auto w = std::make_unique<CReadingsWindow>(*s_log, nullptr);
+        w->resize(size);
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        QTest::qWait(50);
+        w->Refresh();
+        return w;
+    }
+
+    static std::unique_ptr<CReadingLog> s_log;
+    static inline quint64 s_hiLo = 0;
+};
+std::unique_ptr<CReadingLog> ReadingsAtScale::s_log;
+
+// The pixels of `image` in the judgement's red, per column.
+std::vector<int> RedPerColumn(const QImage& image) {
+    std::vector<int> columns(static_cast<std::size_t>(image.width()), 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            columns[static_cast<std::size_t>(x)] += image.pixelColor(x, y) == kJudgeRed;
+    return columns;
+}
+
+// However many readings the charts hold, their HI and LO ones are seen in red: the histogram's
+// thin bars keep their colours, and each thinned column of the trend shows its few.
+TEST_F(ReadingsAtScale, HiAndLoReadingsStayRedOnBothCharts) {
+    ASSERT_GT(s_hiLo, kReadings / 100);
+    ASSERT_LT(s_hiLo, kReadings / 50);
+    for (const QSize& size : {QSize(800, 600), QSize(1600, 1000)}) {
+        SCOPED_TRACE(size.width());
+        const auto w = Window(size);
+        w->SetHistogramBins(200);
+        const std::vector<int> bars = RedPerColumn(w->Histogram()->grab().toImage());
+        EXPECT_GE(std::count_if(bars.begin(), bars.end(), [](int n) { return n > 0; }), 6)
+            << "no red bar on the histogram";
+
+        const QRectF plot = w->ChartView()->chart()->plotArea();
+        const QImage trend = w->ChartView()->grab().toImage().copy(plot.toRect());
+        const std::vector<int> red = RedPerColumn(trend);
+        // Every column holds a few HI or LO readings: red across the whole of the plot.
+        const auto shown = std::count_if(red.begin(), red.end(), [](int n) { return n > 0; });
+        EXPECT_GE(shown, static_cast<long>(red.size() * 9 / 10)) << "of " << red.size();
+    }
+}
+
+// In a window of 800 x 600, in every language: the histogram is drawn at a size that can be
+// read, the figures against the limits and the limits themselves are in view without
+// scrolling, and no figure is cut ("1000000 (999980 numbers)").
+TEST_F(ReadingsAtScale, ASmallWindowShowsTheChartsAndEveryFigureWhole) {
+    const QLocale previous;
+    for (const char* language : {"en", "de", "ja"}) {
+        SCOPED_TRACE(language);
+        (void)test::UseLanguage(language);
+        {
+            const auto w = Window(QSize(800, 600));
+            const QRectF bars = w->Histogram()->chart()->plotArea();
+            EXPECT_GE(bars.height(), 150.0);
+            EXPECT_GE(bars.width(), 90.0);
+            EXPECT_GE(w->ChartView()->chart()->plotArea().height(), 150.0);
+            // Every axis label and title is drawn whole: Qt's charts elide what has no room.
+            for (QChartView* view : {w->ChartView(), static_cast<QChartView*>(w->Histogram())}) {
+                int texts = 0;
+                for (QGraphicsItem* item : view->scene()->items()) {
+                    const auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+                    if (text == nullptr || !text->isVisible()) continue;
+                    ++texts;
+                    const QString shown = text->toPlainText();
+                    EXPECT_FALSE(shown.contains(QChar(0x2026)) || shown.endsWith("..."))
+                        << shown.toStdString();
+                }
+                EXPECT_GE(texts, 4);
+            }
+            std::vector<QWidget*> inView(w->CapabilityLabels().begin(),
+                                         w->CapabilityLabels().end());
+            inView.insert(inView.end(), {w->LowerLimitEdit(), w->UpperLimitEdit(), w->BinsBox()});
+            for (QWidget* widget : inView)
+                EXPECT_EQ(widget->visibleRegion().boundingRect(), widget->rect())
+                    << widget->accessibleName().toStdString();
+            std::vector<QLabel*> figures = w->StatisticLabels();
+            figures.insert(figures.end(), w->CapabilityLabels().begin(),
+                           w->CapabilityLabels().end());
+            EXPECT_TRUE(figures.front()->text().contains("999980"));
+            for (QLabel* label : figures) {
+                const QRect room = label->contentsRect();
+                const QRect needed = label->fontMetrics().boundingRect(
+                    QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, label->text());
+                EXPECT_LE(needed.width(), room.width()) << label->text().toStdString();
+                EXPECT_LE(needed.height(), room.height()) << label->text().toStdString();
+            }
+        }
+    }
+    RemoveTranslations();
+    QLocale::setDefault(previous);
+}
+
+// With LYR_SCREENSHOT_DIR set: the review of a million readings at 800 x 600 and large, in
+// English, German and Japanese, with limits set.
+TEST_F(ReadingsAtScale, Screenshots) {
+    const QString dir = qEnvironmentVariable("LYR_SCREENSHOT_DIR");
+    if (dir.isEmpty()) GTEST_SKIP() << "LYR_SCREENSHOT_DIR is not set";
+    const QLocale previous;
+    for (const char* language : {"en", "de", "ja"}) {
+        (void)test::UseLanguage(language);
+        for (const QSize& size : {QSize(800, 600), QSize(1600, 1000)}) {
+            const auto w = Window(size);
+            const QLocale locale;
+            ASSERT_TRUE(w->SetLimitTexts(locale.toString(0.96e-3), locale.toString(1.04e-3)));
+            w->Refresh();
+            const QString name = QStringLiteral("%1/readings-1m-%2-%3x%4.png")
+                                     .arg(dir, QLatin1String(language))
+                                     .arg(size.width())
+                                     .arg(size.height());
+            EXPECT_TRUE(w->grab().save(name)) << name.toStdString();
+        }
+    }
+    RemoveTranslations();
+    QLocale::setDefault(previous);
+}
 }  // namespace
 }  // namespace lyr::test
