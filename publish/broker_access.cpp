@@ -42,10 +42,21 @@ std::optional<BrokerAddress> ParseBrokerUrl(const QString& url) {
 
 PasswordFile ReadPasswordFile(const QString& path) {
     PasswordFile result;
-    FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    // Opened without waiting and without following a link: a FIFO would hold open() (and the
+    // program, deaf to SIGTERM) until someone writes into it, and a link may point anywhere.
+    // Whatever was opened is then looked at before a byte is read.
+    FileDescriptor fd(::open(QFile::encodeName(path).constData(),
+                             O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
     if (!fd) {
+        const int error = errno;
+        struct stat link {};
+        if (error == ELOOP && ::lstat(QFile::encodeName(path).constData(), &link) == 0 &&
+            S_ISLNK(link.st_mode)) {
+            result.Fault = PasswordFile::Problem::NotRegular;
+            return result;
+        }
         result.Fault = PasswordFile::Problem::Unreadable;
-        result.Error = errno;
+        result.Error = error;
         return result;
     }
     struct stat st {};

@@ -27,6 +27,8 @@ struct BrokerAddress {
 
 // The password in the first line of `path` (its line end dropped), read only when the file is
 // a regular file that neither its group nor others may read or write, as ssh asks of a key.
+// Anything else (a FIFO, a device, a folder, a symbolic link) is NotRegular, found without
+// waiting for it: a FIFO nobody writes into never holds the caller.
 struct PasswordFile {
     enum class Problem { None, Unreadable, NotRegular, Exposed };
     Problem Fault = Problem::None;

@@ -45,6 +45,13 @@ BrokerSetup PrepareBroker(const PublishSettings& settings) {
                          LoadString(IDS_PUBLISH_BAD_URL).arg(ShownBrokerUrl(settings.BrokerUrl))};
         return setup;
     }
+    // mqtt:// with TLS files would publish in plain text while the operator believes otherwise.
+    if (!broker->Tls &&
+        !(settings.CaFile.isEmpty() && settings.CertFile.isEmpty() && settings.KeyFile.isEmpty())) {
+        setup.Refusal = {IDS_PUBLISH_PLAIN_WITH_TLS_FILES,
+                         LoadString(IDS_PUBLISH_PLAIN_WITH_TLS_FILES).arg(broker->Url())};
+        return setup;
+    }
     MqttOptions options;
     options.Broker = *broker;
     if (std::optional<PublishNote> refusal = ReadPassword(settings, options)) {

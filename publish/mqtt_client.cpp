@@ -12,8 +12,6 @@
 #include <system_error>
 #include <thread>
 
-#include <QFile>
-
 #include "publish/publish_trace.h"
 #include "res/resource.h"
 #include "res/string_table.h"
@@ -35,7 +33,10 @@ bool IsNumericAddress(const QString& host) {
            ::inet_pton(AF_INET6, h.constData(), &v6) == 1;
 }
 
-QString ErrorText(int rc, int savedErrno) {
+// libmosquitto's words for `rc`; its keep-alive time-out (which it calls "Unknown error.") in
+// ours, with the keep-alive it waited for.
+QString ErrorText(int rc, int savedErrno, int keepAliveS = 0) {
+    if (rc == MOSQ_ERR_KEEPALIVE) return LoadString(IDS_MQTT_KEEPALIVE).arg(keepAliveS);
     if (rc == MOSQ_ERR_ERRNO) {
         char buffer[256];
         // GNU strerror_r: the text may be its own, not the buffer's.
@@ -82,6 +83,12 @@ CMqttClient::~CMqttClient() { Stop(); }
 
 void CMqttClient::Start() {
     if (m_bRunning) return;
+    // libmosquitto would connect in plain text and never look at the files.
+    const MqttOptions& o = m_options;
+    if (!o.Broker.Tls && !(o.CaFile.isEmpty() && o.CertFile.isEmpty() && o.KeyFile.isEmpty())) {
+        if (OnProblem) OnProblem(MqttProblem::TlsFiles, LoadString(IDS_MQTT_PLAIN_WITH_TLS_FILES));
+        return;
+    }
     m_bRunning = true;
     m_nextRetryMs = m_options.MinRetryMs;
     Resolve();
@@ -195,18 +202,9 @@ void CMqttClient::Connect() {
                                  static_cast<int>(m_options.WillPayload.size()),
                                  m_options.WillPayload.constData(), 1, true);
     if (m_options.Broker.Tls) {
-        const auto path = [](const QString& p) { return QFile::encodeName(p); };
-        const QByteArray ca = path(m_options.CaFile);
-        const QByteArray cert = path(m_options.CertFile);
-        const QByteArray key = path(m_options.KeyFile);
-        int rc = MOSQ_ERR_SUCCESS;
-        if (ca.isEmpty()) rc = mosquitto_int_option(m, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
-        if (rc == MOSQ_ERR_SUCCESS && (!ca.isEmpty() || !cert.isEmpty()))
-            rc = mosquitto_tls_set(m, ca.isEmpty() ? nullptr : ca.constData(), nullptr,
-                                   cert.isEmpty() ? nullptr : cert.constData(),
-                                   key.isEmpty() ? nullptr : key.constData(), nullptr);
-        if (rc != MOSQ_ERR_SUCCESS) {
-            Ended(MqttProblem::TlsFiles, ErrorText(rc, errno));
+        QString failure;
+        if (!UseTls(m, &failure)) {
+            Ended(MqttProblem::TlsFiles, failure);
             return;
         }
     }
@@ -235,7 +233,7 @@ void CMqttClient::Step(int (*step)(mosquitto*, int)) {
     const int savedErrno = errno;
     AfterStep();
     if (!m_mosq || rc == MOSQ_ERR_SUCCESS) return;
-    Ended(ProblemOf(rc), ErrorText(rc, savedErrno));
+    Ended(ProblemOf(rc), ErrorText(rc, savedErrno, m_options.KeepAliveS));
 }
 
 MqttProblem CMqttClient::ProblemOf(int rc) const {
@@ -273,14 +271,20 @@ void CMqttClient::AfterStep() {
         if (!m_mosq) return;
     }
     if (m_bDisconnectSeen) {
-        Ended(ProblemOf(m_disconnectRc), ErrorText(m_disconnectRc, errno));
+        Ended(ProblemOf(m_disconnectRc), ErrorText(m_disconnectRc, errno, m_options.KeepAliveS));
         return;
     }
     UpdateWriteInterest();
 }
 
-void CMqttClient::Ended(MqttProblem problem, const QString& detail) {
+void CMqttClient::Ended(MqttProblem problem, QString detail) {
     const bool wasConnected = m_bConnected;
+    // A refused certificate ends the attempt in whatever way libmosquitto reports it: the
+    // refusal is the reason.
+    if (!m_tlsRefusal.isEmpty() && !wasConnected) {
+        problem = MqttProblem::Tls;
+        detail = m_tlsRefusal;
+    }
     Teardown();
     qCDebug(lcPublish) << "connection ended:" << static_cast<int>(problem) << detail;
     if (problem == MqttProblem::NoBroker && !wasConnected && !m_options.Broker.Tls &&
@@ -300,6 +304,8 @@ void CMqttClient::Teardown() {
     m_readNotifier.reset();
     m_writeNotifier.reset();
     m_mosq.reset();
+    m_sslContext.reset();
+    m_tlsRefusal.clear();
     m_bConnected = false;
     m_bConnackSeen = false;
     m_bDisconnectSeen = false;

@@ -16,6 +16,9 @@
 
 struct mosquitto;
 struct mosquitto_message;
+struct ssl_ctx_st;
+struct x509_st;
+struct x509_store_ctx_st;
 
 namespace lyr {
 
@@ -45,8 +48,10 @@ enum class MqttProblem {
     NoBroker,       // nothing accepted the connection, or it did not answer in time
     LoginRefused,   // wrong user name or password
     NotAuthorised,  // the broker refused the client (other CONNACK codes)
-    Tls,            // the TLS handshake failed (certificate, CA, protocol)
-    TlsFiles,       // the CA, certificate or key file could not be used
+    Tls,            // the TLS handshake failed (certificate, CA, protocol); the detail says
+                    // why the broker's certificate was refused, when it was
+    TlsFiles,       // the CA, certificate or key file could not be used, or TLS files were
+                    // given for a connection without TLS
     Lost,           // an established connection ended
 };
 
@@ -69,7 +74,8 @@ class CMqttClient final : public QObject {
     CMqttClient(const CMqttClient&) = delete;
     CMqttClient& operator=(const CMqttClient&) = delete;
 
-    // Begins connecting (at once) and keeps connected until Stop.
+    // Begins connecting (at once) and keeps connected until Stop. TLS files for a connection
+    // without TLS would be ignored in silence: that is told (TlsFiles) and nothing is tried.
     void Start();
     // Says goodbye to the broker (what is queued is written as far as the socket takes it) and
     // tries no more.
@@ -111,6 +117,9 @@ class CMqttClient final : public QObject {
     struct MosquittoDeleter {
         void operator()(mosquitto* m) const;
     };
+    struct SslContextDeleter {
+        void operator()(ssl_ctx_st* context) const;
+    };
     struct Resolution;
 
     void Resolve();
@@ -118,12 +127,19 @@ class CMqttClient final : public QObject {
     void Connect();
     void Step(int (*step)(mosquitto*, int));
     void AfterStep();
-    void Ended(MqttProblem problem, const QString& detail);
+    void Ended(MqttProblem problem, QString detail);
     // What a libmosquitto error `rc` means for this connection.
     [[nodiscard]] MqttProblem ProblemOf(int rc) const;
     void Teardown();
     void ScheduleRetry();
     void UpdateWriteInterest();
+    // The attempt's TLS context, made here rather than by libmosquitto, so that the broker's
+    // certificate is checked by VerifyThunk and a refusal is told with its reason (libmosquitto
+    // only says "A TLS error occurred."). False, with the reason, when a TLS file cannot be used.
+    [[nodiscard]] bool UseTls(mosquitto* m, QString* failure);
+    static int VerifyThunk(int preverified, x509_store_ctx_st* store);
+    // The broker's certificate names the URL's host (a name or common name, or an address).
+    [[nodiscard]] static bool NamesHost(x509_st* cert, const QString& host);
 
     static void OnConnectThunk(mosquitto* m, void* self, int rc);
     static void OnDisconnectThunk(mosquitto* m, void* self, int rc);
@@ -135,6 +151,8 @@ class CMqttClient final : public QObject {
     bool DeliverMessages();
 
     MqttOptions m_options;
+    // The TLS context m_mosq uses (mqtts): freed after m_mosq, which holds it without owning it.
+    std::unique_ptr<ssl_ctx_st, SslContextDeleter> m_sslContext;
     std::unique_ptr<mosquitto, MosquittoDeleter> m_mosq;
     // Watchers of m_mosq's socket; deleted later, since one may be the sender being handled.
     std::unique_ptr<QSocketNotifier, void (*)(QSocketNotifier*)> m_readNotifier{nullptr, nullptr};
@@ -163,6 +181,8 @@ class CMqttClient final : public QObject {
     };
     std::vector<Received> m_received;
     std::vector<std::pair<QByteArray, int>> m_subscriptions;  // filter and QoS
+    // Why this attempt's broker certificate was refused; empty: it was not.
+    QString m_tlsRefusal;
 };
 
 }  // namespace lyr

@@ -1861,9 +1861,9 @@ Wartend:        %2</translation>
     </message>
     <message>
         <extracomment>string 2998</extracomment>
-        <source>TLS: the broker's certificate does not match (%1). Check the CA file and the host name.</source>
+        <source>TLS: the connection failed (%1). Check the broker's certificate, the CA file and the host name.</source>
         <comment>2998</comment>
-        <translation>TLS: Das Zertifikat des Brokers passt nicht (%1). Prüfen Sie die CA-Datei und den Hostnamen.</translation>
+        <translation>TLS: Die Verbindung ist fehlgeschlagen (%1). Prüfen Sie das Zertifikat des Brokers, die CA-Datei und den Hostnamen.</translation>
     </message>
     <message>
         <extracomment>string 2999</extracomment>
@@ -2698,6 +2698,58 @@ Tabelle, auf einem Terminal an Ort und Stelle erneuert; braucht kein Messgerät<
         <source>Limits: this review only (live runs keep lower %1, upper %2)</source>
         <comment>3343</comment>
         <translation>Grenzen: nur für dieses gespeicherte Protokoll (laufende Messungen behalten unten %1, oben %2)</translation>
+        <extracomment>string 3320</extracomment>
+        <source>the broker's certificate "%1" expired on %2</source>
+        <comment>3320</comment>
+        <translation>das Zertifikat des Brokers „%1“ ist am %2 abgelaufen</translation>
+    </message>
+    <message>
+        <extracomment>string 3321</extracomment>
+        <source>the broker's certificate "%1" is valid only from %2 on; check this computer's clock</source>
+        <comment>3321</comment>
+        <translation>das Zertifikat des Brokers „%1“ gilt erst ab %2; prüfen Sie die Uhr dieses Computers</translation>
+    </message>
+    <message>
+        <extracomment>string 3322</extracomment>
+        <source>the broker's certificate is made out for %1, not for %2</source>
+        <comment>3322</comment>
+        <translation>das Zertifikat des Brokers ist auf %1 ausgestellt, nicht auf %2</translation>
+    </message>
+    <message>
+        <extracomment>string 3323</extracomment>
+        <source>the broker's certificate was issued by "%1", an authority not trusted here (not the CA file's)</source>
+        <comment>3323</comment>
+        <translation>das Zertifikat des Brokers wurde von „%1“ ausgestellt, einer Zertifizierungsstelle, der hier nicht vertraut wird (nicht der aus der CA-Datei)</translation>
+    </message>
+    <message>
+        <extracomment>string 3324</extracomment>
+        <source>the broker's certificate "%1" is self-signed: no trusted authority vouches for it</source>
+        <comment>3324</comment>
+        <translation>das Zertifikat des Brokers „%1“ ist selbst signiert: keine vertrauenswürdige Zertifizierungsstelle bürgt dafür</translation>
+    </message>
+    <message>
+        <extracomment>string 3325</extracomment>
+        <source>the broker's certificate "%1" was refused: %2</source>
+        <comment>3325</comment>
+        <translation>das Zertifikat des Brokers „%1“ wurde abgelehnt: %2</translation>
+    </message>
+    <message>
+        <extracomment>string 3326</extracomment>
+        <source>%1 connects without TLS, yet a CA, certificate or key file is set. Write mqtts:// to use them, or clear them. Publishing is off; the log goes on.</source>
+        <comment>3326</comment>
+        <translation>%1 verbindet ohne TLS, aber eine CA-, Zertifikats- oder Schlüsseldatei ist angegeben. Schreiben Sie mqtts://, um sie zu verwenden, oder leeren Sie die Felder. Die Veröffentlichung ist aus; die Aufzeichnung läuft weiter.</translation>
+    </message>
+    <message>
+        <extracomment>string 3327</extracomment>
+        <source>mqtt:// connects without TLS; the CA, certificate and key files need mqtts://</source>
+        <comment>3327</comment>
+        <translation>mqtt:// verbindet ohne TLS; CA-, Zertifikats- und Schlüsseldatei brauchen mqtts://</translation>
+    </message>
+    <message>
+        <extracomment>string 3328</extracomment>
+        <source>the broker stopped answering: no reply to the keep-alive within %1 s</source>
+        <comment>3328</comment>
+        <translation>der Broker antwortet nicht mehr: keine Antwort auf das Keep-Alive binnen %1 s</translation>
     </message>
     <message>
         <extracomment>string 61712</extracomment>

@@ -1859,9 +1859,9 @@ Waiting:   %2</source>
     </message>
     <message>
         <extracomment>string 2998</extracomment>
-        <source>TLS: the broker's certificate does not match (%1). Check the CA file and the host name.</source>
+        <source>TLS: the connection failed (%1). Check the broker's certificate, the CA file and the host name.</source>
         <comment>2998</comment>
-        <translation>TLS: ブローカーの証明書が一致しません (%1)。CA ファイルとホスト名を確認してください。</translation>
+        <translation>TLS: 接続に失敗しました (%1)。ブローカーの証明書、CA ファイル、ホスト名を確認してください。</translation>
     </message>
     <message>
         <extracomment>string 2999</extracomment>
@@ -2696,6 +2696,58 @@ table, refreshed in place on a terminal; needs no meter</source>
         <source>Limits: this review only (live runs keep lower %1, upper %2)</source>
         <comment>3343</comment>
         <translation>限界値: この保存済みログ専用 (現在の測定は下限 %1、上限 %2 のまま)</translation>
+        <extracomment>string 3320</extracomment>
+        <source>the broker's certificate "%1" expired on %2</source>
+        <comment>3320</comment>
+        <translation>ブローカーの証明書「%1」は %2 に期限切れになりました</translation>
+    </message>
+    <message>
+        <extracomment>string 3321</extracomment>
+        <source>the broker's certificate "%1" is valid only from %2 on; check this computer's clock</source>
+        <comment>3321</comment>
+        <translation>ブローカーの証明書「%1」は %2 以降にのみ有効です。このコンピューターの時計を確認してください</translation>
+    </message>
+    <message>
+        <extracomment>string 3322</extracomment>
+        <source>the broker's certificate is made out for %1, not for %2</source>
+        <comment>3322</comment>
+        <translation>ブローカーの証明書は %1 に対して発行されたもので、%2 に対してではありません</translation>
+    </message>
+    <message>
+        <extracomment>string 3323</extracomment>
+        <source>the broker's certificate was issued by "%1", an authority not trusted here (not the CA file's)</source>
+        <comment>3323</comment>
+        <translation>ブローカーの証明書の発行元「%1」は、ここでは信頼されていない認証局です (CA ファイルの認証局ではありません)</translation>
+    </message>
+    <message>
+        <extracomment>string 3324</extracomment>
+        <source>the broker's certificate "%1" is self-signed: no trusted authority vouches for it</source>
+        <comment>3324</comment>
+        <translation>ブローカーの証明書「%1」は自己署名です。信頼された認証局による保証がありません</translation>
+    </message>
+    <message>
+        <extracomment>string 3325</extracomment>
+        <source>the broker's certificate "%1" was refused: %2</source>
+        <comment>3325</comment>
+        <translation>ブローカーの証明書「%1」は拒否されました: %2</translation>
+    </message>
+    <message>
+        <extracomment>string 3326</extracomment>
+        <source>%1 connects without TLS, yet a CA, certificate or key file is set. Write mqtts:// to use them, or clear them. Publishing is off; the log goes on.</source>
+        <comment>3326</comment>
+        <translation>%1 は TLS なしで接続しますが、CA、証明書または鍵のファイルが設定されています。使うには mqtts:// と書くか、ファイルの設定を消してください。公開はオフです。記録は続きます。</translation>
+    </message>
+    <message>
+        <extracomment>string 3327</extracomment>
+        <source>mqtt:// connects without TLS; the CA, certificate and key files need mqtts://</source>
+        <comment>3327</comment>
+        <translation>mqtt:// は TLS なしで接続します。CA、証明書、鍵のファイルには mqtts:// が必要です</translation>
+    </message>
+    <message>
+        <extracomment>string 3328</extracomment>
+        <source>the broker stopped answering: no reply to the keep-alive within %1 s</source>
+        <comment>3328</comment>
+        <translation>ブローカーが応答しなくなりました: %1 秒以内にキープアライブへの応答がありません</translation>
     </message>
     <message>
         <extracomment>string 61712</extracomment>

@@ -367,6 +367,16 @@ inline constexpr unsigned IDS_LIMITS_CROSSED_REFUSED = 3340;
 inline constexpr unsigned IDS_LIMITS_IN_USE = 3341;  // "Limits in use: lower %1, upper %2."
 inline constexpr unsigned IDS_LIMITS_SOURCE_SETTINGS = 3342;
 inline constexpr unsigned IDS_LIMITS_SOURCE_REVIEW = 3343;  // %1, %2: the live run's limits
+// Why the broker's TLS certificate was refused, and a broker that stopped answering.
+inline constexpr unsigned IDS_TLS_CERT_EXPIRED = 3320;
+inline constexpr unsigned IDS_TLS_CERT_NOT_YET_VALID = 3321;
+inline constexpr unsigned IDS_TLS_WRONG_HOST = 3322;
+inline constexpr unsigned IDS_TLS_OTHER_AUTHORITY = 3323;
+inline constexpr unsigned IDS_TLS_SELF_SIGNED = 3324;
+inline constexpr unsigned IDS_TLS_CERT_REFUSED = 3325;
+inline constexpr unsigned IDS_PUBLISH_PLAIN_WITH_TLS_FILES = 3326;
+inline constexpr unsigned IDS_MQTT_PLAIN_WITH_TLS_FILES = 3327;
+inline constexpr unsigned IDS_MQTT_KEEPALIVE = 3328;
 
 // Publishing to the lab's MQTT broker: what the publishing recorder tells the operator.
 inline constexpr unsigned IDS_PUBLISH_BAD_URL = 2900;         // "... is not a broker address"

@@ -462,7 +462,8 @@ constexpr StringEntry kStrings[] = {
      "Waiting:   %2"},
     // %1 the library's reason
     {IDS_TEST_TLS,
-     "TLS: the broker's certificate does not match (%1). Check the CA file and the host name."},
+     "TLS: the connection failed (%1). Check the broker's certificate, the CA file and the host "
+     "name."},
     // %1 the library's reason
     {IDS_TEST_TLS_FILES, "TLS: the CA, certificate or key file cannot be used (%1)."},
     {IDS_LYRLOG_HELP_SUMMARY,
@@ -677,6 +678,30 @@ constexpr StringEntry kStrings[] = {
     {IDS_LIMITS_IN_USE, "Limits in use: lower %1, upper %2."},
     {IDS_LIMITS_SOURCE_SETTINGS, "Limits: from the settings, for live runs"},
     {IDS_LIMITS_SOURCE_REVIEW, "Limits: this review only (live runs keep lower %1, upper %2)"},
+    // The broker's certificate in the TLS failure's parentheses: %1 its subject, %2 a date and
+    // time in UTC.
+    {IDS_TLS_CERT_EXPIRED, "the broker's certificate \"%1\" expired on %2"},
+    {IDS_TLS_CERT_NOT_YET_VALID,
+     "the broker's certificate \"%1\" is valid only from %2 on; check this computer's clock"},
+    // %1 the names the certificate is made out for, %2 the host of the broker's address.
+    {IDS_TLS_WRONG_HOST, "the broker's certificate is made out for %1, not for %2"},
+    // %1 the issuer's name.
+    {IDS_TLS_OTHER_AUTHORITY,
+     "the broker's certificate was issued by \"%1\", an authority not trusted here (not the CA "
+     "file's)"},
+    // %1 the certificate's subject.
+    {IDS_TLS_SELF_SIGNED,
+     "the broker's certificate \"%1\" is self-signed: no trusted authority vouches for it"},
+    // %1 the certificate's subject, %2 the library's reason.
+    {IDS_TLS_CERT_REFUSED, "the broker's certificate \"%1\" was refused: %2"},
+    // %1 the broker's address.
+    {IDS_PUBLISH_PLAIN_WITH_TLS_FILES,
+     "%1 connects without TLS, yet a CA, certificate or key file is set. Write mqtts:// to use "
+     "them, or clear them. Publishing is off; the log goes on."},
+    {IDS_MQTT_PLAIN_WITH_TLS_FILES,
+     "mqtt:// connects without TLS; the CA, certificate and key files need mqtts://"},
+    // %1 the keep-alive in seconds.
+    {IDS_MQTT_KEEPALIVE, "the broker stopped answering: no reply to the keep-alive within %1 s"},
     {IDP_PARSE_INT, "Please enter an integer."},
     {IDP_PARSE_REAL, "Please enter a number."},
     {IDP_PARSE_INT_RANGE, "Please enter an integer between %1 and %2."},

@@ -198,6 +198,9 @@ TEST_F(LyrLogPublishTest, ABrokerThatCannotBeUsedNeverTouchesTheRun) {
     };
     const QString wrongPassword = passwordFile("password", "wrong", 0600);
     const QString exposedPassword = passwordFile("exposed", "right", 0644);
+    // Nobody ever writes into it: opened as a file, it would hold lyrlog before its run.
+    const QString fifoPassword = m_dir.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifoPassword).constData(), 0600), 0);
     const QString nobody = QStringLiteral("mqtt://127.0.0.1:%1").arg(FreeLoopbackPort());
 
     struct Case {
@@ -220,10 +223,18 @@ TEST_F(LyrLogPublishTest, ABrokerThatCannotBeUsedNeverTouchesTheRun) {
          {"--publish", guarded.Url(), "--user", "bench1", "--passwd-file", exposedPassword},
          "can be read by others (permissions 0644)",
          kNotOpen},
+        {"a FIFO as password file",
+         {"--publish", guarded.Url(), "--user", "bench1", "--passwd-file", fifoPassword},
+         "is not a regular file",
+         kNotOpen},
         {"a broker certificate from another authority",
          {"--publish", guarded.TlsUrl(), "--ca-file", guarded.OtherCaFile()},
          "The TLS connection to",
          "10"},
+        {"TLS files for a connection without TLS",
+         {"--publish", guarded.Url(), "--ca-file", guarded.CaFile()},
+         "connects without TLS, yet a CA",
+         "0"},
     };
     ASSERT_NO_FATAL_FAILURE(StartSimulator());
     for (const Case& c : cases) {
@@ -242,6 +253,22 @@ TEST_F(LyrLogPublishTest, ABrokerThatCannotBeUsedNeverTouchesTheRun) {
         EXPECT_EQ(SummaryFigure(r.out, "Published"), "0") << r.out.toStdString();
         EXPECT_EQ(SummaryFigure(r.out, "Waiting"), QLatin1String(c.waiting));
     }
+}
+
+// The Lab reads the same password file before it connects: a FIFO there is refused at once too,
+// with the reason, instead of holding lyrlog --lab before it shows anything.
+TEST_F(LyrLogPublishTest, AFifoAsPasswordFileIsRefusedByTheLabAtOnce) {
+    const QString fifo = m_dir.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(SettingsFile(m_settingsPath).Set("PUBLISH", "Enabled", "0").Written());
+    const LyrLogResult r = RunLyrLog({"--settings", m_settingsPath, "--lab",
+                                      QStringLiteral("mqtt://127.0.0.1:%1").arg(FreeLoopbackPort()),
+                                      "--user", "lab", "--passwd-file", fifo},
+                                     20000);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains(fifo) && r.err.contains("not a regular file"))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
 }
 
 // The durable outbox across a crash: lyrlog killed (SIGKILL) in the middle of a run while the

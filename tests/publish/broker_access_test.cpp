@@ -97,14 +97,38 @@ TEST_F(PasswordFileTest, TheFirstLineIsThePasswordWithoutItsLineEnd) {
     EXPECT_EQ(ReadPasswordFile(Write(" spaces kept \n", 0600)).Password, " spaces kept ");
 }
 
-TEST_F(PasswordFileTest, AMissingFileOrAFolderIsNoPassword) {
-    const PasswordFile missing = ReadPasswordFile(dir.filePath(QStringLiteral("none")));
-    EXPECT_EQ(missing.Fault, PasswordFile::Problem::Unreadable);
-    EXPECT_EQ(missing.Error, ENOENT);
+// Only a regular file is read, and nothing else is waited for: a FIFO that nobody writes into
+// would hold open() (and with it the program, before its run starts) for ever.
+TEST_F(PasswordFileTest, AnythingButARegularFileIsRefusedAtOnce) {
+    const QString secret = Write("secret\n", 0600);
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    const QString link = dir.filePath(QStringLiteral("link"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
-    ::chmod(QFile::encodeName(dir.filePath(QStringLiteral("folder"))).constData(), 0700);
-    EXPECT_EQ(ReadPasswordFile(dir.filePath(QStringLiteral("folder"))).Fault,
-              PasswordFile::Problem::NotRegular);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(secret, link));
+    struct Case {
+        const char* name;
+        QString path;
+        PasswordFile::Problem fault;
+        int error;
+    };
+    const Case cases[] = {
+        {"missing", dir.filePath(QStringLiteral("none")), PasswordFile::Problem::Unreadable,
+         ENOENT},
+        {"a folder", folder, PasswordFile::Problem::NotRegular, 0},
+        {"a FIFO nobody writes into", fifo, PasswordFile::Problem::NotRegular, 0},
+        {"a device", QStringLiteral("/dev/null"), PasswordFile::Problem::NotRegular, 0},
+        {"a link to a good file", link, PasswordFile::Problem::NotRegular, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PasswordFile p = ReadPasswordFile(c.path);
+        EXPECT_EQ(p.Fault, c.fault);
+        EXPECT_EQ(p.Error, c.error);
+        EXPECT_TRUE(p.Password.isEmpty());
+    }
 }
 
 }  // namespace

@@ -10,12 +10,14 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "publish/publish_recorder.h"
 #include "res/resource.h"
+#include "res/string_table.h"
 #include "support/event_loop.h"
 #include "support/mqtt_broker.h"
 
@@ -376,9 +378,29 @@ TEST_F(PublishBrokerTest, AFailedConnectionIsToldAndTheSavesGoOn) {
     }
 }
 
-// mqtts: the broker's certificate checked against the authority of CaFile and the URL's address.
-TEST_F(PublishBrokerTest, TlsDeliversWithTheRightAuthorityAndIsToldOtherwise) {
+// The note's text is the string `id` with its placeholders filled in (whatever fills them).
+bool IsText(const QString& text, unsigned id) {
+    QStringList pieces;
+    for (const QString& piece : LoadString(id).split(QRegularExpression(QStringLiteral("%\\d"))))
+        pieces << QRegularExpression::escape(piece);
+    return QRegularExpression(
+               QRegularExpression::anchoredPattern(pieces.join(QStringLiteral(".*"))),
+               QRegularExpression::DotMatchesEverythingOption)
+        .match(text)
+        .hasMatch();
+}
+
+// mqtts: the broker's certificate checked against the authority of CaFile and the URL's address,
+// and each refusal told with its own reason (not libmosquitto's "A TLS error occurred."). TLS
+// files with a plain mqtt:// URL are refused before anything is sent.
+TEST_F(PublishBrokerTest, TlsDeliversWithTheRightAuthorityAndTellsEachRefusalsReason) {
     MqttBroker broker({.Users = {}, .Tls = true});
+    const QString ip = QStringLiteral("IP:127.0.0.1");
+    const QString expired = broker.AddTlsListener(QStringLiteral("expired"), ip, -1);
+    const QString otherHost = broker.AddTlsListener(QStringLiteral("otherhost"),
+                                                    QStringLiteral("DNS:broker.other.lab"), 2);
+    const QString selfSigned = broker.AddTlsListener(QStringLiteral("selfsigned"), ip, 2, true);
+    ASSERT_FALSE(expired.isEmpty() || otherHost.isEmpty() || selfSigned.isEmpty());
     ASSERT_TRUE(broker.Start());
     ASSERT_TRUE(broker.TlsUrl().startsWith(QStringLiteral("mqtts://127.0.0.1:")));
     ASSERT_FALSE(broker.TlsUrl().endsWith(QStringLiteral(":0")));
@@ -386,34 +408,80 @@ TEST_F(PublishBrokerTest, TlsDeliversWithTheRightAuthorityAndIsToldOtherwise) {
     ASSERT_TRUE(RunEventLoopUntil([&] { return sub.IsConnected(); }, kWaitMs));
     struct Case {
         const char* name;
+        QString url;
         QString caFile;
         unsigned told;
+        unsigned reason;    // the string the TLS failure's reason is made of; 0: none
+        const char* named;  // a piece of that reason: what the certificate says
     };
+    const QString missing = broker.Folder() + QStringLiteral("/missing.pem");
     const Case cases[] = {
-        {"its own authority", broker.CaFile(), IDS_PUBLISH_CONNECTED},
-        {"another authority", broker.OtherCaFile(), IDS_PUBLISH_TLS_FAILED},
-        {"no CA file", broker.Folder() + QStringLiteral("/missing.pem"), IDS_PUBLISH_TLS_FILES},
+        {"its own authority", broker.TlsUrl(), broker.CaFile(), IDS_PUBLISH_CONNECTED, 0, ""},
+        {"another authority", broker.TlsUrl(), broker.OtherCaFile(), IDS_PUBLISH_TLS_FAILED,
+         IDS_TLS_OTHER_AUTHORITY, "CN=lyr-test-ca"},
+        {"an expired certificate", expired, broker.CaFile(), IDS_PUBLISH_TLS_FAILED,
+         IDS_TLS_CERT_EXPIRED, "CN=expired"},
+        {"a certificate for another host", otherHost, broker.CaFile(), IDS_PUBLISH_TLS_FAILED,
+         IDS_TLS_WRONG_HOST, "broker.other.lab"},
+        {"a self-signed certificate", selfSigned, broker.CaFile(), IDS_PUBLISH_TLS_FAILED,
+         IDS_TLS_SELF_SIGNED, "CN=selfsigned"},
+        {"no CA file", broker.TlsUrl(), missing, IDS_PUBLISH_TLS_FILES, 0, ""},
+        {"a CA file for a connection without TLS", broker.Url(), broker.CaFile(),
+         IDS_PUBLISH_PLAIN_WITH_TLS_FILES, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         notes.clear();
         QTemporaryDir outbox;
         PublishSettings s = Settings(broker);
-        s.BrokerUrl = broker.TlsUrl();
+        s.BrokerUrl = c.url;
         s.CaFile = c.caFile;
         s.OutboxDir = outbox.path();
         auto p = Publisher(s);
-        ASSERT_TRUE(p->Start());
+        const bool refusedAtOnce = c.told == IDS_PUBLISH_PLAIN_WITH_TLS_FILES;
+        ASSERT_EQ(p->Start(), !refusedAtOnce);
         ASSERT_TRUE(p->OnRunStarted(StartOf(QDateTime::currentMSecsSinceEpoch())));
         Save(*p, 1, 3);
         EXPECT_TRUE(RunEventLoopUntil([&] { return Told(c.told); }, kWaitMs));
         if (c.told == IDS_PUBLISH_CONNECTED) {
             ExpectDelivered(sub, p->RunId(), 3);
-        } else {
-            EXPECT_FALSE(Told(IDS_PUBLISH_CONNECTED));
-            EXPECT_EQ(p->Waiting(), 3);
+            continue;
+        }
+        EXPECT_FALSE(Told(IDS_PUBLISH_CONNECTED));
+        EXPECT_EQ(p->Waiting(), refusedAtOnce ? 0 : 3);
+        for (const PublishNote& n : notes) {
+            if (n.Message != IDS_PUBLISH_TLS_FAILED || c.reason == 0) continue;
+            // The reason stands inside the failure's words, in place of the library's.
+            const QString reason =
+                n.Text.section(QLatin1Char('('), 1).section(QStringLiteral(")."), 0, 0);
+            EXPECT_TRUE(IsText(reason, c.reason)) << n.Text.toStdString();
+            EXPECT_TRUE(reason.contains(QLatin1String(c.named))) << n.Text.toStdString();
         }
     }
+}
+
+// A broker that freezes (SIGSTOP) holds the connection open without a word: the keep-alive finds
+// it, and the operator reads that the broker stopped answering, not "Unknown error.".
+TEST_F(PublishBrokerTest, AFrozenBrokerIsToldAsOneThatStoppedAnswering) {
+    MqttBroker broker;
+    ASSERT_TRUE(broker.Start());
+    auto p = Publisher(Settings(broker));
+    ASSERT_TRUE(p->Start());
+    ASSERT_TRUE(RunEventLoopUntil([&] { return p->Connected(); }, kWaitMs));
+    ASSERT_TRUE(p->OnRunStarted(StartOf(QDateTime::currentMSecsSinceEpoch())));
+    broker.Freeze();
+    Save(*p, 1, 3);
+    // Two keep-alive periods (5 s each in Fast()) at most.
+    ASSERT_TRUE(RunEventLoopUntil([&] { return Told(IDS_PUBLISH_LOST); }, 30000));
+    for (const PublishNote& n : notes) {
+        if (n.Message != IDS_PUBLISH_LOST) continue;
+        const QString reason =
+            n.Text.section(QLatin1Char('('), 1).section(QStringLiteral(")."), 0, 0);
+        EXPECT_TRUE(IsText(reason, IDS_MQTT_KEEPALIVE)) << n.Text.toStdString();
+        EXPECT_TRUE(reason.contains(QStringLiteral(" 5 "))) << n.Text.toStdString();
+    }
+    broker.Thaw();
+    EXPECT_TRUE(RunEventLoopUntil([&] { return p->Waiting() == 0; }, kWaitMs));
 }
 
 }  // namespace

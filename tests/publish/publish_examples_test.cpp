@@ -3,10 +3,16 @@
 // ReadingJson's payload with the types it gives them, the time layout Telegraf is told parses
 // LocalTimeWithOffset's text, and the Node-RED flow's de-duplication, run under node, keeps the
 // first of each (serial, run_id, capture). An example that drifts from the payload fails here.
-// (docs/examples/mosquitto_sub.sh and consumer.py run for real in lyrlog_publish_test.)
+// (docs/examples/mosquitto_sub.sh and consumer.py run for real in lyrlog_publish_test.) The
+// lab broker's configuration (mosquitto-lab.conf) and its ACL (lyrlogger.acl) run in a
+// mosquitto of the test's own: a consumer away during a broker crash still gets every reading,
+// and a bench can write its own topics only.
+#include <sys/stat.h>
 #include <time.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <set>
 
 #include <QFile>
@@ -14,12 +20,17 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include "publish/mqtt_client.h"
 #include "publish/payload.h"
+#include "publish/publish_recorder.h"
 #include "publish/publish_settings.h"
+#include "support/event_loop.h"
+#include "support/mqtt_broker.h"
 
 namespace lyr {
 namespace {
@@ -238,6 +249,203 @@ TEST(PublishExamples, TheNodeRedFlowTakesTheReadingsAndKeepsTheFirstOfEachKey) {
     };
     EXPECT_EQ(PassedByTheFlow(flowFile, payloads).join(u'|').toStdString(),
               "A r1 1|A r1 2|A r1 3|A r2 1|B r1 1|A r1 4");
+}
+
+// The lab broker's documented configuration as a test's broker runs it: the lines that name the
+// machine's port and files (listener, password_file, persistence_location, which Debian's own
+// mosquitto.conf holds) are the test's; every other line is the example's, in its order.
+struct LabBroker {
+    explicit LabBroker(const std::vector<std::pair<QString, QString>>& users) {
+        QFile f(kExamples + QStringLiteral("/mosquitto-lab.conf"));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray config;
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            const QByteArray key = line.trimmed().split(' ').first();
+            if (key == "listener" || key == "password_file") {
+                ++replaced;
+                continue;
+            }
+            if (key == "acl_file") {
+                ++replaced;
+                config += "acl_file " + QFile::encodeName(kExamples) + "/lyrlogger.acl\n";
+                continue;
+            }
+            if (key == "persistence") persistence = line.trimmed() == "persistence true";
+            config += line + '\n';
+        }
+        EXPECT_TRUE(store.isValid());
+        config += "persistence_location " + QFile::encodeName(store.path()) + "/\n";
+        // The test's own lines (listener, password file, "persistence false") come first: the
+        // example's later ones must turn persistence on by themselves.
+        broker = std::make_unique<test::MqttBroker>(test::MqttBrokerOptions{
+            .Users = users, .Tls = false, .Persistence = false, .MoreConfig = config});
+    }
+    QTemporaryDir store;
+    std::unique_ptr<test::MqttBroker> broker;
+    int replaced = 0;
+    bool persistence = false;
+};
+
+QString PasswordFileWith(const QTemporaryDir& dir, const QByteArray& password) {
+    const QString path = dir.filePath(QString::fromLatin1(password));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(password + '\n');
+    f.close();
+    EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    return path;
+}
+
+// A broker killed (SIGKILL) while a consumer is away, and the benches sending their backlog to
+// the restarted broker before that consumer is back: with the documented configuration the
+// broker kept the consumer's session (saved at its last autosave; here a restart stands for
+// it), queues the backlog for it, and the consumer gets every reading. A broker without
+// persistence has forgotten the consumer, and those readings reach nobody.
+TEST(PublishExamples, TheDocumentedBrokerKeepsAnAbsentConsumersReadingsAcrossACrash) {
+    LabBroker lab({{QStringLiteral("bench1"), QStringLiteral("bench-pw")},
+                   {QStringLiteral("lab-store"), QStringLiteral("store-pw")}});
+    EXPECT_EQ(lab.replaced, 3) << "listener, password_file and acl_file are the example's";
+    EXPECT_TRUE(lab.persistence);
+    test::MqttBroker& broker = *lab.broker;
+    ASSERT_TRUE(broker.Start());
+    const test::MqttLogin store{"lab-store", "store-pw"};
+    const QByteArray readings = ReadingsFilter().toUtf8();
+    auto consumer = std::make_unique<test::MqttSubscriber>(broker.Port(), readings, "store", store);
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return consumer->IsConnected(); }, 10000));
+    broker.Stop();  // saves, as autosave_interval does every minute
+    ASSERT_TRUE(broker.Start());
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return consumer->IsConnected(); }, 10000));
+
+    QTemporaryDir dir;
+    PublishSettings s;
+    s.Enabled = true;
+    s.BrokerUrl = broker.Url();
+    s.Bench = QStringLiteral("bench1");
+    s.TopicPrefix = DefaultPrefix();
+    s.User = QStringLiteral("bench1");
+    s.PasswordFile = PasswordFileWith(dir, "bench-pw");
+    s.OutboxDir = dir.filePath(QStringLiteral("outbox"));
+    s.OutboxSizeMB = 1;
+    PublishTuning t;
+    t.KeepAliveS = 5;
+    t.MinRetryMs = t.MaxRetryMs = 200;
+    CPublishRecorder bench(s, QStringLiteral("ttyUSB0"), t);
+    ASSERT_TRUE(bench.Start());
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return bench.Connected(); }, 10000));
+    RunStart start;
+    start.Plan.Mode = CaptureInterval;
+    start.Plan.Interval = 0.1;
+    start.Plan.CountLimit = 100;
+    start.StartMs = QDateTime::currentMSecsSinceEpoch();
+    start.Port = QStringLiteral("ttyUSB0");
+    start.Model = QStringLiteral("LYR102");
+    start.Serial = QStringLiteral("123456");
+    ASSERT_TRUE(bench.OnRunStarted(start));
+    const auto save = [&](int first, int last) {
+        for (int n = first; n <= last; ++n) {
+            RunReading r = Reading(n, "+1.0E+00", "");
+            r.TimeMs = start.StartMs + n;
+            ASSERT_TRUE(bench.OnSave(r));
+        }
+    };
+    save(1, 10);
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return consumer->Readings().size() == 10; }, 10000));
+
+    std::set<int> got;
+    for (const test::MqttSubscriber::Reading& r : consumer->Readings()) got.insert(r.Capture);
+    consumer.reset();  // away, its session kept
+    broker.Kill();
+    save(11, 30);
+    ASSERT_TRUE(broker.Start());
+    ASSERT_TRUE(
+        test::RunEventLoopUntil([&] { return bench.Connected() && bench.Waiting() == 0; }, 15000));
+    consumer = std::make_unique<test::MqttSubscriber>(broker.Port(), readings, "store", store);
+    test::RunEventLoopUntil(
+        [&] {
+            for (const test::MqttSubscriber::Reading& r : consumer->Readings())
+                got.insert(r.Capture);
+            return got.size() >= 30;
+        },
+        10000);
+    EXPECT_EQ(got.size(), 30u);
+    EXPECT_EQ(got.empty() ? 0 : *got.rbegin(), 30);
+}
+
+// The documented ACL: each bench writes below its own name only (a message to another bench's
+// topic is acknowledged and dropped), every login reads every bench, and a reader's login
+// forges nothing.
+TEST(PublishExamples, TheDocumentedAclLetsABenchWriteOnlyItsOwnTopics) {
+    LabBroker lab({{QStringLiteral("bench-a"), QStringLiteral("a-pw")},
+                   {QStringLiteral("bench-b"), QStringLiteral("b-pw")},
+                   {QStringLiteral("lab-store"), QStringLiteral("store-pw")}});
+    test::MqttBroker& broker = *lab.broker;
+    ASSERT_TRUE(broker.Start());
+    const QByteArray everything = (DefaultPrefix() + QStringLiteral("/#")).toUtf8();
+    test::MqttSubscriber reader(broker.Port(), everything, "reader", {"lab-store", "store-pw"});
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return reader.IsConnected(); }, 10000));
+
+    std::map<QString, std::unique_ptr<CMqttClient>> clients;
+    int acknowledged = 0;
+    for (const auto& [user, password] : {std::pair{"bench-a", "a-pw"}, std::pair{"bench-b", "b-pw"},
+                                         std::pair{"lab-store", "store-pw"}}) {
+        MqttOptions o;
+        o.Broker = *ParseBrokerUrl(broker.Url());
+        o.ClientId = QStringLiteral("acl-") + QLatin1String(user);
+        o.User = QLatin1String(user);
+        o.Password = password;
+        auto client = std::make_unique<CMqttClient>(std::move(o));
+        client->OnPublished = [&](int) { ++acknowledged; };
+        client->Start();
+        clients[QLatin1String(user)] = std::move(client);
+    }
+    ASSERT_TRUE(test::RunEventLoopUntil(
+        [&] {
+            return std::all_of(clients.begin(), clients.end(),
+                               [](const auto& c) { return c.second->Connected(); });
+        },
+        10000));
+
+    const BenchTopics a{DefaultPrefix(), QStringLiteral("bench-a")};
+    const BenchTopics b{DefaultPrefix(), QStringLiteral("bench-b")};
+    struct Case {
+        const char* user;
+        QByteArray topic;
+        bool retained;
+        bool arrives;
+    };
+    const Case cases[] = {
+        {"bench-a", a.Reading(QStringLiteral("123456")), false, true},
+        {"bench-a", a.Status(), true, true},
+        {"bench-a", a.Run(), true, true},
+        {"bench-b", b.Reading(QStringLiteral("654321")), false, true},
+        {"bench-a", b.Reading(QStringLiteral("654321")), false, false},
+        {"bench-a", b.Status(), true, false},
+        {"bench-b", a.Run(), true, false},
+        {"lab-store", a.Status(), true, false},
+        {"lab-store", b.Reading(QStringLiteral("654321")), false, false},
+    };
+    int sent = 0;
+    for (const Case& c : cases) {
+        const QByteArray payload = QByteArray("case ") + QByteArray::number(sent);
+        int mid = 0;
+        ASSERT_TRUE(clients[QLatin1String(c.user)]->Publish(c.topic, payload, c.retained, &mid));
+        ++sent;
+    }
+    // Every case was taken (and passed on or dropped) before the broker acknowledged it; a
+    // message of bench-a sent after them all then arrives after anything they passed on.
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return acknowledged == sent; }, 10000));
+    int mid = 0;
+    ASSERT_TRUE(clients[QStringLiteral("bench-a")]->Publish(a.Status(), "last", true, &mid));
+    ASSERT_TRUE(test::RunEventLoopUntil([&] { return reader.Last(a.Status()) == "last"; }, 10000));
+    const std::vector<test::MqttSubscriber::Message> heard = reader.Messages();
+    for (int i = 0; i < sent; ++i) {
+        const Case& c = cases[i];
+        const QByteArray payload = QByteArray("case ") + QByteArray::number(i);
+        const bool arrived = std::any_of(heard.begin(), heard.end(), [&](const auto& m) {
+            return m.Topic == c.topic && m.Payload == payload;
+        });
+        EXPECT_EQ(arrived, c.arrives) << c.user << " on " << c.topic.toStdString();
+    }
 }
 
 }  // namespace

@@ -156,7 +156,66 @@ class MqttBroker {
     void Freeze() { Signal(SIGSTOP); }
     void Thaw() { Signal(SIGCONT); }
 
+    // One more TLS listener (before Start; the broker made with Tls) on a server certificate of
+    // its own, to be refused for a reason of its own: made out for `altName` ("IP:127.0.0.1",
+    // "DNS:broker.other.lab"), valid for `days` from now (negative: it expired before it began),
+    // signed by CaFile()'s authority or by itself. Its URL; empty when it could not be made.
+    [[nodiscard]] QString AddTlsListener(const QString& name, const QString& altName, int days,
+                                         bool selfSigned = false) {
+        const QString key = name + QStringLiteral(".key");
+        const QString pem = name + QStringLiteral(".pem");
+        const QString ext = name + QStringLiteral(".cnf");
+        QFile extFile(m_dir.filePath(ext));
+        if (!QFile::exists(CaFile()) || !extFile.open(QIODevice::WriteOnly) ||
+            extFile.write("subjectAltName=" + altName.toLatin1() + "\n") < 0)
+            return {};
+        extFile.close();
+        const QStringList ec{QStringLiteral("-newkey"),
+                             QStringLiteral("ec"),
+                             QStringLiteral("-pkeyopt"),
+                             QStringLiteral("ec_paramgen_curve:prime256v1"),
+                             QStringLiteral("-nodes"),
+                             QStringLiteral("-keyout"),
+                             key,
+                             QStringLiteral("-subj"),
+                             QStringLiteral("/CN=") + name};
+        const QString validity = QString::number(days);
+        const bool made =
+            selfSigned
+                ? RunOpenssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
+                             QStringList{QStringLiteral("-out"), pem, QStringLiteral("-days"),
+                                         validity, QStringLiteral("-addext"),
+                                         QStringLiteral("subjectAltName=") + altName})
+                : RunOpenssl(QStringList{QStringLiteral("req")} + ec +
+                             QStringList{QStringLiteral("-out"), name + QStringLiteral(".csr")}) &&
+                      RunOpenssl({QStringLiteral("x509"), QStringLiteral("-req"),
+                                  QStringLiteral("-in"), name + QStringLiteral(".csr"),
+                                  QStringLiteral("-CA"), QStringLiteral("ca.pem"),
+                                  QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
+                                  QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), pem,
+                                  QStringLiteral("-days"), validity, QStringLiteral("-extfile"),
+                                  ext});
+        const int port = FreeLoopbackPort();
+        QFile config(m_dir.filePath(QStringLiteral("mosquitto.conf")));
+        if (!made || port == 0 || !config.open(QIODevice::Append)) return {};
+        config.write("listener " + QByteArray::number(port) + " 127.0.0.1\ncafile " +
+                     QFile::encodeName(CaFile()) + "\ncertfile " +
+                     QFile::encodeName(m_dir.filePath(pem)) + "\nkeyfile " +
+                     QFile::encodeName(m_dir.filePath(key)) + "\n");
+        return QStringLiteral("mqtts://127.0.0.1:%1").arg(port);
+    }
+
   private:
+    bool RunOpenssl(const QStringList& args) {
+        QProcess p;
+        p.setWorkingDirectory(m_dir.path());
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.setStandardErrorFile(QProcess::nullDevice());
+        p.start(QStringLiteral("openssl"), args);
+        return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit &&
+               p.exitCode() == 0;
+    }
+
     // With openssl: two authorities, and the server's key and certificate (for IP 127.0.0.1)
     // signed by the first. EC keys: made in milliseconds.
     bool MakeCertificates() {
@@ -208,6 +267,12 @@ class MqttBroker {
     QProcess m_process;
 };
 
+// The user name and password a client gives a broker that asks for a login.
+struct MqttLogin {
+    QByteArray User;  // empty: none
+    QByteArray Password;
+};
+
 // A consumer of the broker, on libmosquitto's own thread: a persistent session (it misses
 // nothing while it or the broker is away) subscribed at QoS 1 to `filter`, which reconnects by
 // itself. It keeps every message it receives.
@@ -219,10 +284,13 @@ class MqttSubscriber {
         bool Retained = false;
     };
 
-    MqttSubscriber(int port, const QByteArray& filter, const QByteArray& clientId = "lyr-test-sub")
+    MqttSubscriber(int port, const QByteArray& filter, const QByteArray& clientId = "lyr-test-sub",
+                   const MqttLogin& login = {})
         : m_filter(filter) {
         mosquitto_lib_init();
         m_mosq = mosquitto_new(clientId.constData(), false, this);
+        if (!login.User.isEmpty())
+            mosquitto_username_pw_set(m_mosq, login.User.constData(), login.Password.constData());
         mosquitto_reconnect_delay_set(m_mosq, 1, 1, false);
         mosquitto_connect_callback_set(m_mosq, [](mosquitto* m, void* self, int rc) {
             auto* s = static_cast<MqttSubscriber*>(self);
