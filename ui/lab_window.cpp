@@ -235,12 +235,15 @@ void CLabWindow::FitColumns() {
     bool fitted = false;
     QHeaderView* header = m_table->horizontalHeader();
     for (int c = 0; c + 1 < kLabColumns; ++c) {
+        // The first fit also narrows a column to its texts, unless its width was the operator's
+        // (kept from the last time).
+        const bool first = m_fittedWidth[c] == 0 && !m_bColumnsKept;
         if (widest[c] <= m_fittedWidth[c]) continue;
         m_fittedWidth[c] = widest[c];
         // QTableView hides the public sizeHintForColumn of its base.
         const QAbstractItemView* view = m_table;
         const int need = std::max(view->sizeHintForColumn(c), header->sectionSizeHint(c));
-        if (need > header->sectionSize(c)) {
+        if (need > header->sectionSize(c) || first) {
             header->resizeSection(c, need);
             fitted = true;
         }

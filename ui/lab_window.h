@@ -120,8 +120,9 @@ class CLabWindow final : public QWidget {
     QElapsedTimer m_sinceRedraw;
     quint64 m_seenChanges = ~0ULL;
     quint64 m_redraws = 0;
-    std::array<int, kLabColumns>
-        m_fittedWidth{};  // per column: the widest text (characters) fitted to
+    // Per column: the widest text (in characters) it was fitted to.
+    std::array<int, kLabColumns> m_fittedWidth{};
+    bool m_bColumnsKept = false;  // the widths are the operator's, from the settings file
     std::map<QString, std::unique_ptr<CReadingsWindow>> m_readings;
 };
 

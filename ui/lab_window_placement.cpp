@@ -44,7 +44,8 @@ void CLabWindow::LoadPlace(const CIniProfile& profile) {
         profile.GetProfileString(kLabSection, QStringLiteral("Columns")).toLatin1());
     // The widths the operator chose stay (the texts widen a column only beyond them); a state
     // of other columns (another version's) is refused by the header, which keeps its own.
-    if (!columns.isEmpty()) (void)m_table->horizontalHeader()->restoreState(columns);
+    if (!columns.isEmpty() && m_table->horizontalHeader()->restoreState(columns))
+        m_bColumnsKept = true;
 }
 
 void CLabWindow::SavePlace(CIniProfile& profile) const {
