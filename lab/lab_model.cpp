@@ -218,17 +218,22 @@ LabBench* CLabModel::Find(const QString& name) {
     return it == m_index.constEnd() ? nullptr : m_benches[*it].get();
 }
 
+bool CLabModel::IsBeyondLimit(const QString& name) {
+    if (m_index.contains(name) || std::cmp_less(m_benches.size(), std::max(m_tuning.MaxBenches, 0)))
+        return false;
+    // Only a hash of each name: a flood of names costs a few bytes each, up to a bound.
+    const std::size_t hash = qHash(name);
+    if (m_overLimit.size() < kMaxCountedOver)
+        m_overLimit.insert(hash);
+    else if (!m_overLimit.contains(hash))
+        m_bOverLimitCapped = true;
+    return true;
+}
+
 LabBench* CLabModel::BenchNamed(const QString& name) {
     const auto it = m_index.constFind(name);
     if (it != m_index.constEnd()) return m_benches[*it].get();
-    if (std::cmp_greater_equal(m_benches.size(), std::max(m_tuning.MaxBenches, 0))) {
-        // Only a hash of each name: a flood of names costs a few bytes each, up to a bound.
-        if (m_overLimit.size() < kMaxCountedOver)
-            m_overLimit.insert(qHash(name));
-        else if (!m_overLimit.contains(qHash(name)))
-            m_bOverLimitCapped = true;
-        return nullptr;
-    }
+    if (IsBeyondLimit(name)) return nullptr;
     m_index.insert(name, m_benches.size());
     auto bench = std::make_unique<LabBench>();
     bench->Name = name;
@@ -293,6 +298,11 @@ void CLabModel::OnMessage(const QByteArray& topic, const QByteArray& payload, bo
         return;
     }
     const QStringList levels = text.mid(head.size()).split(QLatin1Char('/'));
+    // A bench beyond the limit costs no more than its name's hash: its payload is not read.
+    if (!levels[0].isEmpty() && IsBeyondLimit(levels[0])) {
+        Ignore();
+        return;
+    }
     bool taken = false;
     if (levels.size() == 2 && !levels[0].isEmpty() && levels[1] == topic_level::Status)
         taken = TakeStatus(levels[0], payload, retained);

@@ -191,6 +191,8 @@ class CLabModel {
     std::function<void()> OnLinkChanged;
 
   private:
+    // Whether a bench of that name would be beyond the limit (counted among those over it).
+    [[nodiscard]] bool IsBeyondLimit(const QString& name);
     // The bench of that name, made when the limit allows; null when it does not.
     LabBench* BenchNamed(const QString& name);
     void Ignore();
