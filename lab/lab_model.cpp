@@ -337,21 +337,7 @@ bool CLabModel::TakeStatus(const QString& name, const QByteArray& payload, bool 
     LabBench& bench = *found;
     const qint64 now = Now();
     if (*state == BenchState::Offline) {
-        if (bench.State != BenchState::Offline && bench.OfflineDueMs == 0) {
-            // A live last will: gone now. A retained one: gone since before the Lab heard it,
-            // or, for a bench it heard before (the Lab or the broker was away), since the last
-            // word.
-            bench.OfflineSinceMs = !retained ? now : bench.LastMessageMs;
-        }
-        if (bench.State && bench.State != BenchState::Offline) {
-            // A bench the Lab knew alive shows offline once the grace time is over and it has
-            // not come back: after a broker's restart the retained will comes before the bench
-            // has reconnected to replace it.
-            if (bench.OfflineDueMs == 0) bench.OfflineDueMs = now + m_tuning.OfflineGraceMs;
-        } else {
-            bench.State = BenchState::Offline;
-            bench.OfflineDueMs = 0;
-        }
+        NoteOffline(bench, retained, now);
     } else {
         if (*state == BenchState::Idle && bench.State != BenchState::Idle)
             bench.IdleSinceMs = !retained ? now : bench.RunEndedMs;
@@ -360,6 +346,23 @@ bool CLabModel::TakeStatus(const QString& name, const QByteArray& payload, bool 
     }
     if (!retained) bench.LastMessageMs = now;
     return true;
+}
+
+void CLabModel::NoteOffline(LabBench& bench, bool retained, qint64 now) const {
+    if (bench.State != BenchState::Offline && bench.OfflineDueMs == 0) {
+        // A live last will: gone now. A retained one: gone since before the Lab heard it, or,
+        // for a bench it heard before (the Lab or the broker was away), since the last word.
+        bench.OfflineSinceMs = !retained ? now : bench.LastMessageMs;
+    }
+    if (bench.State && bench.State != BenchState::Offline) {
+        // A bench the Lab knew alive shows offline once the grace time is over and it has not
+        // come back: after a broker's restart the retained will comes before the bench has
+        // reconnected to replace it.
+        if (bench.OfflineDueMs == 0) bench.OfflineDueMs = now + m_tuning.OfflineGraceMs;
+    } else {
+        bench.State = BenchState::Offline;
+        bench.OfflineDueMs = 0;
+    }
 }
 
 bool CLabModel::PlausibleStart(qint64 startMs) const { return startMs <= Now() + kClockSkewMs; }
@@ -430,20 +433,84 @@ bool CLabModel::TakeRun(const QString& name, const QByteArray& payload, bool ret
     return true;
 }
 
-bool CLabModel::TakeReading(const QString& name, const QString& serial, const QByteArray& payload,
-                            bool retained) {
-    QJsonObject o;
-    if (!JsonObjectOf(payload, o)) return false;
-    const QString runId = o.value(payload_key::RunId).toString();
-    const QJsonValue capture = o.value(payload_key::Capture);
-    const QJsonValue valueText = o.value(payload_key::ValueText);
-    const QJsonValue judgement = o.value(payload_key::Judgement);
+struct CLabModel::ReadingPayload {
+    QJsonObject Object;
+    QString RunId;
+    qint64 Capture = 0;
+    QString ValueText;
+    QString Judgement;
+};
+
+std::optional<CLabModel::ReadingPayload> CLabModel::ReadingPayloadOf(const QByteArray& payload) {
+    ReadingPayload r;
+    if (!JsonObjectOf(payload, r.Object)) return std::nullopt;
+    r.RunId = r.Object.value(payload_key::RunId).toString();
+    const QJsonValue capture = r.Object.value(payload_key::Capture);
+    const QJsonValue valueText = r.Object.value(payload_key::ValueText);
+    const QJsonValue judgement = r.Object.value(payload_key::Judgement);
     const double number = capture.toDouble(0.0);
     // The log holds capture numbers of 32 bits; a larger one is no capture of a meter.
-    if (runId.isEmpty() || !capture.isDouble() || number < 1.0 || number != std::floor(number) ||
+    if (r.RunId.isEmpty() || !capture.isDouble() || number < 1.0 || number != std::floor(number) ||
         number > static_cast<double>(UINT32_MAX) || !valueText.isString() || !judgement.isString())
-        return false;
-    const qint64 runStartMs = RunStartMs(runId);
+        return std::nullopt;
+    r.Capture = static_cast<qint64>(number);
+    r.ValueText = valueText.toString();
+    r.Judgement = judgement.toString();
+    return r;
+}
+
+CLabModel::OtherRun CLabModel::ReadingOfOtherRun(LabBench& bench, const QString& runId,
+                                                 qint64 runStartMs, qint64 capture, qint64 now) {
+    LabBench::EarlierRun* earlier = EarlierRunOf(bench, runId);
+    if (earlier == nullptr && runStartMs != 0 && bench.RunStartMs != 0 &&
+        runStartMs < bench.RunStartMs) {
+        // A run older than the current one that the Lab never saw: it was left before.
+        earlier = &RememberEarlierRun(bench, runId, 0);
+    }
+    if (earlier != nullptr) {
+        // A reading of a run the bench has left: sent again from an outbox, or the rest of that
+        // run's backlog, it changes nothing. One logger sends its outbox in order, so its
+        // readings of two runs meet once (or again after a reconnect sends the last few once
+        // more); a run that keeps going on between the current run's readings is a second
+        // logger publishing under this bench's name.
+        if (bench.LastReadingCurrent && bench.Received > 0) ++bench.Interleaves;
+        bench.LastReadingCurrent = false;
+        const bool goesOn = capture > earlier->Readings;
+        earlier->Readings = std::max(earlier->Readings, capture);
+        if (goesOn && bench.Interleaves >= 2) {
+            bench.ConflictMs = now;
+            return OtherRun::Refused;
+        }
+        return OtherRun::Earlier;
+    }
+    // A newer run while the current one goes on: a second source on this bench (a forged
+    // message, another logger with the same bench name). After the current run ended, or the
+    // bench went away, it is the next run whose record the Lab missed.
+    const bool currentGoesOn = !bench.RunId.isEmpty() && bench.RunEnd.isEmpty() &&
+                               bench.ShownState(now) != BenchState::Offline &&
+                               bench.OfflineDueMs == 0;
+    if (currentGoesOn) {
+        bench.ConflictMs = now;
+        return OtherRun::Refused;
+    }
+    return OtherRun::Next;
+}
+
+bool CLabModel::PlausibleCapture(const LabBench& bench, qint64 capture, qint64 now) {
+    // A capture number far beyond what the bench can have taken since the Lab last heard of it
+    // (or since the run began) would hold the count and the rate for good.
+    const qint64 since = bench.LastArrivalMs != 0 ? now - bench.LastArrivalMs
+                         : bench.RunStartMs != 0  ? now + kClockSkewMs - bench.RunStartMs
+                                                  : -1;
+    return since < 0 ||
+           capture - bench.Readings <= kCaptureSlack + since * kMaxCapturesPerSecond / 1000;
+}
+
+bool CLabModel::TakeReading(const QString& name, const QString& serial, const QByteArray& payload,
+                            bool retained) {
+    const std::optional<ReadingPayload> r = ReadingPayloadOf(payload);
+    if (!r) return false;
+    const qint64 runStartMs = RunStartMs(r->RunId);
     LabBench* found = Find(name);
     const qint64 now = Now();
     if (!PlausibleStart(runStartMs)) {
@@ -451,88 +518,58 @@ bool CLabModel::TakeReading(const QString& name, const QString& serial, const QB
         if (found != nullptr) found->ConflictMs = now;
         return false;
     }
-    const auto captureNumber = static_cast<qint64>(number);
-    if (found != nullptr && runId != found->RunId) {
-        LabBench& bench = *found;
-        LabBench::EarlierRun* earlier = EarlierRunOf(bench, runId);
-        if (earlier == nullptr && runStartMs != 0 && bench.RunStartMs != 0 &&
-            runStartMs < bench.RunStartMs) {
-            // A run older than the current one that the Lab never saw: it was left before.
-            earlier = &RememberEarlierRun(bench, runId, 0);
-        }
-        if (earlier != nullptr) {
-            // A reading of a run the bench has left: sent again from an outbox, or the rest of
-            // that run's backlog, it changes nothing. One logger sends its outbox in order, so
-            // its readings of two runs meet once (or again after a reconnect sends the last few
-            // once more); a run that keeps going on between the current run's readings is a
-            // second logger publishing under this bench's name.
-            if (!retained) bench.LastMessageMs = now;
-            if (bench.LastReadingCurrent && bench.Received > 0) ++bench.Interleaves;
-            bench.LastReadingCurrent = false;
-            const bool goesOn = captureNumber > earlier->Readings;
-            earlier->Readings = std::max(earlier->Readings, captureNumber);
-            if (goesOn && bench.Interleaves >= 2) {
-                bench.ConflictMs = now;
+    if (found != nullptr && r->RunId != found->RunId) {
+        switch (ReadingOfOtherRun(*found, r->RunId, runStartMs, r->Capture, now)) {
+            case OtherRun::Refused:
                 return false;
-            }
-            return true;
-        }
-        // A newer run while the current one goes on: a second source on this bench (a forged
-        // message, another logger with the same bench name). After the current run ended, or
-        // the bench went away, it is the next run whose record the Lab missed.
-        const bool currentGoesOn = !bench.RunId.isEmpty() && bench.RunEnd.isEmpty() &&
-                                   bench.ShownState(now) != BenchState::Offline &&
-                                   bench.OfflineDueMs == 0;
-        if (currentGoesOn) {
-            bench.ConflictMs = now;
-            return false;
+            case OtherRun::Earlier:
+                if (!retained) found->LastMessageMs = now;
+                return true;
+            case OtherRun::Next:
+                break;
         }
     }
     if (found == nullptr) found = BenchNamed(name);
     if (found == nullptr) return false;
     LabBench& bench = *found;
-    if (runId != bench.RunId) FollowRun(bench, runId, runStartMs);
+    if (r->RunId != bench.RunId) FollowRun(bench, r->RunId, runStartMs);
     // Another meter's serial on the current run's topic: not this bench's reading.
     if (!bench.SerialLevel.isEmpty() && bench.SerialLevel != serial) {
         bench.ConflictMs = now;
         return false;
     }
-    // A capture number far beyond what the bench can have taken since the Lab last heard of
-    // it (or since the run began) would hold the count and the rate for good.
-    const qint64 since = bench.LastArrivalMs != 0 ? now - bench.LastArrivalMs
-                         : bench.RunStartMs != 0  ? now + kClockSkewMs - bench.RunStartMs
-                                                  : -1;
-    if (since >= 0 &&
-        captureNumber - bench.Readings > kCaptureSlack + since * kMaxCapturesPerSecond / 1000)
-        return false;
+    if (!PlausibleCapture(bench, r->Capture, now)) return false;
     if (!retained) bench.LastMessageMs = now;
     bench.LastReadingCurrent = true;
-    bench.Model = FieldText(o, payload_key::Model, bench.Model);
+    bench.Model = FieldText(r->Object, payload_key::Model, bench.Model);
     if (bench.SerialLevel.isEmpty()) {
         bench.SerialLevel = serial;
-        bench.Serial = FieldText(o, payload_key::Serial, ShownText(serial, kFieldChars));
+        bench.Serial = FieldText(r->Object, payload_key::Serial, ShownText(serial, kFieldChars));
     }
     // Consumers de-duplicate on the capture number: a reading sent again after a reconnect is
     // one the Lab has already counted.
-    if (captureNumber <= bench.Readings) return true;
-    if (bench.Received > 0 && captureNumber > bench.Readings + 1) {
+    if (r->Capture > bench.Readings) CountReading(bench, *r, now);
+    return true;
+}
+
+void CLabModel::CountReading(LabBench& bench, const ReadingPayload& r, qint64 now) {
+    if (bench.Received > 0 && r.Capture > bench.Readings + 1) {
         // Readings the Lab missed (QoS 0, or it was away): the trend shows the hole.
-        bench.Missed += captureNumber - bench.Readings - 1;
+        bench.Missed += r.Capture - bench.Readings - 1;
         bench.Log.NoteGap();
     }
     ++bench.Received;
-    bench.Readings = captureNumber;
+    bench.Readings = r.Capture;
     bench.LastArrivalMs = now;
-    bench.LastValue = ShownText(valueText.toString(), kFieldChars);
-    bench.LastJudge = ShownText(judgement.toString(), kJudgeChars);
-    const qint64 takenMs = TimeMs(o.value(payload_key::Time));
+    bench.LastValue = ShownText(r.ValueText, kFieldChars);
+    bench.LastJudge = ShownText(r.Judgement, kJudgeChars);
+    const qint64 takenMs = TimeMs(r.Object.value(payload_key::Time));
     const qint64 takenAt = takenMs != 0 ? takenMs : now;
     if (bench.Log.StartMs() == 0) bench.Log.Start(takenAt);
     bench.Log.Add(takenAt, bench.LastValue, bench.LastJudge,
-                  NumberText(o.value(payload_key::Temperature)), true,
-                  static_cast<quint32>(captureNumber));
-    bench.NoteArrival(now, takenAt, captureNumber);
-    return true;
+                  NumberText(r.Object.value(payload_key::Temperature)), true,
+                  static_cast<quint32>(r.Capture));
+    bench.NoteArrival(now, takenAt, r.Capture);
 }
 
 }  // namespace lyr

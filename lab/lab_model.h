@@ -200,6 +200,18 @@ class CLabModel {
     [[nodiscard]] bool TakeRun(const QString& bench, const QByteArray& payload, bool retained);
     [[nodiscard]] bool TakeReading(const QString& bench, const QString& serial,
                                    const QByteArray& payload, bool retained);
+    // A reading of another run than the bench's current one: of a run it left (it changes
+    // nothing), not the bench's own (refused: a second source), or of its next run.
+    enum class OtherRun { Earlier, Refused, Next };
+    [[nodiscard]] static OtherRun ReadingOfOtherRun(LabBench& bench, const QString& runId,
+                                                    qint64 runStartMs, qint64 capture, qint64 now);
+    // Whether capture number `capture` can be the bench's next one at `now`.
+    [[nodiscard]] static bool PlausibleCapture(const LabBench& bench, qint64 capture, qint64 now);
+    // A reading's payload as the Lab takes it; nullopt when it is none a bench sends.
+    struct ReadingPayload;
+    [[nodiscard]] static std::optional<ReadingPayload> ReadingPayloadOf(const QByteArray& payload);
+    static void CountReading(LabBench& bench, const ReadingPayload& r, qint64 now);
+    void NoteOffline(LabBench& bench, bool retained, qint64 now) const;
     // Makes `runId` the bench's current run, remembering the one it leaves.
     void FollowRun(LabBench& bench, const QString& runId, qint64 startMs);
     // Whether a run starting at `startMs` can be one: not after the Lab's clock (beyond the
