@@ -2539,7 +2539,7 @@ Tabelle, auf einem Terminal an Ort und Stelle erneuert; braucht kein Messgerät<
         <extracomment>string 3241</extracomment>
         <source>Run end</source>
         <comment>3241</comment>
-        <translation>Laufende</translation>
+        <translation>Ende des Laufs</translation>
     </message>
     <message>
         <extracomment>string 3242</extracomment>
