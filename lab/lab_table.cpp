@@ -15,10 +15,14 @@ namespace {
 const QString kNothing = QStringLiteral("-");
 
 constexpr unsigned kTitles[kLabColumns] = {
-    IDS_LAB_COL_BENCH, IDS_LAB_COL_MODEL,   IDS_LAB_COL_SERIAL,       IDS_LAB_COL_STATE,
-    IDS_LAB_COL_ALERT, IDS_LAB_COL_READING, IDS_LAB_COL_JUDGEMENT,    IDS_LAB_COL_READINGS,
-    IDS_LAB_COL_YIELD, IDS_LAB_COL_RATE,    IDS_LAB_COL_LAST_MESSAGE,
+    IDS_LAB_COL_BENCH,        IDS_LAB_COL_MODEL,   IDS_LAB_COL_SERIAL,    IDS_LAB_COL_STATE,
+    IDS_LAB_COL_ALERT,        IDS_LAB_COL_READING, IDS_LAB_COL_JUDGEMENT, IDS_LAB_COL_READINGS,
+    IDS_LAB_COL_RECEIVED,     IDS_LAB_COL_YIELD,   IDS_LAB_COL_RATE,      IDS_LAB_COL_RUN_END,
+    IDS_LAB_COL_LAST_MESSAGE,
 };
+
+// How long a second source on a bench stays in its alert after its last message.
+constexpr qint64 kConflictShownMs = 10LL * 60 * 1000;
 
 QString Decimal(double value, int decimals, QStringView mark) {
     QString text = QString::number(value, 'f', decimals);
@@ -27,14 +31,17 @@ QString Decimal(double value, int decimals, QStringView mark) {
 }
 
 QString StateText(const LabBench& bench, qint64 nowMs) {
-    if (!bench.State) return kNothing;
-    switch (*bench.State) {
+    const std::optional<BenchState> state = bench.ShownState(nowMs);
+    if (!state) return kNothing;
+    switch (*state) {
         case BenchState::Running:
             return LoadString(IDS_LAB_STATE_RUNNING);
         case BenchState::WaitingForMeter:
             return LoadString(IDS_LAB_STATE_WAITING);
         case BenchState::Idle:
-            return LoadString(IDS_LAB_STATE_IDLE);
+            return bench.IdleSinceMs > 0 ? LoadString(IDS_LAB_STATE_IDLE_FOR)
+                                               .arg(FormatAge(nowMs - bench.IdleSinceMs))
+                                         : LoadString(IDS_LAB_STATE_IDLE);
         case BenchState::Offline:
             return bench.OfflineSinceMs > 0 ? LoadString(IDS_LAB_STATE_OFFLINE_FOR)
                                                   .arg(FormatAge(nowMs - bench.OfflineSinceMs))
@@ -43,7 +50,12 @@ QString StateText(const LabBench& bench, qint64 nowMs) {
     return kNothing;
 }
 
-QString AlertText(const LabBench& bench) {
+bool InConflict(const LabBench& bench, qint64 nowMs) {
+    return bench.ConflictMs != 0 && nowMs - bench.ConflictMs < kConflictShownMs;
+}
+
+QString AlertText(const LabBench& bench, qint64 nowMs) {
+    if (InConflict(bench, nowMs)) return LoadString(IDS_LAB_ALERT_CONFLICT);
     if (!bench.RunFault) return {};
     if (bench.RunEnd == RunEndText(RunEnd::OtherMeter))
         return LoadString(IDS_LAB_ALERT_OTHER_METER);
@@ -52,9 +64,49 @@ QString AlertText(const LabBench& bench) {
     return LoadString(IDS_LAB_ALERT_START_FAILED);
 }
 
-int StateOrder(const LabBench& bench) {
-    if (!bench.State) return 4;
-    switch (*bench.State) {
+// How the run ended: its "end", or broken off when its logger went away without one.
+QString RunEndedText(const LabBench& bench, qint64 nowMs) {
+    if (bench.RunId.isEmpty()) return {};
+    QString how;
+    qint64 atMs = bench.RunEndedMs;
+    if (bench.RunEnd == RunEndText(RunEnd::CountReached))
+        how = LoadString(IDS_LAB_END_COMPLETED);
+    else if (bench.RunEnd == RunEndText(RunEnd::Stopped))
+        how = LoadString(IDS_LAB_END_STOPPED);
+    else if (!bench.RunEnd.isEmpty())
+        how = LoadString(IDS_LAB_END_FAILED);
+    else if (bench.ShownState(nowMs) == BenchState::Offline) {
+        how = LoadString(IDS_LAB_END_BROKEN_OFF);
+        atMs = bench.OfflineSinceMs;
+    } else {
+        return {};
+    }
+    return atMs > 0 ? LoadString(IDS_LAB_END_AGO).arg(how, FormatAge(nowMs - atMs)) : how;
+}
+
+QString ReadingsText(const LabBench& bench) {
+    if (bench.RunId.isEmpty()) return kNothing;
+    // A run that ended before the Lab heard any of its readings: its count is known only when
+    // it completed (an interval run's count), not 0.
+    if (bench.Readings == 0 && !bench.RunEnd.isEmpty()) {
+        return bench.RunEnd == RunEndText(RunEnd::CountReached) && bench.PlannedCount > 0
+                   ? QString::number(bench.PlannedCount)
+                   : kNothing;
+    }
+    return QString::number(bench.Readings);
+}
+
+QString ReceivedText(const LabBench& bench) {
+    if (bench.RunId.isEmpty()) return kNothing;
+    return bench.Missed > 0
+               ? LoadString(IDS_LAB_RECEIVED_MISSED).arg(bench.Received).arg(bench.Missed)
+               : QString::number(bench.Received);
+}
+
+int StateOrder(const LabBench& bench, qint64 nowMs) {
+    const std::optional<BenchState> state = bench.ShownState(nowMs);
+    if (!state) return 4;
+    switch (*state) {
         case BenchState::Running:
             return 0;
         case BenchState::WaitingForMeter:
@@ -98,23 +150,27 @@ QString LabCellText(const LabBench& bench, LabColumn column, qint64 nowMs,
     const auto orNothing = [](const QString& text) { return text.isEmpty() ? kNothing : text; };
     switch (column) {
         case LabColumn::Bench:
-            return bench.Name;
+            return ShownText(bench.Name, kLabCellChars);
         case LabColumn::Model:
-            return orNothing(bench.Model);
+            return orNothing(ShownText(bench.Model, kLabCellChars));
         case LabColumn::Serial:
-            return orNothing(bench.Serial);
+            return orNothing(ShownText(bench.Serial, kLabCellChars));
         case LabColumn::State:
             return StateText(bench, nowMs);
         case LabColumn::Reading: {
             // The meter's text with the table's decimal mark, as the yield and the rate beside it.
             QString value = bench.LastValue.trimmed();
             if (decimalMark != u".") value.replace(QLatin1Char('.'), decimalMark.toString());
-            return orNothing(value);
+            return orNothing(ShownText(value, kLabCellChars));
         }
         case LabColumn::Judgement:
             return orNothing(bench.LastJudge);
         case LabColumn::Readings:
-            return bench.RunId.isEmpty() ? kNothing : QString::number(bench.Readings);
+            return ReadingsText(bench);
+        case LabColumn::Received:
+            return ReceivedText(bench);
+        case LabColumn::RunEnded:
+            return RunEndedText(bench, nowMs);
         case LabColumn::Yield:
             return FormatPercent(bench.YieldPercent(), decimalMark);
         case LabColumn::Rate:
@@ -123,18 +179,66 @@ QString LabCellText(const LabBench& bench, LabColumn column, qint64 nowMs,
         case LabColumn::LastMessage:
             return bench.LastMessageMs == 0 ? kNothing : FormatAge(nowMs - bench.LastMessageMs);
         case LabColumn::Alert:
-            return AlertText(bench);
+            return AlertText(bench, nowMs);
     }
     return {};
+}
+
+QString LabCellTip(const LabBench& bench, LabColumn column, qint64 nowMs) {
+    QStringList lines;
+    switch (column) {
+        case LabColumn::Bench: {
+            lines.append(ShownText(bench.Name, kLabTipChars));
+            const auto add = [&lines](unsigned id, const QString& text) {
+                if (!text.isEmpty()) lines.append(LoadString(id).arg(text));
+            };
+            add(IDS_LAB_TIP_HOST, bench.Host);
+            add(IDS_LAB_TIP_PORT, bench.Port);
+            add(IDS_LAB_TIP_LOG, bench.LogPath);
+            add(IDS_LAB_TIP_RUN, ShownText(bench.RunId, kLabCellChars));
+            break;
+        }
+        case LabColumn::Alert:
+            if (InConflict(bench, nowMs))
+                lines.append(
+                    LoadString(IDS_LAB_TIP_CONFLICT).arg(FormatAge(nowMs - bench.ConflictMs)));
+            else
+                lines.append(LabCellText(bench, column, nowMs));
+            break;
+        case LabColumn::Received:
+        case LabColumn::Yield:
+            if (!bench.RunId.isEmpty())
+                lines.append(LoadString(IDS_LAB_TIP_RECEIVED)
+                                 .arg(bench.Received)
+                                 .arg(bench.Missed)
+                                 .arg(ReadingsText(bench)));
+            break;
+        case LabColumn::Model:
+        case LabColumn::Serial:
+        case LabColumn::Reading: {
+            const QString& text = column == LabColumn::Model    ? bench.Model
+                                  : column == LabColumn::Serial ? bench.Serial
+                                                                : bench.LastValue;
+            lines.append(ShownText(text.trimmed(), kLabTipChars));
+            break;
+        }
+        default:
+            lines.append(LabCellText(bench, column, nowMs));
+            break;
+    }
+    lines.removeAll(QString());
+    return lines.join(QLatin1Char('\n'));
 }
 
 QVariant LabSortKey(const LabBench& bench, LabColumn column, qint64 nowMs) {
     constexpr double kUnknown = std::numeric_limits<double>::infinity();
     switch (column) {
         case LabColumn::State:
-            return StateOrder(bench);
+            return StateOrder(bench, nowMs);
         case LabColumn::Readings:
             return bench.Readings;
+        case LabColumn::Received:
+            return bench.Received;
         case LabColumn::Yield: {
             const double yield = bench.YieldPercent();
             return std::isnan(yield) ? -1.0 : yield;
@@ -167,7 +271,13 @@ QString LabLinkText(const CLabModel& model) {
 }
 
 QString LabCountsText(const CLabModel& model) {
-    return LoadString(IDS_LAB_COUNTS).arg(model.Benches().size()).arg(model.Ignored());
+    QString text = LoadString(IDS_LAB_COUNTS).arg(model.Benches().size()).arg(model.Ignored());
+    if (model.OverLimit() > 0) {
+        QString over = QString::number(model.OverLimit());
+        if (model.OverLimitCapped()) over += QLatin1Char('+');
+        text += LoadString(IDS_LAB_COUNTS_OVER).arg(model.MaxBenches()).arg(over);
+    }
+    return text;
 }
 
 QStringList LabTableLines(const CLabModel& model, qint64 nowMs) {
@@ -175,6 +285,8 @@ QStringList LabTableLines(const CLabModel& model, qint64 nowMs) {
     for (const auto& bench : model.Benches()) benches.push_back(bench.get());
     std::sort(benches.begin(), benches.end(),
               [](const LabBench* a, const LabBench* b) { return a->Name < b->Name; });
+    // Nothing a bench sent reaches the terminal as is (LabCellText escapes it), and no line
+    // is longer than its cells at their longest.
     std::vector<QStringList> rows;
     QStringList header;
     for (int c = 0; c < kLabColumns; ++c) header.append(LabColumnTitle(static_cast<LabColumn>(c)));

@@ -2750,6 +2750,118 @@ Tabelle, auf einem Terminal an Ort und Stelle erneuert; braucht kein Messgerät<
         <source>the broker stopped answering: no reply to the keep-alive within %1 s</source>
         <comment>3328</comment>
         <translation>der Broker antwortet nicht mehr: keine Antwort auf das Keep-Alive binnen %1 s</translation>
+        <extracomment>string 3240</extracomment>
+        <source>Received</source>
+        <comment>3240</comment>
+        <translation>Empfangen</translation>
+    </message>
+    <message>
+        <extracomment>string 3241</extracomment>
+        <source>Run end</source>
+        <comment>3241</comment>
+        <translation>Ende des Laufs</translation>
+    </message>
+    <message>
+        <extracomment>string 3242</extracomment>
+        <source>%1 (%2 missed)</source>
+        <comment>3242</comment>
+        <translation>%1 (%2 verpasst)</translation>
+    </message>
+    <message>
+        <extracomment>string 3243</extracomment>
+        <source>Idle for %1</source>
+        <comment>3243</comment>
+        <translation>Bereit seit %1</translation>
+    </message>
+    <message>
+        <extracomment>string 3244</extracomment>
+        <source>Completed</source>
+        <comment>3244</comment>
+        <translation>Vollständig</translation>
+    </message>
+    <message>
+        <extracomment>string 3245</extracomment>
+        <source>Stopped</source>
+        <comment>3245</comment>
+        <translation>Gestoppt</translation>
+    </message>
+    <message>
+        <extracomment>string 3246</extracomment>
+        <source>Ended with an error</source>
+        <comment>3246</comment>
+        <translation>Mit Fehler beendet</translation>
+    </message>
+    <message>
+        <extracomment>string 3247</extracomment>
+        <source>Broken off</source>
+        <comment>3247</comment>
+        <translation>Abgebrochen</translation>
+    </message>
+    <message>
+        <extracomment>string 3248</extracomment>
+        <source>%1, %2 ago</source>
+        <comment>3248</comment>
+        <translation>%1, vor %2</translation>
+    </message>
+    <message>
+        <extracomment>string 3249</extracomment>
+        <source>Two sources</source>
+        <comment>3249</comment>
+        <translation>Zwei Quellen</translation>
+    </message>
+    <message>
+        <extracomment>string 3250</extracomment>
+        <source> | Benches over the limit of %1 ignored: %2</source>
+        <comment>3250</comment>
+        <translation> | Ignorierte Messplätze über der Grenze von %1: %2</translation>
+    </message>
+    <message>
+        <extracomment>string 3251</extracomment>
+        <source>Host: %1</source>
+        <comment>3251</comment>
+        <translation>Rechner: %1</translation>
+    </message>
+    <message>
+        <extracomment>string 3252</extracomment>
+        <source>Port: %1</source>
+        <comment>3252</comment>
+        <translation>Anschluss: %1</translation>
+    </message>
+    <message>
+        <extracomment>string 3253</extracomment>
+        <source>Log: %1</source>
+        <comment>3253</comment>
+        <translation>Protokoll: %1</translation>
+    </message>
+    <message>
+        <extracomment>string 3254</extracomment>
+        <source>Run: %1</source>
+        <comment>3254</comment>
+        <translation>Lauf: %1</translation>
+    </message>
+    <message>
+        <extracomment>string 3255</extracomment>
+        <source>Messages of a second source (another run or meter) came on this bench's topics, the last %1 ago: another logger with the same bench name, or forged messages. The Lab shows the bench's own.</source>
+        <comment>3255</comment>
+        <translation>Auf den Topics dieses Messplatzes kamen Nachrichten einer zweiten Quelle (ein anderer Lauf oder ein anderes Messgerät), die letzte vor %1: ein zweiter Logger mit demselben Messplatznamen oder gefälschte Nachrichten. Die Übersicht zeigt die des Messplatzes selbst.</translation>
+    </message>
+    <message>
+        <extracomment>string 3256</extracomment>
+        <source>Received by the Lab: %1 readings of this run, %2 missed between them, of %3 captured. The yield is that of the readings received.</source>
+        <comment>3256</comment>
+        <translation>Von der Übersicht empfangen: %1 Messwerte dieses Laufs, %2 dazwischen verpasst, von %3 erfassten. Die Ausbeute ist die der empfangenen Messwerte.</translation>
+    </message>
+    <message>
+        <extracomment>string 3257</extracomment>
+        <source>Remove Bench</source>
+        <comment>3257</comment>
+        <translation>Messplatz entfernen</translation>
+    </message>
+    <message>
+        <extracomment>string 3258</extracomment>
+        <source>Removes the selected bench from the table (Delete); it comes back with its next message.</source>
+        <comment>3258</comment>
+        <translation>Entfernt den gewählten Messplatz aus der Tabelle (Entf); mit seiner nächsten Nachricht kommt er wieder.</translation>
     </message>
     <message>
         <extracomment>string 61712</extracomment>

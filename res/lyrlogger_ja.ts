@@ -2748,6 +2748,118 @@ table, refreshed in place on a terminal; needs no meter</source>
         <source>the broker stopped answering: no reply to the keep-alive within %1 s</source>
         <comment>3328</comment>
         <translation>ブローカーが応答しなくなりました: %1 秒以内にキープアライブへの応答がありません</translation>
+        <extracomment>string 3240</extracomment>
+        <source>Received</source>
+        <comment>3240</comment>
+        <translation>受信数</translation>
+    </message>
+    <message>
+        <extracomment>string 3241</extracomment>
+        <source>Run end</source>
+        <comment>3241</comment>
+        <translation>測定終了</translation>
+    </message>
+    <message>
+        <extracomment>string 3242</extracomment>
+        <source>%1 (%2 missed)</source>
+        <comment>3242</comment>
+        <translation>%1（欠落 %2）</translation>
+    </message>
+    <message>
+        <extracomment>string 3243</extracomment>
+        <source>Idle for %1</source>
+        <comment>3243</comment>
+        <translation>待機中（%1）</translation>
+    </message>
+    <message>
+        <extracomment>string 3244</extracomment>
+        <source>Completed</source>
+        <comment>3244</comment>
+        <translation>完了</translation>
+    </message>
+    <message>
+        <extracomment>string 3245</extracomment>
+        <source>Stopped</source>
+        <comment>3245</comment>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <extracomment>string 3246</extracomment>
+        <source>Ended with an error</source>
+        <comment>3246</comment>
+        <translation>エラーで終了</translation>
+    </message>
+    <message>
+        <extracomment>string 3247</extracomment>
+        <source>Broken off</source>
+        <comment>3247</comment>
+        <translation>中断</translation>
+    </message>
+    <message>
+        <extracomment>string 3248</extracomment>
+        <source>%1, %2 ago</source>
+        <comment>3248</comment>
+        <translation>%1（%2 前）</translation>
+    </message>
+    <message>
+        <extracomment>string 3249</extracomment>
+        <source>Two sources</source>
+        <comment>3249</comment>
+        <translation>送信元が二つ</translation>
+    </message>
+    <message>
+        <extracomment>string 3250</extracomment>
+        <source> | Benches over the limit of %1 ignored: %2</source>
+        <comment>3250</comment>
+        <translation> | 上限 %1 を超えて無視した測定台: %2</translation>
+    </message>
+    <message>
+        <extracomment>string 3251</extracomment>
+        <source>Host: %1</source>
+        <comment>3251</comment>
+        <translation>ホスト: %1</translation>
+    </message>
+    <message>
+        <extracomment>string 3252</extracomment>
+        <source>Port: %1</source>
+        <comment>3252</comment>
+        <translation>ポート: %1</translation>
+    </message>
+    <message>
+        <extracomment>string 3253</extracomment>
+        <source>Log: %1</source>
+        <comment>3253</comment>
+        <translation>ログ: %1</translation>
+    </message>
+    <message>
+        <extracomment>string 3254</extracomment>
+        <source>Run: %1</source>
+        <comment>3254</comment>
+        <translation>測定: %1</translation>
+    </message>
+    <message>
+        <extracomment>string 3255</extracomment>
+        <source>Messages of a second source (another run or meter) came on this bench's topics, the last %1 ago: another logger with the same bench name, or forged messages. The Lab shows the bench's own.</source>
+        <comment>3255</comment>
+        <translation>この測定台のトピックに別の送信元（別の測定または別の測定器）のメッセージが届きました（最後は %1 前）。同じ測定台名の別のロガーか、偽のメッセージです。ラボ一覧にはこの測定台自身のものを表示します。</translation>
+    </message>
+    <message>
+        <extracomment>string 3256</extracomment>
+        <source>Received by the Lab: %1 readings of this run, %2 missed between them, of %3 captured. The yield is that of the readings received.</source>
+        <comment>3256</comment>
+        <translation>ラボ一覧が受信した数: この測定の測定値 %1 件、その間の欠落 %2 件（取得数 %3 件中）。良品率は受信した測定値のものです。</translation>
+    </message>
+    <message>
+        <extracomment>string 3257</extracomment>
+        <source>Remove Bench</source>
+        <comment>3257</comment>
+        <translation>測定台を削除</translation>
+    </message>
+    <message>
+        <extracomment>string 3258</extracomment>
+        <source>Removes the selected bench from the table (Delete); it comes back with its next message.</source>
+        <comment>3258</comment>
+        <translation>選択した測定台を表から削除します（Delete）。次のメッセージが届くと再び表示されます。</translation>
     </message>
     <message>
         <extracomment>string 61712</extracomment>

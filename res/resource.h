@@ -378,6 +378,27 @@ inline constexpr unsigned IDS_PUBLISH_PLAIN_WITH_TLS_FILES = 3326;
 inline constexpr unsigned IDS_MQTT_PLAIN_WITH_TLS_FILES = 3327;
 inline constexpr unsigned IDS_MQTT_KEEPALIVE = 3328;
 
+// The Lab: runs and sources it tells apart, how runs ended, what it received.
+inline constexpr unsigned IDS_LAB_COL_RECEIVED = 3240;
+inline constexpr unsigned IDS_LAB_COL_RUN_END = 3241;
+inline constexpr unsigned IDS_LAB_RECEIVED_MISSED = 3242;
+inline constexpr unsigned IDS_LAB_STATE_IDLE_FOR = 3243;
+inline constexpr unsigned IDS_LAB_END_COMPLETED = 3244;
+inline constexpr unsigned IDS_LAB_END_STOPPED = 3245;
+inline constexpr unsigned IDS_LAB_END_FAILED = 3246;
+inline constexpr unsigned IDS_LAB_END_BROKEN_OFF = 3247;
+inline constexpr unsigned IDS_LAB_END_AGO = 3248;
+inline constexpr unsigned IDS_LAB_ALERT_CONFLICT = 3249;
+inline constexpr unsigned IDS_LAB_COUNTS_OVER = 3250;
+inline constexpr unsigned IDS_LAB_TIP_HOST = 3251;
+inline constexpr unsigned IDS_LAB_TIP_PORT = 3252;
+inline constexpr unsigned IDS_LAB_TIP_LOG = 3253;
+inline constexpr unsigned IDS_LAB_TIP_RUN = 3254;
+inline constexpr unsigned IDS_LAB_TIP_CONFLICT = 3255;
+inline constexpr unsigned IDS_LAB_TIP_RECEIVED = 3256;
+inline constexpr unsigned IDS_LAB_REMOVE_BENCH = 3257;
+inline constexpr unsigned IDS_LAB_REMOVE_BENCH_TIP = 3258;
+
 // Publishing to the lab's MQTT broker: what the publishing recorder tells the operator.
 inline constexpr unsigned IDS_PUBLISH_BAD_URL = 2900;         // "... is not a broker address"
 inline constexpr unsigned IDS_PUBLISH_UNKNOWN_HOST = 2901;    // "... host ... is not known"

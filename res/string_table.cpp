@@ -702,6 +702,31 @@ constexpr StringEntry kStrings[] = {
      "mqtt:// connects without TLS; the CA, certificate and key files need mqtts://"},
     // %1 the keep-alive in seconds.
     {IDS_MQTT_KEEPALIVE, "the broker stopped answering: no reply to the keep-alive within %1 s"},
+    {IDS_LAB_COL_RECEIVED, "Received"},
+    {IDS_LAB_COL_RUN_END, "Run end"},
+    // %1 the readings the Lab received of the run, %2 those it missed between them.
+    {IDS_LAB_RECEIVED_MISSED, "%1 (%2 missed)"},
+    // %1 how long ("3 min 5 s").
+    {IDS_LAB_STATE_IDLE_FOR, "Idle for %1"},
+    {IDS_LAB_END_COMPLETED, "Completed"},
+    {IDS_LAB_END_STOPPED, "Stopped"},
+    {IDS_LAB_END_FAILED, "Ended with an error"},
+    {IDS_LAB_END_BROKEN_OFF, "Broken off"},
+    // %1 how the run ended, %2 how long ago ("3 min 5 s").
+    {IDS_LAB_END_AGO, "%1, %2 ago"},
+    {IDS_LAB_ALERT_CONFLICT, "Two sources"},
+    // Follows the counts line; %1 the limit, %2 the benches ignored.
+    {IDS_LAB_COUNTS_OVER, " | Benches over the limit of %1 ignored: %2"},
+    {IDS_LAB_TIP_HOST, "Host: %1"},
+    {IDS_LAB_TIP_PORT, "Port: %1"},
+    {IDS_LAB_TIP_LOG, "Log: %1"},
+    {IDS_LAB_TIP_RUN, "Run: %1"},
+    // %1 how long ago.
+    {IDS_LAB_TIP_CONFLICT, "Messages of a second source (another run or meter) came on this bench's topics, the last %1 ago: another logger with the same bench name, or forged messages. The Lab shows the bench's own."},
+    // %1 received, %2 missed, %3 the run's count (or "-").
+    {IDS_LAB_TIP_RECEIVED, "Received by the Lab: %1 readings of this run, %2 missed between them, of %3 captured. The yield is that of the readings received."},
+    {IDS_LAB_REMOVE_BENCH, "Remove Bench"},
+    {IDS_LAB_REMOVE_BENCH_TIP, "Removes the selected bench from the table (Delete); it comes back with its next message."},
     {IDP_PARSE_INT, "Please enter an integer."},
     {IDP_PARSE_REAL, "Please enter a number."},
     {IDP_PARSE_INT_RANGE, "Please enter an integer between %1 and %2."},

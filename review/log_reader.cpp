@@ -16,6 +16,7 @@
 #include <QTime>
 
 #include "platform/file_descriptor.h"
+#include "platform/shown_text.h"
 
 namespace lyr {
 
@@ -336,8 +337,12 @@ class CLogLoader {
         ++m_result.Unreadable;
         if (m_result.FirstUnreadable.size() >= kNamedUnreadableLines) return;
         const auto shown = std::min<std::size_t>(line.size(), kShownLineLength);
+        // Named on a terminal (lyrlog --summary) and in a message: its control characters
+        // escaped, never sent as they are.
         m_result.FirstUnreadable.push_back(UnreadableLine{
-            m_result.Lines, QString::fromLatin1(line.data(), static_cast<qsizetype>(shown))});
+            m_result.Lines,
+            ShownText(QString::fromLatin1(line.data(), static_cast<qsizetype>(shown)),
+                      static_cast<int>(kShownLineLength))});
     }
 
     QString m_path;

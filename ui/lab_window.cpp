@@ -1,8 +1,10 @@
 #include "ui/lab_window.h"
 
+#include <QAction>
 #include <QBrush>
 #include <QFont>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLocale>
 #include <QPalette>
@@ -10,7 +12,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "lab/lab_table.h"
 #include "platform/meter_vocabulary.h"
 #include "res/resource.h"
 #include "res/string_table.h"
@@ -24,7 +25,7 @@ namespace {
 constexpr int kSortRole = Qt::UserRole;
 
 // The judgement's colour, washed out on a bench that is offline: what it read last, not now.
-QVariant JudgeBrush(const LabBench& bench) {
+QVariant JudgeBrush(const LabBench& bench, qint64 nowMs) {
     QColor colour;
     switch (JudgeColorOf(JudgementOf(bench.LastJudge))) {
         case JudgeColorGreen:
@@ -36,7 +37,7 @@ QVariant JudgeBrush(const LabBench& bench) {
         case JudgeColorWhite:
             return {};
     }
-    if (bench.State == BenchState::Offline)
+    if (bench.ShownState(nowMs) == BenchState::Offline)
         colour = QColor((colour.red() + 2 * 255) / 3, (colour.green() + 2 * 255) / 3,
                         (colour.blue() + 2 * 255) / 3);
     return QBrush(colour);
@@ -44,8 +45,8 @@ QVariant JudgeBrush(const LabBench& bench) {
 
 bool IsNumberColumn(LabColumn column) {
     return column == LabColumn::Reading || column == LabColumn::Readings ||
-           column == LabColumn::Yield || column == LabColumn::Rate ||
-           column == LabColumn::LastMessage;
+           column == LabColumn::Received || column == LabColumn::Yield ||
+           column == LabColumn::Rate || column == LabColumn::LastMessage;
 }
 
 }  // namespace
@@ -55,6 +56,11 @@ bool IsNumberColumn(LabColumn column) {
 
 CLabTableModel::CLabTableModel(const CLabModel& lab, QObject* parent)
     : QAbstractTableModel(parent), m_lab(lab), m_decimalMark(QLocale().decimalPoint()) {}
+
+void CLabTableModel::EndReset() {
+    m_rows = static_cast<int>(m_lab.Benches().size());
+    endResetModel();
+}
 
 void CLabTableModel::Refresh() {
     m_nowMs = m_lab.Now();
@@ -84,21 +90,23 @@ QVariant CLabTableModel::data(const QModelIndex& index, int role) const {
     const LabBench* bench = BenchAt(index.row());
     if (bench == nullptr) return {};
     const auto column = static_cast<LabColumn>(index.column());
-    const bool offline = bench->State == BenchState::Offline;
+    const bool offline = bench->ShownState(m_nowMs) == BenchState::Offline;
     switch (role) {
         case Qt::DisplayRole:
             return LabCellText(*bench, column, m_nowMs, m_decimalMark);
+        case Qt::ToolTipRole:
+            return LabCellTip(*bench, column, m_nowMs);
         case kSortRole:
             return LabSortKey(*bench, column, m_nowMs);
         case Qt::BackgroundRole:
             if (column == LabColumn::Reading || column == LabColumn::Judgement)
-                return JudgeBrush(*bench);
+                return JudgeBrush(*bench, m_nowMs);
             return {};
         case Qt::ForegroundRole:
             if (column == LabColumn::Alert) return QBrush(QColor(160, 0, 0));
             // Black on the judgement's colours, as the main window shows them.
             if ((column == LabColumn::Reading || column == LabColumn::Judgement) &&
-                JudgeBrush(*bench).isValid())
+                JudgeBrush(*bench, m_nowMs).isValid())
                 return QBrush(offline ? QColor(110, 110, 110) : QColor(Qt::black));
             if (offline) return QPalette().brush(QPalette::Disabled, QPalette::Text);
             return {};
@@ -119,8 +127,8 @@ QVariant CLabTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant CLabTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-        section >= kLabColumns)
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::ToolTipRole) ||
+        section < 0 || section >= kLabColumns)
         return QAbstractTableModel::headerData(section, orientation, role);
     return LabColumnTitle(static_cast<LabColumn>(section));
 }
@@ -160,6 +168,15 @@ CLabWindow::CLabWindow(PublishSettings settings, QWidget* parent, LabTuning tuni
             [this](const QModelIndex& index) { OnActivated(index); });
     connect(m_table, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { OnActivated(index); });
+    // A bench that is gone for good (a machine taken away) stays in the broker's retained
+    // topics until someone clears them: the operator removes it from the table.
+    auto* remove = new QAction(LoadString(IDS_LAB_REMOVE_BENCH), m_table);
+    remove->setShortcut(QKeySequence::Delete);
+    remove->setShortcutContext(Qt::WidgetShortcut);
+    remove->setToolTip(LoadString(IDS_LAB_REMOVE_BENCH_TIP));
+    connect(remove, &QAction::triggered, this, [this] { RemoveSelectedBench(); });
+    m_table->addAction(remove);
+    m_table->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     m_link->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_link->setContentsMargins(6, 3, 6, 3);
@@ -202,15 +219,81 @@ void CLabWindow::Refresh() {
     m_model->Refresh();
     m_counts->setText(LabCountsText(m_lab));
     ++m_redraws;
-    // The columns fit their texts when benches come, not at every redraw: a column the
-    // operator widened keeps its width.
-    if (m_model->rowCount() != m_sizedRows) {
-        m_sizedRows = m_model->rowCount();
-        m_table->resizeColumnsToContents();
-        // Fitting sizes every section, the last one too: it stretches to the edge again.
-        m_table->horizontalHeader()->setStretchLastSection(false);
-        m_table->horizontalHeader()->setStretchLastSection(true);
+    FitColumns();
+}
+
+void CLabWindow::FitColumns() {
+    const qint64 now = m_lab.Now();
+    std::array<int, kLabColumns> widest{};
+    for (int c = 0; c < kLabColumns; ++c)
+        widest[c] = static_cast<int>(LabColumnTitle(static_cast<LabColumn>(c)).size());
+    for (const auto& bench : m_lab.Benches())
+        for (int c = 0; c < kLabColumns; ++c)
+            widest[c] = std::max(
+                widest[c],
+                static_cast<int>(LabCellText(*bench, static_cast<LabColumn>(c), now).size()));
+    bool fitted = false;
+    QHeaderView* header = m_table->horizontalHeader();
+    for (int c = 0; c + 1 < kLabColumns; ++c) {
+        // The first fit also narrows a column to its texts, unless its width was the operator's
+        // (kept from the last time).
+        const bool first = m_fittedWidth[c] == 0 && !m_bColumnsKept;
+        if (widest[c] <= m_fittedWidth[c]) continue;
+        m_fittedWidth[c] = widest[c];
+        // QTableView hides the public sizeHintForColumn of its base.
+        const QAbstractItemView* view = m_table;
+        const int need = std::max(view->sizeHintForColumn(c), header->sectionSizeHint(c));
+        if (need > header->sectionSize(c) || first) {
+            header->resizeSection(c, need);
+            fitted = true;
+        }
     }
+    // Fitting sizes every section, the last one too: it stretches to the edge again.
+    if (fitted) {
+        header->setStretchLastSection(false);
+        header->setStretchLastSection(true);
+    }
+}
+
+void CLabWindow::ApplySettings(const PublishSettings& settings) {
+    if (!m_lab.ConnectsOtherwise(settings)) return;
+    const bool otherBenches = m_lab.WatchesOtherBenches(settings);
+    if (otherBenches) {
+        m_readings.clear();
+        m_model->BeginReset();
+    }
+    const bool started = m_lab.Restart(settings);
+    if (otherBenches) {
+        m_model->EndReset();
+        m_fittedWidth.fill(0);
+    }
+    if (started) {
+        m_link->setWordWrap(false);
+        UpdateLink();
+    } else {
+        m_link->setText(m_lab.StartError());
+        m_link->setWordWrap(true);
+    }
+    m_seenChanges = ~0ULL;
+    Refresh();
+}
+
+void CLabWindow::RemoveBench(const QString& bench) {
+    if (m_lab.Find(bench) == nullptr) return;
+    // Its Readings window shows the bench's log: it goes first.
+    m_readings.erase(bench);
+    m_model->BeginReset();
+    m_lab.Remove(bench);
+    m_model->EndReset();
+    m_seenChanges = ~0ULL;
+    Refresh();
+}
+
+void CLabWindow::RemoveSelectedBench() {
+    const QModelIndexList rows = m_table->selectionModel()->selectedRows();
+    if (rows.isEmpty()) return;
+    const LabBench* bench = m_model->BenchAt(m_sorted->mapToSource(rows.first()).row());
+    if (bench != nullptr) RemoveBench(QString(bench->Name));
 }
 
 CReadingsWindow* CLabWindow::OpenReadings(const QString& bench) {
@@ -219,7 +302,8 @@ CReadingsWindow* CLabWindow::OpenReadings(const QString& bench) {
     std::unique_ptr<CReadingsWindow>& window = m_readings[bench];
     if (!window) {
         window = std::make_unique<CReadingsWindow>(found->Log, this);
-        window->setWindowTitle(LoadString(IDS_LAB_READINGS_TITLE).arg(bench));
+        window->setWindowTitle(
+            LoadString(IDS_LAB_READINGS_TITLE).arg(ShownText(bench, kLabCellChars)));
         window->setWindowIcon(windowIcon());
     }
     window->show();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include <QWidget>
 
 #include "lab/lab_model.h"
+#include "lab/lab_table.h"
 
 class QLabel;
 class QSortFilterProxyModel;
@@ -17,6 +19,7 @@ class QTableView;
 
 namespace lyr {
 
+class CIniProfile;
 class CReadingsWindow;
 
 // The Lab's table for a QTableView: a row per bench in the order the benches appeared (a proxy
@@ -30,6 +33,10 @@ class CLabTableModel final : public QAbstractTableModel {
     // Takes the rows added since and tells the view that every cell may have changed; the
     // clock's time is read once, so that every age in the table is of the same moment.
     void Refresh();
+    // Around a change of the model's benches other than new ones (a bench removed, all
+    // forgotten): the rows are taken again.
+    void BeginReset() { beginResetModel(); }
+    void EndReset();
     [[nodiscard]] const LabBench* BenchAt(int row) const;
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
@@ -51,11 +58,24 @@ class CLabTableModel final : public QAbstractTableModel {
 // messages there are. The table sorts by any column; a double-click (or Enter) on a bench opens
 // that bench's Readings window, fed from the readings received since the Lab window opened.
 // Closing it only hides it: it stays connected, so that it has the lab's recent readings when
-// it is shown again.
+// it is shown again. A column widens when its texts outgrow it; every cell's tool tip has its
+// whole text; Delete (or the context menu) removes a stale bench.
 class CLabWindow final : public QWidget {
   public:
     CLabWindow(PublishSettings settings, QWidget* parent, LabTuning tuning = {});
     ~CLabWindow() override;
+
+    // New publishing settings: nothing changes when they watch the same broker the same way; a
+    // new login reconnects and keeps the benches; another broker or prefix starts the table
+    // anew (and closes the benches' Readings windows, whose benches are not on it). The
+    // window itself, its place, columns and sorting stay.
+    void ApplySettings(const PublishSettings& settings);
+    // Forgets a bench (and closes its Readings window); it comes back with its next message.
+    void RemoveBench(const QString& bench);
+    // The window's place and its columns' widths and order, in a section of the settings file
+    // of its own (lab_window_placement.cpp).
+    void LoadPlace(const CIniProfile& profile);
+    void SavePlace(CIniProfile& profile) const;
 
     // Redraws now when anything changed (the timer does it four times a second while shown).
     void Refresh();
@@ -85,6 +105,10 @@ class CLabWindow final : public QWidget {
   private:
     void UpdateLink();
     void OnActivated(const QModelIndex& index);
+    // Widens each column whose texts have grown beyond it since it was last fitted (a column
+    // is never narrowed: one the operator widened keeps its width).
+    void FitColumns();
+    void RemoveSelectedBench();
 
     CLabModel m_lab;
     CLabTableModel* m_model;  // owned by this window (Qt parent)
@@ -96,7 +120,9 @@ class CLabWindow final : public QWidget {
     QElapsedTimer m_sinceRedraw;
     quint64 m_seenChanges = ~0ULL;
     quint64 m_redraws = 0;
-    int m_sizedRows = -1;  // the rows the columns were last fitted to
+    // Per column: the widest text (in characters) it was fitted to.
+    std::array<int, kLabColumns> m_fittedWidth{};
+    bool m_bColumnsKept = false;  // the widths are the operator's, from the settings file
     std::map<QString, std::unique_ptr<CReadingsWindow>> m_readings;
 };
 

@@ -315,6 +315,7 @@ void CLyrSampleDlg::OnMenuLab() {
     if (!m_pLabWnd) {
         m_pLabWnd = std::make_unique<CLabWindow>(m_publishSettings, this);
         m_pLabWnd->setWindowIcon(m_hIcon);
+        m_pLabWnd->LoadPlace(m_settings.LoadedProfile());
     }
     m_pLabWnd->show();
     m_pLabWnd->raise();
@@ -364,6 +365,7 @@ bool CLyrSampleDlg::DestroyWindow() {
         if (!m_rememberedPort.PortName.isEmpty())
             (void)SaveRememberedPort(profile, m_rememberedPort);
         SaveReadingsWindowSettings(profile);
+        if (m_pLabWnd) m_pLabWnd->SavePlace(profile);
         // A file that never had the section gets it only once the dialog was confirmed.
         if (m_bPublishSettingsChanged) (void)SavePublishSettings(profile, m_publishSettings);
     });

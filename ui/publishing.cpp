@@ -58,12 +58,9 @@ void CLyrSampleDlg::OnMenuPublishing() {
     m_publishSettings = dlg.Settings();
     m_bPublishSettingsChanged = true;
     ApplyPublishing();
-    // The Lab window watches the broker of these settings: made again for the new ones.
-    if (m_pLabWnd) {
-        const bool shown = m_pLabWnd->isVisible();
-        m_pLabWnd.reset();
-        if (shown) OnMenuLab();
-    }
+    // The Lab window watches the broker of these settings: it follows them, its bench windows
+    // open where the broker stays the same.
+    if (m_pLabWnd) m_pLabWnd->ApplySettings(m_publishSettings);
 }
 
 void CLyrSampleDlg::ApplyPublishing() {

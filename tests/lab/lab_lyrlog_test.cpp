@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include <QRegularExpression>
@@ -130,8 +131,9 @@ class LabLyrLogTest : public ::testing::Test {
     // The bench's row, once the Lab has one.
     const LabBench* Row(const char* name) const { return lab->Find(QLatin1String(name)); }
     bool WaitState(const char* name, BenchState state) {
-        return RunEventLoopUntil([&] { return Row(name) != nullptr && Row(name)->State == state; },
-                                 kWaitMs);
+        return RunEventLoopUntil(
+            [&] { return Row(name) != nullptr && Row(name)->ShownState(lab->Now()) == state; },
+            kWaitMs);
     }
 
     QTemporaryDir dir;
@@ -265,6 +267,81 @@ TEST_F(LabLyrLogTest, ForeignMessagesAreCountedAndLyrlogLabPrintsTheTable) {
     EXPECT_EQ(none.exitCode, 4);
     EXPECT_TRUE(none.err.contains("cannot be reached")) << none.err.toStdString();
     EXPECT_TRUE(none.out.isEmpty());
+}
+
+// lyrlog --lab writes nothing a bench sent as a control character: an escape sequence in a
+// model, a C1 control, a bidirectional override in a name (the broker takes no C0 or C1 control
+// in a topic) are shown escaped, and a bench name of 60 000 characters is cut.
+TEST_F(LabLyrLogTest, LyrlogLabWritesNoControlCharacterABenchSent) {
+    {
+        test::MqttPublisher publisher(broker.Port());
+        ASSERT_TRUE(publisher.WaitConnected());
+        ASSERT_TRUE(publisher.Publish(
+            "lyrlogger/evil\u202egnp.exe/run",
+            "{\"run_id\":\"2026-12-13T15:45:12.123Z\",\"model\":\"LYR\\u001b[1A\\u001b"
+            "[2K\",\"serial\":\"S\\u009b31m\"}",
+            true));
+        ASSERT_TRUE(publisher.Publish("lyrlogger/evil\u202egnp.exe/status", "running", true));
+        ASSERT_TRUE(
+            publisher.Publish("lyrlogger/n" + QByteArray(59998, 'x') + "z/status", "idle", true));
+        ASSERT_TRUE(publisher.WaitAllTaken());
+    }
+    const QString settings = dir.filePath(QStringLiteral("lab.ini"));
+    ASSERT_TRUE(test::SettingsFile(settings).Set("PUBLISH", "Enabled", "0").Written());
+    const test::LyrLogResult r =
+        test::RunLyrLog({"--settings", settings, "--lab", broker.Url()}, 20000);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Benches: 2 | Messages ignored: 0")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("evil\\u202egnp.exe")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("S\\u009b31m")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("LYR\\u001b[1A\\u001b[2K")) << r.out.toStdString();
+    for (const QString& line : r.out.split(u'\n')) {
+        EXPECT_LT(line.size(), 400);
+        for (const QChar c : line) {
+            const char16_t u = c.unicode();
+            EXPECT_FALSE(u < 0x20 || (u >= 0x7F && u <= 0x9F) || (u >= 0x202A && u <= 0x202E))
+                << "U+" << std::hex << static_cast<int>(u);
+        }
+    }
+}
+
+// A broker's restart sends every bench's last will as it goes, and the retained will greets the
+// Lab when it is back: a bench that comes back with the broker never shows offline.
+TEST_F(LabLyrLogTest, ABrokerRestartGreysNoBenchThatComesBack) {
+    LabTuning tuning = ::lyr::test::FastLabTuning();
+    tuning.OfflineGraceMs = 15000;
+    PublishSettings s;
+    s.BrokerUrl = broker.Url();
+    CLabModel watching(s, tuning);
+    ASSERT_TRUE(watching.Start());
+    sim::SimConfig triggered;
+    triggered.triggerSource = QStringLiteral("IMM");
+    triggered.triggerEveryMs = 100;
+    Bench b(dir, QStringLiteral("restarted"), triggered);
+    ASSERT_TRUE(b.Start(broker.Url(), {"--mode", "trigger"}));
+    const auto row = [&] { return watching.Find(QStringLiteral("restarted")); };
+    ASSERT_TRUE(
+        RunEventLoopUntil([&] { return row() != nullptr && row()->Readings >= 5; }, kWaitMs));
+    bool offline = false;
+    const auto looking = [&](const std::function<bool()>& done) {
+        return [&, done] {
+            offline = offline || row()->ShownState(watching.Now()) == BenchState::Offline ||
+                      LabCellText(*row(), LabColumn::State, watching.Now()).startsWith("Offline");
+            return done();
+        };
+    };
+    broker.Stop();
+    ASSERT_TRUE(
+        RunEventLoopUntil(looking([&] { return watching.Link() == LabLink::Away; }), kWaitMs));
+    ASSERT_TRUE(broker.Start());
+    const qint64 before = row()->Readings;
+    ASSERT_TRUE(RunEventLoopUntil(
+        looking([&] { return row()->Readings >= before + 10 && row()->OfflineDueMs == 0; }),
+        kWaitMs));
+    EXPECT_FALSE(offline);
+    EXPECT_EQ(row()->ShownState(watching.Now()), BenchState::Running);
+    b.lyrlog.Signal(SIGINT);
+    ASSERT_TRUE(b.lyrlog.WaitForExit(10000));
 }
 
 // On a terminal the table is drawn again in place (cursor home, screen cleared) every second and

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -212,7 +213,8 @@ TEST_F(LabModelTest, OfflineBenchesSayHowLongTheyHaveBeenGoneWhereThatIsKnown) {
     EXPECT_EQ(Cell("live", LabColumn::State), "Offline for 1 min 5 s");
     // Back, then cleared by someone: unknown, still a bench.
     Feed(live.Topics().Status(), "idle");
-    EXPECT_EQ(Cell("live", LabColumn::State), "Idle");
+    now += 3000;
+    EXPECT_EQ(Cell("live", LabColumn::State), "Idle for 3 s");
     Feed(live.Topics().Status(), "", true);
     EXPECT_EQ(Cell("live", LabColumn::State), "-");
     EXPECT_EQ(model.Benches().size(), 3U);
@@ -254,6 +256,260 @@ TEST_F(LabModelTest, ABenchsReadingsStayWithinTheLogsCapacity) {
     bench.Log.Trend().Decimate(0.0, 2001.0, 400, columns);
     ASSERT_FALSE(columns.empty());
     EXPECT_LT(columns.front().T, 10.0) << "the trend reaches back to the run's start";
+}
+
+// One bench's run with ten readings, as the Lab saw it, then what others send on its topics,
+// then five more of its readings: whatever came between, the bench's own run and figures stay
+// and take the later readings. What is no reading of its own is ignored; what comes from a
+// second source shows beside the bench's state.
+TEST_F(LabModelTest, ForgedMessagesAndSecondSourcesNeverTakeABenchsRun) {
+    const FakeBench real = Bench("b1");
+    FakeBench later = real;
+    later.StartMs += 60000;
+    later.Serial = QStringLiteral("666");
+    FakeBench farFuture = later;
+    farFuture.StartMs =
+        QDateTime::fromString("9999-12-31T23:59:59.999Z", Qt::ISODateWithMs).toMSecsSinceEpoch();
+    FakeBench otherMeter = real;
+    otherMeter.Serial = QStringLiteral("666");
+    const QByteArray topic = real.Topics().Reading(real.Serial);
+    const auto withCapture = [&](const char* capture) {
+        QByteArray payload = real.ReadingPayload(11, "+6.66E+00", "HI");
+        return payload.replace("\"capture\":11", QByteArray("\"capture\":") + capture);
+    };
+    struct Case {
+        const char* why;
+        QByteArray topic;
+        QByteArray payload;
+        const char* alert;
+    };
+    const Case cases[] = {
+        {"a run of the year 9999 from another meter", farFuture.Topics().Reading("666"),
+         farFuture.ReadingPayload(1, "+6.66E+00", "HI"), "Two sources"},
+        {"the same on the bench's serial", topic, farFuture.ReadingPayload(1, "+6.66E+00", "HI"),
+         "Two sources"},
+        {"a later run while the bench's goes on", later.Topics().Reading("666"),
+         later.ReadingPayload(1, "+6.66E+00", "HI"), "Two sources"},
+        {"another meter in the bench's run", otherMeter.Topics().Reading("666"),
+         otherMeter.ReadingPayload(11, "+6.66E+00", "HI"), "Two sources"},
+        {"a capture number of 9e15", topic, withCapture("9e15"), ""},
+        {"a capture number of 4 000 000 000", topic, withCapture("4000000000"), ""},
+        {"a capture 50 000 ahead within a second", topic, withCapture("50010"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        CLabModel lab(Settings(), Tuning());
+        lab.OnMessage(real.Topics().Run(), real.RunPayload(), true);
+        lab.OnMessage(real.Topics().Status(), "running", true);
+        for (int n = 1; n <= 10; ++n)
+            lab.OnMessage(topic, real.ReadingPayload(n, "+1.0E-03", "IN"), false);
+        lab.OnMessage(c.topic, c.payload, false);
+        EXPECT_EQ(lab.Ignored(), 1U);
+        now += 1000;
+        for (int n = 11; n <= 15; ++n)
+            lab.OnMessage(topic, real.ReadingPayload(n, "+2.0E-03", "IN"), false);
+        const LabBench& bench = *lab.Find("b1");
+        EXPECT_EQ(bench.RunId, real.RunId());
+        EXPECT_EQ(bench.Serial, real.Serial);
+        EXPECT_EQ(bench.Readings, 15);
+        EXPECT_EQ(bench.Received, 15);
+        EXPECT_EQ(LabCellText(bench, LabColumn::Reading, now), "+2.0E-03");
+        EXPECT_EQ(LabCellText(bench, LabColumn::Judgement, now), "IN");
+        EXPECT_EQ(bench.Log.Statistics().Count(), 15U);
+        EXPECT_NEAR(bench.ReadingsPerSecond(now), 10.0, 0.01);
+        EXPECT_EQ(LabCellText(bench, LabColumn::Alert, now), QLatin1String(c.alert));
+        EXPECT_EQ(lab.Benches().size(), 1U);
+    }
+}
+
+// A bench's next run is the one whose record came last, whatever its id: a bench whose clock
+// was set back starts a run whose id sorts before the last one's. The rest of the earlier run's
+// backlog changes nothing; a second logger on the bench's name, whose readings keep coming
+// between the run's, is shown as two sources and counts for nothing.
+TEST_F(LabModelTest, ANewRunIsKnownByItsRecordsArrivalAndASecondLoggerShows) {
+    FakeBench first = Bench("b1");
+    Feed(first.Topics().Run(), first.RunPayload(), true);
+    for (int n = 1; n <= 5; ++n)
+        Feed(first.Topics().Reading(first.Serial), first.ReadingPayload(n, "+1.0", "IN"));
+    FakeBench next = first;
+    next.StartMs -= 3600000;
+    next.Serial = QStringLiteral("777");
+    ASSERT_LT(next.RunId(), first.RunId());
+    Feed(first.Topics().Run(), next.RunPayload());
+    const LabBench& bench = *model.Find("b1");
+    EXPECT_EQ(bench.RunId, next.RunId());
+    EXPECT_EQ(Cell("b1", LabColumn::Serial), "777");
+    // The first run's backlog, then the new run's readings: one logger, in order.
+    Feed(first.Topics().Reading(first.Serial), first.ReadingPayload(6, "+1.0", "IN"));
+    for (int n = 1; n <= 3; ++n)
+        Feed(next.Topics().Reading(next.Serial), next.ReadingPayload(n, "+3.0", "LO"));
+    // A reconnect sends the last few of each once more.
+    Feed(first.Topics().Reading(first.Serial), first.ReadingPayload(6, "+1.0", "IN"));
+    Feed(next.Topics().Reading(next.Serial), next.ReadingPayload(3, "+3.0", "LO"));
+    EXPECT_EQ(bench.Readings, 3);
+    EXPECT_EQ(Cell("b1", LabColumn::Alert), "");
+    EXPECT_EQ(model.Ignored(), 0U);
+    // The first logger goes on: its readings and the new run's in turn.
+    for (int n = 7; n <= 12; ++n) {
+        Feed(first.Topics().Reading(first.Serial), first.ReadingPayload(n, "+1.0", "IN"));
+        Feed(next.Topics().Reading(next.Serial), next.ReadingPayload(n - 3, "+3.0", "LO"));
+    }
+    EXPECT_EQ(bench.RunId, next.RunId());
+    EXPECT_EQ(bench.Readings, 9);
+    EXPECT_EQ(Cell("b1", LabColumn::Reading), "+3.0");
+    EXPECT_EQ(Cell("b1", LabColumn::Yield), FormatPercent(0.0));
+    EXPECT_EQ(Cell("b1", LabColumn::Alert), "Two sources");
+    EXPECT_TRUE(LabCellTip(bench, LabColumn::Alert, now).contains("another logger"));
+}
+
+// The table holds a bounded number of benches: a flood of bench names stops at the limit, is
+// counted, and the benches already there go on.
+TEST_F(LabModelTest, AFloodOfBenchesStopsAtTheLimitAndIsCounted) {
+    constexpr int kFlood = 1200;
+    for (int i = 0; i < kFlood; ++i) {
+        const FakeBench b = Bench(QStringLiteral("fake-%1").arg(i).toLatin1().constData());
+        Feed(b.Topics().Status(), "running", true);
+        Feed(b.Topics().Reading(b.Serial), b.ReadingPayload(1, "+1.0", "IN"));
+    }
+    const auto limit = static_cast<std::size_t>(LabTuning().MaxBenches);
+    EXPECT_EQ(model.Benches().size(), limit);
+    EXPECT_EQ(model.OverLimit(), kFlood - limit);
+    EXPECT_EQ(model.Ignored(), 2 * (kFlood - limit));
+    EXPECT_EQ(LabCountsText(model), QStringLiteral("Benches: 1000 | Messages ignored: 400 | "
+                                                   "Benches over the limit of 1000 ignored: 200"));
+    // The same names again count once; a bench in the table still takes its readings.
+    Feed(Bench("fake-1100").Topics().Status(), "idle");
+    EXPECT_EQ(model.OverLimit(), kFlood - limit);
+    const FakeBench known = Bench("fake-7");
+    Feed(known.Topics().Reading(known.Serial), known.ReadingPayload(2, "+2.0", "HI"));
+    EXPECT_EQ(model.Find("fake-7")->Readings, 2);
+    EXPECT_EQ(model.Find("fake-1100"), nullptr);
+}
+
+// Nothing a bench sends reaches a terminal or a cell as a control character: escape sequences,
+// C1 controls and bidirectional overrides are shown escaped, and a name of 60 000 characters is
+// cut in its middle.
+TEST_F(LabModelTest, ControlCharactersAreShownEscapedAndLongNamesCut) {
+    FakeBench b = Bench("evil\x1b[2J");
+    b.Model = QStringLiteral("LYR\x1b[1A\x1b[2K");
+    b.Serial = QString::fromUtf8("S\u009b31m");
+    Feed(b.Topics().Run(), b.RunPayload(), true);
+    Feed(b.Topics().Reading(b.Serial),
+         b.ReadingPayload(1, QString::fromUtf8("\u202egnp.exe\r\x07"), "IN\x1b"));
+    const QString longName = QStringLiteral("n") + QString(59998, QLatin1Char('x')) + u'z';
+    FakeBench huge = Bench("");
+    huge.Name = longName;
+    Feed(huge.Topics().Status(), "idle", true);
+    ASSERT_EQ(model.Benches().size(), 2U);
+    ASSERT_EQ(model.Ignored(), 0U);
+
+    struct Case {
+        LabColumn column;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {LabColumn::Bench, "evil\\u001b[2J"}, {LabColumn::Model, "LYR\\u001b[1A\\u001b[2K"},
+        {LabColumn::Serial, "S\\u009b31m"},   {LabColumn::Reading, "\\u202egnp.exe\\u000d\\u0007"},
+        {LabColumn::Judgement, "IN\\u001b"},
+    };
+    const LabBench& evil = *model.Find(b.Name);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(LabCellText(evil, c.column, now), QLatin1String(c.shown));
+    }
+    const QString hugeName = LabCellText(*model.Find(longName), LabColumn::Bench, now);
+    EXPECT_EQ(hugeName.size(), kLabCellChars);
+    EXPECT_TRUE(hugeName.startsWith(u'n') && hugeName.endsWith(u'z') && hugeName.contains(u'…'))
+        << hugeName.toStdString();
+
+    for (const QString& line : LabTableLines(model, now)) {
+        EXPECT_LT(line.size(), 400);
+        for (const QChar c : line) {
+            const char16_t u = c.unicode();
+            EXPECT_FALSE(u < 0x20 || (u >= 0x7F && u <= 0x9F) || (u >= 0x202A && u <= 0x202E))
+                << "U+" << std::hex << static_cast<int>(u) << " in " << line.toStdString();
+        }
+    }
+}
+
+// How a run ended and since when, as far as the Lab can know it: a completed run before the Lab
+// looked has its count, a stopped one no count it cannot know; a logger killed while the Lab
+// looked broke its run off, and its rate is 0 at once; the count of readings the Lab missed
+// between the ones it received is shown beside them.
+TEST_F(LabModelTest, HowAndWhenARunEndedAndWhatTheLabMissed) {
+    FakeBench completed = Bench("completed");
+    Feed(completed.Topics().Run(), EndedRunJson(completed.RunPayload(), RunEnd::CountReached),
+         true);
+    Feed(completed.Topics().Status(), "idle", true);
+    FakeBench stopped = Bench("stopped");
+    Feed(stopped.Topics().Run(), EndedRunJson(stopped.RunPayload(), RunEnd::Stopped), true);
+    Feed(stopped.Topics().Status(), "idle", true);
+    FakeBench killed = Bench("killed");
+    Feed(killed.Topics().Run(), killed.RunPayload(), true);
+    Feed(killed.Topics().Status(), "running", true);
+    for (int n : {1, 2, 3, 4, 5, 9, 10, 20}) {
+        Feed(killed.Topics().Reading(killed.Serial), killed.ReadingPayload(n, "+1.0", "IN"));
+        now += 100;
+    }
+    FakeBench ended = Bench("ended");
+    Feed(ended.Topics().Run(), ended.RunPayload(), true);
+    Feed(ended.Topics().Status(), "running", true);
+    for (int n = 1; n <= 30; ++n) {
+        Feed(ended.Topics().Reading(ended.Serial), ended.ReadingPayload(n, "+1.0", "IN"));
+        now += 100;
+    }
+    Feed(ended.Topics().Run(), EndedRunJson(ended.RunPayload(), RunEnd::CountReached));
+    Feed(ended.Topics().Status(), "idle");
+    Feed(killed.Topics().Status(), "offline");
+    now += 15000;
+
+    struct Case {
+        const char* bench;
+        const char* state;
+        const char* readings;
+        const char* received;
+        const char* runEnd;
+        const char* rate;
+    };
+    const Case cases[] = {
+        {"completed", "Idle", "1000", "0", "Completed", "-"},
+        {"stopped", "Idle", "-", "0", "Stopped", "-"},
+        {"killed", "Offline for 15 s", "20", "8 (12 missed)", "Broken off, 15 s ago", "0.0"},
+        {"ended", "Idle for 15 s", "30", "30", "Completed, 15 s ago", "0.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bench);
+        EXPECT_EQ(Cell(c.bench, LabColumn::State), QLatin1String(c.state));
+        EXPECT_EQ(Cell(c.bench, LabColumn::Readings), QLatin1String(c.readings));
+        EXPECT_EQ(Cell(c.bench, LabColumn::Received), QLatin1String(c.received));
+        EXPECT_EQ(Cell(c.bench, LabColumn::RunEnded), QLatin1String(c.runEnd));
+        EXPECT_EQ(Cell(c.bench, LabColumn::Rate), QLatin1String(c.rate));
+    }
+    const QString tip = LabCellTip(*model.Find("killed"), LabColumn::Bench, now);
+    EXPECT_TRUE(tip.contains("Port: ttyUSB0")) << tip.toStdString();
+    EXPECT_TRUE(tip.contains("Log: /home/op/killed.csv")) << tip.toStdString();
+}
+
+// A last will heard live waits its grace time: a bench back within it (the broker restarted and
+// sent every will as it went) never shows offline; one that stays away does, from its will.
+TEST_F(LabModelTest, ALastWillShowsOnlyAfterItsGraceTime) {
+    const int grace = LabTuning().OfflineGraceMs;
+    const FakeBench back = Bench("back");
+    const FakeBench gone = Bench("gone");
+    for (const FakeBench* b : {&back, &gone}) {
+        Feed(b->Topics().Status(), "running", true);
+        Feed(b->Topics().Status(), "offline");
+    }
+    now += grace - 1000;
+    EXPECT_EQ(Cell("back", LabColumn::State), "Running");
+    EXPECT_EQ(Cell("gone", LabColumn::State), "Running");
+    Feed(back.Topics().Status(), "running", true);
+    now += 2000;
+    EXPECT_EQ(Cell("back", LabColumn::State), "Running");
+    EXPECT_EQ(Cell("gone", LabColumn::State),
+              "Offline for " + FormatAge(static_cast<qint64>(grace) + 1000));
+    now += 60000;
+    EXPECT_EQ(Cell("back", LabColumn::State), "Running");
 }
 
 TEST_F(LabModelTest, TheTableForATerminalLinesUpItsColumns) {

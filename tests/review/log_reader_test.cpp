@@ -353,6 +353,27 @@ TEST_F(LogReaderTest, OneOddLineIsNamedAndTheOthersReadInEveryFormat) {
     }
 }
 
+// A damaged line is named with its control characters escaped: lyrlog --summary prints it on a
+// terminal, which would take an escape sequence in it as a command.
+TEST_F(LogReaderTest, AnUnreadableLineIsNamedWithItsControlCharactersEscaped) {
+    QByteArray bytes;
+    for (int i = 1; i <= 20; ++i)
+        bytes += QStringLiteral("%1,2024-05-17,14:03:%2,+1.0E-03,IN\n")
+                     .arg(i)
+                     .arg(i, 2, 10, QLatin1Char('0'))
+                     .toLatin1();
+    bytes += "21,2024-05-17,\x1b[2J\x1b[H,+1.0E-03,IN\n";
+    bytes +=
+        "22,2024-05-17,14:04:00,+1.0E-03,\x9b"
+        "31mIN\n";
+    CReadingLog log(100, 100);
+    const LogReadResult result = ReadLog(WriteBytes(bytes), log);
+    ASSERT_EQ(result.Status, LogReadStatus::Read);
+    ASSERT_EQ(result.FirstUnreadable.size(), 2U);
+    EXPECT_EQ(result.FirstUnreadable[0].Text, "21,2024-05-17,\\u001b[2J\\u001b[H,+1.0E-03,IN");
+    EXPECT_EQ(result.FirstUnreadable[1].Text, "22,2024-05-17,14:04:00,+1.0E-03,\\u009b31mIN");
+}
+
 // What is not a log of these writers (or no file at all) is told apart from a log: a binary
 // file, a text of words, a folder, a missing file, a FIFO (not waited on). An empty file is
 // the log of a run that saved nothing.

@@ -4,6 +4,7 @@
 // English, German and Japanese.
 #include "ui/lab_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -11,11 +12,13 @@
 #include <QMouseEvent>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "lab/lab_table.h"
+#include "record/profile.h"
 #include "res/catalogues.h"
 #include "support/event_loop.h"
 #include "support/fake_bench.h"
@@ -327,6 +330,118 @@ TEST_F(LabWindowTest, SettingsThatCannotBeUsedAreSaidAboveTheTable) {
     EXPECT_EQ(w.SortModel()->rowCount(), 0);
 }
 
+// A column widens when its texts outgrow it (a state or a reading that came after the bench's
+// row), and every cell has its whole text in its tool tip; the bench's has its port and log.
+TEST_F(LabWindowTest, ColumnsWidenWhenTheirTextsGrowAndCellsHaveTips) {
+    auto w = OpenLab();
+    ASSERT_TRUE(
+        test::RunEventLoopUntil([&] { return w->Model().Link() == LabLink::Connected; }, kWaitMs));
+    test::MqttPublisher publisher(broker.Port(), "lyr-test-grow");
+    ASSERT_TRUE(publisher.WaitConnected());
+    FakeBench b;
+    b.Name = QStringLiteral("grow");
+    publisher.Publish(b.Topics().Run(), b.RunPayload(), true);
+    publisher.Publish(b.Topics().Status(), "idle", true);
+    publisher.Publish(b.Topics().Reading(b.Serial), b.ReadingPayload(1, "+1", "IN"));
+    ASSERT_TRUE(test::RunEventLoopUntil(
+        [&] {
+            const LabBench* bench = w->Model().Find(QStringLiteral("grow"));
+            return bench != nullptr && bench->Readings == 1;
+        },
+        kWaitMs));
+    w->Refresh();
+    publisher.Publish(b.Topics().Status(), "waiting", true);
+    publisher.Publish(b.Topics().Reading(b.Serial),
+                      b.ReadingPayload(2, "+1.23456789012345678E-03", "IN"));
+    ASSERT_TRUE(test::RunEventLoopUntil(
+        [&] { return w->Model().Find(QStringLiteral("grow"))->Readings == 2; }, kWaitMs));
+    w->Refresh();
+    QHeaderView* header = w->Table()->horizontalHeader();
+    for (const LabColumn column : {LabColumn::State, LabColumn::Reading}) {
+        const int c = static_cast<int>(column);
+        SCOPED_TRACE(c);
+        const QAbstractItemView* view = w->Table();
+        EXPECT_GE(header->sectionSize(c), view->sizeHintForColumn(c))
+            << Cell(*w, "grow", column).toString().toStdString();
+    }
+    const QString tip = Cell(*w, "grow", LabColumn::Bench, Qt::ToolTipRole).toString();
+    EXPECT_TRUE(tip.contains("Port: ttyUSB0")) << tip.toStdString();
+    EXPECT_TRUE(tip.contains("Log: /home/op/grow.csv")) << tip.toStdString();
+    EXPECT_EQ(Cell(*w, "grow", LabColumn::Reading, Qt::ToolTipRole).toString(),
+              "+1.23456789012345678E-03");
+    EXPECT_EQ(w->SortModel()->headerData(static_cast<int>(LabColumn::Received), Qt::Horizontal,
+                                         Qt::ToolTipRole),
+              "Received");
+}
+
+// A stale bench is removed (with its Readings window) from the context menu; its next message
+// brings it back. New publishing settings of the same broker keep the window's benches and
+// their Readings windows; another prefix starts the table anew.
+TEST_F(LabWindowTest, ABenchIsRemovedAndNewSettingsKeepWhatTheyCan) {
+    auto w = OpenTwentyBenchLab();
+    ASSERT_NE(w->OpenReadings(QStringLiteral("old-line-3")), nullptr);
+    ASSERT_NE(w->OpenReadings(QStringLiteral("line1-ttyUSB0")), nullptr);
+    w->Table()->selectRow(RowOf(*w, "old-line-3"));
+    const QList<QAction*> actions = w->Table()->actions();
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions.front()->text(), "Remove Bench");
+    actions.front()->trigger();
+    EXPECT_EQ(w->SortModel()->rowCount(), 19);
+    EXPECT_EQ(RowOf(*w, "old-line-3"), -1);
+    EXPECT_EQ(w->ReadingsOf(QStringLiteral("old-line-3")), nullptr);
+    EXPECT_NE(w->ReadingsOf(QStringLiteral("line1-ttyUSB0")), nullptr);
+    {
+        test::MqttPublisher publisher(broker.Port(), "lyr-test-back");
+        ASSERT_TRUE(publisher.WaitConnected());
+        publisher.Publish("lyrlogger/old-line-3/status", "idle");
+        ASSERT_TRUE(publisher.WaitAllTaken());
+    }
+    ASSERT_TRUE(
+        test::RunEventLoopUntil([&] { return w->Model().Benches().size() == 20; }, kWaitMs));
+    w->Refresh();
+    EXPECT_GE(RowOf(*w, "old-line-3"), 0);
+
+    PublishSettings s;
+    s.BrokerUrl = broker.Url();
+    s.OutboxSizeMB = 12;
+    s.Bench = QStringLiteral("another-name");
+    w->ApplySettings(s);
+    EXPECT_EQ(w->SortModel()->rowCount(), 20);
+    EXPECT_NE(w->ReadingsOf(QStringLiteral("line1-ttyUSB0")), nullptr);
+    EXPECT_EQ(w->Model().Link(), LabLink::Connected) << "not even connected again";
+
+    s.TopicPrefix = QStringLiteral("elsewhere");
+    w->ApplySettings(s);
+    EXPECT_EQ(w->SortModel()->rowCount(), 0);
+    EXPECT_EQ(w->ReadingsOf(QStringLiteral("line1-ttyUSB0")), nullptr);
+    EXPECT_TRUE(
+        test::RunEventLoopUntil([&] { return w->Model().Link() == LabLink::Connected; }, kWaitMs));
+    EXPECT_EQ(w->Model().Prefix(), "elsewhere");
+}
+
+// The window's place and its columns (width, order, sorting) are kept in the settings file.
+TEST_F(LabWindowTest, ThePlaceAndTheColumnsAreKept) {
+    QTemporaryDir dir;
+    CIniProfile profile(dir.filePath(QStringLiteral("LyrSample.ini")));
+    const int model = static_cast<int>(LabColumn::Model);
+    {
+        auto w = OpenLab();
+        w->setGeometry(40, 30, 700, 450);
+        w->Table()->horizontalHeader()->resizeSection(model, 222);
+        w->Table()->horizontalHeader()->moveSection(static_cast<int>(LabColumn::Yield), 1);
+        w->Table()->sortByColumn(static_cast<int>(LabColumn::Readings), Qt::DescendingOrder);
+        w->SavePlace(profile);
+    }
+    auto w = OpenLab();
+    w->LoadPlace(profile);
+    EXPECT_EQ(w->geometry().size(), QSize(700, 450));
+    QHeaderView* header = w->Table()->horizontalHeader();
+    EXPECT_EQ(header->sectionSize(model), 222);
+    EXPECT_EQ(header->visualIndex(static_cast<int>(LabColumn::Yield)), 1);
+    EXPECT_EQ(header->sortIndicatorSection(), static_cast<int>(LabColumn::Readings));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
 // With LYR_SCREENSHOT_DIR set: the twenty benches in English, German and Japanese, at the
 // window's first size, small and large.
 TEST_F(LabWindowTest, ScreenshotsInThreeLanguagesAndSizes) {
@@ -343,6 +458,22 @@ TEST_F(LabWindowTest, ScreenshotsInThreeLanguagesAndSizes) {
         PublishLive();
         ASSERT_TRUE(test::RunEventLoopUntil(
             [&] { return w->Model().Find("line2-ttyUSB0")->Readings == 210; }, kWaitMs));
+        // A second logger on one bench's name, and readings the Lab missed on another.
+        {
+            test::MqttPublisher publisher(broker.Port(), "lyr-test-shots");
+            ASSERT_TRUE(publisher.WaitConnected());
+            FakeBench second = Fake(kLab[1], start + 60000);
+            second.Serial = QStringLiteral("X0000001");
+            publisher.Publish(second.Topics().Reading(second.Serial),
+                              second.ReadingPayload(1, "+9.9E-03", "HI"));
+            const FakeBench gaps = Fake(kLab[5], start);
+            for (int n = 70; n <= 90; n += 4)
+                publisher.Publish(gaps.Topics().Reading(gaps.Serial),
+                                  gaps.ReadingPayload(n, "+1.0050E-03", "IN"));
+            ASSERT_TRUE(publisher.WaitAllTaken());
+        }
+        ASSERT_TRUE(test::RunEventLoopUntil(
+            [&] { return w->Model().Find("qa-bench-02")->Readings == 90; }, kWaitMs));
         for (const QSize& size : {QSize(1180, 600), QSize(760, 420), QSize(1500, 700)}) {
             w->resize(size);
             test::RunEventLoopFor(400);

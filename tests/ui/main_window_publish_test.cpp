@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QStyle>
 #include <QSysInfo>
+#include <QTimer>
 
 #include "publish/broker_connection.h"
 #include "publish/payload.h"
@@ -17,7 +18,10 @@
 #include "support/main_window_fixture.h"
 #include "support/mqtt_broker.h"
 #include "support/test_language.h"
+#include "support/mqtt_publisher.h"
+#include "ui/lab_window.h"
 #include "ui/publish_dialog.h"
+#include "ui/readings_window.h"
 
 namespace lyr::test {
 namespace {
@@ -555,6 +559,42 @@ TEST_F(MainWindowPublishTest, AMendedOutboxTakesItsRefusalOffTheLine) {
     Dlg().m_publishSettings.PasswordFile.clear();
     Dlg().ApplyPublishing();
     EXPECT_FALSE(StatusLine().contains(LoadString(IDS_PUBLISH_DLG_PASSWORD_NO_USER)));
+}
+
+// The Publishing dialog confirmed leaves the Lab window as it is while it watches the same
+// broker: the same window, its benches and their Readings windows open.
+TEST_F(MainWindowPublishTest, ThePublishingDialogLeavesTheLabWindowOpen) {
+    MqttBroker broker;
+    ASSERT_TRUE(broker.Start());
+    {
+        MqttPublisher publisher(broker.Port());
+        ASSERT_TRUE(publisher.WaitConnected());
+        publisher.Publish("lyrlogger/bench-1/status", "running", true);
+        ASSERT_TRUE(publisher.WaitAllTaken());
+    }
+    ASSERT_TRUE(StartSimulator());
+    WriteSettings({{"PUBLISH", "BrokerUrl", broker.Url()}});
+    OpenWindow();
+    Dlg().OnMenuLab();
+    CLabWindow* lab = Dlg().m_pLabWnd.get();
+    ASSERT_NE(lab, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return lab->Model().Benches().size() == 1; }, kWaitMs));
+    ASSERT_NE(lab->OpenReadings(QStringLiteral("bench-1")), nullptr);
+
+    QTimer accept;
+    QObject::connect(&accept, &QTimer::timeout, [&] {
+        if (auto* dlg = Dlg().findChild<CPublishDialog*>(); dlg != nullptr && dlg->isVisible())
+            dlg->accept();
+    });
+    accept.start(50);
+    Dlg().OnMenuPublishing();
+    accept.stop();
+    ASSERT_NE(Dlg().m_pLabWnd, nullptr);
+    EXPECT_TRUE(Dlg().m_pLabWnd->isVisible());
+    EXPECT_EQ(Dlg().m_pLabWnd->Model().Benches().size(), 1U);
+    CReadingsWindow* readings = Dlg().m_pLabWnd->ReadingsOf(QStringLiteral("bench-1"));
+    ASSERT_NE(readings, nullptr) << "the Lab window was made again, its bench windows closed";
+    EXPECT_TRUE(readings->isVisible());
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace lyr {
+
+// A text from outside (a payload, a line of a file) as it may be shown on a terminal or in a
+// window: control characters (C0, DEL, C1, the bidirectional marks, overrides and isolates, the
+// line and paragraph separators) written as \uXXXX, so that a terminal never takes them as
+// commands and a window never reorders the text; longer than `maxChars` characters, its middle
+// is replaced by "…".
+[[nodiscard]] QString ShownText(const QString& text, int maxChars);
+
+}  // namespace lyr
