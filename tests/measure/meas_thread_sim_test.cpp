@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -357,6 +358,8 @@ struct LateReplyCase {
     int fetchMs;
 };
 
+void PrintTo(const LateReplyCase& c, std::ostream* os) { *os << c.name; }
+
 class LateReply : public MeasThreadSim, public ::testing::WithParamInterface<LateReplyCase> {};
 
 TEST_P(LateReply, IsNeverTakenForALaterQuerysAnswer) {
@@ -403,7 +406,7 @@ TEST_P(LateReply, IsNeverTakenForALaterQuerysAnswer) {
     }
     ASSERT_EQ(temperatures.size(), kReadings);
     for (std::size_t i = 0; i < temperatures.size(); ++i) {
-        EXPECT_EQ(temperatures[i], i == 2 ? QString() : QStringLiteral("23.5")) << i;
+        EXPECT_EQ(temperatures[i].toStdString(), i == 2 ? "" : "23.5") << i;
     }
 }
 
