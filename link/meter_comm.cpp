@@ -40,6 +40,8 @@ constexpr quint32 ReceiveSliceMs = 20;
 const QString UnknownSerial = QStringLiteral("--------");
 // The maker field every meter of ours answers "*idn?" with.
 const QString MakerName = QStringLiteral("ZORVA");
+// Where an identity line begins: the maker field and its ','.
+const QString MakerPrefix = MakerName + u',';
 
 // An answer to "*idn?": no reading, temperature or trigger input starts with the maker's name.
 bool IsIdentityLine(const QString& line) {
@@ -326,14 +328,7 @@ QString CMeterComm::ReceiveReply(quint32 timeoutMs) {
 
     std::lock_guard lock(PortLock);
     if (m_lineOutOfStep && !m_rawExchanges) {
-        // The command was held back: nothing answers it, and what comes answers something else.
-        // The wait goes on as long as the line is out of step, taking what comes off the line.
-        while (!(TakeStaleInput() || InStepAgain()) && !NoteLineLost()) {
-            const quint32 spent = GetTickCount() - start;
-            if (timeoutMs == 0 || spent > timeoutMs) return {};
-            (void)WaitForInput(std::min<quint32>(timeoutMs - spent + 1, ReceiveSliceMs));
-        }
-        if (!LinkLost) MarkInStep(false);
+        WaitWhileOutOfStep(start, timeoutMs);
         return {};
     }
     for (;;) {
@@ -366,6 +361,16 @@ QString CMeterComm::ReceiveReply(quint32 timeoutMs) {
             std::min<quint32>(timeoutMs - std::min(spent, timeoutMs) + 1, ReceiveSliceMs));
     }
     return reply;
+}
+
+void CMeterComm::WaitWhileOutOfStep(quint32 start, quint32 timeoutMs) {
+    // The command was held back: nothing answers it, and what comes answers something else.
+    while (!(TakeStaleInput() || InStepAgain()) && !NoteLineLost()) {
+        const quint32 spent = GetTickCount() - start;
+        if (timeoutMs == 0 || spent > timeoutMs) return;
+        (void)WaitForInput(std::min<quint32>(timeoutMs - spent + 1, ReceiveSliceMs));
+    }
+    if (!LinkLost) MarkInStep(false);
 }
 
 void CMeterComm::ResetReply() {
@@ -426,40 +431,42 @@ bool CMeterComm::TakeStaleInput() {
                                   << EscapedLine(std::span<const char>(
                                          scratch.data(), static_cast<std::size_t>(got)));
     }
+    for (std::int64_t i = 0; i < got; ++i)
+        if (TakeStaleByte(scratch[static_cast<std::size_t>(i)])) return true;
+    return false;
+}
+
+bool CMeterComm::TakeStaleByte(char byte) {
+    // Lines as the line assembly makes them: ended once both CR and LF have come, in either
+    // order, without CR, LF and NUL.
+    m_stepCr = m_stepCr || byte == '\r';
+    m_stepLf = m_stepLf || byte == '\n';
+    if (m_stepCr && m_stepLf) {
+        // A reply given up has come at last: a line of its own, or the start of the line the
+        // identity ended (a reply the meter never ended, then the identity).
+        const bool replyCame = !m_stepIdentityBegun || m_stepIdentityAfterBytes;
+        if (replyCame && m_repliesOwed > 0) --m_repliesOwed;
+        m_stepIdentitySeen = m_stepIdentitySeen || m_stepIdentityBegun;
+        m_stepTail.clear();
+        m_stepLineBytes = 0;
+        m_stepIdentityBegun = m_stepIdentityAfterBytes = m_stepCr = m_stepLf = false;
+        if (InStepAgain()) return true;  // the rest is dropped by the purge before the command
+        if (m_stepIdentitySeen) {
+            qCDebug(lcLink).noquote() << PortForTrace() << "the identity has answered;"
+                                      << m_repliesOwed << "late replies may still come";
+        }
+        return false;
+    }
+    if (byte == '\r' || byte == '\n' || byte == '\0') return false;
     // The identity may follow a line the meter never ended (a reply cut off, noise): it counts
-    // wherever the maker's name begins, once its own line end has come.
-    const QString maker = MakerName + u',';
-    for (std::int64_t i = 0; i < got; ++i) {
-        // Lines as the line assembly makes them: ended once both CR and LF have come, in either
-        // order, without CR, LF and NUL.
-        const char byte = scratch[static_cast<std::size_t>(i)];
-        m_stepCr = m_stepCr || byte == '\r';
-        m_stepLf = m_stepLf || byte == '\n';
-        if (m_stepCr && m_stepLf) {
-            // A reply given up has come at last: a line of its own, or the start of the line the
-            // identity ended (a reply the meter never ended, then the identity).
-            const bool replyCame = !m_stepIdentityBegun || m_stepIdentityAfterBytes;
-            if (replyCame && m_repliesOwed > 0) --m_repliesOwed;
-            m_stepIdentitySeen = m_stepIdentitySeen || m_stepIdentityBegun;
-            m_stepTail.clear();
-            m_stepLineBytes = 0;
-            m_stepIdentityBegun = m_stepIdentityAfterBytes = m_stepCr = m_stepLf = false;
-            if (InStepAgain()) return true;  // the rest is dropped by the purge before the command
-            if (m_stepIdentitySeen) {
-                qCDebug(lcLink).noquote() << PortForTrace() << "the identity has answered;"
-                                          << m_repliesOwed << "late replies may still come";
-            }
-            continue;
-        }
-        if (byte == '\r' || byte == '\n' || byte == '\0') continue;
-        // ReceiveReply reads ';' as ',', and so does Identify.
-        m_stepTail.append(byte == ';' ? QChar(u',') : QChar(static_cast<unsigned char>(byte)));
-        ++m_stepLineBytes;
-        if (m_stepTail.size() > maker.size()) m_stepTail.remove(0, 1);
-        if (!m_stepIdentityBegun && m_stepTail == maker) {
-            m_stepIdentityBegun = true;
-            m_stepIdentityAfterBytes = m_stepLineBytes > maker.size();
-        }
+    // wherever the maker's name begins, once its own line end has come. ReceiveReply reads ';'
+    // as ',', and so does Identify.
+    m_stepTail.append(byte == ';' ? QChar(u',') : QChar(static_cast<unsigned char>(byte)));
+    ++m_stepLineBytes;
+    if (m_stepTail.size() > MakerPrefix.size()) m_stepTail.remove(0, 1);
+    if (!m_stepIdentityBegun && m_stepTail == MakerPrefix) {
+        m_stepIdentityBegun = true;
+        m_stepIdentityAfterBytes = m_stepLineBytes > MakerPrefix.size();
     }
     return false;
 }

@@ -257,6 +257,12 @@ class CMeterComm : public CSerialPort {
     // identity line, or a reply owed. True once the line is in step again (InStepAgain); the
     // scan goes on across calls.
     bool TakeStaleInput();
+    // Under PortLock: one byte of TakeStaleInput's scan; true once the line is in step again.
+    bool TakeStaleByte(char byte);
+    // Under PortLock, for ReceiveReply while its command is held back: takes what comes off
+    // the line until the line is in step, `timeoutMs` after `start` have passed, or the line is
+    // lost.
+    void WaitWhileOutOfStep(quint32 start, quint32 timeoutMs);
     // Under PortLock: the identity has answered since the line went out of step, and no reply
     // given up can still come.
     [[nodiscard]] bool InStepAgain() const;
