@@ -72,10 +72,11 @@ struct FuzzLink {
 }
 
 // A time-out, or bytes after a line end, leave the link's line out of step: its next command
-// first asks "*idn?" and waits up to a second for the identity. Queues the identity, so that the
-// next command finds it at once, as from a meter that answers.
+// first asks "*idn?" and waits up to a second for the identity and the reply given up. Queues
+// both, late reply first, so that the next command finds them at once, as from a meter that
+// answers in order.
 inline void AnswerStepQuery(FuzzLink& link) {
-    if (link.Comm->LineOutOfStep()) link.Device->Chunks.emplace_back("ZORVA,FUZZ,0,0\r\n");
+    if (link.Comm->LineOutOfStep()) link.Device->Chunks.emplace_back("0\r\nZORVA,FUZZ,0,0\r\n");
 }
 
 [[noreturn]] inline void Fail(const char* target, const char* what) {

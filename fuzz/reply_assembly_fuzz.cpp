@@ -14,7 +14,7 @@
 // byte but CR, LF and NUL kept in order up to MaxReplyLength, complete once both CR and LF have
 // come; the bytes after that end are no part of it and put the line out of step, and the
 // polling receive drops an identity line (the late answer to the "*idn?" that brings the line
-// back in step).
+// back in step) and any line without a reading's shape.
 #include <cstdint>
 #include <vector>
 
@@ -112,6 +112,11 @@ void FuzzPollReply(CMeterComm& link, MemorySerialDevice& line,
         if (faulty) continue;
         const bool completed = model.Feed(chunk, [&](QString& text) {
             if (text.startsWith(QLatin1String("ZORVA,"))) return false;
+            // Only a reading's shape: a judgement part (or nothing at all, or a line at the
+            // cap), for a KTV no ','.
+            const bool judged = text.isEmpty() || text.size() >= MaxReplyLength ||
+                                text.contains(u',') || text.contains(u';');
+            if (ktv ? text.contains(u',') : !judged) return false;
             if (ktv) CMeterComm::FixUpReply(text);
             return true;
         });

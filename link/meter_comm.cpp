@@ -14,13 +14,16 @@ namespace {
 
 constexpr std::array<FamilyCommands, 3> FamilyCommandTable{{
     // FamilyLyr
-    {":READ? LIMit", ":FETC? LIMit", ":FETC:TEMP?", "SYST:DATA 0", "", false, false},
+    {":READ? LIMit", ":FETC? LIMit", ":FETC:TEMP?", "SYST:DATA 0", "", false, false,
+     ReadingShape::ValueCommaJudgement},
     // FamilyKtv: value and judgement come as two answers of one combined query, joined by ';';
     // the temperature query answers the reading first: value ',' temperature.
+    // A reading without its judgement comes as the value alone; the temperature reply's ','
+    // tells it from a reading.
     {":READ?;:CALC:LIM:RES?", ":FETC?;:CALC:LIM:RES?", ":FETC? TEMP", "SYST:COMM:DATA 0",
-     ":SYST:COMM:FORM FIX", true, true},
+     ":SYST:COMM:FORM FIX", true, true, ReadingShape::NoComma},
     // FamilyNone: the plain queries every SCPI meter knows; nothing else is sent.
-    {":READ?", ":FETC?", "", "", "", false, false},
+    {":READ?", ":FETC?", "", "", "", false, false, ReadingShape::Any},
 }};
 
 constexpr quint32 IdentifyTimeoutMs = 300;
@@ -37,6 +40,8 @@ constexpr quint32 ReceiveSliceMs = 20;
 const QString UnknownSerial = QStringLiteral("--------");
 // The maker field every meter of ours answers "*idn?" with.
 const QString MakerName = QStringLiteral("ZORVA");
+// Where an identity line begins: the maker field and its ','.
+const QString MakerPrefix = MakerName + u',';
 
 // An answer to "*idn?": no reading, temperature or trigger input starts with the maker's name.
 bool IsIdentityLine(const QString& line) {
@@ -60,6 +65,29 @@ const FamilyCommands& CommandsOfFamily(int family) {
     if (family == FamilyLyr || family == FamilyKtv)
         return FamilyCommandTable[static_cast<std::size_t>(family)];
     return FamilyCommandTable[FamilyNone];
+}
+
+bool HasReadingShape(const QString& line, int family) {
+    switch (CommandsOfFamily(family).Reading) {
+        case ReadingShape::ValueCommaJudgement:
+            // A LYR reply is passed on as it came, ';' included. An empty line answers no other
+            // query either, nor one that filled the reply text (its judgement cut off): each is
+            // the meter's own, garbled reading.
+            return line.isEmpty() || line.size() >= MaxReplyLength || line.contains(u',') ||
+                   line.contains(u';');
+        case ReadingShape::NoComma:
+            return !line.contains(u',');
+        case ReadingShape::Any:
+            break;
+    }
+    return true;
+}
+
+bool IsReadingNotTemperature(const QString& reply) {
+    // A KTV's temperature comes behind a value, and a LYR's may hold a ';' read as ',': only a
+    // judgement after the ',' makes the line a reading.
+    const qsizetype comma = reply.indexOf(u',');
+    return comma >= 0 && JudgementOf(QStringView(reply).mid(comma + 1)) != Judgement::None;
 }
 
 CMeterComm::CMeterComm(std::unique_ptr<ISerialDevice> device,
@@ -86,10 +114,9 @@ bool CMeterComm::OpenPort(const QString& portName, quint32 baudRate) {
     const QString path = DevicePathFor(portName);
     if (path.isEmpty()) LastOpenError = PortOpenError{ENOENT, {}, 0};
     if (!path.isEmpty() && Open(path, baudRate)) {
-        m_lineOutOfStep = false;
-        m_stepQueries = 0;
-        m_stepTail.clear();
-        m_stepIdentityBegun = m_stepCr = m_stepLf = false;
+        ClearStepState();
+        m_commandHeldBack = false;
+        m_commandWritten = false;
         LinkLost = false;
         OpenedIdentity = IdentifyPort(path);
         Connected = true;
@@ -149,8 +176,10 @@ bool CMeterComm::SendCommand(std::string_view text) {
 
     std::lock_guard lock(PortLock);
     m_commandWritten = false;
+    m_commandHeldBack = false;
     if (!HandleValid()) return false;
     if (m_lineOutOfStep && !m_rawExchanges && !BringLineInStep()) {
+        m_commandHeldBack = true;
         qCDebug(lcLink).noquote() << PortForTrace()
                                   << "not sent, the line is out of step:" << EscapedLine(line);
         return false;
@@ -159,6 +188,8 @@ bool CMeterComm::SendCommand(std::string_view text) {
     // Whatever is still waiting is a stale or late reply; it must never mix with the next one.
     (void)Handle->Purge();
     m_commandWritten = Handle->Write(std::span<const char>(line.data(), line.size()));
+    m_commandWrittenAt = GetTickCount();
+    m_identityAsked = text == MeterCommand::Identify;
     if (m_commandWritten) {
         qCDebug(lcLink).noquote() << PortForTrace() << ">" << EscapedLine(line);
         return true;
@@ -166,6 +197,11 @@ bool CMeterComm::SendCommand(std::string_view text) {
     qCDebug(lcLink).noquote() << PortForTrace() << "write failed:" << EscapedLine(line);
     (void)NoteLineLost();
     return false;
+}
+
+bool CMeterComm::HeldBackCommandCanGo() {
+    std::lock_guard lock(PortLock);
+    return m_commandHeldBack && !m_lineOutOfStep;
 }
 
 bool CMeterComm::SendLineEnd() {
@@ -208,7 +244,7 @@ void CMeterComm::ReceiveChunk(bool& crSeen, bool& lfSeen, QString& text, OnCompl
         if (wasComplete && !raw) {
             // A second line, or noise, after the reply: it answers nothing that was asked, and
             // what else the meter still has to say must not be taken for the next reply.
-            m_lineOutOfStep = true;
+            PutOutOfStep(false);
             qCDebug(lcLink).noquote() << PortForTrace() << "dropped after the reply, the line is"
                                       << "out of step:" << EscapedLine(bytesFrom(i, waiting));
             return;
@@ -251,7 +287,7 @@ bool CMeterComm::PollReply() {
         // unless it is the identity a BringLineInStep gave up waiting for, which puts the line
         // back in step. Taken off the line either way, so that a waiting caller is not woken by
         // it again and again.
-        if (TakeStaleInput()) MarkInStep(false);  // the poll never waits
+        if (TakeStaleInput() || InStepAgain()) MarkInStep(false);  // the poll never waits
         (void)NoteLineLost();
         return false;
     }
@@ -260,6 +296,15 @@ bool CMeterComm::PollReply() {
             // The late answer of a BringLineInStep that had given up: the reply is still to come.
             qCDebug(lcLink).noquote()
                 << PortForTrace() << "a late identity, not the reply: still awaited";
+            ResetReply();
+            return;
+        }
+        if (!m_rawExchanges && lineEnded && !HasReadingShape(ReplyBuffer, ModelFamily)) {
+            // The late answer to another query (a temperature or trigger input that missed its
+            // time-out and came after the line was taken to be in step): the reply is still to
+            // come, behind it or before it.
+            qCDebug(lcLink).noquote() << PortForTrace() << "no reading, not the reply:"
+                                      << EscapedLine(ReplyBuffer.toLatin1()) << "still awaited";
             ResetReply();
             return;
         }
@@ -282,6 +327,10 @@ QString CMeterComm::ReceiveReply(quint32 timeoutMs) {
     const quint32 start = GetTickCount();
 
     std::lock_guard lock(PortLock);
+    if (m_lineOutOfStep && !m_rawExchanges) {
+        WaitWhileOutOfStep(start, timeoutMs);
+        return {};
+    }
     for (;;) {
         ReceiveChunk(crSeen, lfSeen, reply, [&](bool /*lineEnded*/) {
             if (!reply.isEmpty() && reply.contains(u';')) reply.replace(u';', u',');
@@ -296,7 +345,7 @@ QString CMeterComm::ReceiveReply(quint32 timeoutMs) {
         // A time-out of 0 looks once; any other waits at least that long.
         if (timeoutMs == 0 || static_cast<quint32>(GetTickCount() - start) > timeoutMs) {
             reply.clear();  // half a line is no reply
-            m_lineOutOfStep = true;
+            PutOutOfStep(m_commandWritten);
             qCDebug(lcLink).noquote()
                 << PortForTrace() << "no reply within" << timeoutMs
                 << "ms, the line is out of step; what came of it:" << m_tracedLine.Escaped();
@@ -314,6 +363,16 @@ QString CMeterComm::ReceiveReply(quint32 timeoutMs) {
     return reply;
 }
 
+void CMeterComm::WaitWhileOutOfStep(quint32 start, quint32 timeoutMs) {
+    // The command was held back: nothing answers it, and what comes answers something else.
+    while (!(TakeStaleInput() || InStepAgain()) && !NoteLineLost()) {
+        const quint32 spent = GetTickCount() - start;
+        if (timeoutMs == 0 || spent > timeoutMs) return;
+        (void)WaitForInput(std::min<quint32>(timeoutMs - spent + 1, ReceiveSliceMs));
+    }
+    if (!LinkLost) MarkInStep(false);
+}
+
 void CMeterComm::ResetReply() {
     CrSeen = false;
     LfSeen = false;
@@ -325,7 +384,7 @@ void CMeterComm::AbandonReply() {
     ResetReply();
     // A command that never went out is answered by nothing.
     if (m_commandWritten) {
-        m_lineOutOfStep = true;
+        PutOutOfStep(true);
         qCDebug(lcLink).noquote() << PortForTrace()
                                   << "reply given up, the line is out of step; what came of it:"
                                   << m_tracedLine.Escaped();
@@ -372,29 +431,59 @@ bool CMeterComm::TakeStaleInput() {
                                   << EscapedLine(std::span<const char>(
                                          scratch.data(), static_cast<std::size_t>(got)));
     }
-    // The identity may follow a line the meter never ended (a reply cut off, noise): it counts
-    // wherever the maker's name begins, once its own line end has come.
-    const QString maker = MakerName + u',';
-    for (std::int64_t i = 0; i < got; ++i) {
-        // Lines as the line assembly makes them: ended once both CR and LF have come, in either
-        // order, without CR, LF and NUL.
-        const char byte = scratch[static_cast<std::size_t>(i)];
-        m_stepCr = m_stepCr || byte == '\r';
-        m_stepLf = m_stepLf || byte == '\n';
-        if (m_stepCr && m_stepLf) {
-            const bool answered = m_stepIdentityBegun;
-            m_stepTail.clear();
-            m_stepIdentityBegun = m_stepCr = m_stepLf = false;
-            if (answered) return true;  // the rest is dropped by the purge before the command
-            continue;
+    for (std::int64_t i = 0; i < got; ++i)
+        if (TakeStaleByte(scratch[static_cast<std::size_t>(i)])) return true;
+    return false;
+}
+
+bool CMeterComm::TakeStaleByte(char byte) {
+    // Lines as the line assembly makes them: ended once both CR and LF have come, in either
+    // order, without CR, LF and NUL.
+    m_stepCr = m_stepCr || byte == '\r';
+    m_stepLf = m_stepLf || byte == '\n';
+    if (m_stepCr && m_stepLf) {
+        // A reply given up has come at last: a line of its own, or the start of the line the
+        // identity ended (a reply the meter never ended, then the identity).
+        const bool replyCame = !m_stepIdentityBegun || m_stepIdentityAfterBytes;
+        if (replyCame && m_repliesOwed > 0) --m_repliesOwed;
+        m_stepIdentitySeen = m_stepIdentitySeen || m_stepIdentityBegun;
+        m_stepTail.clear();
+        m_stepLineBytes = 0;
+        m_stepIdentityBegun = m_stepIdentityAfterBytes = m_stepCr = m_stepLf = false;
+        if (InStepAgain()) return true;  // the rest is dropped by the purge before the command
+        if (m_stepIdentitySeen) {
+            qCDebug(lcLink).noquote() << PortForTrace() << "the identity has answered;"
+                                      << m_repliesOwed << "late replies may still come";
         }
-        if (byte == '\r' || byte == '\n' || byte == '\0') continue;
-        // ReceiveReply reads ';' as ',', and so does Identify.
-        m_stepTail.append(byte == ';' ? QChar(u',') : QChar(static_cast<unsigned char>(byte)));
-        if (m_stepTail.size() > maker.size()) m_stepTail.remove(0, 1);
-        m_stepIdentityBegun = m_stepIdentityBegun || m_stepTail == maker;
+        return false;
+    }
+    if (byte == '\r' || byte == '\n' || byte == '\0') return false;
+    // The identity may follow a line the meter never ended (a reply cut off, noise): it counts
+    // wherever the maker's name begins, once its own line end has come. ReceiveReply reads ';'
+    // as ',', and so does Identify.
+    m_stepTail.append(byte == ';' ? QChar(u',') : QChar(static_cast<unsigned char>(byte)));
+    ++m_stepLineBytes;
+    if (m_stepTail.size() > MakerPrefix.size()) m_stepTail.remove(0, 1);
+    if (!m_stepIdentityBegun && m_stepTail == MakerPrefix) {
+        m_stepIdentityBegun = true;
+        m_stepIdentityAfterBytes = m_stepLineBytes > MakerPrefix.size();
     }
     return false;
+}
+
+bool CMeterComm::InStepAgain() const {
+    if (!m_stepIdentitySeen) return false;
+    // Past the time the slowest reply could take, a reply given up is not coming any more.
+    return m_repliesOwed == 0 || static_cast<qint32>(GetTickCount() - m_repliesDueBy) >= 0;
+}
+
+void CMeterComm::PutOutOfStep(bool replyOwed) {
+    m_lineOutOfStep = true;
+    // A late identity is known by its text wherever it comes: it owes nothing.
+    if (replyOwed && !m_identityAsked) {
+        ++m_repliesOwed;
+        m_repliesDueBy = m_commandWrittenAt + SlowestReplyMs;
+    }
 }
 
 void CMeterComm::MarkInStep(bool waitForMore) {
@@ -402,15 +491,22 @@ void CMeterComm::MarkInStep(bool waitForMore) {
     // right behind this one, and PollReply and QueryTemperature drop any that comes later still.
     if (waitForMore && m_stepQueries > 1) LetLineFallQuiet();
     qCDebug(lcLink).noquote() << PortForTrace() << "the identity has answered: in step again";
+    ClearStepState();
+}
+
+void CMeterComm::ClearStepState() {
     m_lineOutOfStep = false;
     m_stepQueries = 0;
     m_stepTail.clear();
-    m_stepIdentityBegun = m_stepCr = m_stepLf = false;
+    m_stepLineBytes = 0;
+    m_stepIdentityBegun = m_stepIdentityAfterBytes = m_stepCr = m_stepLf = false;
+    m_stepIdentitySeen = false;
+    m_repliesOwed = 0;
 }
 
 bool CMeterComm::BringLineInStep() {
-    // An earlier attempt's identity may be waiting already; nothing is purged before it is
-    // looked for.
+    // An earlier attempt's identity, or a late reply, may be waiting already; nothing is purged
+    // before it is looked for.
     qCDebug(lcLink).noquote() << PortForTrace() << "out of step: resynchronising on the identity";
     const quint32 start = GetTickCount();
     while (QueryBytesWaiting() > 0 && GetTickCount() - start < StepTimeoutMs) {
@@ -419,20 +515,31 @@ bool CMeterComm::BringLineInStep() {
             return true;
         }
     }
-    static constexpr char query[] = "*idn?\r\n";
-    const std::span<const char> queryLine(query, sizeof query - 1);
-    if (!Handle->Write(queryLine)) {
-        qCDebug(lcLink).noquote() << PortForTrace() << "write failed:" << EscapedLine(queryLine);
-        (void)NoteLineLost();
-        return false;
+    // Once the identity has answered, only the late replies are waited for: another identity
+    // query would prove nothing more.
+    if (!m_stepIdentitySeen) {
+        static constexpr char query[] = "*idn?\r\n";
+        const std::span<const char> queryLine(query, sizeof query - 1);
+        if (!Handle->Write(queryLine)) {
+            qCDebug(lcLink).noquote()
+                << PortForTrace() << "write failed:" << EscapedLine(queryLine);
+            (void)NoteLineLost();
+            return false;
+        }
+        qCDebug(lcLink).noquote() << PortForTrace() << ">" << EscapedLine(queryLine);
+        ++m_stepQueries;
     }
-    qCDebug(lcLink).noquote() << PortForTrace() << ">" << EscapedLine(queryLine);
-    ++m_stepQueries;
     for (;;) {
+        if (InStepAgain()) {
+            MarkInStep(true);
+            return true;
+        }
         const quint32 spent = GetTickCount() - start;
         if (spent >= StepTimeoutMs || !HandleValid() || NoteLineLost()) {
             qCDebug(lcLink).noquote()
-                << PortForTrace() << "no identity after" << spent << "ms: still out of step";
+                << PortForTrace() << "not in step after" << spent << "ms: identity"
+                << (m_stepIdentitySeen ? "answered," : "not answered,") << m_repliesOwed
+                << "late replies owed";
             return false;
         }
         if (!WaitForInput(std::min<quint32>(StepTimeoutMs - spent, 50))) continue;
@@ -444,7 +551,7 @@ bool CMeterComm::BringLineInStep() {
 }
 
 void CMeterComm::LetLineFallQuiet() {
-    m_lineOutOfStep = false;
+    ClearStepState();
     const quint32 start = GetTickCount();
     quint32 lastHeard = start;
     std::array<char, 1024> scratch{};
@@ -591,9 +698,12 @@ QString CMeterComm::QueryTemperature() {
     if (commands.TemperatureQuery.empty()) return {};
     (void)SendCommand(commands.TemperatureQuery);
     QString result = ReceiveReply(TemperatureTimeoutMs);
-    if (IsIdentityLine(result)) {
-        // An answer to BringLineInStep that came too late for it: the temperature's own reply is
-        // still to come and would be taken for the next reading.
+    if (IsIdentityLine(result) || IsReadingNotTemperature(result)) {
+        // An answer to BringLineInStep that came too late for it, or a reading that missed its
+        // time-out: the temperature's own reply is still to come and would be taken for the
+        // next reading.
+        qCDebug(lcLink).noquote() << PortForTrace()
+                                  << "no temperature:" << EscapedLine(result.toLatin1());
         result.clear();
         AbandonReply();
     }

@@ -40,6 +40,14 @@ inline constexpr std::array<quint32, 4> BaudRateTable{9600, 19200, 38400, 115200
                                      : static_cast<int>(std::distance(BaudRateTable.begin(), it));
 }
 
+// What the answer to a family's read and fetch queries looks like, told apart from the answers
+// to its other queries (temperature, trigger source and input, identity).
+enum class ReadingShape : std::uint8_t {
+    ValueCommaJudgement,  // value ',' (or ';') judgement: the LIMit form always has a judgement
+    NoComma,              // value ';' judgement, or the value alone: a number holds no ','
+    Any,                  // the value alone, like every other answer: any line
+};
+
 // Commands of one family, without line end, and the quirks of its replies. An empty command is
 // not sent. A new family is a new row of the table in meter_comm.cpp.
 struct FamilyCommands {
@@ -53,7 +61,19 @@ struct FamilyCommands {
     bool ReplyNeedsFixUp;
     // The temperature reply is value ',' temperature: the text up to the first ',' is dropped.
     bool TemperatureAfterValue;
+    ReadingShape Reading;
 };
+
+// Whether a reply line, as the meter sent it, can answer a read or fetch query of `family`.
+[[nodiscard]] bool HasReadingShape(const QString& line, int family);
+// Whether an answer to the temperature query, as ReceiveReply gives it (';' read as ','), is a
+// reading reply instead: value ',' judgement.
+[[nodiscard]] bool IsReadingNotTemperature(const QString& reply);
+
+// The slowest reply a meter gives. A fetch unanswered this long is asked again; a reply given up
+// may come until this long after its query, and the line is not in step before it has come or
+// that time has passed.
+inline constexpr quint32 SlowestReplyMs = 6000;
 
 // Commands every family takes alike, without line end: the run's set-up and stop, and the
 // trigger input of the external-trigger mode.
@@ -106,24 +126,30 @@ class CMeterComm : public CSerialPort {
     [[nodiscard]] bool OpenConfigured();
     // Sends text + CR LF after purging the line; resets the reply state of PollReply. Commands
     // are 8-bit ASCII. A line out of step (see BringLineInStep) is brought back in step first;
-    // while it cannot be, nothing is sent and the result is false.
+    // while it cannot be, nothing is sent (the command is held back) and the result is false.
     bool SendCommand(std::string_view text);
+    // The last command was held back by a line out of step, and the line is in step now: it can
+    // be sent again, and its reply awaited, at once.
+    [[nodiscard]] bool HeldBackCommandCanGo();
     // A bare CR LF that ends any partial command in the meter's input; reply state left alone.
     bool SendLineEnd();
     // Non-blocking: takes the bytes waiting; true when this call completed the reply (CR and LF
     // seen) in ReplyBuffer. The reply ends there: bytes after its line end answer nothing that was
-    // asked and put the line out of step. An identity line is the late answer to a query of
-    // BringLineInStep, never a reading: it is dropped and the reply awaited further. While the
-    // line is out of step, whatever comes is dropped and the result is false.
+    // asked and put the line out of step. Only a line of a reading's shape (HasReadingShape) is
+    // a reply: any other is the late answer to another query (an identity of BringLineInStep, a
+    // temperature, a trigger input) and is dropped, the reply awaited further. While the line
+    // is out of step, whatever comes is dropped and the result is false.
     bool PollReply();
     // Blocking (holds PortLock while it waits): the reply line with ';' turned into ',', or an
-    // empty text on time-out.
+    // empty text on time-out. While the line is out of step the command was held back and
+    // whatever comes answers something else: it is taken off the line until the line is in
+    // step (or the time-out, or a loss), and the text is empty.
     [[nodiscard]] QString ReceiveReply(quint32 timeoutMs);
     // Empties the reply state of PollReply (CrSeen, LfSeen, ReplyBuffer), as SendCommand does.
     void ResetReply();
-    // The reply awaited is given up (it did not come in time): the reply state is emptied and,
-    // when the last command went out, the line is out of step, so that a late answer to it is
-    // never taken for the next query's.
+    // The reply awaited is given up (it did not come in time, or what came was no answer to
+    // it): the reply state is emptied and, when the last command went out, the line is out of
+    // step with its reply owed, so that a late answer to it is never taken for the next query's.
     void AbandonReply();
     // A reply missed its time-out or came with more than one line since the line was last known
     // to be in step.
@@ -220,16 +246,34 @@ class CMeterComm : public CSerialPort {
     // quiet for a while, bounded so that a line that never pauses cannot hold the caller.
     void LetLineFallQuiet();
     // Under PortLock, with the line out of step: asks "*idn?" and drops every line until an
-    // identity line answers it. The meters answer in order, so the late answers to earlier
-    // queries come before it, and the line is in step again once it has come. Bounded by a
-    // time-out: a meter that does not answer leaves the line out of step (false).
+    // identity line answers it and every reply given up has come, or could no longer come
+    // (SlowestReplyMs after its query). A meter that answers in order sends the late replies
+    // before the identity; one that lets a slow reply be overtaken sends it later, and until
+    // it has come the next query's answer cannot be told from it. Bounded by a time-out: a
+    // meter that does not answer leaves the line out of step (false), and the wait goes on at
+    // the next command, poll or receive.
     bool BringLineInStep();
-    // Under PortLock: reads what is waiting (one chunk) and looks for the end of an identity
-    // line in it; true when one has ended. The scan goes on across calls.
+    // Under PortLock: reads what is waiting (one chunk) and counts the lines that end in it: an
+    // identity line, or a reply owed. True once the line is in step again (InStepAgain); the
+    // scan goes on across calls.
     bool TakeStaleInput();
-    // The identity has answered: the line is in step. With `waitForMore`, the answers to earlier
-    // identity queries are let come and dropped first.
+    // Under PortLock: one byte of TakeStaleInput's scan; true once the line is in step again.
+    bool TakeStaleByte(char byte);
+    // Under PortLock, for ReceiveReply while its command is held back: takes what comes off
+    // the line until the line is in step, `timeoutMs` after `start` have passed, or the line is
+    // lost.
+    void WaitWhileOutOfStep(quint32 start, quint32 timeoutMs);
+    // Under PortLock: the identity has answered since the line went out of step, and no reply
+    // given up can still come.
+    [[nodiscard]] bool InStepAgain() const;
+    // Under PortLock: a reply did not come in time or was not one: the line is out of step. With
+    // `replyOwed`, the last command's own reply may still come.
+    void PutOutOfStep(bool replyOwed);
+    // The line is in step again. With `waitForMore`, the answers to earlier identity queries
+    // are let come and dropped first.
     void MarkInStep(bool waitForMore);
+    // Forgets every trace of a line out of step (an open, a line let fall quiet).
+    void ClearStepState();
     // Under PortLock: sets LinkLost when the device reports its line lost; returns LinkLost.
     bool NoteLineLost();
     // The open device's path for the trace, read under PortLock (empty while closed).
@@ -251,14 +295,28 @@ class CMeterComm : public CSerialPort {
     // Identity queries BringLineInStep has sent since the line was last in step: more than one
     // may each still be answered. Under PortLock.
     int m_stepQueries = 0;
-    // TakeStaleInput's scan: the last characters of the line so far, whether the maker's name
-    // has begun in it, and the line end seen so far. Under PortLock.
+    // TakeStaleInput's scan: the last characters of the line so far and how many it has had,
+    // whether the maker's name has begun in it (and after other characters), and the line end
+    // seen so far. Under PortLock.
     QString m_stepTail;
+    qsizetype m_stepLineBytes = 0;
     bool m_stepIdentityBegun = false;
+    bool m_stepIdentityAfterBytes = false;
     bool m_stepCr = false;
     bool m_stepLf = false;
     // The last SendCommand wrote its command: an answer to it may still come. Under PortLock.
     bool m_commandWritten = false;
+    // When it was written (GetTickCount), and whether it was the identity query, whose late
+    // answer is known by its text and owes nothing. Under PortLock.
+    quint32 m_commandWrittenAt = 0;
+    bool m_identityAsked = false;
+    // The last SendCommand was not sent: the line was out of step. Under PortLock.
+    bool m_commandHeldBack = false;
+    // Since the line went out of step: the identity has answered; the replies given up that have
+    // not come yet, and until when the slowest of them may come (GetTickCount). Under PortLock.
+    bool m_stepIdentitySeen = false;
+    int m_repliesOwed = 0;
+    quint32 m_repliesDueBy = 0;
     // The bytes of the reply line received so far, kept only while the trace is on, so that
     // the trace shows a line as it came rather than as a chunk per poll. Under PortLock.
     TracedLine m_tracedLine;

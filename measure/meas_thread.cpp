@@ -17,9 +17,9 @@ constexpr std::uint32_t EventSliceMs = 100;
 constexpr std::uint32_t StopWaitMs = 100;
 constexpr std::uint32_t ReplyWaitMs = 20;
 // A fetch answers at once (the meter hands out its latest reading); one whose reply has not
-// come after this long is asked again. Longer than the trigger queries are waited for: a meter
-// slow enough to miss those still delivers its readings.
-constexpr quint32 FetchReplyTimeoutMs = 6000;
+// come in the slowest time a meter takes is asked again. Longer than the trigger queries are
+// waited for: a meter slow enough to miss those still delivers its readings.
+constexpr quint32 FetchReplyTimeoutMs = SlowestReplyMs;
 // A port that has come back may be there before its meter answers (a meter switched on with its
 // adapter, a driver still setting up): identification is tried again, this often, this far apart.
 constexpr int IdentifyAttempts = 10;
@@ -256,6 +256,8 @@ void CMeasThread::StepExtTrigger(bool triggerSourceExternal, bool& filterDone) {
             // A read query waits for the next external trigger, which may take any time; only
             // a fetch has a time-out.
             AskAgainWhenOverdue();
+        } else if (m_link.HeldBackCommandCanGo()) {
+            m_link.SendReadQuery();
         }
         return;
     }
@@ -329,6 +331,13 @@ void CMeasThread::StepInterval(bool& firstPass) {
 void CMeasThread::QuerySent() { m_querySentAt = GetTickCount(); }
 
 void CMeasThread::AskAgainWhenOverdue() {
+    // Held back while a late reply could still be taken for its answer; it goes the moment the
+    // line is in step, and the meter has not missed it.
+    if (m_link.HeldBackCommandCanGo()) {
+        m_link.SendFetchQuery();
+        QuerySent();
+        return;
+    }
     if (static_cast<quint32>(GetTickCount() - m_querySentAt) <= FetchReplyTimeoutMs) return;
     if (!m_meterSilent) {
         m_meterSilent = true;

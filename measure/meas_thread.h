@@ -124,7 +124,8 @@ class CMeasThread final : public CThreadObject {
     // A fetch whose reply has not come within its time-out is given up and asked again, with the
     // same capture flags (a trigger seen is not lost); the window is told once that the meter
     // stopped answering. The link brings the line back in step before the new query, so the
-    // late reply is never taken for it.
+    // late reply is never taken for it. A fetch the link held back while the line was out of
+    // step is sent as soon as the line is in step again.
     void AskAgainWhenOverdue();
 
     void PostReading();

@@ -59,6 +59,8 @@ void DeclareOptions(QCommandLineParser& parser) {
     opt("trigger-source", "IMM or EXT", "source", d.triggerSource);
     opt("trigger-every", "External trigger every that many ms (0: off)", "ms", "0");
     opt("reply-delay", "Think time before each reply", "ms", "0");
+    opt("reading-delay", "Think time of read and fetch replies, on top of --reply-delay", "ms",
+        "0");
     opt("pace", "Pace replies at the wire speed (10 bits per byte)");
     opt("silent", "Fault: never answer");
     opt("chunk", "Fault: write replies in chunks of n bytes (0: whole)", "n", "0");
@@ -66,6 +68,11 @@ void DeclareOptions(QCommandLineParser& parser) {
     opt("lf-before-cr", "Fault: end replies with LF CR");
     opt("garbage", "Fault: garbage bytes before each reply");
     opt("endless-line", "Fault: read/fetch answered by an endless line");
+    opt("late-query", "Fault: one reply to this query comes late (any spelling the meter takes)",
+        "command");
+    opt("late-query-nth", "Which reception of --late-query is answered late, from 1", "n", "1");
+    opt("late-query-ms", "How much later that reply starts", "ms", "0");
+    opt("late-overtaken", "Fault: replies to later queries overtake a late reply");
     opt("hang-up-after", "Fault: hang up after that many ms (0: never)", "ms", "0");
     opt("unplug-after", "Pull the cable that many seconds after each plug-in (0: never)", "s", "0");
     opt("replug-after", "Plug it in again that many seconds after each pull (0: on SIGUSR2)", "s",
@@ -111,6 +118,11 @@ bool ReadOptions(const QCommandLineParser& parser, Options& out, QString& error)
     c.triggerSource = parser.value("trigger-source").toUpper();
     c.triggerEveryMs = integer("trigger-every");
     c.replyDelayMs = integer("reply-delay");
+    c.readingDelayMs = integer("reading-delay");
+    c.lateQuery = parser.value("late-query");
+    c.lateQueryNth = integer("late-query-nth");
+    c.lateQueryMs = integer("late-query-ms");
+    c.lateOvertaken = parser.isSet("late-overtaken");
     c.pace = parser.isSet("pace");
     c.silent = parser.isSet("silent");
     c.chunkSize = integer("chunk");

@@ -222,7 +222,9 @@ struct MeterSimulator::Engine {
     struct OutChunk {
         QByteArray data;
         Clock::time_point notBefore;
+        bool overtaken = false;  // a late reply the later ones do not wait for
     };
+    // In the order the bytes go out: by notBefore, and in order of queueing where equal.
     std::deque<OutChunk> output;
     Clock::time_point wireFreeAt{};  // when the byte now on the (paced) wire has left
     bool outputBlocked = false;      // last write found the pty full: wait for POLLOUT
@@ -234,7 +236,9 @@ struct MeterSimulator::Engine {
     bool triggerLatched = false;         // io:input? bit 0
     Reply pendingRead = Reply::Nothing;  // read query waiting for the external trigger
     bool endless = false;
-    int readingQueries = 0;  // read and fetch queries received, for the faulty replies
+    int readingQueries = 0;   // read and fetch queries received, for the faulty replies
+    int lateQueriesSeen = 0;  // receptions of the configured late query
+    int lateNowMs = 0;        // the late query is being answered: its reply starts this later
     int periodMs = 0;
     Clock::time_point nextPeriodicTrigger{};
     SimConfig config;  // snapshot taken at the top of every pass
@@ -255,7 +259,11 @@ struct MeterSimulator::Engine {
     void Answer(const QByteArray& text, bool reading = false);
     // Answer for a reading query, with the fault the configuration picks for it.
     void AnswerReading(const QByteArray& text);
-    void Enqueue(const QByteArray& bytes, int lateMs = 0);
+    // Queues a reply: after the think time, `lateMs` later still. A late reply holds back
+    // every later one unless the configuration lets them overtake it.
+    void Enqueue(const QByteArray& bytes, int lateMs = 0, int thinkMs = 0);
+    // The configured late query has come once more, and this is the time it is to be late.
+    [[nodiscard]] bool IsTheLateQuery(const CommandRow& row);
     void PumpOutput(Clock::time_point now);
     [[nodiscard]] Clock::time_point NextDeadline(Clock::time_point now) const;
     void SetPending(Reply reply) {
@@ -447,7 +455,18 @@ void MeterSimulator::Engine::HandleLine(const QByteArray& line) {
     if (config.silent || received.baudRate != config.baudRate) return;
     if (line.trimmed().isEmpty()) return;  // a bare CR LF only ends a partial command
     endless = false;
-    if (const CommandRow* row = FindCommand(line, FamilyOf(config.model))) Execute(*row);
+    if (const CommandRow* row = FindCommand(line, FamilyOf(config.model))) {
+        lateNowMs = IsTheLateQuery(*row) ? config.lateQueryMs : 0;
+        Execute(*row);
+        lateNowMs = 0;
+    }
+}
+
+bool MeterSimulator::Engine::IsTheLateQuery(const CommandRow& row) {
+    if (config.lateQuery.isEmpty() ||
+        FindCommand(config.lateQuery.toLatin1(), FamilyOf(config.model)) != &row)
+        return false;
+    return ++lateQueriesSeen == config.lateQueryNth;
 }
 
 double MeterSimulator::Engine::TakeReading() {
@@ -576,7 +595,7 @@ void MeterSimulator::Engine::Answer(const QByteArray& text, bool reading) {
     if (config.garbage) bytes.append("\xFF\x00\x80\xFE", 4);
     bytes.append(text);
     bytes.append(config.lfBeforeCr ? "\n\r" : "\r\n");
-    Enqueue(bytes);
+    Enqueue(bytes, 0, reading ? config.readingDelayMs : 0);
 }
 
 void MeterSimulator::Engine::AnswerReading(const QByteArray& text) {
@@ -599,19 +618,34 @@ void MeterSimulator::Engine::AnswerReading(const QByteArray& text) {
         bytes = text + (config.crOnly ? "\r" : "\r\n");
         if (config.secondLine) bytes.append("9.9999E+09,HI\r\n");
     }
-    Enqueue(bytes, config.lateMs);
+    Enqueue(bytes, config.lateMs, config.readingDelayMs);
 }
 
-void MeterSimulator::Engine::Enqueue(const QByteArray& bytes, int lateMs) {
-    Clock::time_point at = Clock::now() + std::chrono::milliseconds(config.replyDelayMs) +
-                           std::chrono::milliseconds(lateMs);
-    if (!output.empty()) at = std::max(at, output.back().notBefore);
+void MeterSimulator::Engine::Enqueue(const QByteArray& bytes, int lateMs, int thinkMs) {
+    lateMs += lateNowMs;
+    const bool overtaken = lateMs > 0 && config.lateOvertaken;
+    Clock::time_point at =
+        Clock::now() + std::chrono::milliseconds(config.replyDelayMs + thinkMs + lateMs);
+    if (!overtaken) {
+        // In order: after every reply queued before it, but an overtaken late one.
+        for (auto it = output.rbegin(); it != output.rend(); ++it) {
+            if (it->overtaken) continue;
+            at = std::max(at, it->notBefore);
+            break;
+        }
+    }
+    const auto put = [&](QByteArray piece) {
+        const auto place = std::upper_bound(
+            output.begin(), output.end(), at,
+            [](Clock::time_point t, const OutChunk& chunk) { return t < chunk.notBefore; });
+        output.insert(place, OutChunk{std::move(piece), at, overtaken});
+    };
     if (config.chunkSize <= 0) {
-        output.push_back({bytes, at});
+        put(bytes);
         return;
     }
     for (qsizetype pos = 0; pos < bytes.size(); pos += config.chunkSize) {
-        output.push_back({bytes.mid(pos, config.chunkSize), at});
+        put(bytes.mid(pos, config.chunkSize));
         at += std::chrono::milliseconds(std::max(config.chunkGapMs, 1));
     }
 }

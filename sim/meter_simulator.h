@@ -39,7 +39,7 @@ struct SimConfig {
     // Faults of single reading replies. Reading queries (read and fetch) are counted from 1 over
     // the meter's life; `faultyFrom` is the first one a fault below applies to (0: none), and
     // `faultyCount` how many from there (0: every later one). A late reply holds back every
-    // reply after it, as a meter answers in order.
+    // reply after it, as a meter answers in order, unless `lateOvertaken` is set.
     int faultyFrom = 0;
     int faultyCount = 0;
     int lateMs = 0;             // the faulty reply starts this much later
@@ -48,8 +48,18 @@ struct SimConfig {
     bool crOnly = false;        // the reply ends with CR alone
     int unendedBytes = 0;       // >0: the reply is this many digits and no line end at all
     int temperatureLateMs = 0;  // every temperature reply starts this much later
-    QString linkName;           // name of the link in VirtualPortDirectory(); default made unique
-    QString logPath;            // when set, every received line is appended to this file
+    int readingDelayMs = 0;     // think time of read and fetch replies, on top of replyDelayMs
+    // One late answer to a query of any kind: the `lateQueryNth`-th time (counted from 1 over the
+    // meter's life) the meter receives `lateQuery` (any spelling the meter takes, ":FETC:TEMP?",
+    // "io:input?"), its reply starts `lateQueryMs` later. Empty: none.
+    QString lateQuery;
+    int lateQueryNth = 1;
+    int lateQueryMs = 0;
+    // A late reply holds back none after it: the replies to later queries overtake it, and it
+    // comes when it is due, between them.
+    bool lateOvertaken = false;
+    QString linkName;  // name of the link in VirtualPortDirectory(); default made unique
+    QString logPath;   // when set, every received line is appended to this file
 };
 
 struct ReceivedLine {

@@ -130,8 +130,7 @@ TEST_F(MeterCommSimTest, StaleReplyNeverMixesWithTheNextOne) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // its reply waits unread
     meter->ClearReceived();
     ASSERT_TRUE(link.SendCommand(":FETC:TEMP?"));
-    ASSERT_TRUE(PollUntilComplete());
-    EXPECT_EQ(link.ReplyBuffer, "23.5");
+    EXPECT_EQ(link.ReceiveReply(3000), "23.5");
 }
 
 TEST_F(MeterCommSimTest, IdentifyFindsModelFamilyAndSerial) {

@@ -295,6 +295,86 @@ TEST_F(MeterCommTest, LineThatStaysOutOfStepSendsNothingAndTakesNoReply) {
     EXPECT_TRUE(link->LineOutOfStep());
 }
 
+// A meter may let a slow reply be overtaken: the identity comes at once, the temperature that
+// missed its time-out later, while the next query's answer is awaited. The identity proves
+// nothing then: the next command is held back until the late reply has come (or could no
+// longer come), and goes the moment it has.
+TEST_F(MeterCommTest, IdentityAloneLeavesTheLineOutOfStepWhileAGivenUpReplyMayStillCome) {
+    OpenLink(FamilyLyr);
+    Answer({{"*idn?", "ZORVA,LYR102,S1,1.00\r\n"}, {":FETC? LIMit", "1.0012E-03,IN\r\n"}});
+    ASSERT_TRUE(link->SendCommand(":FETC:TEMP?"));
+    EXPECT_EQ(link->ReceiveReply(50), QString());
+    dev->clearWritten();
+    EXPECT_FALSE(link->SendCommand(":FETC? LIMit"));
+    EXPECT_EQ(dev->writtenLines(), (QList<QByteArray>{"*idn?"}));
+    EXPECT_TRUE(link->LineOutOfStep());
+    EXPECT_FALSE(link->HeldBackCommandCanGo());
+
+    dev->feedReceived("23.5\r\n");  // the temperature, overtaken by the identity
+    EXPECT_FALSE(link->PollReply());
+    EXPECT_FALSE(link->LineOutOfStep());
+    EXPECT_TRUE(link->HeldBackCommandCanGo());
+    dev->clearWritten();
+    ASSERT_TRUE(link->SendCommand(":FETC? LIMit"));
+    EXPECT_EQ(dev->writtenLines(), (QList<QByteArray>{":FETC? LIMit"}));
+    ASSERT_TRUE(link->PollReply());
+    EXPECT_EQ(link->ReplyBuffer, "1.0012E-03,IN");
+}
+
+// Whatever else the meter says in between, a reading query is answered only by a line of a
+// reading's shape; a temperature or trigger input that came late is dropped and the reading
+// taken after it. A plain fetch answers a value alone, as every other query does.
+TEST_F(MeterCommTest, OnlyALineOfAReadingsShapeAnswersAReadingQuery) {
+    struct Case {
+        const char* name;
+        int family;
+        QByteArray bytes;
+        QString reply;
+    } const cases[] = {
+        {"lyr_late_temperature", FamilyLyr, "23.5\r\n1.0E-03,IN\r\n", "1.0E-03,IN"},
+        {"lyr_late_trigger_input", FamilyLyr, "0\r\n9.9E-04;LO\r\n", "9.9E-04;LO"},
+        {"lyr_empty_line_is_a_reading", FamilyLyr, "\r\n", ""},
+        {"ktv_late_temperature", FamilyKtv, "1.0E-03,23.5\r\n1.0E-03;HI\r\n", "1.0E-03,HI"},
+        {"ktv_value_alone", FamilyKtv, "1.0E-03\r\n", "-----------,1.0E-03"},
+        {"plain_fetch_takes_any_line", FamilyNone, "23.5\r\n", "23.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenLink(c.family);
+        ASSERT_TRUE(link->SendCommand(":FETC?"));
+        dev->feedReceived(c.bytes);
+        EXPECT_TRUE(link->PollReply());
+        EXPECT_EQ(link->ReplyBuffer, c.reply);
+        EXPECT_FALSE(link->LineOutOfStep());
+        link->Close();
+    }
+}
+
+// A reading that missed its time-out and comes while the temperature is awaited is no
+// temperature: the temperature is empty and its own reply, still to come, owed.
+TEST_F(MeterCommTest, ReadingReplyIsNeverTakenForTheTemperature) {
+    struct Case {
+        const char* name;
+        int family;
+        QByteArray command;
+        QByteArray answer;
+        QString temperature;
+    } const cases[] = {
+        {"lyr_reading", FamilyLyr, ":FETC:TEMP?", "1.0E-03,IN\r\n", ""},
+        {"lyr_temperature", FamilyLyr, ":FETC:TEMP?", "23.5\r\n", "23.5"},
+        {"ktv_reading", FamilyKtv, ":FETC? TEMP", "1.0E-03;LO\r\n", ""},
+        {"ktv_temperature", FamilyKtv, ":FETC? TEMP", "1.0E-03,23.5\r\n", "23.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenLink(c.family);
+        Answer({{c.command, c.answer}});
+        EXPECT_EQ(link->QueryTemperature(), c.temperature);
+        EXPECT_EQ(link->LineOutOfStep(), c.temperature.isEmpty());
+        link->Close();
+    }
+}
+
 TEST_F(MeterCommTest, SendLineEndKeepsReplyState) {
     OpenLink();
     ASSERT_TRUE(link->SendCommand(":FETC?"));

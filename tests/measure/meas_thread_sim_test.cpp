@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -342,6 +343,86 @@ TEST_F(MeasThreadSim, ReplyLaterThanItsTimeOutIsNeverTakenAsTheAnswerToTheNextQu
         EXPECT_EQ(m.record.Captured, 0u) << m.text.toStdString();
     }
 }
+
+// A meter that lets one slow reply be overtaken: it answers fetches after `fetchMs` and every
+// other query at once, but the third answer to `query` only `lateMs` after it was asked. That
+// answer misses its time-out and comes while a later query is awaited: as many reading queries
+// after the one it followed as the case's name says, for the fetch time given. It is never a
+// reading (nor a temperature): every reading is a value and judgement of its own fetch, each
+// preceded by one temperature, and none is lost.
+struct LateReplyCase {
+    const char* name;
+    int mode;
+    const char* query;
+    int lateMs;
+    int fetchMs;
+};
+
+void PrintTo(const LateReplyCase& c, std::ostream* os) { *os << c.name; }
+
+class LateReply : public MeasThreadSim, public ::testing::WithParamInterface<LateReplyCase> {};
+
+TEST_P(LateReply, IsNeverTakenForALaterQuerysAnswer) {
+    const LateReplyCase& c = GetParam();
+    constexpr unsigned kReadings = 8;
+    sim::SimConfig config;
+    config.readingDelayMs = c.fetchMs;
+    config.lateQuery = QString::fromLatin1(c.query);
+    config.lateQueryNth = 3;
+    config.lateQueryMs = c.lateMs;
+    config.lateOvertaken = true;
+    StartSim(config);
+    const bool interval = c.mode == CaptureInterval;
+    run->Prepare(c.mode);
+    run->fields.CountLimit = kReadings;
+    run->fields.SaveTemp = interval;
+    ASSERT_EQ(run->Begin(), 0);
+    if (interval) {
+        ASSERT_TRUE(run->window.WaitForCount(WM_MEAS_LIMIT, 1, 60000));
+    } else {
+        ASSERT_TRUE(run->window.WaitForCount(WM_MEAS_READING, kReadings, 60000));
+    }
+    (void)run->Stop();
+
+    static const QRegularExpression reading(QStringLiteral("^[0-9.]+E[+-][0-9]+,(IN|HI|LO)$"));
+    const RecordingWindow::Messages readings = run->Readings();
+    ASSERT_GE(readings.size(), kReadings);
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(reading.match(readings[i].text).hasMatch()) << readings[i].text.toStdString();
+        if (interval) {
+            EXPECT_EQ(readings[i].record.Index, i);
+        }
+    }
+    if (!interval) return;
+    // Temperature and reading alternate; the third temperature is the one that came too late.
+    std::vector<QString> temperatures;
+    unsigned message = WM_MEAS_READING;
+    for (const Message& m : run->window.All()) {
+        if (m.message != WM_MEAS_READING && m.message != WM_MEAS_TEMPERATURE) continue;
+        EXPECT_NE(m.message, message) << "two in a row: " << m.text.toStdString();
+        message = m.message;
+        if (m.message == WM_MEAS_TEMPERATURE) temperatures.push_back(m.text);
+    }
+    ASSERT_EQ(temperatures.size(), kReadings);
+    for (std::size_t i = 0; i < temperatures.size(); ++i) {
+        EXPECT_EQ(temperatures[i].toStdString(), i == 2 ? "" : "23.5") << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meters, LateReply,
+    ::testing::Values(LateReplyCase{"Temperature600msOneQueryLater", CaptureInterval, ":FETC:TEMP?",
+                                    600, 300},
+                      LateReplyCase{"Temperature1200msTwoQueriesLater", CaptureInterval,
+                                    ":FETC:TEMP?", 1200, 450},
+                      LateReplyCase{"Temperature1200msThreeQueriesLater", CaptureInterval,
+                                    ":FETC:TEMP?", 1200, 300},
+                      LateReplyCase{"Temperature5200msThreeQueriesLater", CaptureInterval,
+                                    ":FETC:TEMP?", 5200, 1600},
+                      LateReplyCase{"TriggerInput5200msOneQueryLater", CaptureExtTrigger,
+                                    "io:input?", 5200, 300}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(MeasThreadSim, FilterDeadTimePassesBeforeTheFirstPollAndAfterEachCaptureOnly) {
     constexpr unsigned filterMs = 400;

@@ -371,6 +371,33 @@ TEST(MeterSimulator, ExclusiveFlagOfAClientThatDiedIsCleared) {
     EXPECT_EQ(next.ReadLine(), "ZORVA,LYR102,A1234567,1.00\r\n");
 }
 
+// The third answer to one query comes late. A meter that answers in order holds every later
+// reply behind it; one that lets it be overtaken answers the later queries first.
+TEST(MeterSimulator, LateAnswerToTheNthQueryHoldsLaterRepliesBackUnlessOvertaken) {
+    for (const bool overtaken : {false, true}) {
+        SCOPED_TRACE(overtaken ? "overtaken" : "in order");
+        SimConfig config = FixedValue("LYR102");
+        config.temperature = "23.5";
+        config.lateQuery = "FETCH:TEMPERATURE?";  // another spelling of the same command
+        config.lateQueryNth = 3;
+        config.lateQueryMs = 300;
+        config.lateOvertaken = overtaken;
+        MeterSimulator sim(config);
+        ASSERT_TRUE(sim.Start());
+        Client client(sim.PortName(), 9600);
+        ASSERT_TRUE(client.Ok());
+        ASSERT_TRUE(
+            client.Send(":FETC:TEMP?\r\n:FETC:TEMP?\r\n:FETC:TEMP?\r\n"
+                        ":FETC:TEMP?\r\n*idn?"));
+        const QByteArray got = client.ReadFor(1500);
+        const QByteArray identity = "ZORVA,LYR102,A1234567,1.00\r\n";
+        const QByteArray temperature = "23.5\r\n";
+        EXPECT_EQ(got, overtaken
+                           ? temperature + temperature + temperature + identity + temperature
+                           : temperature + temperature + temperature + temperature + identity);
+    }
+}
+
 TEST(MeterSimulator, HangUpReachesTheClientAndLinkGoesAway) {
     auto sim = std::make_unique<MeterSimulator>();
     ASSERT_TRUE(sim->Start());
