@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSysInfo>
 #include <QJsonValue>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -150,6 +151,7 @@ QByteArray RunJson(const QString& runId, const RunStart& start, const QString& t
                                                                      : QStringLiteral("file")},
         {payload_key::Log, target},
         {payload_key::Port, PortNameOf(start.Port)},
+        {payload_key::Host, QSysInfo::machineHostName()},
         {payload_key::Model, start.Model},
         {payload_key::Serial, start.Serial},
     };

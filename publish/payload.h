@@ -42,6 +42,8 @@ inline constexpr QLatin1String Count("count");
 inline constexpr QLatin1String Target("target");
 inline constexpr QLatin1String Log("log");
 inline constexpr QLatin1String Port("port");
+// The computer the bench runs on: a lab with one bench name per port has several hosts.
+inline constexpr QLatin1String Host("host");
 // Added to the retained run when the run has ended: how (RunEndText).
 inline constexpr QLatin1String End("end");
 }  // namespace payload_key

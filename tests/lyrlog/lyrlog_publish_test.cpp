@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -353,6 +354,7 @@ TEST_F(LyrLogPublishTest, TheRunNamesTheLogsAbsolutePathAndThePortsName) {
               QFileInfo(m_dir.filePath("relative.csv")).canonicalFilePath());
     EXPECT_EQ(o.value("port").toString(), PortNameOf(m_sim->PortName()));
     EXPECT_NE(m_sim->PortName(), PortNameOf(m_sim->PortName())) << "a path, not a name";
+    EXPECT_EQ(o.value("host").toString(), QSysInfo::machineHostName());
 }
 
 // The meter came back on another port after a run whose broker was away: the run's readings wait
