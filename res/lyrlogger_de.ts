@@ -2530,6 +2530,12 @@ Tabelle, auf einem Terminal an Ort und Stelle erneuert; braucht kein Messgerät<
         <translation>Laborübersicht</translation>
     </message>
     <message>
+        <extracomment>string 3360</extracomment>
+        <source>There is no display for the window: neither DISPLAY nor WAYLAND_DISPLAY is set. Start LyrLogger on the desktop or over "ssh -X", or log the meter without a window with lyrlog (lyrlog --help).</source>
+        <comment>3360</comment>
+        <translation>Kein Display für das Fenster: Weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt. Starten Sie LyrLogger auf dem Desktop oder über „ssh -X“, oder protokollieren Sie das Messgerät ohne Fenster mit lyrlog (lyrlog --help).</translation>
+    </message>
+    <message>
         <extracomment>string 61712</extracomment>
         <source>Please enter an integer.</source>
         <comment>61712</comment>

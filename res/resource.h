@@ -333,6 +333,7 @@ inline constexpr unsigned IDS_ACC_LAB_TABLE_DESC = 3185;
 inline constexpr unsigned IDS_LYRLOG_HELP_LAB = 3186;
 inline constexpr unsigned IDS_LAB_BROKER_UNREACHABLE = 3187;
 inline constexpr unsigned IDS_MENU_LAB_WINDOW = 3188;  // the Lab menu's item of the Lab window
+inline constexpr unsigned IDS_NO_DISPLAY = 3360;       // lyrlogger started without a display
 
 // Publishing to the lab's MQTT broker: what the publishing recorder tells the operator.
 inline constexpr unsigned IDS_PUBLISH_BAD_URL = 2900;         // "... is not a broker address"

@@ -617,6 +617,11 @@ constexpr StringEntry kStrings[] = {
     // Lyrlog --lab's snapshot found no broker: %1 the broker's URL, %2 the reason.
     {IDS_LAB_BROKER_UNREACHABLE, "Broker %1 cannot be reached: %2"},
     {IDS_MENU_LAB_WINDOW, "Lab Window"},
+    // Lyrlogger started where no window can open (over ssh, on a board beside the bench).
+    {IDS_NO_DISPLAY,
+     "There is no display for the window: neither DISPLAY nor WAYLAND_DISPLAY is set. Start "
+     "LyrLogger on the desktop or over \"ssh -X\", or log the meter without a window with lyrlog "
+     "(lyrlog --help)."},
     {IDP_PARSE_INT, "Please enter an integer."},
     {IDP_PARSE_REAL, "Please enter a number."},
     {IDP_PARSE_INT_RANGE, "Please enter an integer between %1 and %2."},
