@@ -4,7 +4,7 @@
 # instead of Qt's abort (status 134, "Reinstalling the application may fix this problem.").
 # Usage: no_display_test.sh LYRLOGGER
 set -uo pipefail
-program=$1
+program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
