@@ -2862,6 +2862,10 @@ Tabelle, auf einem Terminal an Ort und Stelle erneuert; braucht kein Messgerät<
         <source>Removes the selected bench from the table (Delete); it comes back with its next message.</source>
         <comment>3258</comment>
         <translation>Entfernt den gewählten Messplatz aus der Tabelle (Entf); mit seiner nächsten Nachricht kommt er wieder.</translation>
+        <extracomment>string 3360</extracomment>
+        <source>There is no display for the window: neither DISPLAY nor WAYLAND_DISPLAY is set. Start LyrLogger on the desktop or over "ssh -X", or log the meter without a window with lyrlog (lyrlog --help).</source>
+        <comment>3360</comment>
+        <translation>Kein Display für das Fenster: Weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt. Starten Sie LyrLogger auf dem Desktop oder über „ssh -X“, oder protokollieren Sie das Messgerät ohne Fenster mit lyrlog (lyrlog --help).</translation>
     </message>
     <message>
         <extracomment>string 61712</extracomment>

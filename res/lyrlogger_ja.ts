@@ -2860,6 +2860,10 @@ table, refreshed in place on a terminal; needs no meter</source>
         <source>Removes the selected bench from the table (Delete); it comes back with its next message.</source>
         <comment>3258</comment>
         <translation>選択した測定台を表から削除します（Delete）。次のメッセージが届くと再び表示されます。</translation>
+        <extracomment>string 3360</extracomment>
+        <source>There is no display for the window: neither DISPLAY nor WAYLAND_DISPLAY is set. Start LyrLogger on the desktop or over "ssh -X", or log the meter without a window with lyrlog (lyrlog --help).</source>
+        <comment>3360</comment>
+        <translation>ウィンドウを表示するディスプレイがありません: DISPLAY も WAYLAND_DISPLAY も設定されていません。LyrLoggerはデスクトップ上か「ssh -X」経由で起動してください。ウィンドウなしで測定器を記録するにはlyrlogを使います（lyrlog --help）。</translation>
     </message>
     <message>
         <extracomment>string 61712</extracomment>

@@ -727,6 +727,11 @@ constexpr StringEntry kStrings[] = {
     {IDS_LIMITS_IN_USE, "Limits in use: lower %1, upper %2."},
     {IDS_LIMITS_SOURCE_SETTINGS, "Limits: from the settings, for live runs"},
     {IDS_LIMITS_SOURCE_REVIEW, "Limits: this review only (live runs keep lower %1, upper %2)"},
+    // Lyrlogger started where no window can open (over ssh, on a board beside the bench).
+    {IDS_NO_DISPLAY,
+     "There is no display for the window: neither DISPLAY nor WAYLAND_DISPLAY is set. Start "
+     "LyrLogger on the desktop or over \"ssh -X\", or log the meter without a window with lyrlog "
+     "(lyrlog --help)."},
     {IDP_PARSE_INT, "Please enter an integer."},
     {IDP_PARSE_REAL, "Please enter a number."},
     {IDP_PARSE_INT_RANGE, "Please enter an integer between %1 and %2."},

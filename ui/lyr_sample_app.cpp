@@ -2,12 +2,18 @@
 
 #include <signal.h>
 
+#include <cstdio>
+#include <cstring>
+
+#include <QCoreApplication>
 #include <QDialog>
 #include <QIcon>
 #include <QLocale>
 
 #include "platform/termination_signals.h"
 #include "res/catalogues.h"
+#include "res/resource.h"
+#include "res/string_table.h"
 #include "res/version.h"
 #include "ui/framework/dialog.h"
 #include "ui/lyr_sample_dlg.h"
@@ -27,6 +33,26 @@ void CLyrSampleApp::SetIdentity() {
     setApplicationName(QString::fromUtf8(res::kProductName));
     setApplicationVersion(QString::fromUtf8(res::kVersionText));
     setDesktopFileName(QString::fromUtf8(res::kDesktopFileName));
+}
+
+bool CLyrSampleApp::HasDisplay(int argc, char** argv) {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!qEnvironmentVariableIsEmpty(variable)) return true;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return true;
+    return false;
+}
+
+int CLyrSampleApp::ReportNoDisplay(int& argc, char** argv) {
+    const QCoreApplication app(argc, argv);
+    (void)InstallTranslations(QLocale::system());
+    const QByteArray text =
+        (QStringLiteral("lyrlogger: ") + LoadString(IDS_NO_DISPLAY) + u'\n').toLocal8Bit();
+    std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stderr);
+    std::fflush(stderr);
+    RemoveTranslations();
+    return 2;
 }
 
 void CLyrSampleApp::InstallTerminationHandler() {

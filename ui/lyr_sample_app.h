@@ -28,6 +28,14 @@ class CLyrSampleApp : public QApplication {
     // app id, which compositors match with the desktop entry for the task bar's icon).
     static void SetIdentity();
 
+    // Whether a window can open: a display named (DISPLAY, WAYLAND_DISPLAY) or a platform chosen
+    // (QT_QPA_PLATFORM, -platform). Asked before the application object exists: without a
+    // display Qt ends the process in its constructor with a core dump.
+    [[nodiscard]] static bool HasDisplay(int argc, char** argv);
+    // Says on standard error, in the desktop's language, that there is no display and that
+    // lyrlog logs without one; the process's exit status (2).
+    [[nodiscard]] static int ReportNoDisplay(int& argc, char** argv);
+
   protected:
     // Runs `dlg` modally as the main window, which a termination signal ends.
     void RunMainWindow(CDialog& dlg);

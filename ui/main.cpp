@@ -3,6 +3,8 @@
 
 int main(int argc, char** argv) {
     lyr::InstallTraceOutput();
+    if (!lyr::CLyrSampleApp::HasDisplay(argc, argv))
+        return lyr::CLyrSampleApp::ReportNoDisplay(argc, argv);
     lyr::CLyrSampleApp app(argc, argv);
     return app.Run();
 }

@@ -739,9 +739,11 @@ TEST_F(LyrLogSimTest, UnreadableSettingsFileIsNamedWithTheReasonAndEndsWithTwo) 
     ASSERT_NO_FATAL_FAILURE(StartSimulator());
     const QByteArray settings = QFile::encodeName(m_settingsPath);
     const bool root = ::geteuid() == 0;
+    // Its bytes while it can still be read: after the chmod only root could.
+    const QByteArray before = FileHash(m_settingsPath);
+    ASSERT_FALSE(before.isEmpty());
     ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
     ASSERT_EQ(::chmod(settings.constData(), root ? 0600 : 0000), 0);
-    const QByteArray before = FileHash(m_settingsPath);
 
     QProcess p;
     QStringList args{QStringLiteral("--settings"), m_settingsPath,

@@ -62,6 +62,9 @@ class PasswordFileTest : public ::testing::Test {
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     QString Write(const QByteArray& bytes, unsigned mode) {
         const QString path = dir.filePath(QStringLiteral("pw"));
+        // A new file each time: the one before may be read-only (0400), which only root could
+        // open for writing again.
+        QFile::remove(path);
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);

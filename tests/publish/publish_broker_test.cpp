@@ -116,6 +116,19 @@ class PublishBrokerTest : public ::testing::Test {
     std::vector<PublishNote> notes;
 };
 
+// A user's PATH (Debian's /etc/profile) lacks the sbin folders that hold mosquitto: the tests'
+// broker starts all the same, as it does under root's PATH.
+TEST(TestBroker, StartsUnderAUsersPath) {
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", "/usr/local/bin:/usr/bin:/bin");
+    MqttBroker broker;
+    const bool started = broker.Start();
+    qputenv("PATH", path);
+    ASSERT_TRUE(started) << "no mosquitto: " << test::MosquittoProgram().toStdString();
+    MqttSubscriber sub(broker.Port(), "lyrtest/#");
+    EXPECT_TRUE(RunEventLoopUntil([&] { return sub.IsConnected(); }, kWaitMs));
+}
+
 TEST_F(PublishBrokerTest, EveryReadingArrivesOnceInOrderWithItsTextsAndTheBenchIsRetained) {
     MqttBroker broker;
     ASSERT_TRUE(broker.Start());

@@ -56,6 +56,36 @@ test_runs_every_phase() {
     grep -q 'RelWithDebInfo' <<<"$out" || { echo "summary lacks the failed phase: $out"; return 1; }
 }
 
+# CI as root: the packages are installed as root, then the README's test command runs as a user
+# of its own with a user's PATH, in a copy of the tree (without the build folders) that the user
+# owns, and it fails when the tests fail.
+test_ci_runs_the_tests_as_a_user() {
+    local tree=$work/ci
+    local src_tree=$tree/src home=$tree/home/lyrci
+    mkdir -p "$src_tree/.ci" "$src_tree/scripts" "$src_tree/build" "$home"
+    cp "$src/.ci/run" "$src_tree/.ci/run"
+    echo 'old build' >"$src_tree/build/junk"
+    stub "$src_tree/scripts" install-deps "echo \"install-deps as \$(id -u)\" >>'$tree/ran'"
+    stub "$src_tree/scripts" test "echo \"test in \$PWD as \$USER with PATH=\$PATH\" >>'$tree/ran'; exit 3"
+    stub "$tree/bin" id 'case "$*" in "-u") echo 0 ;; "-u lyrci") echo 1001 ;; "-gn lyrci") echo lyrci ;; *) exit 1 ;; esac'
+    stub "$tree/bin" getent "echo 'lyrci:x:1001:1001::$home:/bin/bash'"
+    stub "$tree/bin" useradd "echo \"useradd \$*\" >>'$tree/ran'"
+    stub "$tree/bin" chown "echo \"chown \$*\" >>'$tree/ran'"
+    # Switches no user here: records who it was asked for and runs the command.
+    stub "$tree/bin" runuser "echo \"runuser \$1 \$2\" >>'$tree/ran'; shift 3; exec \"\$@\""
+    local out status=0
+    out=$(PATH="$tree/bin:$PATH" "$src_tree/.ci/run" 2>&1) || status=$?
+    [ "$status" -eq 3 ] || { echo "the tests' failure was lost ($status): $out"; return 1; }
+    grep -qx 'install-deps as 0' "$tree/ran" || { echo "packages not installed as root"; return 1; }
+    grep -qx 'runuser -u lyrci' "$tree/ran" || { echo "not run as the user: $(cat "$tree/ran")"; return 1; }
+    grep -qx "test in $home/lyrlogger as lyrci with PATH=/usr/local/bin:/usr/bin:/bin" \
+        "$tree/ran" || { echo "scripts/test not run as a user: $(cat "$tree/ran")"; return 1; }
+    grep -q "^chown -R lyrci:lyrci $home/lyrlogger " "$tree/ran" ||
+        { echo "the copy is not the user's: $(cat "$tree/ran")"; return 1; }
+    [ -x "$home/lyrlogger/scripts/test" ] || { echo "no copy of the tree"; return 1; }
+    [ ! -e "$home/lyrlogger/build/junk" ] || { echo "the build folder was copied"; return 1; }
+}
+
 # The README's recipe, run with a scripts/package that fails: apt is never called.
 test_readme_recipe_stops_when_package_fails() {
     local tree=$work/recipe
@@ -110,6 +140,24 @@ install_deps_request() {
     grep '^apt-get install' "$tree/ran"
 }
 
+# install-deps for a user with sudo: sudo resets the environment, so DEBIAN_FRONTEND must reach
+# apt-get through sudo's command line, or debconf asks its questions on the terminal.
+test_install_deps_through_sudo_stays_noninteractive() {
+    local tree=$work/with-sudo
+    mkdir -p "$tree/scripts"
+    cp "$src/scripts/install-deps" "$tree/scripts/install-deps"
+    stub "$tree/bin" id 'echo 1000'
+    stub "$tree/bin" dpkg-query 'exit 1'
+    # What sudo's env_reset does to the variable the caller set.
+    stub "$tree/bin" sudo 'exec env -u DEBIAN_FRONTEND "$@"'
+    stub "$tree/bin" apt-get "echo \"DEBIAN_FRONTEND=\${DEBIAN_FRONTEND:-} apt-get \$*\" >>'$tree/ran'"
+    PATH="$tree/bin:$PATH" "$tree/scripts/install-deps" --headless >/dev/null 2>&1 ||
+        { echo "install-deps failed"; return 1; }
+    [ "$(grep -c 'apt-get' "$tree/ran")" -eq 2 ] || { echo "apt-get runs: $(cat "$tree/ran")"; return 1; }
+    ! grep -qv '^DEBIAN_FRONTEND=noninteractive ' "$tree/ran" ||
+        { echo "apt-get ran interactive under sudo: $(cat "$tree/ran")"; return 1; }
+}
+
 # Recommends stay out (they brought OpenJDK and GStreamer); what the tests need is named. Without
 # a display, the demo's set: what building lyrlog and the simulator needs, without office or X.
 test_install_deps_installs_no_recommends() {
@@ -128,7 +176,8 @@ test_install_deps_installs_no_recommends() {
         python3-pyatspi qt6-base-dev mosquitto mosquitto-clients libmosquitto-dev; do
         grep -qw -- "$word" <<<"$full" || { echo "full set lacks $word: $full"; return 1; }
     done
-    for word in qt6-base-dev qt6-tools-dev libudev-dev libmosquitto-dev libgtest-dev cmake; do
+    # man: the demo without a display ends with the command that shows lyrlog's manual page.
+    for word in qt6-base-dev qt6-tools-dev libudev-dev libmosquitto-dev libgtest-dev cmake man-db; do
         grep -qw -- "$word" <<<"$headless" || { echo "headless set lacks $word"; return 1; }
     done
     for word in libreoffice-calc libreoffice-dev xvfb fonts-noto-cjk clang; do
@@ -222,8 +271,10 @@ test_demo_with_display_opens_the_window() {
 }
 
 check ScriptsTestRunsEveryPhaseAndNamesTheFailedOne test_runs_every_phase
+check CiRunsTheTestsAsAnUnprivilegedUser test_ci_runs_the_tests_as_a_user
 check ReadmeInstallRecipeStopsWhenThePackageFails test_readme_recipe_stops_when_package_fails
 check InstallDepsWithoutRootOrSudoSaysWhatToDo test_install_deps_without_sudo_says_what_to_do
+check InstallDepsThroughSudoStaysNoninteractive test_install_deps_through_sudo_stays_noninteractive
 check InstallDepsInstallsNoRecommendsAndLessWithoutDisplay test_install_deps_installs_no_recommends
 check BenchBuildsTheCalcWritersBenchmarkWhenTheTreeHasIt test_bench_builds_the_calc_writers_benchmark
 check DemoWithoutDisplayRunsLyrlogAndShowsItsReadings test_demo_without_display_runs_lyrlog

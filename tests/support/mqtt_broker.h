@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -46,6 +47,19 @@ inline bool AcceptsConnections(int port) {
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = htons(static_cast<uint16_t>(port));
     return fd && ::connect(fd.get(), reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+}
+
+// The mosquitto program. Debian installs it as /usr/sbin/mosquitto, a folder a user's PATH does
+// not name (root's does): looked up on PATH first, then in the system folders a package puts a
+// daemon into. Empty when neither has it.
+inline QString MosquittoProgram() {
+    QString found = QStandardPaths::findExecutable(QStringLiteral("mosquitto"));
+    if (found.isEmpty())
+        found = QStandardPaths::findExecutable(
+            QStringLiteral("mosquitto"),
+            {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/sbin"),
+             QStringLiteral("/sbin")});
+    return found;
 }
 
 // What a test's broker asks of its clients: user names and passwords (anonymous clients are
@@ -123,10 +137,11 @@ class MqttBroker {
 
     // Starts the broker and waits (5 s at most) until it takes connections.
     [[nodiscard]] bool Start() {
-        if (m_port == 0 || !m_dir.isValid()) return false;
+        const QString program = MosquittoProgram();
+        if (m_port == 0 || !m_dir.isValid() || program.isEmpty()) return false;
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.start(QStringLiteral("mosquitto"),
+        m_process.start(program,
                         {QStringLiteral("-c"), m_dir.filePath(QStringLiteral("mosquitto.conf"))});
         if (!m_process.waitForStarted(5000)) return false;
         for (int i = 0; i < 250; ++i) {

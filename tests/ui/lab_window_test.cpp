@@ -25,6 +25,7 @@
 #include "support/lab_tuning.h"
 #include "support/mqtt_broker.h"
 #include "support/mqtt_publisher.h"
+#include "support/screenshots.h"
 #include "support/test_language.h"
 #include "ui/judge_colors.h"
 #include "ui/readings_model.h"
@@ -442,11 +443,12 @@ TEST_F(LabWindowTest, ThePlaceAndTheColumnsAreKept) {
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
 }
 
-// With LYR_SCREENSHOT_DIR set: the twenty benches in English, German and Japanese, at the
-// window's first size, small and large.
+// The twenty benches in English, German and Japanese, at the window's first size, small and
+// large; into LYR_SCREENSHOT_DIR when it is set.
 TEST_F(LabWindowTest, ScreenshotsInThreeLanguagesAndSizes) {
-    const QString dir = qEnvironmentVariable("LYR_SCREENSHOT_DIR");
-    if (dir.isEmpty()) GTEST_SKIP() << "LYR_SCREENSHOT_DIR is not set";
+    const test::ScreenshotFolder folder;
+    const QString& dir = folder.Path();
+    ASSERT_FALSE(dir.isEmpty());
     PublishRetained();
     const QLocale previous;
     for (const char* language : {"en", "de", "ja"}) {
@@ -482,15 +484,15 @@ TEST_F(LabWindowTest, ScreenshotsInThreeLanguagesAndSizes) {
                                      .arg(dir, QLatin1String(language))
                                      .arg(size.width())
                                      .arg(size.height());
-            EXPECT_TRUE(w->grab().save(name)) << name.toStdString();
+            EXPECT_TRUE(test::SavesScreenshot(*w, name));
         }
         CReadingsWindow* readings = w->OpenReadings(QStringLiteral("line2-ttyUSB0"));
         ASSERT_NE(readings, nullptr);
         readings->resize(900, 600);
         test::RunEventLoopFor(700);
         readings->Refresh();
-        EXPECT_TRUE(readings->grab().save(
-            QStringLiteral("%1/lab-readings-%2.png").arg(dir, QLatin1String(language))));
+        EXPECT_TRUE(test::SavesScreenshot(
+            *readings, QStringLiteral("%1/lab-readings-%2.png").arg(dir, QLatin1String(language))));
     }
     RemoveTranslations();
     QLocale::setDefault(previous);

@@ -234,19 +234,25 @@ TEST_F(OperatorTest, EnterInTheReadingsWindowCapturesAndARefusedPressIsSeen) {
 }
 
 // The main window's own ENTER before the run's first reading is refused visibly.
+// The meter takes its time over the first reading, so the press always comes before it; the
+// press is not kept for the reading that comes after it.
 TEST_F(OperatorTest, EnterBeforeTheFirstReadingIsRefusedVisibly) {
-    ASSERT_TRUE(StartSimulator());
+    sim::SimConfig config;
+    config.faultyFrom = 1;
+    config.faultyCount = 1;
+    config.lateMs = 2500;  // within the run's wait for a reply
+    ASSERT_TRUE(StartSimulator(config));
     WriteSettings();
     OpenWindow();
     UseLogFile(m_logPath);
     ClickStart();
     ASSERT_TRUE(Running());
-    // The thread pauses after its set-up before the first reading; the press comes before it.
-    if (Dlg().m_strValue != kNoValue) GTEST_SKIP() << "the first reading came too soon";
+    ASSERT_EQ(Dlg().m_strValue, kNoValue) << "a reading came before the meter gave one";
     QWidget* focus = QApplication::focusWidget();
     QTest::keyClick(focus != nullptr ? focus : &Dlg(), Qt::Key_Return);
     EXPECT_TRUE(Dlg().StatusText().contains("Not captured: no reading on display yet"))
         << Dlg().StatusText().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return Dlg().m_strValue != kNoValue; }, 10000));
     ClickStop();
     ASSERT_TRUE(WaitIdle());
     EXPECT_TRUE(LogLines().isEmpty());

@@ -40,6 +40,7 @@
 #include "reliability/scripted_meter.h"
 #include "res/catalogues.h"
 #include "support/main_window_fixture.h"
+#include "support/screenshots.h"
 #include "support/test_language.h"
 #include "ui/judge_colors.h"
 #include "ui/readings_histogram.h"
@@ -503,12 +504,13 @@ TEST_F(ReadingsWindowTest, SaveChartProposesTheLogsNameAndSaysWhyItFailed) {
     EXPECT_FALSE(QImage(w.ProposedChartPath()).isNull());
 }
 
-// With LYR_SCREENSHOT_DIR set: the window during and after an interval run of the simulator,
-// in English, German and Japanese (the language's decimal mark too, as the desktop's locale
-// gives it), at the smallest size it allows, at 700 x 500 and large.
+// The window during and after an interval run of the simulator, in English, German and Japanese
+// (the language's decimal mark too, as the desktop's locale gives it), at the smallest size it
+// allows, at 700 x 500 and large; into LYR_SCREENSHOT_DIR when it is set.
 TEST_F(ReadingsWindowTest, ScreenshotsInThreeLanguagesAndSizes) {
-    const QString dir = qEnvironmentVariable("LYR_SCREENSHOT_DIR");
-    if (dir.isEmpty()) GTEST_SKIP() << "LYR_SCREENSHOT_DIR is not set";
+    const test::ScreenshotFolder folder;
+    const QString& dir = folder.Path();
+    ASSERT_FALSE(dir.isEmpty());
     sim::SimConfig config;
     config.valueMin = 0.85e-3;
     config.valueMax = 1.15e-3;
@@ -536,7 +538,7 @@ TEST_F(ReadingsWindowTest, ScreenshotsInThreeLanguagesAndSizes) {
                                          .arg(dir, QLatin1String(language), QLatin1String(phase))
                                          .arg(size.width())
                                          .arg(size.height());
-                EXPECT_TRUE(w.grab().save(name)) << name.toStdString();
+                EXPECT_TRUE(test::SavesScreenshot(w, name));
             }
             if (QByteArray(phase) == "run") {
                 ClickStop();

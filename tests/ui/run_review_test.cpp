@@ -42,6 +42,7 @@
 #include "run/limit_settings.h"
 #include "support/main_window_fixture.h"
 #include "support/recording_message_box.h"
+#include "support/screenshots.h"
 #include "support/test_language.h"
 #include "ui/log_layout_dlg.h"
 #include "ui/readings_histogram.h"
@@ -609,12 +610,13 @@ TEST(OpenLog, AFileDroppedOntoTheWindowIsOpened) {
     EXPECT_TRUE(box.shown.isEmpty());
 }
 
-// With LYR_SCREENSHOT_DIR set: the window reviewing a saved log with its histogram and limits,
-// and the dialog of an ambiguous layout, in English, German and Japanese, at the window's first
-// size and at a small one.
+// The window reviewing a saved log with its histogram and limits, and the dialog of an ambiguous
+// layout, in English, German and Japanese, at the window's first size and at a small one; into
+// LYR_SCREENSHOT_DIR when it is set.
 TEST(RunReview, ScreenshotsOfAReviewedRunWithHistogramAndLimits) {
-    const QString shots = qEnvironmentVariable("LYR_SCREENSHOT_DIR");
-    if (shots.isEmpty()) GTEST_SKIP() << "LYR_SCREENSHOT_DIR is not set";
+    const test::ScreenshotFolder folder;
+    const QString& shots = folder.Path();
+    ASSERT_FALSE(shots.isEmpty());
     QTemporaryDir dir;
     QByteArray bytes;
     std::mt19937 random(5);
@@ -648,10 +650,11 @@ TEST(RunReview, ScreenshotsOfAReviewedRunWithHistogramAndLimits) {
                 w.resize(size);
                 QTest::qWait(300);
                 w.Refresh();
-                EXPECT_TRUE(w.grab().save(QStringLiteral("%1/readings-review-%2-%3x%4.png")
-                                              .arg(shots, QLatin1String(language))
-                                              .arg(size.width())
-                                              .arg(size.height())));
+                EXPECT_TRUE(
+                    test::SavesScreenshot(w, QStringLiteral("%1/readings-review-%2-%3x%4.png")
+                                                 .arg(shots, QLatin1String(language))
+                                                 .arg(size.width())
+                                                 .arg(size.height())));
             }
             CLogLayoutDlg dlg({"1 24", "2 25", "3 25"},
                               {LogLayout{{true, false, false, false, false}, 3, 0},
@@ -659,8 +662,8 @@ TEST(RunReview, ScreenshotsOfAReviewedRunWithHistogramAndLimits) {
                               nullptr);
             dlg.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-            EXPECT_TRUE(dlg.grab().save(
-                QStringLiteral("%1/log-layout-%2.png").arg(shots, QLatin1String(language))));
+            EXPECT_TRUE(test::SavesScreenshot(
+                dlg, QStringLiteral("%1/log-layout-%2.png").arg(shots, QLatin1String(language))));
         }
     }
     RemoveTranslations();
