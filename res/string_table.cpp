@@ -652,56 +652,6 @@ constexpr StringEntry kStrings[] = {
     // The summary's Waiting figure when the outbox could not be opened (or publishing did not
     // start): what waits in it is not known.
     {IDS_LYRLOG_WAITING_UNKNOWN, "unknown (the outbox is not open)"},
-    {IDS_BROKER_CONNECTED_WAITING_ONE, "Broker: connected, 1 reading waiting"},
-    {IDS_BROKER_RECONNECTING_ONE, "Broker: reconnecting, 1 reading waiting"},
-    // the status line's part while a broker never connected to refuses or is not found
-    {IDS_BROKER_UNKNOWN_HOST, "Broker: unknown host"},
-    {IDS_BROKER_NO_ANSWER, "Broker: no answer"},
-    {IDS_BROKER_LOGIN_REFUSED, "Broker: login refused"},
-    {IDS_BROKER_NOT_AUTHORISED, "Broker: connection refused"},
-    {IDS_BROKER_TLS_FAILED, "Broker: TLS failed"},
-    {IDS_BROKER_TLS_FILES, "Broker: TLS files unusable"},
-    // %2 one of the problems above, %1 how many readings
-    {IDS_BROKER_PROBLEM_WAITING, "%2, %1 readings waiting"},
-    // %1 one of the problems above
-    {IDS_BROKER_PROBLEM_WAITING_ONE, "%1, 1 reading waiting"},
-    // %1 the folder, %2 the system's reason
-    {IDS_PUBLISH_DLG_OUTBOX_UNUSABLE, "The outbox folder %1 cannot be used: %2."},
-    {IDS_PUBLISH_DLG_PASSWORD_NO_USER,
-     "A password file needs a user name: without one the broker is asked without a login and the "
-     "file is not read."},
-    // %1 the option, %2 the value as given
-    {IDS_LYRLOG_LIMITS_CROSSED,
-     "invalid value '%2' for %1: the lower limit must not be above the upper limit"},
-    {IDS_LIMITS_CROSSED_REFUSED,
-     "The lower limit lies above the upper limit: this pair is refused."},
-    {IDS_LIMITS_IN_USE, "Limits in use: lower %1, upper %2."},
-    {IDS_LIMITS_SOURCE_SETTINGS, "Limits: from the settings, for live runs"},
-    {IDS_LIMITS_SOURCE_REVIEW, "Limits: this review only (live runs keep lower %1, upper %2)"},
-    // The broker's certificate in the TLS failure's parentheses: %1 its subject, %2 a date and
-    // time in UTC.
-    {IDS_TLS_CERT_EXPIRED, "the broker's certificate \"%1\" expired on %2"},
-    {IDS_TLS_CERT_NOT_YET_VALID,
-     "the broker's certificate \"%1\" is valid only from %2 on; check this computer's clock"},
-    // %1 the names the certificate is made out for, %2 the host of the broker's address.
-    {IDS_TLS_WRONG_HOST, "the broker's certificate is made out for %1, not for %2"},
-    // %1 the issuer's name.
-    {IDS_TLS_OTHER_AUTHORITY,
-     "the broker's certificate was issued by \"%1\", an authority not trusted here (not the CA "
-     "file's)"},
-    // %1 the certificate's subject.
-    {IDS_TLS_SELF_SIGNED,
-     "the broker's certificate \"%1\" is self-signed: no trusted authority vouches for it"},
-    // %1 the certificate's subject, %2 the library's reason.
-    {IDS_TLS_CERT_REFUSED, "the broker's certificate \"%1\" was refused: %2"},
-    // %1 the broker's address.
-    {IDS_PUBLISH_PLAIN_WITH_TLS_FILES,
-     "%1 connects without TLS, yet a CA, certificate or key file is set. Write mqtts:// to use "
-     "them, or clear them. Publishing is off; the log goes on."},
-    {IDS_MQTT_PLAIN_WITH_TLS_FILES,
-     "mqtt:// connects without TLS; the CA, certificate and key files need mqtts://"},
-    // %1 the keep-alive in seconds.
-    {IDS_MQTT_KEEPALIVE, "the broker stopped answering: no reply to the keep-alive within %1 s"},
     {IDS_LAB_COL_RECEIVED, "Received"},
     {IDS_LAB_COL_RUN_END, "Run end"},
     // %1 the readings the Lab received of the run, %2 those it missed between them.
@@ -727,6 +677,64 @@ constexpr StringEntry kStrings[] = {
     {IDS_LAB_TIP_RECEIVED, "Received by the Lab: %1 readings of this run, %2 missed between them, of %3 captured. The yield is that of the readings received."},
     {IDS_LAB_REMOVE_BENCH, "Remove Bench"},
     {IDS_LAB_REMOVE_BENCH_TIP, "Removes the selected bench from the table (Delete); it comes back with its next message."},
+    {IDS_BROKER_CONNECTED_WAITING_ONE, "Broker: connected, 1 reading waiting"},
+    {IDS_BROKER_RECONNECTING_ONE, "Broker: reconnecting, 1 reading waiting"},
+    // the status line's part while a broker never connected to refuses or is not found
+    {IDS_BROKER_UNKNOWN_HOST, "Broker: unknown host"},
+    {IDS_BROKER_NO_ANSWER, "Broker: no answer"},
+    {IDS_BROKER_LOGIN_REFUSED, "Broker: login refused"},
+    {IDS_BROKER_NOT_AUTHORISED, "Broker: connection refused"},
+    {IDS_BROKER_TLS_FAILED, "Broker: TLS failed"},
+    {IDS_BROKER_TLS_FILES, "Broker: TLS files unusable"},
+    // %2 one of the problems above, %1 how many readings
+    {IDS_BROKER_PROBLEM_WAITING, "%2, %1 readings waiting"},
+    // %1 one of the problems above
+    {IDS_BROKER_PROBLEM_WAITING_ONE, "%1, 1 reading waiting"},
+    // %1 the folder, %2 the system's reason
+    {IDS_PUBLISH_DLG_OUTBOX_UNUSABLE, "The outbox folder %1 cannot be used: %2."},
+    {IDS_PUBLISH_DLG_PASSWORD_NO_USER,
+     "A password file needs a user name: without one the broker is asked without a login and the "
+     "file is not read."},
+    // %1 the option, %2 the value as given
+    {IDS_LYRLOG_LIMITS_CROSSED,
+     "invalid value '%2' for %1: the lower limit must not be above the upper limit"},
+    // The broker's certificate in the TLS failure's parentheses: %1 its subject, %2 a date and
+    // time in UTC.
+    {IDS_TLS_CERT_EXPIRED, "the broker's certificate \"%1\" expired on %2"},
+    {IDS_TLS_CERT_NOT_YET_VALID,
+     "the broker's certificate \"%1\" is valid only from %2 on; check this computer's clock"},
+    // %1 the names the certificate is made out for, %2 the host of the broker's address.
+    {IDS_TLS_WRONG_HOST, "the broker's certificate is made out for %1, not for %2"},
+    // %1 the issuer's name.
+    {IDS_TLS_OTHER_AUTHORITY,
+     "the broker's certificate was issued by \"%1\", an authority not trusted here (not the CA "
+     "file's)"},
+    // %1 the certificate's subject.
+    {IDS_TLS_SELF_SIGNED,
+     "the broker's certificate \"%1\" is self-signed: no trusted authority vouches for it"},
+    // %1 the certificate's subject, %2 the library's reason.
+    {IDS_TLS_CERT_REFUSED, "the broker's certificate \"%1\" was refused: %2"},
+    // %1 the broker's address.
+    {IDS_PUBLISH_PLAIN_WITH_TLS_FILES,
+     "%1 connects without TLS, yet a CA, certificate or key file is set. Write mqtts:// to use "
+     "them, or clear them. Publishing is off; the log goes on."},
+    {IDS_MQTT_PLAIN_WITH_TLS_FILES,
+     "mqtt:// connects without TLS; the CA, certificate and key files need mqtts://"},
+    // %1 the keep-alive in seconds.
+    {IDS_MQTT_KEEPALIVE, "the broker stopped answering: no reply to the keep-alive within %1 s"},
+    {IDS_LIMITS_CROSSED_REFUSED,
+     "The lower limit lies above the upper limit: this pair is refused."},
+    {IDS_LIMITS_IN_USE, "Limits in use: lower %1, upper %2."},
+    {IDS_LIMITS_SOURCE_SETTINGS, "Limits: from the settings, for live runs"},
+    {IDS_LIMITS_SOURCE_REVIEW, "Limits: this review only (live runs keep lower %1, upper %2)"},
+    // Follows the broker's state in the status line while readings were logged and not published
+    // (the outbox full or failing), this program's and an earlier one's: %2 the state, %1 how many.
+    {IDS_BROKER_NOT_PUBLISHED, "%2, %1 readings not published"},
+    // %1 the broker's state
+    {IDS_BROKER_NOT_PUBLISHED_ONE, "%1, 1 reading not published"},
+    {IDS_LYRLOG_PASSWORD_NO_USER,
+     "--passwd-file needs a user name: give --user NAME as well, or User in [PUBLISH] of the "
+     "settings file"},
     {IDP_PARSE_INT, "Please enter an integer."},
     {IDP_PARSE_REAL, "Please enter a number."},
     {IDP_PARSE_INT_RANGE, "Please enter an integer between %1 and %2."},
