@@ -234,7 +234,7 @@ TEST_F(LyrLogPublishTest, ABrokerThatCannotBeUsedNeverTouchesTheRun) {
         {"TLS files for a connection without TLS",
          {"--publish", guarded.Url(), "--ca-file", guarded.CaFile()},
          "connects without TLS, yet a CA",
-         "0"},
+         kNotOpen},
     };
     ASSERT_NO_FATAL_FAILURE(StartSimulator());
     for (const Case& c : cases) {

@@ -546,7 +546,7 @@ TEST_F(MainWindowPublishTest, ReadingsNotPublishedAreCountedInTheLine) {
         EXPECT_TRUE(broker.endsWith(told)) << broker.toStdString();
         EXPECT_TRUE(StatusLine().endsWith(broker)) << StatusLine().toStdString();
         if (c.restart) continue;
-        EXPECT_EQ(broker, LoadString(IDS_BROKER_PAUSED) + told);
+        EXPECT_EQ(broker.toStdString(), (LoadString(IDS_BROKER_PAUSED) + told).toStdString());
         if (c.count == 2) ShootInEveryLanguage("main-window-not-published");
     }
     EXPECT_TRUE(Dlg().BrokerStatusText().endsWith(QStringLiteral(", 2 readings not published")));
