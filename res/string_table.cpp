@@ -672,11 +672,17 @@ constexpr StringEntry kStrings[] = {
     {IDS_LAB_TIP_LOG, "Log: %1"},
     {IDS_LAB_TIP_RUN, "Run: %1"},
     // %1 how long ago.
-    {IDS_LAB_TIP_CONFLICT, "Messages of a second source (another run or meter) came on this bench's topics, the last %1 ago: another logger with the same bench name, or forged messages. The Lab shows the bench's own."},
+    {IDS_LAB_TIP_CONFLICT,
+     "Messages of a second source (another run or meter) came on this bench's topics, the last %1 "
+     "ago: another logger with the same bench name, or forged messages. The Lab shows the bench's "
+     "own."},
     // %1 received, %2 missed, %3 the run's count (or "-").
-    {IDS_LAB_TIP_RECEIVED, "Received by the Lab: %1 readings of this run, %2 missed between them, of %3 captured. The yield is that of the readings received."},
+    {IDS_LAB_TIP_RECEIVED,
+     "Received by the Lab: %1 readings of this run, %2 missed between them, of %3 captured. The "
+     "yield is that of the readings received."},
     {IDS_LAB_REMOVE_BENCH, "Remove Bench"},
-    {IDS_LAB_REMOVE_BENCH_TIP, "Removes the selected bench from the table (Delete); it comes back with its next message."},
+    {IDS_LAB_REMOVE_BENCH_TIP,
+     "Removes the selected bench from the table (Delete); it comes back with its next message."},
     {IDS_BROKER_CONNECTED_WAITING_ONE, "Broker: connected, 1 reading waiting"},
     {IDS_BROKER_RECONNECTING_ONE, "Broker: reconnecting, 1 reading waiting"},
     // the status line's part while a broker never connected to refuses or is not found

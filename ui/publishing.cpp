@@ -153,7 +153,7 @@ void CLyrSampleDlg::NameBenchAfterPort() {
 QString CLyrSampleDlg::BrokerStatusText() const {
     const CPublishRecorder* publisher = m_pPublisher.get();
     if (publisher == nullptr) return {};
-    const QString state = BrokerStateText(*publisher, m_nBrokerProblem);
+    QString state = BrokerStateText(*publisher, m_nBrokerProblem);
     // Readings logged but never to be published (the outbox was full or failing) stay told for
     // as long as this recorder lives: the log has them, a consumer of the broker never will.
     const qint64 unpublished = publisher->Unpublished() + publisher->EarlierUnpublished();
