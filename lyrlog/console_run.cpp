@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include "platform/message_box.h"
+#include "publish/broker_connection.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 
@@ -78,6 +79,10 @@ void CConsoleRun::Start() {
     plan.SaveTemp = m_settings.SaveTemp;
     // A publishing that cannot start has said why; the run logs all the same.
     if (m_publish) m_bPublishTrouble = !m_publish->Start();
+    // A password file from a settings file without a user: the run publishes without a login.
+    if (m_publish && !m_bPublishTrouble) {
+        if (const auto unread = UnreadPasswordFileNote(m_plan.Publish)) Notice(unread->Text);
+    }
     const RunStartOutcome outcome = m_run.StartLogging(plan);
     if (outcome.Started()) return;
     int exitCode = ExitTargetNotOpened;

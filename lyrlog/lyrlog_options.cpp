@@ -379,8 +379,18 @@ bool MakeLyrLogPlan(const LyrLogOptions& o, CSettingData& settings, const LocalT
     plan.BaudRate = o.BaudRate ? *o.BaudRate : static_cast<quint32>(settings.BaudRate);
 
     plan.Publish = PublishSettingsOf(o, settings.LoadedProfile());
+    if (!CheckPasswordFileOption(o, plan.Publish, error)) return false;
     plan.Limits = o.Limits;
     return true;
+}
+
+bool CheckPasswordFileOption(const LyrLogOptions& o, const PublishSettings& publish,
+                             QString& error) {
+    // Typed now, so refused now: a password file without a user would never be read, and the
+    // broker asked without a login. The user may come from the settings file.
+    if (!o.PasswordFile || !publish.User.isEmpty()) return true;
+    error = LoadString(IDS_LYRLOG_PASSWORD_NO_USER);
+    return false;
 }
 
 PublishSettings PublishSettingsOf(const LyrLogOptions& o, const CIniProfile& profile) {

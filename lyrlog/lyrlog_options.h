@@ -128,6 +128,12 @@ struct LyrLogPlan {
 [[nodiscard]] PublishSettings PublishSettingsOf(const LyrLogOptions& options,
                                                 const CIniProfile& profile);
 
+// False with `error` set when --passwd-file was given and `publish` (the settings with the
+// options over them) has no user to log in with. A password file of the settings file alone is
+// no error of the command line: the run tells it (UnreadPasswordFileNote) and goes on.
+[[nodiscard]] bool CheckPasswordFileOption(const LyrLogOptions& options,
+                                           const PublishSettings& publish, QString& error);
+
 // The port name the link opens for what the operator typed: a name with a '/' is a path and
 // stays; a kernel name stays when /dev holds it; otherwise the virtual port of that name when
 // one is published.

@@ -22,6 +22,7 @@
 #include "platform/termination_signals.h"
 #include "platform/tick.h"
 #include "platform/trace_output.h"
+#include "publish/broker_connection.h"
 #include "record/setting_data.h"
 #include "res/catalogues.h"
 #include "res/resource.h"
@@ -101,6 +102,9 @@ int Search(bool quiet) {
 int Lab(const LyrLogOptions& options, const CSettingData& settings) {
     PublishSettings lab = PublishSettingsOf(options, settings.LoadedProfile());
     lab.BrokerUrl = *options.LabUrl;
+    if (QString error; !CheckPasswordFileOption(options, lab, error)) return UsageError(error);
+    if (const auto unread = UnreadPasswordFileNote(lab); unread && !options.Quiet)
+        WriteTo(stderr, QStringLiteral("lyrlog: ") + unread->Text);
     CLabConsole console(lab, ::isatty(STDOUT_FILENO) == 1, [](const QString& text) {
         const QByteArray bytes = text.toLocal8Bit();
         std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);

@@ -66,6 +66,12 @@ BrokerSetup PrepareBroker(const PublishSettings& settings) {
     return setup;
 }
 
+std::optional<PublishNote> UnreadPasswordFileNote(const PublishSettings& settings) {
+    if (settings.PasswordFile.isEmpty() || !settings.User.isEmpty()) return std::nullopt;
+    return PublishNote{IDS_PUBLISH_DLG_PASSWORD_NO_USER,
+                       LoadString(IDS_PUBLISH_DLG_PASSWORD_NO_USER)};
+}
+
 PublishNote ProblemNote(MqttProblem problem, const QString& url, const QString& detail) {
     switch (problem) {
         case MqttProblem::UnknownHost:

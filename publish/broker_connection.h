@@ -29,6 +29,11 @@ struct BrokerSetup {
 };
 [[nodiscard]] BrokerSetup PrepareBroker(const PublishSettings& settings);
 
+// The note for settings that name a password file but no user (a settings file written by hand):
+// PrepareBroker then asks the broker without a login and never reads the file, which the
+// operator who gave the file is told. nullopt for any other settings.
+[[nodiscard]] std::optional<PublishNote> UnreadPasswordFileNote(const PublishSettings& settings);
+
 // The operator's words for a failed or ended connection to the broker at `url`.
 [[nodiscard]] PublishNote ProblemNote(MqttProblem problem, const QString& url,
                                       const QString& detail);

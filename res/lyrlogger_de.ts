@@ -2600,156 +2600,8 @@ Tabelle, auf einem Terminal an Ort und Stelle erneuert; braucht kein Messgerät<
         <source>unknown (the outbox is not open)</source>
         <comment>3231</comment>
         <translation>unbekannt (der Postausgang ist nicht geöffnet)</translation>
-        <extracomment>string 3280</extracomment>
-        <source>Broker: connected, 1 reading waiting</source>
-        <comment>3280</comment>
-        <translation>Broker: verbunden, 1 Messwert wartet</translation>
     </message>
     <message>
-        <extracomment>string 3281</extracomment>
-        <source>Broker: reconnecting, 1 reading waiting</source>
-        <comment>3281</comment>
-        <translation>Broker: Verbindung wird wiederhergestellt, 1 Messwert wartet</translation>
-    </message>
-    <message>
-        <extracomment>string 3282</extracomment>
-        <source>Broker: unknown host</source>
-        <comment>3282</comment>
-        <translation>Broker: Host unbekannt</translation>
-    </message>
-    <message>
-        <extracomment>string 3283</extracomment>
-        <source>Broker: no answer</source>
-        <comment>3283</comment>
-        <translation>Broker: keine Antwort</translation>
-    </message>
-    <message>
-        <extracomment>string 3284</extracomment>
-        <source>Broker: login refused</source>
-        <comment>3284</comment>
-        <translation>Broker: Anmeldung abgelehnt</translation>
-    </message>
-    <message>
-        <extracomment>string 3285</extracomment>
-        <source>Broker: connection refused</source>
-        <comment>3285</comment>
-        <translation>Broker: Verbindung abgelehnt</translation>
-    </message>
-    <message>
-        <extracomment>string 3286</extracomment>
-        <source>Broker: TLS failed</source>
-        <comment>3286</comment>
-        <translation>Broker: TLS fehlgeschlagen</translation>
-    </message>
-    <message>
-        <extracomment>string 3287</extracomment>
-        <source>Broker: TLS files unusable</source>
-        <comment>3287</comment>
-        <translation>Broker: TLS-Dateien unbrauchbar</translation>
-    </message>
-    <message>
-        <extracomment>string 3288</extracomment>
-        <source>%2, %1 readings waiting</source>
-        <comment>3288</comment>
-        <translation>%2, %1 Messwerte warten</translation>
-    </message>
-    <message>
-        <extracomment>string 3289</extracomment>
-        <source>%1, 1 reading waiting</source>
-        <comment>3289</comment>
-        <translation>%1, 1 Messwert wartet</translation>
-    </message>
-    <message>
-        <extracomment>string 3290</extracomment>
-        <source>The outbox folder %1 cannot be used: %2.</source>
-        <comment>3290</comment>
-        <translation>Der Ordner des Postausgangs %1 kann nicht verwendet werden: %2.</translation>
-    </message>
-    <message>
-        <extracomment>string 3291</extracomment>
-        <source>A password file needs a user name: without one the broker is asked without a login and the file is not read.</source>
-        <comment>3291</comment>
-        <translation>Eine Passwortdatei braucht einen Benutzernamen: ohne ihn wird der Broker ohne Anmeldung gefragt und die Datei nicht gelesen.</translation>
-    </message>
-    <message>
-        <extracomment>string 3292</extracomment>
-        <source>invalid value '%2' for %1: the lower limit must not be above the upper limit</source>
-        <comment>3292</comment>
-        <translation>ungültiger Wert '%2' für %1: die untere Grenze darf nicht über der oberen liegen</translation>
-        <extracomment>string 3340</extracomment>
-        <source>The lower limit lies above the upper limit: this pair is refused.</source>
-        <comment>3340</comment>
-        <translation>Die untere Grenze liegt über der oberen: Diese beiden Werte werden nicht übernommen.</translation>
-    </message>
-    <message>
-        <extracomment>string 3341</extracomment>
-        <source>Limits in use: lower %1, upper %2.</source>
-        <comment>3341</comment>
-        <translation>Es gelten die Grenzen unten %1, oben %2.</translation>
-    </message>
-    <message>
-        <extracomment>string 3342</extracomment>
-        <source>Limits: from the settings, for live runs</source>
-        <comment>3342</comment>
-        <translation>Grenzen: aus den Einstellungen, für laufende Messungen</translation>
-    </message>
-    <message>
-        <extracomment>string 3343</extracomment>
-        <source>Limits: this review only (live runs keep lower %1, upper %2)</source>
-        <comment>3343</comment>
-        <translation>Grenzen: nur für dieses gespeicherte Protokoll (laufende Messungen behalten unten %1, oben %2)</translation>
-        <extracomment>string 3320</extracomment>
-        <source>the broker's certificate "%1" expired on %2</source>
-        <comment>3320</comment>
-        <translation>das Zertifikat des Brokers „%1“ ist am %2 abgelaufen</translation>
-    </message>
-    <message>
-        <extracomment>string 3321</extracomment>
-        <source>the broker's certificate "%1" is valid only from %2 on; check this computer's clock</source>
-        <comment>3321</comment>
-        <translation>das Zertifikat des Brokers „%1“ gilt erst ab %2; prüfen Sie die Uhr dieses Computers</translation>
-    </message>
-    <message>
-        <extracomment>string 3322</extracomment>
-        <source>the broker's certificate is made out for %1, not for %2</source>
-        <comment>3322</comment>
-        <translation>das Zertifikat des Brokers ist auf %1 ausgestellt, nicht auf %2</translation>
-    </message>
-    <message>
-        <extracomment>string 3323</extracomment>
-        <source>the broker's certificate was issued by "%1", an authority not trusted here (not the CA file's)</source>
-        <comment>3323</comment>
-        <translation>das Zertifikat des Brokers wurde von „%1“ ausgestellt, einer Zertifizierungsstelle, der hier nicht vertraut wird (nicht der aus der CA-Datei)</translation>
-    </message>
-    <message>
-        <extracomment>string 3324</extracomment>
-        <source>the broker's certificate "%1" is self-signed: no trusted authority vouches for it</source>
-        <comment>3324</comment>
-        <translation>das Zertifikat des Brokers „%1“ ist selbst signiert: keine vertrauenswürdige Zertifizierungsstelle bürgt dafür</translation>
-    </message>
-    <message>
-        <extracomment>string 3325</extracomment>
-        <source>the broker's certificate "%1" was refused: %2</source>
-        <comment>3325</comment>
-        <translation>das Zertifikat des Brokers „%1“ wurde abgelehnt: %2</translation>
-    </message>
-    <message>
-        <extracomment>string 3326</extracomment>
-        <source>%1 connects without TLS, yet a CA, certificate or key file is set. Write mqtts:// to use them, or clear them. Publishing is off; the log goes on.</source>
-        <comment>3326</comment>
-        <translation>%1 verbindet ohne TLS, aber eine CA-, Zertifikats- oder Schlüsseldatei ist angegeben. Schreiben Sie mqtts://, um sie zu verwenden, oder leeren Sie die Felder. Die Veröffentlichung ist aus; die Aufzeichnung läuft weiter.</translation>
-    </message>
-    <message>
-        <extracomment>string 3327</extracomment>
-        <source>mqtt:// connects without TLS; the CA, certificate and key files need mqtts://</source>
-        <comment>3327</comment>
-        <translation>mqtt:// verbindet ohne TLS; CA-, Zertifikats- und Schlüsseldatei brauchen mqtts://</translation>
-    </message>
-    <message>
-        <extracomment>string 3328</extracomment>
-        <source>the broker stopped answering: no reply to the keep-alive within %1 s</source>
-        <comment>3328</comment>
-        <translation>der Broker antwortet nicht mehr: keine Antwort auf das Keep-Alive binnen %1 s</translation>
         <extracomment>string 3240</extracomment>
         <source>Received</source>
         <comment>3240</comment>
@@ -2866,6 +2718,180 @@ Tabelle, auf einem Terminal an Ort und Stelle erneuert; braucht kein Messgerät<
         <source>There is no display for the window: neither DISPLAY nor WAYLAND_DISPLAY is set. Start LyrLogger on the desktop or over "ssh -X", or log the meter without a window with lyrlog (lyrlog --help).</source>
         <comment>3360</comment>
         <translation>Kein Display für das Fenster: Weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt. Starten Sie LyrLogger auf dem Desktop oder über „ssh -X“, oder protokollieren Sie das Messgerät ohne Fenster mit lyrlog (lyrlog --help).</translation>
+    </message>
+    <message>
+        <extracomment>string 3280</extracomment>
+        <source>Broker: connected, 1 reading waiting</source>
+        <comment>3280</comment>
+        <translation>Broker: verbunden, 1 Messwert wartet</translation>
+    </message>
+    <message>
+        <extracomment>string 3281</extracomment>
+        <source>Broker: reconnecting, 1 reading waiting</source>
+        <comment>3281</comment>
+        <translation>Broker: Verbindung wird wiederhergestellt, 1 Messwert wartet</translation>
+    </message>
+    <message>
+        <extracomment>string 3282</extracomment>
+        <source>Broker: unknown host</source>
+        <comment>3282</comment>
+        <translation>Broker: Host unbekannt</translation>
+    </message>
+    <message>
+        <extracomment>string 3283</extracomment>
+        <source>Broker: no answer</source>
+        <comment>3283</comment>
+        <translation>Broker: keine Antwort</translation>
+    </message>
+    <message>
+        <extracomment>string 3284</extracomment>
+        <source>Broker: login refused</source>
+        <comment>3284</comment>
+        <translation>Broker: Anmeldung abgelehnt</translation>
+    </message>
+    <message>
+        <extracomment>string 3285</extracomment>
+        <source>Broker: connection refused</source>
+        <comment>3285</comment>
+        <translation>Broker: Verbindung abgelehnt</translation>
+    </message>
+    <message>
+        <extracomment>string 3286</extracomment>
+        <source>Broker: TLS failed</source>
+        <comment>3286</comment>
+        <translation>Broker: TLS fehlgeschlagen</translation>
+    </message>
+    <message>
+        <extracomment>string 3287</extracomment>
+        <source>Broker: TLS files unusable</source>
+        <comment>3287</comment>
+        <translation>Broker: TLS-Dateien unbrauchbar</translation>
+    </message>
+    <message>
+        <extracomment>string 3288</extracomment>
+        <source>%2, %1 readings waiting</source>
+        <comment>3288</comment>
+        <translation>%2, %1 Messwerte warten</translation>
+    </message>
+    <message>
+        <extracomment>string 3289</extracomment>
+        <source>%1, 1 reading waiting</source>
+        <comment>3289</comment>
+        <translation>%1, 1 Messwert wartet</translation>
+    </message>
+    <message>
+        <extracomment>string 3290</extracomment>
+        <source>The outbox folder %1 cannot be used: %2.</source>
+        <comment>3290</comment>
+        <translation>Der Ordner des Postausgangs %1 kann nicht verwendet werden: %2.</translation>
+    </message>
+    <message>
+        <extracomment>string 3291</extracomment>
+        <source>A password file needs a user name: without one the broker is asked without a login and the file is not read.</source>
+        <comment>3291</comment>
+        <translation>Eine Passwortdatei braucht einen Benutzernamen: ohne ihn wird der Broker ohne Anmeldung gefragt und die Datei nicht gelesen.</translation>
+    </message>
+    <message>
+        <extracomment>string 3292</extracomment>
+        <source>invalid value '%2' for %1: the lower limit must not be above the upper limit</source>
+        <comment>3292</comment>
+        <translation>ungültiger Wert '%2' für %1: die untere Grenze darf nicht über der oberen liegen</translation>
+    </message>
+    <message>
+        <extracomment>string 3320</extracomment>
+        <source>the broker's certificate "%1" expired on %2</source>
+        <comment>3320</comment>
+        <translation>das Zertifikat des Brokers „%1“ ist am %2 abgelaufen</translation>
+    </message>
+    <message>
+        <extracomment>string 3321</extracomment>
+        <source>the broker's certificate "%1" is valid only from %2 on; check this computer's clock</source>
+        <comment>3321</comment>
+        <translation>das Zertifikat des Brokers „%1“ gilt erst ab %2; prüfen Sie die Uhr dieses Computers</translation>
+    </message>
+    <message>
+        <extracomment>string 3322</extracomment>
+        <source>the broker's certificate is made out for %1, not for %2</source>
+        <comment>3322</comment>
+        <translation>das Zertifikat des Brokers ist auf %1 ausgestellt, nicht auf %2</translation>
+    </message>
+    <message>
+        <extracomment>string 3323</extracomment>
+        <source>the broker's certificate was issued by "%1", an authority not trusted here (not the CA file's)</source>
+        <comment>3323</comment>
+        <translation>das Zertifikat des Brokers wurde von „%1“ ausgestellt, einer Zertifizierungsstelle, der hier nicht vertraut wird (nicht der aus der CA-Datei)</translation>
+    </message>
+    <message>
+        <extracomment>string 3324</extracomment>
+        <source>the broker's certificate "%1" is self-signed: no trusted authority vouches for it</source>
+        <comment>3324</comment>
+        <translation>das Zertifikat des Brokers „%1“ ist selbst signiert: keine vertrauenswürdige Zertifizierungsstelle bürgt dafür</translation>
+    </message>
+    <message>
+        <extracomment>string 3325</extracomment>
+        <source>the broker's certificate "%1" was refused: %2</source>
+        <comment>3325</comment>
+        <translation>das Zertifikat des Brokers „%1“ wurde abgelehnt: %2</translation>
+    </message>
+    <message>
+        <extracomment>string 3326</extracomment>
+        <source>%1 connects without TLS, yet a CA, certificate or key file is set. Write mqtts:// to use them, or clear them. Publishing is off; the log goes on.</source>
+        <comment>3326</comment>
+        <translation>%1 verbindet ohne TLS, aber eine CA-, Zertifikats- oder Schlüsseldatei ist angegeben. Schreiben Sie mqtts://, um sie zu verwenden, oder leeren Sie die Felder. Die Veröffentlichung ist aus; die Aufzeichnung läuft weiter.</translation>
+    </message>
+    <message>
+        <extracomment>string 3327</extracomment>
+        <source>mqtt:// connects without TLS; the CA, certificate and key files need mqtts://</source>
+        <comment>3327</comment>
+        <translation>mqtt:// verbindet ohne TLS; CA-, Zertifikats- und Schlüsseldatei brauchen mqtts://</translation>
+    </message>
+    <message>
+        <extracomment>string 3328</extracomment>
+        <source>the broker stopped answering: no reply to the keep-alive within %1 s</source>
+        <comment>3328</comment>
+        <translation>der Broker antwortet nicht mehr: keine Antwort auf das Keep-Alive binnen %1 s</translation>
+    </message>
+    <message>
+        <extracomment>string 3340</extracomment>
+        <source>The lower limit lies above the upper limit: this pair is refused.</source>
+        <comment>3340</comment>
+        <translation>Die untere Grenze liegt über der oberen: Diese beiden Werte werden nicht übernommen.</translation>
+    </message>
+    <message>
+        <extracomment>string 3341</extracomment>
+        <source>Limits in use: lower %1, upper %2.</source>
+        <comment>3341</comment>
+        <translation>Es gelten die Grenzen unten %1, oben %2.</translation>
+    </message>
+    <message>
+        <extracomment>string 3342</extracomment>
+        <source>Limits: from the settings, for live runs</source>
+        <comment>3342</comment>
+        <translation>Grenzen: aus den Einstellungen, für laufende Messungen</translation>
+    </message>
+    <message>
+        <extracomment>string 3343</extracomment>
+        <source>Limits: this review only (live runs keep lower %1, upper %2)</source>
+        <comment>3343</comment>
+        <translation>Grenzen: nur für dieses gespeicherte Protokoll (laufende Messungen behalten unten %1, oben %2)</translation>
+    </message>
+    <message>
+        <extracomment>string 3380</extracomment>
+        <source>%2, %1 readings not published</source>
+        <comment>3380</comment>
+        <translation>%2, %1 Messwerte nicht veröffentlicht</translation>
+    </message>
+    <message>
+        <extracomment>string 3381</extracomment>
+        <source>%1, 1 reading not published</source>
+        <comment>3381</comment>
+        <translation>%1, 1 Messwert nicht veröffentlicht</translation>
+    </message>
+    <message>
+        <extracomment>string 3382</extracomment>
+        <source>--passwd-file needs a user name: give --user NAME as well, or User in [PUBLISH] of the settings file</source>
+        <comment>3382</comment>
+        <translation>--passwd-file braucht einen Benutzernamen: Geben Sie auch --user NAME an oder User in [PUBLISH] der Einstellungsdatei</translation>
     </message>
     <message>
         <extracomment>string 61712</extracomment>

@@ -2598,156 +2598,8 @@ table, refreshed in place on a terminal; needs no meter</source>
         <source>unknown (the outbox is not open)</source>
         <comment>3231</comment>
         <translation>不明 (送信待ちフォルダーが開いていません)</translation>
-        <extracomment>string 3280</extracomment>
-        <source>Broker: connected, 1 reading waiting</source>
-        <comment>3280</comment>
-        <translation>ブローカー: 接続済み、1 件の測定値が送信待ち</translation>
     </message>
     <message>
-        <extracomment>string 3281</extracomment>
-        <source>Broker: reconnecting, 1 reading waiting</source>
-        <comment>3281</comment>
-        <translation>ブローカー: 再接続中、1 件の測定値が送信待ち</translation>
-    </message>
-    <message>
-        <extracomment>string 3282</extracomment>
-        <source>Broker: unknown host</source>
-        <comment>3282</comment>
-        <translation>ブローカー: ホストが不明</translation>
-    </message>
-    <message>
-        <extracomment>string 3283</extracomment>
-        <source>Broker: no answer</source>
-        <comment>3283</comment>
-        <translation>ブローカー: 応答なし</translation>
-    </message>
-    <message>
-        <extracomment>string 3284</extracomment>
-        <source>Broker: login refused</source>
-        <comment>3284</comment>
-        <translation>ブローカー: ログイン拒否</translation>
-    </message>
-    <message>
-        <extracomment>string 3285</extracomment>
-        <source>Broker: connection refused</source>
-        <comment>3285</comment>
-        <translation>ブローカー: 接続拒否</translation>
-    </message>
-    <message>
-        <extracomment>string 3286</extracomment>
-        <source>Broker: TLS failed</source>
-        <comment>3286</comment>
-        <translation>ブローカー: TLS 失敗</translation>
-    </message>
-    <message>
-        <extracomment>string 3287</extracomment>
-        <source>Broker: TLS files unusable</source>
-        <comment>3287</comment>
-        <translation>ブローカー: TLS ファイルが使用不可</translation>
-    </message>
-    <message>
-        <extracomment>string 3288</extracomment>
-        <source>%2, %1 readings waiting</source>
-        <comment>3288</comment>
-        <translation>%2、%1 件の測定値が送信待ち</translation>
-    </message>
-    <message>
-        <extracomment>string 3289</extracomment>
-        <source>%1, 1 reading waiting</source>
-        <comment>3289</comment>
-        <translation>%1、1 件の測定値が送信待ち</translation>
-    </message>
-    <message>
-        <extracomment>string 3290</extracomment>
-        <source>The outbox folder %1 cannot be used: %2.</source>
-        <comment>3290</comment>
-        <translation>送信待ちフォルダー %1 は使用できません: %2。</translation>
-    </message>
-    <message>
-        <extracomment>string 3291</extracomment>
-        <source>A password file needs a user name: without one the broker is asked without a login and the file is not read.</source>
-        <comment>3291</comment>
-        <translation>パスワードファイルにはユーザー名が必要です。ユーザー名がないとブローカーにはログインなしで接続し、ファイルは読まれません。</translation>
-    </message>
-    <message>
-        <extracomment>string 3292</extracomment>
-        <source>invalid value '%2' for %1: the lower limit must not be above the upper limit</source>
-        <comment>3292</comment>
-        <translation>%1 の値 '%2' は無効です: 下限は上限より大きくできません</translation>
-        <extracomment>string 3340</extracomment>
-        <source>The lower limit lies above the upper limit: this pair is refused.</source>
-        <comment>3340</comment>
-        <translation>下限が上限を超えています。この組み合わせは使われません。</translation>
-    </message>
-    <message>
-        <extracomment>string 3341</extracomment>
-        <source>Limits in use: lower %1, upper %2.</source>
-        <comment>3341</comment>
-        <translation>使用中の限界値: 下限 %1、上限 %2。</translation>
-    </message>
-    <message>
-        <extracomment>string 3342</extracomment>
-        <source>Limits: from the settings, for live runs</source>
-        <comment>3342</comment>
-        <translation>限界値: 設定の値 (現在の測定用)</translation>
-    </message>
-    <message>
-        <extracomment>string 3343</extracomment>
-        <source>Limits: this review only (live runs keep lower %1, upper %2)</source>
-        <comment>3343</comment>
-        <translation>限界値: この保存済みログ専用 (現在の測定は下限 %1、上限 %2 のまま)</translation>
-        <extracomment>string 3320</extracomment>
-        <source>the broker's certificate "%1" expired on %2</source>
-        <comment>3320</comment>
-        <translation>ブローカーの証明書「%1」は %2 に期限切れになりました</translation>
-    </message>
-    <message>
-        <extracomment>string 3321</extracomment>
-        <source>the broker's certificate "%1" is valid only from %2 on; check this computer's clock</source>
-        <comment>3321</comment>
-        <translation>ブローカーの証明書「%1」は %2 以降にのみ有効です。このコンピューターの時計を確認してください</translation>
-    </message>
-    <message>
-        <extracomment>string 3322</extracomment>
-        <source>the broker's certificate is made out for %1, not for %2</source>
-        <comment>3322</comment>
-        <translation>ブローカーの証明書は %1 に対して発行されたもので、%2 に対してではありません</translation>
-    </message>
-    <message>
-        <extracomment>string 3323</extracomment>
-        <source>the broker's certificate was issued by "%1", an authority not trusted here (not the CA file's)</source>
-        <comment>3323</comment>
-        <translation>ブローカーの証明書の発行元「%1」は、ここでは信頼されていない認証局です (CA ファイルの認証局ではありません)</translation>
-    </message>
-    <message>
-        <extracomment>string 3324</extracomment>
-        <source>the broker's certificate "%1" is self-signed: no trusted authority vouches for it</source>
-        <comment>3324</comment>
-        <translation>ブローカーの証明書「%1」は自己署名です。信頼された認証局による保証がありません</translation>
-    </message>
-    <message>
-        <extracomment>string 3325</extracomment>
-        <source>the broker's certificate "%1" was refused: %2</source>
-        <comment>3325</comment>
-        <translation>ブローカーの証明書「%1」は拒否されました: %2</translation>
-    </message>
-    <message>
-        <extracomment>string 3326</extracomment>
-        <source>%1 connects without TLS, yet a CA, certificate or key file is set. Write mqtts:// to use them, or clear them. Publishing is off; the log goes on.</source>
-        <comment>3326</comment>
-        <translation>%1 は TLS なしで接続しますが、CA、証明書または鍵のファイルが設定されています。使うには mqtts:// と書くか、ファイルの設定を消してください。公開はオフです。記録は続きます。</translation>
-    </message>
-    <message>
-        <extracomment>string 3327</extracomment>
-        <source>mqtt:// connects without TLS; the CA, certificate and key files need mqtts://</source>
-        <comment>3327</comment>
-        <translation>mqtt:// は TLS なしで接続します。CA、証明書、鍵のファイルには mqtts:// が必要です</translation>
-    </message>
-    <message>
-        <extracomment>string 3328</extracomment>
-        <source>the broker stopped answering: no reply to the keep-alive within %1 s</source>
-        <comment>3328</comment>
-        <translation>ブローカーが応答しなくなりました: %1 秒以内にキープアライブへの応答がありません</translation>
         <extracomment>string 3240</extracomment>
         <source>Received</source>
         <comment>3240</comment>
@@ -2864,6 +2716,180 @@ table, refreshed in place on a terminal; needs no meter</source>
         <source>There is no display for the window: neither DISPLAY nor WAYLAND_DISPLAY is set. Start LyrLogger on the desktop or over "ssh -X", or log the meter without a window with lyrlog (lyrlog --help).</source>
         <comment>3360</comment>
         <translation>ウィンドウを表示するディスプレイがありません: DISPLAY も WAYLAND_DISPLAY も設定されていません。LyrLoggerはデスクトップ上か「ssh -X」経由で起動してください。ウィンドウなしで測定器を記録するにはlyrlogを使います（lyrlog --help）。</translation>
+    </message>
+    <message>
+        <extracomment>string 3280</extracomment>
+        <source>Broker: connected, 1 reading waiting</source>
+        <comment>3280</comment>
+        <translation>ブローカー: 接続済み、1 件の測定値が送信待ち</translation>
+    </message>
+    <message>
+        <extracomment>string 3281</extracomment>
+        <source>Broker: reconnecting, 1 reading waiting</source>
+        <comment>3281</comment>
+        <translation>ブローカー: 再接続中、1 件の測定値が送信待ち</translation>
+    </message>
+    <message>
+        <extracomment>string 3282</extracomment>
+        <source>Broker: unknown host</source>
+        <comment>3282</comment>
+        <translation>ブローカー: ホストが不明</translation>
+    </message>
+    <message>
+        <extracomment>string 3283</extracomment>
+        <source>Broker: no answer</source>
+        <comment>3283</comment>
+        <translation>ブローカー: 応答なし</translation>
+    </message>
+    <message>
+        <extracomment>string 3284</extracomment>
+        <source>Broker: login refused</source>
+        <comment>3284</comment>
+        <translation>ブローカー: ログイン拒否</translation>
+    </message>
+    <message>
+        <extracomment>string 3285</extracomment>
+        <source>Broker: connection refused</source>
+        <comment>3285</comment>
+        <translation>ブローカー: 接続拒否</translation>
+    </message>
+    <message>
+        <extracomment>string 3286</extracomment>
+        <source>Broker: TLS failed</source>
+        <comment>3286</comment>
+        <translation>ブローカー: TLS 失敗</translation>
+    </message>
+    <message>
+        <extracomment>string 3287</extracomment>
+        <source>Broker: TLS files unusable</source>
+        <comment>3287</comment>
+        <translation>ブローカー: TLS ファイルが使用不可</translation>
+    </message>
+    <message>
+        <extracomment>string 3288</extracomment>
+        <source>%2, %1 readings waiting</source>
+        <comment>3288</comment>
+        <translation>%2、%1 件の測定値が送信待ち</translation>
+    </message>
+    <message>
+        <extracomment>string 3289</extracomment>
+        <source>%1, 1 reading waiting</source>
+        <comment>3289</comment>
+        <translation>%1、1 件の測定値が送信待ち</translation>
+    </message>
+    <message>
+        <extracomment>string 3290</extracomment>
+        <source>The outbox folder %1 cannot be used: %2.</source>
+        <comment>3290</comment>
+        <translation>送信待ちフォルダー %1 は使用できません: %2。</translation>
+    </message>
+    <message>
+        <extracomment>string 3291</extracomment>
+        <source>A password file needs a user name: without one the broker is asked without a login and the file is not read.</source>
+        <comment>3291</comment>
+        <translation>パスワードファイルにはユーザー名が必要です。ユーザー名がないとブローカーにはログインなしで接続し、ファイルは読まれません。</translation>
+    </message>
+    <message>
+        <extracomment>string 3292</extracomment>
+        <source>invalid value '%2' for %1: the lower limit must not be above the upper limit</source>
+        <comment>3292</comment>
+        <translation>%1 の値 '%2' は無効です: 下限は上限より大きくできません</translation>
+    </message>
+    <message>
+        <extracomment>string 3320</extracomment>
+        <source>the broker's certificate "%1" expired on %2</source>
+        <comment>3320</comment>
+        <translation>ブローカーの証明書「%1」は %2 に期限切れになりました</translation>
+    </message>
+    <message>
+        <extracomment>string 3321</extracomment>
+        <source>the broker's certificate "%1" is valid only from %2 on; check this computer's clock</source>
+        <comment>3321</comment>
+        <translation>ブローカーの証明書「%1」は %2 以降にのみ有効です。このコンピューターの時計を確認してください</translation>
+    </message>
+    <message>
+        <extracomment>string 3322</extracomment>
+        <source>the broker's certificate is made out for %1, not for %2</source>
+        <comment>3322</comment>
+        <translation>ブローカーの証明書は %1 に対して発行されたもので、%2 に対してではありません</translation>
+    </message>
+    <message>
+        <extracomment>string 3323</extracomment>
+        <source>the broker's certificate was issued by "%1", an authority not trusted here (not the CA file's)</source>
+        <comment>3323</comment>
+        <translation>ブローカーの証明書の発行元「%1」は、ここでは信頼されていない認証局です (CA ファイルの認証局ではありません)</translation>
+    </message>
+    <message>
+        <extracomment>string 3324</extracomment>
+        <source>the broker's certificate "%1" is self-signed: no trusted authority vouches for it</source>
+        <comment>3324</comment>
+        <translation>ブローカーの証明書「%1」は自己署名です。信頼された認証局による保証がありません</translation>
+    </message>
+    <message>
+        <extracomment>string 3325</extracomment>
+        <source>the broker's certificate "%1" was refused: %2</source>
+        <comment>3325</comment>
+        <translation>ブローカーの証明書「%1」は拒否されました: %2</translation>
+    </message>
+    <message>
+        <extracomment>string 3326</extracomment>
+        <source>%1 connects without TLS, yet a CA, certificate or key file is set. Write mqtts:// to use them, or clear them. Publishing is off; the log goes on.</source>
+        <comment>3326</comment>
+        <translation>%1 は TLS なしで接続しますが、CA、証明書または鍵のファイルが設定されています。使うには mqtts:// と書くか、ファイルの設定を消してください。公開はオフです。記録は続きます。</translation>
+    </message>
+    <message>
+        <extracomment>string 3327</extracomment>
+        <source>mqtt:// connects without TLS; the CA, certificate and key files need mqtts://</source>
+        <comment>3327</comment>
+        <translation>mqtt:// は TLS なしで接続します。CA、証明書、鍵のファイルには mqtts:// が必要です</translation>
+    </message>
+    <message>
+        <extracomment>string 3328</extracomment>
+        <source>the broker stopped answering: no reply to the keep-alive within %1 s</source>
+        <comment>3328</comment>
+        <translation>ブローカーが応答しなくなりました: %1 秒以内にキープアライブへの応答がありません</translation>
+    </message>
+    <message>
+        <extracomment>string 3340</extracomment>
+        <source>The lower limit lies above the upper limit: this pair is refused.</source>
+        <comment>3340</comment>
+        <translation>下限が上限を超えています。この組み合わせは使われません。</translation>
+    </message>
+    <message>
+        <extracomment>string 3341</extracomment>
+        <source>Limits in use: lower %1, upper %2.</source>
+        <comment>3341</comment>
+        <translation>使用中の限界値: 下限 %1、上限 %2。</translation>
+    </message>
+    <message>
+        <extracomment>string 3342</extracomment>
+        <source>Limits: from the settings, for live runs</source>
+        <comment>3342</comment>
+        <translation>限界値: 設定の値 (現在の測定用)</translation>
+    </message>
+    <message>
+        <extracomment>string 3343</extracomment>
+        <source>Limits: this review only (live runs keep lower %1, upper %2)</source>
+        <comment>3343</comment>
+        <translation>限界値: この保存済みログ専用 (現在の測定は下限 %1、上限 %2 のまま)</translation>
+    </message>
+    <message>
+        <extracomment>string 3380</extracomment>
+        <source>%2, %1 readings not published</source>
+        <comment>3380</comment>
+        <translation>%2、%1 件の測定値が未送信</translation>
+    </message>
+    <message>
+        <extracomment>string 3381</extracomment>
+        <source>%1, 1 reading not published</source>
+        <comment>3381</comment>
+        <translation>%1、1 件の測定値が未送信</translation>
+    </message>
+    <message>
+        <extracomment>string 3382</extracomment>
+        <source>--passwd-file needs a user name: give --user NAME as well, or User in [PUBLISH] of the settings file</source>
+        <comment>3382</comment>
+        <translation>--passwd-file にはユーザー名が必要です。--user NAME も指定するか、設定ファイルの [PUBLISH] に User を書いてください</translation>
     </message>
     <message>
         <extracomment>string 61712</extracomment>

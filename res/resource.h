@@ -362,6 +362,11 @@ inline constexpr unsigned IDS_BROKER_PROBLEM_WAITING_ONE = 3289;  // "%1, 1 read
 inline constexpr unsigned IDS_PUBLISH_DLG_OUTBOX_UNUSABLE = 3290;
 inline constexpr unsigned IDS_PUBLISH_DLG_PASSWORD_NO_USER = 3291;
 inline constexpr unsigned IDS_LYRLOG_LIMITS_CROSSED = 3292;
+// Readings not published in the broker's part of the status line; a password file without a user
+// on lyrlog's command line.
+inline constexpr unsigned IDS_BROKER_NOT_PUBLISHED = 3380;      // "%2, %1 readings not published"
+inline constexpr unsigned IDS_BROKER_NOT_PUBLISHED_ONE = 3381;  // "%1, 1 reading not published"
+inline constexpr unsigned IDS_LYRLOG_PASSWORD_NO_USER = 3382;   // "--passwd-file needs a user ..."
 // The Readings window: which limits are in use and where they come from.
 inline constexpr unsigned IDS_LIMITS_CROSSED_REFUSED = 3340;
 inline constexpr unsigned IDS_LIMITS_IN_USE = 3341;  // "Limits in use: lower %1, upper %2."

@@ -672,11 +672,17 @@ constexpr StringEntry kStrings[] = {
     {IDS_LAB_TIP_LOG, "Log: %1"},
     {IDS_LAB_TIP_RUN, "Run: %1"},
     // %1 how long ago.
-    {IDS_LAB_TIP_CONFLICT, "Messages of a second source (another run or meter) came on this bench's topics, the last %1 ago: another logger with the same bench name, or forged messages. The Lab shows the bench's own."},
+    {IDS_LAB_TIP_CONFLICT,
+     "Messages of a second source (another run or meter) came on this bench's topics, the last %1 "
+     "ago: another logger with the same bench name, or forged messages. The Lab shows the bench's "
+     "own."},
     // %1 received, %2 missed, %3 the run's count (or "-").
-    {IDS_LAB_TIP_RECEIVED, "Received by the Lab: %1 readings of this run, %2 missed between them, of %3 captured. The yield is that of the readings received."},
+    {IDS_LAB_TIP_RECEIVED,
+     "Received by the Lab: %1 readings of this run, %2 missed between them, of %3 captured. The "
+     "yield is that of the readings received."},
     {IDS_LAB_REMOVE_BENCH, "Remove Bench"},
-    {IDS_LAB_REMOVE_BENCH_TIP, "Removes the selected bench from the table (Delete); it comes back with its next message."},
+    {IDS_LAB_REMOVE_BENCH_TIP,
+     "Removes the selected bench from the table (Delete); it comes back with its next message."},
     {IDS_BROKER_CONNECTED_WAITING_ONE, "Broker: connected, 1 reading waiting"},
     {IDS_BROKER_RECONNECTING_ONE, "Broker: reconnecting, 1 reading waiting"},
     // the status line's part while a broker never connected to refuses or is not found
@@ -732,6 +738,14 @@ constexpr StringEntry kStrings[] = {
      "There is no display for the window: neither DISPLAY nor WAYLAND_DISPLAY is set. Start "
      "LyrLogger on the desktop or over \"ssh -X\", or log the meter without a window with lyrlog "
      "(lyrlog --help)."},
+    // Follows the broker's state in the status line while readings were logged and not published
+    // (the outbox full or failing), this program's and an earlier one's: %2 the state, %1 how many.
+    {IDS_BROKER_NOT_PUBLISHED, "%2, %1 readings not published"},
+    // %1 the broker's state
+    {IDS_BROKER_NOT_PUBLISHED_ONE, "%1, 1 reading not published"},
+    {IDS_LYRLOG_PASSWORD_NO_USER,
+     "--passwd-file needs a user name: give --user NAME as well, or User in [PUBLISH] of the "
+     "settings file"},
     {IDP_PARSE_INT, "Please enter an integer."},
     {IDP_PARSE_REAL, "Please enter a number."},
     {IDP_PARSE_INT_RANGE, "Please enter an integer between %1 and %2."},

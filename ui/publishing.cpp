@@ -4,6 +4,7 @@
 #include <QSysInfo>
 
 #include "link/meter_comm.h"
+#include "publish/broker_connection.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 #include "ui/lab_window.h"
@@ -22,7 +23,8 @@ QString GroupedCount(qint64 count) {
     return digits;
 }
 
-// "1 reading waiting" or "12 readings waiting": the count in the text of its number.
+// "1 reading waiting" or "12 readings waiting" (or "not published"): the count in the text of its
+// number.
 QString WaitingText(unsigned one, unsigned many, qint64 count) {
     return count == 1 ? LoadString(one) : LoadString(many).arg(GroupedCount(count));
 }
@@ -45,6 +47,36 @@ unsigned BrokerProblemStatus(unsigned note) {
     for (const Problem& p : kProblems)
         if (p.Note == note) return p.Status;
     return 0;
+}
+
+// The broker's state with the readings waiting for it; `problemNote` the last connection problem
+// told (a IDS_PUBLISH_* note), 0 for none.
+QString BrokerStateText(const CPublishRecorder& publisher, unsigned problemNote) {
+    // Without its outbox the recorder takes no reading, and what waits in the outbox is not
+    // known: no count, least of all 0.
+    if (!publisher.Started() || !publisher.WaitingKnown()) return LoadString(IDS_BROKER_OFF);
+    if (publisher.Paused()) return LoadString(IDS_BROKER_PAUSED);
+    const qint64 waiting = publisher.Waiting();
+    if (publisher.Connected()) {
+        // Readings sent and not yet acknowledged are on their way, not waiting: at a reading
+        // every 0.2 s one is in flight nearly all the time.
+        const qint64 queued = waiting - static_cast<qint64>(publisher.InFlight());
+        return queued <= 0 ? LoadString(IDS_BROKER_CONNECTED)
+                           : WaitingText(IDS_BROKER_CONNECTED_WAITING_ONE,
+                                         IDS_BROKER_CONNECTED_WAITING, queued);
+    }
+    if (!publisher.EverConnected()) {
+        // A broker that refuses from the first attempt says why here, not only in the tool tip:
+        // "connecting" for ever hides a wrong password.
+        if (const unsigned problem = BrokerProblemStatus(problemNote); problem != 0) {
+            return waiting == 0 ? LoadString(problem)
+                                : WaitingText(IDS_BROKER_PROBLEM_WAITING_ONE,
+                                              IDS_BROKER_PROBLEM_WAITING, waiting)
+                                      .arg(LoadString(problem));
+        }
+        if (waiting == 0) return LoadString(IDS_BROKER_CONNECTING);
+    }
+    return WaitingText(IDS_BROKER_RECONNECTING_ONE, IDS_BROKER_RECONNECTING, waiting);
 }
 
 }  // namespace
@@ -100,10 +132,8 @@ void CLyrSampleDlg::ApplyPublishing() {
         if (!m_pPublisher->Start()) {
             m_strRefusalNote = m_strBrokerNote;
             ShowNote(m_strRefusalNote);
-        } else if (!m_publishSettings.PasswordFile.isEmpty() && m_publishSettings.User.isEmpty()) {
-            // A settings file written by hand: the broker is asked without a login, and the
-            // operator who gave the password file is told why it is not read.
-            m_strRefusalNote = LoadString(IDS_PUBLISH_DLG_PASSWORD_NO_USER);
+        } else if (const auto unread = UnreadPasswordFileNote(m_publishSettings)) {
+            m_strRefusalNote = unread->Text;
             ShowNote(m_strRefusalNote);
         }
         m_publishSlot.Hold(m_pPublisher.get());
@@ -123,29 +153,13 @@ void CLyrSampleDlg::NameBenchAfterPort() {
 QString CLyrSampleDlg::BrokerStatusText() const {
     const CPublishRecorder* publisher = m_pPublisher.get();
     if (publisher == nullptr) return {};
-    if (!publisher->Started()) return LoadString(IDS_BROKER_OFF);
-    if (publisher->Paused()) return LoadString(IDS_BROKER_PAUSED);
-    const qint64 waiting = publisher->Waiting();
-    if (publisher->Connected()) {
-        // Readings sent and not yet acknowledged are on their way, not waiting: at a reading
-        // every 0.2 s one is in flight nearly all the time.
-        const qint64 queued = waiting - static_cast<qint64>(publisher->InFlight());
-        return queued <= 0 ? LoadString(IDS_BROKER_CONNECTED)
-                           : WaitingText(IDS_BROKER_CONNECTED_WAITING_ONE,
-                                         IDS_BROKER_CONNECTED_WAITING, queued);
-    }
-    if (!publisher->EverConnected()) {
-        // A broker that refuses from the first attempt says why here, not only in the tool tip:
-        // "connecting" for ever hides a wrong password.
-        if (const unsigned problem = BrokerProblemStatus(m_nBrokerProblem); problem != 0) {
-            return waiting == 0 ? LoadString(problem)
-                                : WaitingText(IDS_BROKER_PROBLEM_WAITING_ONE,
-                                              IDS_BROKER_PROBLEM_WAITING, waiting)
-                                      .arg(LoadString(problem));
-        }
-        if (waiting == 0) return LoadString(IDS_BROKER_CONNECTING);
-    }
-    return WaitingText(IDS_BROKER_RECONNECTING_ONE, IDS_BROKER_RECONNECTING, waiting);
+    QString state = BrokerStateText(*publisher, m_nBrokerProblem);
+    // Readings logged but never to be published (the outbox was full or failing) stay told for
+    // as long as this recorder lives: the log has them, a consumer of the broker never will.
+    const qint64 unpublished = publisher->Unpublished() + publisher->EarlierUnpublished();
+    if (unpublished <= 0) return state;
+    return WaitingText(IDS_BROKER_NOT_PUBLISHED_ONE, IDS_BROKER_NOT_PUBLISHED, unpublished)
+        .arg(state);
 }
 
 }  // namespace lyr

@@ -235,7 +235,7 @@ TEST_F(LyrLogPublishTest, ABrokerThatCannotBeUsedNeverTouchesTheRun) {
         {"TLS files for a connection without TLS",
          {"--publish", guarded.Url(), "--ca-file", guarded.CaFile()},
          "connects without TLS, yet a CA",
-         "0"},
+         kNotOpen},
     };
     ASSERT_NO_FATAL_FAILURE(StartSimulator());
     for (const Case& c : cases) {
@@ -270,6 +270,47 @@ TEST_F(LyrLogPublishTest, AFifoAsPasswordFileIsRefusedByTheLabAtOnce) {
     EXPECT_TRUE(r.err.contains(fifo) && r.err.contains("not a regular file"))
         << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+}
+
+// A password file without a user is never ignored silently: --passwd-file without one is refused
+// before anything starts (status 2, as any wrong command line), by a run and by --lab alike; a
+// settings file's password file without a user is told on standard error while the run logs and
+// publishes without a login.
+TEST_F(LyrLogPublishTest, APasswordFileWithoutAUserIsRefusedOrTold) {
+    MqttBroker broker;
+    ASSERT_TRUE(broker.Start());
+    const QString password = m_dir.filePath("password");
+    {
+        QFile f(password);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("secret\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(password).constData(), 0600), 0);
+    const QStringList run = {"--mode", "interval", "--interval", "0.0", "--count", "3"};
+
+    m_publishKeys = {{"BrokerUrl", broker.Url()}};
+    ASSERT_NO_FATAL_FAILURE(StartSimulator());
+    for (const QStringList& arguments :
+         {Args(run + QStringList{"--publish", broker.Url(), "--passwd-file", password}),
+          QStringList{"--settings", m_settingsPath, "--lab", broker.Url(), "--passwd-file",
+                      password}}) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        const LyrLogResult r = RunLyrLog(arguments, 20000);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains("--passwd-file") && r.err.contains("--user"))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        EXPECT_FALSE(QFile::exists(m_logPath));
+    }
+
+    // A settings file written by hand: the run goes on, publishing without a login.
+    m_publishKeys = {{"Enabled", "1"}, {"BrokerUrl", broker.Url()}, {"PasswordFile", password}};
+    ASSERT_NO_FATAL_FAILURE(StartSimulator());
+    const LyrLogResult r = RunLyrLog(Args(run));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("A password file needs a user name")) << r.err.toStdString();
+    EXPECT_EQ(ReadLog(m_logPath).lines.size(), 3);
+    EXPECT_EQ(SummaryFigure(r.out, "Published"), "3") << r.out.toStdString();
 }
 
 // The durable outbox across a crash: lyrlog killed (SIGKILL) in the middle of a run while the

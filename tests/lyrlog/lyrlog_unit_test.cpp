@@ -18,6 +18,7 @@
 #include "lyrlog/setting_origins.h"
 #include "measure/meas_thread.h"
 #include "platform/virtual_ports.h"
+#include "publish/broker_connection.h"
 
 namespace lyr {
 namespace {
@@ -365,6 +366,8 @@ TEST(LyrLogOptionsTest, EachOptionChangesOnlyTheSettingsItNames) {
         ASSERT_NE(example, examples.end()) << "give the new option an example here";
         QStringList arguments{name};
         if (option.valueName != nullptr) arguments.append(example->second);
+        // A password file is refused without its user, who changes no setting of the record.
+        if (name == u"--passwd-file") arguments << QStringLiteral("--user") << "bench";
         LyrLogOptions options;
         QString error;
         ASSERT_TRUE(ParseLyrLogOptions(arguments, options, error)) << error.toStdString();
@@ -475,6 +478,61 @@ TEST(LyrLogOptionsTest, PublishingFollowsTheSettingsFileWithoutTheOption) {
     CSettingData off = IntervalSettings();
     ASSERT_TRUE(MakeLyrLogPlan({}, off, kNow, plan, error)) << error.toStdString();
     EXPECT_FALSE(plan.Publish.Enabled);
+}
+
+// A password file is read only with a user to log in with (from --user or the settings file):
+// --passwd-file without one is a usage error; a settings file's password file without one is no
+// error of the command line, and the run tells that it is not read.
+TEST(LyrLogOptionsTest, APasswordFileWithoutAUserIsRefusedOrTold) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char* name;
+        const char* section;  // [PUBLISH] of the settings file
+        QStringList arguments;
+        bool refused;
+        bool told;  // the run's note that the file is not read
+    };
+    const Case cases[] = {
+        {"the option without a user", "", {"--passwd-file", "/run/pw"}, true, false},
+        {"the option with --user", "", {"--passwd-file", "/run/pw", "--user", "b"}, false, false},
+        {"the option with the file's user", "User=b\n", {"--passwd-file", "/run/pw"}, false, false},
+        {"the option with the file's password file only",
+         "PasswordFile=/old\n",
+         {"--passwd-file", "/run/pw"},
+         true,
+         false},
+        {"the file's password file without a user", "PasswordFile=/run/pw\n", {}, false, true},
+        {"the file's password file with --user",
+         "PasswordFile=/run/pw\n",
+         {"--user", "b"},
+         false,
+         false},
+        {"the file's login", "User=b\nPasswordFile=/run/pw\n", {}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("LyrSample.ini"));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray("[PUBLISH]\nEnabled=1\nBrokerUrl=mqtt://lab\n") + c.section);
+        }
+        CSettingData settings(path);
+        settings.Load();
+        settings.LogType = CaptureInterval;
+        LyrLogOptions options;
+        QString error;
+        ASSERT_TRUE(ParseLyrLogOptions(c.arguments, options, error)) << error.toStdString();
+        LyrLogPlan plan;
+        EXPECT_EQ(MakeLyrLogPlan(options, settings, kNow, plan, error), !c.refused);
+        if (c.refused) {
+            EXPECT_TRUE(error.contains("--passwd-file") && error.contains("--user"))
+                << error.toStdString();
+            continue;
+        }
+        EXPECT_EQ(UnreadPasswordFileNote(plan.Publish).has_value(), c.told);
+    }
 }
 
 // The outbox's limit is refused outside the bounds the outbox keeps to, not clamped silently.

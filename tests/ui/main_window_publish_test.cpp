@@ -13,12 +13,13 @@
 #include <QTimer>
 
 #include "publish/broker_connection.h"
+#include "publish/outbox.h"
 #include "publish/payload.h"
 #include "res/catalogues.h"
 #include "support/main_window_fixture.h"
 #include "support/mqtt_broker.h"
-#include "support/test_language.h"
 #include "support/mqtt_publisher.h"
+#include "support/test_language.h"
 #include "ui/lab_window.h"
 #include "ui/publish_dialog.h"
 #include "ui/readings_window.h"
@@ -478,6 +479,77 @@ TEST_F(MainWindowPublishTest, ReadingsInFlightAreNotCountedAsWaiting) {
     broker.Thaw();
     ASSERT_TRUE(WaitUntil([&] { return Dlg().Publisher()->Waiting() == 0; }, kWaitMs));
     EXPECT_EQ(Dlg().BrokerStatusText(), LoadString(IDS_BROKER_CONNECTED));
+}
+
+// Readings logged but not published (the outbox full, the broker away) are counted in the line
+// beside the broker's state, in the singular for one, this program's and, after the recorder is
+// made again as at the next start, the earlier program's.
+TEST_F(MainWindowPublishTest, ReadingsNotPublishedAreCountedInTheLine) {
+    const QString outbox = m_dir.filePath("outbox");
+    {
+        // An earlier run's readings fill the outbox to its limit of 1 MB.
+        COutbox box;
+        ASSERT_TRUE(box.Open(outbox + "/bench-7", 1024 * 1024));
+        RunReading r;
+        r.Captured = true;
+        r.Value = QStringLiteral("+1.0000E+00");
+        r.Judge = QStringLiteral("IN");
+        const QByteArray topic = BenchTopics{"lyrlogger", "bench-7"}.Reading("A1234567");
+        do {
+            ++r.Number;
+        } while (box.Append(topic, ReadingJson(QStringLiteral("2026-01-02T03:04:05.006Z"), r,
+                                               "LYR102", "A1234567")) ==
+                 COutbox::AppendResult::Appended);
+    }
+    sim::SimConfig config;
+    config.baudRate = 115200;
+    ASSERT_TRUE(StartSimulator(config));
+    WriteSettings(
+        {{"LOG_TYPE", "LogType", "2"},
+         {"LOG_TYPE", "LogInterval", "0"},
+         {"LOG_TYPE", "LogLimit", "1"},
+         {"PUBLISH", "Enabled", "1"},
+         {"PUBLISH", "BrokerUrl", QStringLiteral("mqtt://127.0.0.1:%1").arg(FreeLoopbackPort())},
+         {"PUBLISH", "Bench", "bench-7"},
+         {"PUBLISH", "OutboxDir", outbox},
+         {"PUBLISH", "OutboxSizeMB", "1"}});
+    OpenWindow();
+    ASSERT_NE(Dlg().Publisher(), nullptr);
+    struct Case {
+        const char* name;
+        bool restart;  // the recorder made again, as by the next start of the program
+        int count;
+    };
+    const Case cases[] = {
+        {"one reading", false, 1},
+        {"two readings", false, 2},
+        {"an earlier program's", true, 2},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.restart) {
+            Dlg().ApplyPublishing();
+            ASSERT_EQ(Dlg().Publisher()->EarlierUnpublished(), c.count);
+        } else {
+            UseLogFile(m_dir.filePath(QStringLiteral("run-%1.csv").arg(++run)));
+            ClickStart();
+            ASSERT_TRUE(WaitUntil([&] { return Running(); }));
+            ASSERT_TRUE(WaitIdle(kWaitMs));
+            ASSERT_EQ(LogLines().size(), 1);
+        }
+        // After the broker's state, whichever it is (paused while the outbox stays full).
+        const QString told = c.count == 1
+                                 ? LoadString(IDS_BROKER_NOT_PUBLISHED_ONE).arg(QString())
+                                 : LoadString(IDS_BROKER_NOT_PUBLISHED).arg(c.count).arg(QString());
+        const QString broker = Dlg().BrokerStatusText();
+        EXPECT_TRUE(broker.endsWith(told)) << broker.toStdString();
+        EXPECT_TRUE(StatusLine().endsWith(broker)) << StatusLine().toStdString();
+        if (c.restart) continue;
+        EXPECT_EQ(broker.toStdString(), (LoadString(IDS_BROKER_PAUSED) + told).toStdString());
+        if (c.count == 2) ShootInEveryLanguage("main-window-not-published");
+    }
+    EXPECT_TRUE(Dlg().BrokerStatusText().endsWith(QStringLiteral(", 2 readings not published")));
 }
 
 // A broker that refuses from the first attempt says why in the line itself (the whole note in
