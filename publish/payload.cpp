@@ -5,10 +5,10 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSysInfo>
 #include <QJsonValue>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QSysInfo>
 
 namespace lyr {
 

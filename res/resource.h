@@ -403,7 +403,7 @@ inline constexpr unsigned IDS_LAB_TIP_CONFLICT = 3255;
 inline constexpr unsigned IDS_LAB_TIP_RECEIVED = 3256;
 inline constexpr unsigned IDS_LAB_REMOVE_BENCH = 3257;
 inline constexpr unsigned IDS_LAB_REMOVE_BENCH_TIP = 3258;
-inline constexpr unsigned IDS_NO_DISPLAY = 3360;       // lyrlogger started without a display
+inline constexpr unsigned IDS_NO_DISPLAY = 3360;  // lyrlogger started without a display
 
 // Publishing to the lab's MQTT broker: what the publishing recorder tells the operator.
 inline constexpr unsigned IDS_PUBLISH_BAD_URL = 2900;         // "... is not a broker address"
