@@ -297,14 +297,21 @@ QStringList LabTableLines(const CLabModel& model, qint64 nowMs) {
             cells.append(LabCellText(*bench, static_cast<LabColumn>(c), nowMs));
         rows.push_back(cells);
     }
-    // A terminal is 80 to 100 columns wide: the run-error column, empty unless a run failed, is
-    // left out while no bench has one.
+    // A terminal is 80 to 100 columns wide: a column that tells nothing of any bench is left
+    // out. The run-error and run-end columns are empty unless a run failed or ended; the
+    // received readings say nothing new while the Lab missed none of any bench's.
+    const auto tellsNothing = [&rows](int c) {
+        const auto column = static_cast<LabColumn>(c);
+        return std::all_of(rows.begin() + 1, rows.end(), [c, column](const QStringList& row) {
+            if (column == LabColumn::Received)
+                return row[c] == row[static_cast<int>(LabColumn::Readings)];
+            return (column == LabColumn::Alert || column == LabColumn::RunEnded) &&
+                   row[c].isEmpty();
+        });
+    };
     std::vector<int> shown;
-    for (int c = 0; c < kLabColumns; ++c) {
-        const bool empty = std::all_of(rows.begin() + 1, rows.end(),
-                                       [c](const QStringList& row) { return row[c].isEmpty(); });
-        if (!(static_cast<LabColumn>(c) == LabColumn::Alert && empty)) shown.push_back(c);
-    }
+    for (int c = 0; c < kLabColumns; ++c)
+        if (!tellsNothing(c)) shown.push_back(c);
     std::vector<int> widths(kLabColumns, 0);
     for (const QStringList& row : rows)
         for (int c = 0; c < kLabColumns; ++c) widths[c] = std::max(widths[c], DisplayWidth(row[c]));

@@ -16,12 +16,15 @@ bool IsControl(char32_t u) {
 
 }  // namespace
 
-QString ShownText(const QString& text, int maxChars) {
+QString ShownText(const QString& text, int maxChars, Tabs tabs) {
+    const auto isControl = [tabs](char32_t u) {
+        return IsControl(u) && !(tabs == Tabs::Kept && u == u'\t');
+    };
     // Most texts are short and plain: every control character is in the BMP, and a text of no
     // more UTF-16 units than `maxChars` has no more characters either.
     const bool plain =
         text.size() <= maxChars &&
-        std::none_of(text.cbegin(), text.cend(), [](QChar c) { return IsControl(c.unicode()); });
+        std::none_of(text.cbegin(), text.cend(), [&](QChar c) { return isControl(c.unicode()); });
     if (plain) return text;
     QString shown;
     const auto codes = text.toUcs4();
@@ -31,8 +34,8 @@ QString ShownText(const QString& text, int maxChars) {
     // two apart as often as its start.
     const qsizetype head = size > keep ? (keep - 1) * 2 / 3 : size;
     const qsizetype tail = size > keep ? keep - 1 - head : 0;
-    const auto append = [&shown](char32_t u) {
-        if (IsControl(u))
+    const auto append = [&shown, &isControl](char32_t u) {
+        if (isControl(u))
             shown += QStringLiteral("\\u%1").arg(static_cast<uint>(u), 4, 16, QLatin1Char('0'));
         else
             shown += QString::fromUcs4(&u, 1);

@@ -8,7 +8,9 @@ namespace lyr {
 // window: control characters (C0, DEL, C1, the bidirectional marks, overrides and isolates, the
 // line and paragraph separators) written as \uXXXX, so that a terminal never takes them as
 // commands and a window never reorders the text; longer than `maxChars` characters, its middle
-// is replaced by "…".
-[[nodiscard]] QString ShownText(const QString& text, int maxChars);
+// is replaced by "…". A tab is kept where `tabs` says so: it separates the fields of a
+// tab-separated log, and a terminal only moves to its next tab stop for it.
+enum class Tabs { Escaped, Kept };
+[[nodiscard]] QString ShownText(const QString& text, int maxChars, Tabs tabs = Tabs::Escaped);
 
 }  // namespace lyr

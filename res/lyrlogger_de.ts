@@ -2714,10 +2714,6 @@ Tabelle, auf einem Terminal an Ort und Stelle erneuert; braucht kein Messgerät<
         <source>Removes the selected bench from the table (Delete); it comes back with its next message.</source>
         <comment>3258</comment>
         <translation>Entfernt den gewählten Messplatz aus der Tabelle (Entf); mit seiner nächsten Nachricht kommt er wieder.</translation>
-        <extracomment>string 3360</extracomment>
-        <source>There is no display for the window: neither DISPLAY nor WAYLAND_DISPLAY is set. Start LyrLogger on the desktop or over "ssh -X", or log the meter without a window with lyrlog (lyrlog --help).</source>
-        <comment>3360</comment>
-        <translation>Kein Display für das Fenster: Weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt. Starten Sie LyrLogger auf dem Desktop oder über „ssh -X“, oder protokollieren Sie das Messgerät ohne Fenster mit lyrlog (lyrlog --help).</translation>
     </message>
     <message>
         <extracomment>string 3280</extracomment>
@@ -2874,6 +2870,12 @@ Tabelle, auf einem Terminal an Ort und Stelle erneuert; braucht kein Messgerät<
         <source>Limits: this review only (live runs keep lower %1, upper %2)</source>
         <comment>3343</comment>
         <translation>Grenzen: nur für dieses gespeicherte Protokoll (laufende Messungen behalten unten %1, oben %2)</translation>
+    </message>
+    <message>
+        <extracomment>string 3360</extracomment>
+        <source>There is no display for the window: neither DISPLAY nor WAYLAND_DISPLAY is set. Start LyrLogger on the desktop or over "ssh -X", or log the meter without a window with lyrlog (lyrlog --help).</source>
+        <comment>3360</comment>
+        <translation>Kein Display für das Fenster: Weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt. Starten Sie LyrLogger auf dem Desktop oder über „ssh -X“, oder protokollieren Sie das Messgerät ohne Fenster mit lyrlog (lyrlog --help).</translation>
     </message>
     <message>
         <extracomment>string 3380</extracomment>

@@ -2712,10 +2712,6 @@ table, refreshed in place on a terminal; needs no meter</source>
         <source>Removes the selected bench from the table (Delete); it comes back with its next message.</source>
         <comment>3258</comment>
         <translation>選択した測定台を表から削除します（Delete）。次のメッセージが届くと再び表示されます。</translation>
-        <extracomment>string 3360</extracomment>
-        <source>There is no display for the window: neither DISPLAY nor WAYLAND_DISPLAY is set. Start LyrLogger on the desktop or over "ssh -X", or log the meter without a window with lyrlog (lyrlog --help).</source>
-        <comment>3360</comment>
-        <translation>ウィンドウを表示するディスプレイがありません: DISPLAY も WAYLAND_DISPLAY も設定されていません。LyrLoggerはデスクトップ上か「ssh -X」経由で起動してください。ウィンドウなしで測定器を記録するにはlyrlogを使います（lyrlog --help）。</translation>
     </message>
     <message>
         <extracomment>string 3280</extracomment>
@@ -2872,6 +2868,12 @@ table, refreshed in place on a terminal; needs no meter</source>
         <source>Limits: this review only (live runs keep lower %1, upper %2)</source>
         <comment>3343</comment>
         <translation>限界値: この保存済みログ専用 (現在の測定は下限 %1、上限 %2 のまま)</translation>
+    </message>
+    <message>
+        <extracomment>string 3360</extracomment>
+        <source>There is no display for the window: neither DISPLAY nor WAYLAND_DISPLAY is set. Start LyrLogger on the desktop or over "ssh -X", or log the meter without a window with lyrlog (lyrlog --help).</source>
+        <comment>3360</comment>
+        <translation>ウィンドウを表示するディスプレイがありません: DISPLAY も WAYLAND_DISPLAY も設定されていません。LyrLoggerはデスクトップ上か「ssh -X」経由で起動してください。ウィンドウなしで測定器を記録するにはlyrlogを使います（lyrlog --help）。</translation>
     </message>
     <message>
         <extracomment>string 3380</extracomment>

@@ -338,11 +338,11 @@ class CLogLoader {
         if (m_result.FirstUnreadable.size() >= kNamedUnreadableLines) return;
         const auto shown = std::min<std::size_t>(line.size(), kShownLineLength);
         // Named on a terminal (lyrlog --summary) and in a message: its control characters
-        // escaped, never sent as they are.
+        // escaped, never sent as they are; a tab-separated log keeps its tabs.
         m_result.FirstUnreadable.push_back(UnreadableLine{
             m_result.Lines,
             ShownText(QString::fromLatin1(line.data(), static_cast<qsizetype>(shown)),
-                      static_cast<int>(kShownLineLength))});
+                      static_cast<int>(kShownLineLength), Tabs::Kept)});
     }
 
     QString m_path;

@@ -4,6 +4,7 @@
 // beneath, as frames). With LYR_SCREENSHOT_DIR set, each window is also written there as a PNG
 // (<window>.png in English, <window>_<language>.png otherwise) for a look by eye.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -49,6 +50,13 @@ int NeededWidth(QWidget* w) {
     const QFontMetrics fm = w->fontMetrics();
     if (auto* label = qobject_cast<QLabel*>(w)) {
         if (label->text().isEmpty()) return 0;
+        // A label that wraps needs room for its widest word; its height is checked apart.
+        if (label->wordWrap()) {
+            int widest = 0;
+            for (const QString& word : label->text().split(u' ', Qt::SkipEmptyParts))
+                widest = std::max(widest, fm.horizontalAdvance(word));
+            return widest;
+        }
         return fm.horizontalAdvance(label->text());
     }
     if (auto* group = qobject_cast<QGroupBox*>(w)) return fm.horizontalAdvance(group->title()) + 16;
@@ -281,6 +289,10 @@ TEST_P(DialogLayoutTest, ReadingsWindowTextsFitAndControlsDoNotOverlap) {
         if (auto* label = qobject_cast<QLabel*>(c)) {
             EXPECT_LE(label->fontMetrics().height(), label->height())
                 << "text cut at the bottom: " << Name(c).toStdString();
+            if (label->wordWrap()) {
+                EXPECT_LE(label->heightForWidth(label->width()), label->height())
+                    << "wrapped text cut at the bottom: " << Name(c).toStdString();
+            }
         }
         EXPECT_TRUE(inside.contains(inWindow(c)))
             << "outside the window: " << Name(c).toStdString();

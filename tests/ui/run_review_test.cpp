@@ -778,8 +778,9 @@ TEST(RunReport, EveryFigureAndLimitIsWholeInTheTextOfEveryLanguage) {
         ASSERT_TRUE(s.W().SaveReport(pdf, &cause)) << cause.toStdString();
         const QString text = PdfText(pdf);
         ASSERT_FALSE(text.isEmpty());
+        // The report prints the limits in use, as the window figures them, not as typed.
         QStringList expected{lower,
-                             upper,
+                             locale.toString(0.00105, 'f', QLocale::FloatingPointShortest),
                              s.Figure(IDS_STAT_OUTSIDE),
                              s.Figure(IDS_STAT_CP),
                              s.Figure(IDS_STAT_CPK),
