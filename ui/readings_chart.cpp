@@ -63,16 +63,7 @@ void CReadingsWindow::BuildChart() {
     m_chartView->setFocusPolicy(Qt::StrongFocus);
     m_chartView->setAccessibleName(LoadString(IDS_ACC_CHART));
     m_chartView->setAccessibleDescription(LoadString(IDS_ACC_CHART_DESC));
-    m_chart->setAnimationOptions(QChart::NoAnimation);
-    // Room for the plot rather than for the chart's frame, in a small window above all.
-    m_chart->layout()->setContentsMargins(0, 0, 0, 0);
-    m_chart->setMargins(QMargins(4, 8, 12, 4));
-    m_chart->setBackgroundRoundness(0);
-    // The ticks in the window's language, as the statistics; a second's count is no amount.
-    QLocale ticks;
-    ticks.setNumberOptions(QLocale::OmitGroupSeparator);
-    m_chart->setLocale(ticks);
-    m_chart->setLocalizeNumbers(true);
+    PrepareReadingsChart(m_chart);
     m_chart->legend()->setAlignment(Qt::AlignBottom);
     // A name the legend had to shorten is shown whole under the pointer.
     m_chart->legend()->setShowToolTips(true);

@@ -56,6 +56,17 @@ const QColor& LimitLineColor() {
     return colour;
 }
 
+void PrepareReadingsChart(QChart* chart) {
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setMargins(QMargins(4, 8, 12, 4));
+    chart->setBackgroundRoundness(0);
+    QLocale ticks;
+    ticks.setNumberOptions(QLocale::OmitGroupSeparator);
+    chart->setLocale(ticks);
+    chart->setLocalizeNumbers(true);
+}
+
 void AddLimitLines(QChart* chart, QValueAxis* x, QValueAxis* y,
                    std::array<QLineSeries*, 2>& lines) {
     for (QLineSeries*& line : lines) {
@@ -78,16 +89,7 @@ CHistogramView::CHistogramView(QWidget* parent)
     setRenderHint(QPainter::Antialiasing, false);
     setAccessibleName(LoadString(IDS_ACC_HISTOGRAM));
     setAccessibleDescription(LoadString(IDS_ACC_HISTOGRAM_DESC));
-    m_chart->setAnimationOptions(QChart::NoAnimation);
-    // The chart's own frame and margins took a third of a narrow pane's width, and the labels
-    // of the count axis were elided for it.
-    m_chart->layout()->setContentsMargins(0, 0, 0, 0);
-    m_chart->setMargins(QMargins(4, 8, 12, 4));
-    m_chart->setBackgroundRoundness(0);
-    QLocale ticks;
-    ticks.setNumberOptions(QLocale::OmitGroupSeparator);
-    m_chart->setLocale(ticks);
-    m_chart->setLocalizeNumbers(true);
+    PrepareReadingsChart(m_chart);
     // The trend beside it names the colours.
     m_chart->legend()->hide();
     m_axisX->setTitleText(LoadString(IDS_AXIS_VALUE));

@@ -19,32 +19,21 @@
 #include <vector>
 
 #include <QApplication>
-#include <QFile>
 
 #include "lab/lab_model.h"
 #include "support/event_loop.h"
 #include "support/fake_bench.h"
 #include "support/mqtt_broker.h"
 #include "support/mqtt_publisher.h"
+#include "support/process_figures.h"
 #include "ui/lab_window.h"
 
 namespace {
 
 using namespace lyr;
 
-double ThreadCpuSeconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-long RssKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
+// The window's thread's CPU time, in seconds.
+double ThreadCpuSeconds() { return test::ThreadCpuSeconds(::pthread_self()); }
 
 // The benches' readings at `perSecond` each, paced in steps of 10 ms, until `stop`.
 void Publish(int port, const std::vector<test::FakeBench>& benches, int perSecond,
@@ -125,21 +114,21 @@ int main(int argc, char** argv) {
     std::thread publisher([&] { Publish(broker.Port(), benches, perSecond, stop, published); });
     test::RunEventLoopFor(3000);  // warm-up: the flow settles
 
-    const long rss0 = RssKiB();
+    const long rss0 = test::ResidentKiB();
     const double cpu0 = ThreadCpuSeconds();
     const quint64 taken0 = window.Model().Taken();
     const quint64 redraws0 = window.RedrawCount();
     const auto wall0 = std::chrono::steady_clock::now();
     long rssHalf = 0;
     test::RunEventLoopFor(seconds * 500);
-    rssHalf = RssKiB();
+    rssHalf = test::ResidentKiB();
     test::RunEventLoopFor(seconds * 500);
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     const double cpu = ThreadCpuSeconds() - cpu0;
     const quint64 taken = window.Model().Taken() - taken0;
     const quint64 redraws = window.RedrawCount() - redraws0;
-    const long rss1 = RssKiB();
+    const long rss1 = test::ResidentKiB();
 
     stop = true;
     publisher.join();

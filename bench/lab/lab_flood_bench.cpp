@@ -16,7 +16,6 @@
 #include <cstdlib>
 
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 
 #include "lab/lab_model.h"
@@ -26,25 +25,15 @@
 #include "support/fake_bench.h"
 #include "support/mqtt_broker.h"
 #include "support/mqtt_publisher.h"
+#include "support/process_figures.h"
 #include "ui/lab_window.h"
 
 namespace {
 
 using namespace lyr;
 
-double ThreadCpuSeconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-long RssKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
+// The window's thread's CPU time, in seconds.
+double ThreadCpuSeconds() { return test::ThreadCpuSeconds(::pthread_self()); }
 
 double SecondsSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -69,7 +58,7 @@ int main(int argc, char** argv) {
     {
         PublishSettings settings;
         settings.BrokerUrl = QStringLiteral("mqtt://127.0.0.1:1");
-        const long rss0 = RssKiB();
+        const long rss0 = test::ResidentKiB();
         CLabModel model(settings);
         std::chrono::steady_clock::duration fed{};
         for (int i = 0; i < nBenches; ++i) {
@@ -89,7 +78,7 @@ int main(int argc, char** argv) {
         const auto t1 = std::chrono::steady_clock::now();
         const QStringList lines = LabTableLines(model, model.Now());
         const double table = SecondsSince(t1);
-        const long grown = RssKiB() - rss0;
+        const long grown = test::ResidentKiB() - rss0;
         std::printf("lab flood, the model alone: %d benches, 3 messages each\n", nBenches);
         std::printf("  the messages taken in:      %.2f s   (goal <= 2 s)\n", fedS);
         std::printf("  the terminal's table:       %.3f s, %lld lines   (goal <= 0.5 s)\n", table,
@@ -119,7 +108,7 @@ int main(int argc, char** argv) {
         }
         PublishSettings settings;
         settings.BrokerUrl = broker.Url();
-        const long rss0 = RssKiB();
+        const long rss0 = test::ResidentKiB();
         const auto t0 = std::chrono::steady_clock::now();
         qsizetype printed = 0;
         int exitCode = -1;
@@ -129,7 +118,7 @@ int main(int argc, char** argv) {
         if (!console.Start()) return 1;
         (void)test::RunEventLoopUntil([&] { return exitCode >= 0; }, 60000);
         const double took = SecondsSince(t0);
-        const long grown = RssKiB() - rss0;
+        const long grown = test::ResidentKiB() - rss0;
         std::printf("lab flood, lyrlog --lab's snapshot: %d retained bench statuses\n", nRetained);
         std::printf(
             "  to the snapshot:            %.2f s, %lld lines, status %d   (goal <= 3.5 s)\n", took,
@@ -149,7 +138,7 @@ int main(int argc, char** argv) {
     // the Lab cannot take at once (QoS 0 beyond its queue): the flood is what arrives.
     PublishSettings settings;
     settings.BrokerUrl = broker.Url();
-    const long rss0 = RssKiB();
+    const long rss0 = test::ResidentKiB();
     CLabWindow window(settings, nullptr);
     window.show();
     if (!test::RunEventLoopUntil([&] { return window.Model().Link() == LabLink::Connected; },
@@ -190,7 +179,7 @@ int main(int argc, char** argv) {
     const auto q0 = std::chrono::steady_clock::now();
     test::RunEventLoopFor(5000);
     const double idle = 100.0 * (ThreadCpuSeconds() - quiet0) / SecondsSince(q0);
-    const long grown = RssKiB() - rss0;
+    const long grown = test::ResidentKiB() - rss0;
     std::printf("lab flood, the window through a broker: %d benches, a status and a reading each\n",
                 nBenches);
     std::printf(
