@@ -73,7 +73,8 @@ test_ci_runs_the_tests_as_a_user() {
     stub "$tree/bin" chown "echo \"chown \$*\" >>'$tree/ran'"
     # Switches no user here: records who it was asked for and runs the command.
     stub "$tree/bin" runuser "echo \"runuser \$1 \$2\" >>'$tree/ran'; shift 3; exec \"\$@\""
-    stub "$tree/bin" ctest "echo \"ctest as \$(id -u) with \$GTEST_FILTER: \$*\" >>'$tree/ran'"
+    # A test program of the user's last build: root runs the cases that need root from it.
+    stub "$home/lyrlogger/build/tests/record" record_tests "echo \"record_tests as \$(id -u) \$*\" >>'$tree/ran'"
     local out status=0
     out=$(PATH="$tree/bin:$PATH" "$src_tree/.ci/run" 2>&1) || status=$?
     [ "$status" -eq 3 ] || { echo "the tests' failure was lost ($status): $out"; return 1; }
@@ -85,7 +86,7 @@ test_ci_runs_the_tests_as_a_user() {
         { echo "the copy is not the user's: $(cat "$tree/ran")"; return 1; }
     [ -x "$home/lyrlogger/scripts/test" ] || { echo "no copy of the tree"; return 1; }
     [ ! -e "$home/lyrlogger/build/junk" ] || { echo "the build folder was copied"; return 1; }
-    grep -q "^ctest as 0 with \*FullDisk\*.*--test-dir $home/lyrlogger/build " "$tree/ran" ||
+    grep -q "^record_tests as 0 --gtest_filter=\*FullDisk\*" "$tree/ran" ||
         { echo "the cases that need root did not run as root: $(cat "$tree/ran")"; return 1; }
 }
 
