@@ -12,11 +12,11 @@
 #include <QString>
 #include <QtGlobal>
 
-#include "measure/reading_log.h"
 #include "platform/shown_text.h"
 #include "publish/mqtt_client.h"
 #include "publish/payload.h"
 #include "publish/publish_settings.h"
+#include "readings/reading_log.h"
 
 namespace lyr {
 

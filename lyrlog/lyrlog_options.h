@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
-#include "measure/capability.h"
 #include "publish/publish_settings.h"
+#include "readings/capability.h"
 #include "record/setting_data.h"
 #include "record/setting_table.h"
 #include "record/text_log.h"

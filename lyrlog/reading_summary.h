@@ -4,8 +4,8 @@
 
 #include <QString>
 
-#include "measure/capability.h"
-#include "measure/reading_log.h"
+#include "readings/capability.h"
+#include "readings/reading_log.h"
 
 namespace lyr {
 
@@ -17,7 +17,7 @@ namespace lyr {
 [[nodiscard]] QString SummaryText(const CRunStatistics& figures);
 
 // The summary's lines of the operator's limits (--limits): the values outside them, Cp and Cpk
-// of `figures` (measure/capability.h), two decimals with the point, "-" for a figure that does
+// of `figures` (readings/capability.h), two decimals with the point, "-" for a figure that does
 // not exist.
 [[nodiscard]] QString LimitsSummaryText(const ValueLimits& limits, double outside,
                                         const CRunStatistics& figures);

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
-#include "measure/reading_log.h"
+#include "readings/reading_log.h"
 #include "review/log_layout.h"
 
 namespace lyr {

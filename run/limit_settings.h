@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "measure/capability.h"
+#include "readings/capability.h"
 #include "record/profile.h"
 
 namespace lyr {

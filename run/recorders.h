@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "measure/reading_log.h"
+#include "readings/reading_log.h"
 #include "record/calc/excel_record.h"
 #include "record/setting_data.h"
 #include "record/text_log.h"

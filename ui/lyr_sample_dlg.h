@@ -15,8 +15,8 @@
 
 #include "measure/meas_run.h"
 #include "measure/meas_thread.h"
-#include "measure/reading_log.h"
 #include "publish/publish_recorder.h"
+#include "readings/reading_log.h"
 #include "record/port_identity.h"
 #include "record/setting_data.h"
 #include "record/text_log.h"

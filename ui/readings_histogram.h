@@ -6,7 +6,7 @@
 #include <QChartView>
 #include <QColor>
 
-#include "measure/capability.h"
+#include "readings/capability.h"
 
 class QAreaSeries;
 class QChart;
@@ -28,7 +28,7 @@ void PrepareReadingsChart(QChart* chart);
 
 // The Readings window's histogram: the captured values in bars stacked by judgement class (IN,
 // HI or LO, none: the trend's colours), and the operator's limits as upright lines. It is drawn
-// from the fine bins the reading log keeps (measure/capability.h), so a redraw costs the same
+// from the fine bins the reading log keeps (readings/capability.h), so a redraw costs the same
 // after a million readings as after ten.
 class CHistogramView final : public QChartView {
   public:

@@ -21,8 +21,8 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
-#include "measure/capability.h"
-#include "measure/reading_log.h"
+#include "readings/capability.h"
+#include "readings/reading_log.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 #include "run/limit_settings.h"

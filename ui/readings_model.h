@@ -3,7 +3,7 @@
 #include <QAbstractTableModel>
 #include <QString>
 
-#include "measure/reading_log.h"
+#include "readings/reading_log.h"
 
 namespace lyr {
 

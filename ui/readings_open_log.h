@@ -12,7 +12,7 @@
 #include <QStringList>
 #include <QTimer>
 
-#include "measure/reading_log.h"
+#include "readings/reading_log.h"
 #include "review/log_reader.h"
 
 class QLabel;

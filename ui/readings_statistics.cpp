@@ -15,8 +15,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "measure/reading_log.h"
 #include "platform/meter_vocabulary.h"
+#include "readings/reading_log.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 #include "ui/readings_model.h"

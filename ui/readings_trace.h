@@ -13,7 +13,7 @@
 #include <QString>
 #include <QValueAxis>
 
-#include "measure/reading_log.h"
+#include "readings/reading_log.h"
 
 // The Readings window's trace: its judgements' series and the thinned trend drawn through them.
 

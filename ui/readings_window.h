@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "measure/reading_log.h"
+#include "readings/reading_log.h"
 #include "review/log_reader.h"
 #include "ui/readings_model.h"
 #include "ui/readings_open_log.h"

@@ -10,7 +10,7 @@
 
 #include <QString>
 
-#include "measure/reading_log.h"
+#include "readings/reading_log.h"
 #include "record/text_log.h"
 #include "review/log_reader.h"
 

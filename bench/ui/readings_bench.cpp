@@ -23,7 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "measure/reading_log.h"
+#include "readings/reading_log.h"
 #include "res/resource.h"
 #include "sim/meter_simulator.h"
 #include "steady_feed.h"

@@ -19,7 +19,7 @@
 #include <QTest>
 
 #include "../review/review_log.h"
-#include "measure/reading_log.h"
+#include "readings/reading_log.h"
 #include "steady_feed.h"
 #include "support/bench_application.h"
 #include "support/event_loop.h"

@@ -5,7 +5,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include "measure/reading_log.h"
+#include "readings/reading_log.h"
 #include "support/event_loop.h"
 #include "support/process_figures.h"
 #include "support/reading_source.h"

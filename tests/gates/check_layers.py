@@ -19,6 +19,9 @@ ALLOWED = {
     "platform": {"platform"},
     "link": {"platform", "link"},
     "measure": {"platform", "link", "measure"},
+    # The readings model (rows, statistics, trend, capability) that windows, the Lab and a
+    # reviewed log share: no meter, no thread.
+    "readings": {"platform", "readings"},
     # The settings record and the spreadsheet link show the operator's messages, whose texts
     # live in the string table.
     "record": {"platform", "res", "record"},
@@ -27,26 +30,26 @@ ALLOWED = {
     "res": {"res"},
     # A saved log read back into a reading log: the writers' vocabulary and the reading log,
     # never a run nor a window.
-    "review": {"platform", "measure", "record", "res", "review"},
+    "review": {"platform", "readings", "record", "res", "review"},
     # A run of the meter as the window and lyrlog both drive it: the libraries below, no window.
-    "run": {"platform", "link", "measure", "record", "res", "run"},
+    "run": {"platform", "link", "measure", "readings", "record", "res", "run"},
     # Publishing to the lab's broker: a recorder of the run beside the others, no window.
-    "publish": {"platform", "link", "measure", "record", "res", "run", "publish"},
+    "publish": {"platform", "link", "measure", "readings", "record", "res", "run", "publish"},
     # The lab at a glance: reads what the benches publish, beside publishing; no window.
-    "lab": {"platform", "link", "measure", "record", "res", "run", "publish", "lab"},
+    "lab": {"platform", "link", "measure", "readings", "record", "res", "run", "publish", "lab"},
     # The logger without a window: the libraries, never the window's code.
-    "lyrlog": {"platform", "link", "measure", "record", "res", "run", "publish", "review", "lab",
-               "lyrlog"},
+    "lyrlog": {"platform", "link", "measure", "readings", "record", "res", "run", "publish", "review",
+               "lab", "lyrlog"},
     # The dialog framework knows templates, string ids and the program icon, never a window of
     # the application built on it.
     "ui/framework": {"platform", "res", "ui/framework"},
-    "ui": {"platform", "link", "measure", "record", "res", "run", "publish", "review", "lab",
-           "ui/framework", "ui"},
+    "ui": {"platform", "link", "measure", "readings", "record", "res", "run", "publish", "review",
+           "lab", "ui/framework", "ui"},
 }
 # Project folders above every layer: a layer that includes or links them depends on a test.
 TOP_ONLY = {"tests", "bench", "fuzz"}
 # The libraries that must build without a display: QtCore at most.
-GUI_FREE = {"platform", "link", "measure", "record", "sim", "res", "run", "publish", "review", "lab",
+GUI_FREE = {"platform", "link", "measure", "readings", "record", "sim", "res", "run", "publish", "review", "lab",
             "lyrlog"}
 QT_GUI_MODULES = ("QtGui", "QtWidgets", "QtCharts", "QtOpenGL", "QtOpenGLWidgets",
                   "QtPrintSupport", "QtSvg", "QtQuick", "QtQml")
@@ -55,6 +58,7 @@ TARGET_LAYER = {
     "lyr_platform": "platform",
     "lyr_link": "link",
     "lyr_measure": "measure",
+    "lyr_readings": "readings",
     "lyr_record": "record",
     "lyr_uno": "record",  # the office's runtime, linked by the spreadsheet writer
     "lyr_res": "res",
@@ -171,10 +175,10 @@ CLEAN_TREE = {
     "record/calc/b.cpp": "#include \"record/b.h\"\n#include \"res/resource.h\"\n",
     "run/CMakeLists.txt": "target_link_libraries(lyr_run PUBLIC lyr_measure lyr_record)\n",
     "run/c.cpp": "#include \"measure/m.h\"\n#include \"record/r.h\"\n",
-    "review/CMakeLists.txt": "target_link_libraries(lyr_review PUBLIC lyr_measure lyr_record)\n",
-    "review/r.cpp": "#include \"measure/reading_log.h\"\n#include \"record/text_log.h\"\n",
-    "lab/CMakeLists.txt": "target_link_libraries(lyr_lab PUBLIC lyr_publish lyr_measure)\n",
-    "lab/l.cpp": "#include \"publish/payload.h\"\n#include \"measure/reading_log.h\"\n",
+    "review/CMakeLists.txt": "target_link_libraries(lyr_review PUBLIC lyr_readings lyr_record)\n",
+    "review/r.cpp": "#include \"readings/reading_log.h\"\n#include \"record/text_log.h\"\n",
+    "lab/CMakeLists.txt": "target_link_libraries(lyr_lab PUBLIC lyr_publish lyr_readings)\n",
+    "lab/l.cpp": "#include \"publish/payload.h\"\n#include \"readings/reading_log.h\"\n",
     "lyrlog/CMakeLists.txt": "target_link_libraries(lyr_cli PUBLIC lyr_run lyr_review lyr_lab)\n",
     "ui/framework/CMakeLists.txt": "target_link_libraries(lyr_dialog PUBLIC lyr_res Qt6::Widgets)\n",
     "ui/framework/dialog.cpp": "#include <QWidget>\n#include \"ui/framework/dialog.h\"\n",
@@ -209,7 +213,7 @@ BREACHES = [
     ("review includes run, a layer beside it", "review/s.cpp",
      "#include \"run/logging_run.h\"\n", "run/logging_run.h"),
     ("review links the window", "review/CMakeLists.txt",
-     "target_link_libraries(lyr_review PUBLIC lyr_measure lyr_ui)\n", "lyr_ui"),
+     "target_link_libraries(lyr_review PUBLIC lyr_readings lyr_ui)\n", "lyr_ui"),
     ("record includes review, a layer above it", "record/e.cpp",
      "#include \"review/log_reader.h\"\n", "review/log_reader.h"),
     ("GUI-free review includes a GUI header", "review/t.cpp", "#include <QWidget>\n",

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "measure/reading_log.h"
+#include "readings/reading_log.h"
 
 namespace lyr::test {
 

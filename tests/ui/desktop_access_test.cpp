@@ -33,7 +33,7 @@
 
 #include <gtest/gtest.h>
 
-#include "measure/reading_log.h"
+#include "readings/reading_log.h"
 #include "res/catalogues.h"
 #include "res/resource.h"
 #include "res/string_table.h"

@@ -36,7 +36,7 @@
 
 #include <gtest/gtest.h>
 
-#include "measure/capability.h"
+#include "readings/capability.h"
 #include "record/profile.h"
 #include "res/catalogues.h"
 #include "run/limit_settings.h"

@@ -1,6 +1,6 @@
 // The readings of a run as the Readings window keeps them: bounded table rows, statistics of the
 // captured readings, and a trend whose drawing cost does not grow with the run.
-#include "measure/reading_log.h"
+#include "readings/reading_log.h"
 
 #include <algorithm>
 #include <array>

@@ -11,8 +11,8 @@
 #include <QStringView>
 #include <QtGlobal>
 
-#include "measure/capability.h"
 #include "platform/meter_vocabulary.h"
+#include "readings/capability.h"
 
 namespace lyr {
 
@@ -327,7 +327,7 @@ class CReadingLog {
         return m_outsideBefore + static_cast<double>(m_outside);
     }
     [[nodiscard]] bool OutsideExact() const { return m_outsideExact; }
-    // Cp and Cpk of the numeric values against the limits (measure/capability.h).
+    // Cp and Cpk of the numeric values against the limits (readings/capability.h).
     [[nodiscard]] double Cp() const;
     [[nodiscard]] double Cpk() const;
     // Changes with every Start: a view that saw another value starts over.

@@ -1,4 +1,4 @@
-#include "measure/capability.h"
+#include "readings/capability.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "measure/reading_log.h"
+#include "readings/reading_log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The operator's limits against a run: Cp and Cpk, the count outside, and the histogram whose
 // bins are kept as the run goes. The expected figures were worked out apart from this code, with
 // python3's statistics module (mean, stdev with n - 1) and the formulas written out by hand.
-#include "measure/capability.h"
+#include "readings/capability.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "measure/reading_log.h"
+#include "readings/reading_log.h"
 
 namespace lyr::test {
 namespace {
