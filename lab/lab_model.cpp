@@ -14,6 +14,7 @@
 #include <QJsonValue>
 #include <QSysInfo>
 
+#include "lab/lab_trace.h"
 #include "publish/broker_access.h"
 #include "record/failure_causes.h"
 #include "res/resource.h"
@@ -294,12 +295,14 @@ void CLabModel::OnMessage(const QByteArray& topic, const QByteArray& payload, bo
     const QString text = QString::fromUtf8(topic);
     const QString head = m_prefix + QLatin1Char('/');
     if (!text.startsWith(head)) {
+        qCDebug(lcLab) << "left aside, outside the prefix:" << text;
         Ignore();
         return;
     }
     const QStringList levels = text.mid(head.size()).split(QLatin1Char('/'));
     // A bench beyond the limit costs no more than its name's hash: its payload is not read.
     if (!levels[0].isEmpty() && IsBeyondLimit(levels[0])) {
+        qCDebug(lcLab) << "left aside, a bench beyond the limit:" << text;
         Ignore();
         return;
     }
@@ -312,6 +315,9 @@ void CLabModel::OnMessage(const QByteArray& topic, const QByteArray& payload, bo
              levels[2] == topic_level::Reading)
         taken = TakeReading(levels[0], levels[1], payload, retained);
     if (!taken) {
+        // Malformed, forged, stale or implausible for its bench; only its size is told, never
+        // the payload (a reading's value is not for a trace).
+        qCDebug(lcLab) << "left aside:" << text << payload.size() << "bytes";
         Ignore();
         return;
     }

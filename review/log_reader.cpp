@@ -17,6 +17,7 @@
 
 #include "platform/file_descriptor.h"
 #include "platform/shown_text.h"
+#include "review/review_trace.h"
 
 namespace lyr {
 
@@ -394,6 +395,10 @@ LogReadResult ReadLog(const QString& path, CReadingLog& log, const LogLayoutHint
     }
     const LogLayout& layout = result.Guess.Candidates.front();
     result.Times = TimesOf(layout);
+    qCDebug(lcReview).nospace() << "reading " << path << " with separator "
+                                << static_cast<int>(layout.Separator) << ", decimal mark "
+                                << static_cast<int>(layout.Decimal) << " ("
+                                << result.Guess.Candidates.size() << " layout(s) fit)";
 
     CLogLoader loader(path, layout, file.ModifiedMs, log, result);
     CLineStream stream(file.Fd.get(), &control);
@@ -418,6 +423,8 @@ LogReadResult ReadLog(const QString& path, CReadingLog& log, const LogLayoutHint
     loader.Finish();
     if (control.Progress) control.Progress(stream.Consumed(), file.Size);
     result.Status = LogReadStatus::Read;
+    qCDebug(lcReview).nospace() << "read " << path << ": " << result.Lines << " line(s), "
+                                << result.Unreadable << " unreadable";
     return result;
 }
 

@@ -4,7 +4,13 @@ library of a layer above its own, or when a GUI-free library includes a Qt GUI h
 Qt GUI module. The layers and what each may use are the table below; the README and
 docs/ARCHITECTURE.md describe the same rule in words.
 
+The table is also the one list of the project's library folders: scripts/lint takes the folders
+whose code clang-tidy checks from --folders, and this check fails when a top folder builds a
+library the table does not name, or when .clang-tidy's header filter leaves out the headers of a
+folder of the table.
+
 Usage: check_layers.py SOURCE_DIR QT_INCLUDE_DIR
+       check_layers.py --folders
        check_layers.py --self-test
 """
 import pathlib
@@ -38,8 +44,8 @@ ALLOWED = {
     # The lab at a glance: reads what the benches publish, beside publishing; no window.
     "lab": {"platform", "link", "measure", "readings", "record", "res", "run", "publish", "lab"},
     # The logger without a window: the libraries, never the window's code.
-    "lyrlog": {"platform", "link", "measure", "readings", "record", "res", "run", "publish", "review",
-               "lab", "lyrlog"},
+    "lyrlog": {"platform", "link", "measure", "readings", "record", "res", "run", "publish",
+               "review", "lab", "lyrlog"},
     # The dialog framework knows templates, string ids and the program icon, never a window of
     # the application built on it.
     "ui/framework": {"platform", "res", "ui/framework"},
@@ -49,8 +55,8 @@ ALLOWED = {
 # Project folders above every layer: a layer that includes or links them depends on a test.
 TOP_ONLY = {"tests", "bench", "fuzz"}
 # The libraries that must build without a display: QtCore at most.
-GUI_FREE = {"platform", "link", "measure", "readings", "record", "sim", "res", "run", "publish", "review", "lab",
-            "lyrlog"}
+GUI_FREE = {"platform", "link", "measure", "readings", "record", "sim", "res", "run", "publish",
+            "review", "lab", "lyrlog"}
 QT_GUI_MODULES = ("QtGui", "QtWidgets", "QtCharts", "QtOpenGL", "QtOpenGLWidgets",
                   "QtPrintSupport", "QtSvg", "QtQuick", "QtQml")
 # The CMake targets of the project's libraries and programs, by the layer that builds them.
@@ -159,12 +165,62 @@ def link_findings(source_dir):
                     yield "%s: %s (%s) is GUI-free but links %s" % (where, owner, layer, item)
 
 
+ADD_LIBRARY = re.compile(r"\badd_library\s*\(\s*([A-Za-z0-9_-]+)", re.IGNORECASE)
+HEADER_FILTER = re.compile(r"^HeaderFilterRegex:\s*'([^']*)'", re.MULTILINE)
+
+
+def library_folders():
+    """The top folders of the table: each builds one library (ui/framework goes with ui/)."""
+    return sorted(folder for folder in ALLOWED if "/" not in folder)
+
+
+def unlisted_library_findings(source_dir):
+    """A top folder that builds a library must be a layer of the table, or no gate sees it."""
+    for cmake in sorted(source_dir.glob("*/CMakeLists.txt")):
+        folder = cmake.parent.name
+        if folder in ALLOWED or folder in TOP_ONLY:
+            continue
+        code = CMAKE_COMMENT.sub("", cmake.read_text(encoding="utf-8", errors="replace"))
+        for match in ADD_LIBRARY.finditer(code):
+            yield "%s/CMakeLists.txt: %s builds %s but %s/ is not a layer of check_layers.py" % (
+                folder, folder, match.group(1), folder)
+
+
+def header_filter_findings(source_dir):
+    """.clang-tidy's header filter must take the headers of every folder that holds layer code
+    (subfolders such as record/calc/ included) and none of the tests' support."""
+    config = source_dir / ".clang-tidy"
+    if not config.is_file():
+        return
+    match = HEADER_FILTER.search(config.read_text(encoding="utf-8", errors="replace"))
+    if match is None:
+        yield ".clang-tidy: no HeaderFilterRegex"
+        return
+    pattern = re.compile(match.group(1))
+    folders = {path.parent.relative_to(source_dir).as_posix()
+               for path, _ in layer_files(source_dir, (".h", ".cpp"))}
+    for folder in sorted(folders):
+        if not pattern.search("/src/%s/probe.h" % folder):
+            yield ".clang-tidy: HeaderFilterRegex leaves out the headers of %s/" % folder
+    if pattern.search("/src/tests/support/probe.h"):
+        yield ".clang-tidy: HeaderFilterRegex takes the headers of tests/support/"
+
+
 def findings(source_dir, qt_include):
     yield from include_findings(source_dir, qt_include)
     yield from link_findings(source_dir)
+    yield from unlisted_library_findings(source_dir)
+    yield from header_filter_findings(source_dir)
 
 
 # The self-test: a small tree that keeps every rule, and one breach of each rule added to it.
+def header_filter(leave_out=None):
+    """A .clang-tidy whose header filter takes every folder of the table but `leave_out`."""
+    folders = sorted(set(ALLOWED) | {"record/calc"})
+    return "HeaderFilterRegex: '^.*/(%s)/[^/]+\\.h$'\n" % "|".join(
+        folder for folder in folders if folder != leave_out)
+
+
 CLEAN_TREE = {
     "platform/CMakeLists.txt": "add_library(lyr_platform STATIC a.cpp)\n"
                                "target_link_libraries(lyr_platform PUBLIC Qt6::Core)\n",
@@ -187,6 +243,8 @@ CLEAN_TREE = {
     "ui/window.cpp": "#include \"ui/framework/dialog.h\"\n#include \"run/c.h\"\n",
     "tests/t.cpp": "#include \"ui/window.h\"\n",
     "tests/CMakeLists.txt": "target_link_libraries(t PRIVATE lyr_ui lyr_sim)\n",
+    "docs/CMakeLists.txt": "install(FILES a.1 DESTINATION share/man/man1)\n",
+    ".clang-tidy": header_filter(),
 }
 # Each breach: the file it adds or replaces, its text, and a word its finding must hold.
 BREACHES = [
@@ -226,6 +284,14 @@ BREACHES = [
      "target_link_libraries(lyr_platform PRIVATE lyr_test_support)\n", "lyr_test_support"),
     ("GUI-free links a GUI module", "sim/CMakeLists.txt",
      "target_link_libraries(lyr_sim PUBLIC Qt6::Widgets)\n", "Qt6::Widgets"),
+    ("a library folder outside the table", "store/CMakeLists.txt",
+     "add_library(lyr_store STATIC s.cpp)\n", "store/"),
+    ("clang-tidy's header filter leaves out a layer", ".clang-tidy",
+     header_filter(leave_out="lab"),
+     "lab/"),
+    ("clang-tidy's header filter leaves out a subfolder", ".clang-tidy",
+     header_filter(leave_out="record/calc"),
+     "record/calc/"),
 ]
 
 
@@ -263,6 +329,9 @@ def self_test():
 def main():
     if sys.argv[1:] == ["--self-test"]:
         return self_test()
+    if sys.argv[1:] == ["--folders"]:
+        print("\n".join(library_folders()))
+        return 0
     if len(sys.argv) != 3:
         print(__doc__, file=sys.stderr)
         return 2
