@@ -41,6 +41,9 @@ ALLOWED = {
     "run": {"platform", "link", "measure", "readings", "record", "res", "run"},
     # Publishing to the lab's broker: a recorder of the run beside the others, no window.
     "publish": {"platform", "link", "measure", "readings", "record", "res", "run", "publish"},
+    # The store of the lab's readings: its engines (SQLite, PostgreSQL) and schema; the names of
+    # what the benches publish, never a run, a meter's link nor a window.
+    "store": {"platform", "readings", "record", "res", "publish", "store"},
     # The lab at a glance: reads what the benches publish, beside publishing; no window.
     "lab": {"platform", "link", "measure", "readings", "record", "res", "run", "publish", "lab"},
     # The logger without a window: the libraries, never the window's code.
@@ -56,7 +59,7 @@ ALLOWED = {
 TOP_ONLY = {"tests", "bench", "fuzz"}
 # The libraries that must build without a display: QtCore at most.
 GUI_FREE = {"platform", "link", "measure", "readings", "record", "sim", "res", "run", "publish",
-            "review", "lab", "lyrlog"}
+            "store", "review", "lab", "lyrlog"}
 QT_GUI_MODULES = ("QtGui", "QtWidgets", "QtCharts", "QtOpenGL", "QtOpenGLWidgets",
                   "QtPrintSupport", "QtSvg", "QtQuick", "QtQml")
 # The CMake targets of the project's libraries and programs, by the layer that builds them.
@@ -72,6 +75,7 @@ TARGET_LAYER = {
     "zorva-sim": "sim",
     "lyr_run": "run",
     "lyr_publish": "publish",
+    "lyr_store": "store",
     "lyr_review": "review",
     "lyr_lab": "lab",
     "lyr_cli": "lyrlog",
@@ -284,8 +288,10 @@ BREACHES = [
      "target_link_libraries(lyr_platform PRIVATE lyr_test_support)\n", "lyr_test_support"),
     ("GUI-free links a GUI module", "sim/CMakeLists.txt",
      "target_link_libraries(lyr_sim PUBLIC Qt6::Widgets)\n", "Qt6::Widgets"),
-    ("a library folder outside the table", "store/CMakeLists.txt",
-     "add_library(lyr_store STATIC s.cpp)\n", "store/"),
+    ("a library folder outside the table", "vault/CMakeLists.txt",
+     "add_library(lyr_vault STATIC s.cpp)\n", "vault/"),
+    ("store includes run, a layer above it", "store/s.cpp", "#include \"run/logging_run.h\"\n",
+     "run/logging_run.h"),
     ("clang-tidy's header filter leaves out a layer", ".clang-tidy",
      header_filter(leave_out="lab"),
      "lab/"),
