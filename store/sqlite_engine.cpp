@@ -95,6 +95,15 @@ StoreStatus SqliteStoreEngine::Connect() {
         Disconnect();
         return status;
     }
+    // A file this user may only read is opened read-only without a word; its first read would
+    // then make the WAL's files with the file's own read-only mode, which outlive a chmod of
+    // the database. Said at once instead, before anything beside it is made.
+    if (sqlite3_db_readonly(m_db.get(), "main") == 1) {
+        Disconnect();
+        return StoreStatus::Failed(
+            StoreStatus::Outcome::Transient,
+            QStringLiteral("SQLite %1: the database file is read-only for this user").arg(m_path));
+    }
     sqlite3_extended_result_codes(m_db.get(), 1);
     // Two stores on one file wait for each other's transaction instead of failing at once.
     sqlite3_busy_timeout(m_db.get(), 5000);

@@ -31,13 +31,13 @@ struct StoreStatus {
 
 // Which runs a listing holds; each filter left empty takes every run.
 struct RunFilter {
-    QString Bench;
-    QString Serial;
-    QString Model;
-    std::optional<qint64> SinceMs;  // runs that started at or after
-    std::optional<qint64> UntilMs;  // runs that started before
+    QString Bench{};
+    QString Serial{};
+    QString Model{};
+    std::optional<qint64> SinceMs{};  // runs that started at or after
+    std::optional<qint64> UntilMs{};  // runs that started before
     // How the run ended, RunEndText's words; kRunning: the runs without an end yet.
-    QString EndHow;
+    QString EndHow{};
     static constexpr char kRunning[] = "running";
 };
 

@@ -17,13 +17,16 @@
 namespace lyr::test {
 
 // A tmpfs of the test's own, one page of it left free, so the log fills it after a few hundred
-// lines. Needs the right to mount (root in CI); skipped otherwise.
+// lines. `room`, as mount(8) takes a size: a database needs more room than a log before it can
+// start. Needs the right to mount (root in CI); skipped otherwise.
 class SmallDisk {
   public:
-    SmallDisk() {
+    explicit SmallDisk(const char* room = "64k") {
         if (!dir.isValid()) return;
         const QByteArray path = QFile::encodeName(dir.path());
-        if (::mount("tmpfs", path.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0) {
+        const QByteArray options = QByteArray("size=") + room;
+        if (::mount("tmpfs", path.constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                    options.constData()) != 0) {
             error = std::strerror(errno);
             return;
         }
