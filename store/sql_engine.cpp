@@ -163,26 +163,29 @@ StoreStatus SqlStoreEngine::Migrate() {
             m_version = version;
             return {};
         }
-        // Each step in a transaction of its own that holds off every other writer; the version
-        // is read again inside it, as another store may have taken the step meanwhile.
-        StoreStatus status = BeginWrite(true);
-        if (status.Ok()) status = ReadVersion(version);
-        if (status.Ok() && version < current) {
-            for (const QByteArray& sql : MigrationStep(version + 1, m_dialect)) {
-                status = Execute(sql, {}, nullptr);
-                if (!status.Ok()) break;
-            }
-            if (status.Ok()) status = Execute("DELETE FROM store_schema", {}, nullptr);
-            if (status.Ok())
-                status = Execute("INSERT INTO store_schema (version) VALUES ($1)",
-                                 {SqlValue(static_cast<qint64>(version + 1))}, nullptr);
-        }
-        if (status.Ok()) status = EndWrite();
-        if (!status.Ok()) {
-            AbandonWrite();
-            return status;
-        }
+        if (StoreStatus status = TakeStep(); !status.Ok()) return status;
     }
+}
+
+StoreStatus SqlStoreEngine::TakeStep() {
+    // Each step in a transaction of its own that holds off every other writer; the version is
+    // read again inside it, as another store may have taken the step meanwhile.
+    int version = 0;
+    StoreStatus status = BeginWrite(true);
+    if (status.Ok()) status = ReadVersion(version);
+    if (status.Ok() && version < StoreSchemaVersion()) {
+        for (const QByteArray& sql : MigrationStep(version + 1, m_dialect)) {
+            status = Execute(sql, {}, nullptr);
+            if (!status.Ok()) break;
+        }
+        if (status.Ok()) status = Execute("DELETE FROM store_schema", {}, nullptr);
+        if (status.Ok())
+            status = Execute("INSERT INTO store_schema (version) VALUES ($1)",
+                             {SqlValue(static_cast<qint64>(version + 1))}, nullptr);
+    }
+    if (status.Ok()) status = EndWrite();
+    if (!status.Ok()) AbandonWrite();
+    return status;
 }
 
 StoreStatus SqlStoreEngine::KeyOf(const QByteArray& select, const QByteArray& insert,

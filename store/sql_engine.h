@@ -63,6 +63,8 @@ class SqlStoreEngine : public IStoreEngine {
 
   private:
     [[nodiscard]] StoreStatus Migrate();
+    // Takes the schema one version up, in one transaction.
+    [[nodiscard]] StoreStatus TakeStep();
     [[nodiscard]] StoreStatus ReadVersion(int& version);
     [[nodiscard]] StoreStatus WriteBatch(const StoreBatch& batch);
     [[nodiscard]] StoreStatus KeyOf(const QByteArray& select, const QByteArray& insert,
