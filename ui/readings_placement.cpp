@@ -13,7 +13,7 @@
 #include "res/string_table.h"
 #include "run/limit_settings.h"
 #include "ui/lyr_sample_dlg.h"
-#include "ui/readings_window.h"
+#include "ui/readings_window/readings_window.h"
 
 namespace lyr {
 

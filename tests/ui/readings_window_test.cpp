@@ -1,7 +1,7 @@
 // The Readings window fed by real runs: the simulated meter on a pty, the measurement thread, the
 // main window's message handler, the log file. What the window shows is checked against the log
 // file the same run wrote, with the figures computed here.
-#include "ui/readings_window.h"
+#include "ui/readings_window/readings_window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +43,7 @@
 #include "support/screenshots.h"
 #include "support/test_language.h"
 #include "ui/judge_colors.h"
-#include "ui/readings_histogram.h"
+#include "ui/readings_window/histogram.h"
 
 namespace lyr::test {
 namespace {

@@ -27,9 +27,9 @@
 #include "res/resource.h"
 #include "res/string_table.h"
 #include "ui/judge_colors.h"
-#include "ui/readings_histogram.h"
-#include "ui/readings_trace.h"
-#include "ui/readings_window.h"
+#include "ui/readings_window/histogram.h"
+#include "ui/readings_window/trace.h"
+#include "ui/readings_window/readings_window.h"
 
 namespace lyr {
 

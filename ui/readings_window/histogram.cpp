@@ -1,4 +1,4 @@
-#include "ui/readings_histogram.h"
+#include "ui/readings_window/histogram.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,7 @@
 #include "res/resource.h"
 #include "res/string_table.h"
 #include "ui/judge_colors.h"
-#include "ui/readings_trace.h"
+#include "ui/readings_window/trace.h"
 
 namespace lyr {
 

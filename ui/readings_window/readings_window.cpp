@@ -1,4 +1,4 @@
-#include "ui/readings_window.h"
+#include "ui/readings_window/readings_window.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -44,7 +44,7 @@
 #include "res/string_table.h"
 #include "res/version.h"
 #include "ui/log_layout_dlg.h"
-#include "ui/readings_histogram.h"
+#include "ui/readings_window/histogram.h"
 
 namespace lyr {
 

@@ -1,4 +1,4 @@
-#include "ui/readings_open_log.h"
+#include "ui/readings_window/open_log.h"
 
 #include <utility>
 
@@ -20,7 +20,7 @@
 #include "record/failure_causes.h"
 #include "res/resource.h"
 #include "res/string_table.h"
-#include "ui/readings_window.h"
+#include "ui/readings_window/readings_window.h"
 
 namespace lyr {
 

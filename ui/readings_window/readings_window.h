@@ -17,9 +17,9 @@
 
 #include "readings/reading_log.h"
 #include "review/log_reader.h"
-#include "ui/readings_model.h"
-#include "ui/readings_open_log.h"
-#include "ui/run_report.h"
+#include "ui/readings_window/model.h"
+#include "ui/readings_window/open_log.h"
+#include "ui/readings_window/run_report.h"
 
 class QCheckBox;
 class QDragEnterEvent;
