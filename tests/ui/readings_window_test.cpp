@@ -36,6 +36,7 @@
 #include <QTimer>
 #include <QValueAxis>
 
+#include "readings/round_ticks.h"
 #include "record/profile.h"
 #include "reliability/scripted_meter.h"
 #include "res/catalogues.h"
@@ -807,7 +808,7 @@ TEST(ReadingsPlace, FitToScreenKeepsTheWindowWholeOnTheScreen) {
 TEST(ReadingsChart, ZoomedAxesTickAtRoundNumbers) {
     const std::pair<double, double> steps[] = {{0.0012, 0.001}, {0.0016, 0.002}, {3.3, 2.0},
                                                {4.0, 5.0},      {8.0, 10.0},     {16.384, 20.0}};
-    for (const auto& [raw, nice] : steps) EXPECT_DOUBLE_EQ(CReadingsWindow::NiceStep(raw), nice);
+    for (const auto& [raw, nice] : steps) EXPECT_DOUBLE_EQ(RoundStep(raw), nice);
 
     CReadingLog log;
     log.Start(0);

@@ -1,50 +1,31 @@
+// The Readings window itself: its panes put together (the table, the charts, the figures and
+// the limits, each built in a file of its own), and when it catches up with the log.
 #include "ui/readings_window/readings_window.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
+#include <optional>
 #include <utility>
 
 #include <QAction>
-#include <QApplication>
-#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
-#include <QClipboard>
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
-#include <QPainter>
+#include <QMetaObject>
 #include <QPushButton>
-#include <QScatterSeries>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
-#include <QSvgGenerator>
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "platform/file_descriptor.h"
-#include "platform/message_box.h"
-#include "platform/meter_vocabulary.h"
-#include "record/failure_causes.h"
 #include "res/resource.h"
 #include "res/string_table.h"
-#include "res/version.h"
 #include "ui/log_layout_dlg.h"
 #include "ui/readings_window/histogram.h"
+#include "ui/readings_window/model.h"
 
 namespace lyr {
 
@@ -64,9 +45,6 @@ constexpr int kChartMinHeight = 240;
 constexpr int kHistogramMinWidth = 160;
 
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------
-// The window
 
 CReadingsWindow::CReadingsWindow(CReadingLog& log, QWidget* parent)
     : QWidget(parent, Qt::Window),
@@ -157,6 +135,8 @@ CReadingsWindow::CReadingsWindow(CReadingLog& log, QWidget* parent)
     });
 }
 
+CReadingsWindow::~CReadingsWindow() = default;
+
 QWidget* CReadingsWindow::BuildChartPane() {
     auto* save = new QPushButton(LoadString(IDS_SAVE_CHART));
     save->setAccessibleDescription(LoadString(IDS_ACC_SAVE_CHART_DESC));
@@ -214,51 +194,6 @@ QWidget* CReadingsWindow::BuildChartPane() {
     return chartPane;
 }
 
-void CReadingsWindow::BuildTable() {
-    m_table->setModel(m_model);
-    m_table->setAccessibleName(LoadString(IDS_ACC_READINGS_TABLE));
-    m_table->setAccessibleDescription(LoadString(IDS_ACC_READINGS_TABLE_DESC));
-    // TAB goes on to the next control, as everywhere else; the arrows move within the table.
-    m_table->setTabKeyNavigation(false);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_table->verticalHeader()->hide();
-    // Fixed row heights: the view never measures a million rows.
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 4);
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    const QFontMetrics fm = m_table->fontMetrics();
-    const int widths[CReadingsModel::ColCount] = {
-        fm.horizontalAdvance(QStringLiteral("00000000")),
-        fm.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00.000")),
-        fm.horizontalAdvance(QStringLiteral("+0.00000E+000")),
-        fm.horizontalAdvance(LoadString(IDS_COL_JUDGE)),
-        fm.horizontalAdvance(LoadString(IDS_COL_TEMPERATURE)),
-        fm.horizontalAdvance(LoadString(IDS_ROW_SHOWN))};
-    for (int c = 0; c < CReadingsModel::ColCount; ++c)
-        m_table->setColumnWidth(
-            c, std::max(widths[c],
-                        fm.horizontalAdvance(
-                            m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString())) +
-                   16);
-    auto* copy = new QAction(LoadString(IDS_COPY_ROWS), m_table);
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setShortcutContext(Qt::WidgetShortcut);
-    connect(copy, &QAction::triggered, this, [this] { CopySelection(); });
-    m_table->addAction(copy);
-    m_table->setContextMenuPolicy(Qt::ActionsContextMenu);
-    // The table follows the newest reading while its view is at the bottom. A view that grows
-    // or shrinks (new rows, a resized window, the note below it) keeps following; a scroll
-    // away by the operator stops it, a scroll back to the bottom resumes it.
-    QScrollBar* bar = m_table->verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, this,
-            [this, bar](int value) { m_followTable = value >= bar->maximum(); });
-    connect(bar, &QScrollBar::rangeChanged, this, [this] {
-        if (m_followTable) m_table->scrollToBottom();
-    });
-    m_table->setMinimumWidth(widths[CReadingsModel::ColNumber] + widths[CReadingsModel::ColTime]);
-}
-
 void CReadingsWindow::NoteReading() {
     m_readingClock.start();
     if (!isVisible() || m_refreshQueued || m_chartQueued) return;
@@ -306,244 +241,6 @@ void CReadingsWindow::Refresh() {
     if (m_reviewed && m_liveLog.Generation() != m_liveGeneration) ShowLive();
     RefreshTable();
     RefreshChart();
-}
-
-void CReadingsWindow::RefreshTable() {
-    m_refreshQueued = false;
-    m_refreshClock.start();
-    QScrollBar* bar = m_table->verticalScrollBar();
-    const int moved = m_model->Sync();
-    if (m_followTable)
-        m_table->scrollToBottom();
-    else if (moved > 0)
-        bar->setValue(bar->value() - moved);  // the same readings stay in view
-
-    const quint64 older = Log().Rows().First();
-    m_summarised->setVisible(older > 0);
-    if (older > 0) m_summarised->setText(LoadString(IDS_OLDER_SUMMARISED).arg(older));
-
-    UpdateStatistics();
-}
-
-namespace {
-
-// `bytes` as the whole of the file at `path`; false with errno set when any step fails.
-bool WriteWholeFile(const QString& path, const QByteArray& bytes) {
-    const FileDescriptor fd(::open(QFile::encodeName(path).constData(),
-                                   O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (!fd) return false;
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd.get(), bytes.constData() + done,
-                                  static_cast<std::size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        done += n;
-    }
-    // A full disk may only show at the close.
-    return ::fsync(fd.get()) == 0 || errno == EINVAL;
-}
-
-}  // namespace
-
-bool CReadingsWindow::SaveChart(const QString& path, QString* cause) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    bool drawn = false;
-    if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setSize(m_chartView->size());
-        svg.setViewBox(m_chartView->rect());
-        svg.setTitle(windowTitle());
-        // Vector markers in a drawing meant to scale: the light markers' images would be
-        // embedded as a picture per point.
-        const std::pair<QScatterSeries*, QImage> markers[] = {
-            {m_seriesIn, m_seriesIn->lightMarker()},
-            {m_seriesHiLo, m_seriesHiLo->lightMarker()},
-            {m_seriesNone, m_seriesNone->lightMarker()}};
-        for (const auto& [series, image] : markers) series->setLightMarker(QImage());
-        QPainter painter;
-        drawn = painter.begin(&svg);
-        if (drawn) {
-            m_chartView->render(&painter);
-            drawn = painter.end();
-        }
-        for (const auto& [series, image] : markers) series->setLightMarker(image);
-    } else {
-        drawn = m_chartView->grab().save(&buffer, "PNG");
-    }
-    // The file is written here, not by the image writers, which keep the system's reason to
-    // themselves.
-    errno = 0;
-    if (drawn && WriteWholeFile(path, buffer.data())) return true;
-    if (cause != nullptr) *cause = FileFailureCause(path, errno);
-    return false;
-}
-
-QString CReadingsWindow::ProposedChartPath() const {
-    const QFileInfo log(Log().LogPath());
-    if (Log().LogPath().isEmpty())
-        return QDir::home().filePath(LoadString(IDS_READINGS_TITLE) + QStringLiteral(".png"));
-    return log.dir().filePath(log.completeBaseName() + QStringLiteral(".png"));
-}
-
-void CReadingsWindow::OnSaveChart() {
-    QString filter;
-    QString path = QFileDialog::getSaveFileName(this, LoadString(IDS_SAVE_CHART).remove(u'.'),
-                                                ProposedChartPath(),
-                                                LoadString(IDS_SAVE_CHART_FILTER), &filter);
-    if (path.isEmpty()) return;
-    const bool svg = filter.contains(QStringLiteral("svg"));
-    if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive) &&
-        !path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive))
-        path += svg ? QStringLiteral(".svg") : QStringLiteral(".png");
-    QString cause;
-    if (!SaveChart(path, &cause)) AfxMessageBox(LoadString(IDS_SAVE_CHART_FAILED), MB_OK, cause);
-}
-
-CReadingsWindow::~CReadingsWindow() = default;
-
-RunReport CReadingsWindow::ReportOfRun() const {
-    const CReadingLog& log = Log();
-    const RunDescription& run = m_reviewed ? m_reviewedDescription : m_liveDescription;
-    const auto orDash = [](const QString& text) {
-        return text.isEmpty() ? QStringLiteral("-") : text;
-    };
-    const auto caption = [](unsigned id) { return LoadString(id); };
-    const auto at = [&log](qint64 elapsedMs) {
-        const LocalTime t = LocalTimeFromEpochMs(log.StartMs() + elapsedMs);
-        // A log without dates tells the time of day at most; one without times, nothing.
-        if (!log.Reviewed() || log.Times() == ReadingTimes::Clock) return FormatLogDateTime(t);
-        return log.Times() == ReadingTimes::TimeOfDay ? FormatLogTime(t) : QStringLiteral("-");
-    };
-    const bool any = !log.Rows().Empty();
-    QString count = QString::number(log.Statistics().Count());
-    if (log.Limit() > 0)
-        count = LoadString(IDS_PROGRESS_FORMAT).arg(log.Statistics().Count()).arg(log.Limit());
-    const QString mark = DecimalMark();
-    RunReport report;
-    report.Title = LoadString(IDS_REPORT_TITLE);
-    report.Subtitle = QFileInfo(log.LogPath()).fileName();
-    report.Run = {
-        {caption(IDS_REPORT_METER), orDash(run.Meter)},
-        {caption(IDS_REPORT_PORT), orDash(run.Port)},
-        {caption(IDS_REPORT_START), any ? at(0) : QStringLiteral("-")},
-        {caption(IDS_REPORT_END),
-         any ? at(log.Rows().At(log.Rows().Total() - 1).ElapsedMs()) : QStringLiteral("-")},
-        {caption(IDS_REPORT_MODE), orDash(run.Mode)},
-        {caption(IDS_REPORT_INTERVAL),
-         log.IntervalSeconds() > 0.0
-             ? LoadString(IDS_REPORT_SECONDS)
-                   .arg(Localized(QString::number(log.IntervalSeconds(), 'f', 1), mark))
-             : QStringLiteral("-")},
-        {caption(IDS_REPORT_COUNT), count},
-        {caption(IDS_REPORT_LOG), orDash(log.LogPath())},
-    };
-    report.StatisticsHeading = LoadString(IDS_STATISTICS);
-    for (std::size_t i = 0; i < m_stats.size(); ++i)
-        report.Statistics.emplace_back(LoadString(IDS_STAT_COUNT + static_cast<unsigned>(i)),
-                                       m_stats[i]->text());
-    report.CapabilityHeading = LoadString(IDS_REPORT_CAPABILITY);
-    // The limits that judged the run, not the fields' text: a refused pair stays in the fields
-    // to be mended, but judged nothing.
-    const ValueLimits& limits = log.Limits();
-    report.Capability.emplace_back(LoadString(IDS_REPORT_LIMITS),
-                                   limits.Any()
-                                       ? LoadString(IDS_REPORT_LIMITS_RANGE)
-                                             .arg(LimitText(limits.Lower), LimitText(limits.Upper))
-                                       : LoadString(IDS_REPORT_NO_LIMIT));
-    const unsigned ids[] = {IDS_STAT_OUTSIDE, IDS_STAT_CP, IDS_STAT_CPK};
-    for (std::size_t i = 0; i < m_capability.size(); ++i)
-        report.Capability.emplace_back(LoadString(ids[i]), m_capability[i]->text());
-    report.Trend = m_chartView;
-    report.Histogram = m_histogram;
-    report.Footer =
-        LoadString(IDS_REPORT_MADE)
-            .arg(QLatin1String(res::kVersionText),
-                 FormatLogDateTime(LocalTimeFromEpochMs(QDateTime::currentMSecsSinceEpoch())));
-    return report;
-}
-
-bool CReadingsWindow::SaveReport(const QString& path, QString* cause) {
-    // The figures and the charts as they are now.
-    m_chartDirty = true;
-    Refresh();
-    const QByteArray pdf = RunReportPdf(ReportOfRun());
-    errno = 0;
-    if (!pdf.isEmpty() && WriteWholeFile(path, pdf)) return true;
-    if (cause != nullptr) *cause = FileFailureCause(path, errno);
-    return false;
-}
-
-QString CReadingsWindow::ProposedReportPath() const {
-    QString chart = ProposedChartPath();
-    chart.chop(4);  // ".png"
-    return chart + QStringLiteral(".pdf");
-}
-
-void CReadingsWindow::OnSaveReport() {
-    QString path =
-        QFileDialog::getSaveFileName(this, LoadString(IDS_SAVE_REPORT).remove(u'.'),
-                                     ProposedReportPath(), LoadString(IDS_SAVE_REPORT_FILTER));
-    if (path.isEmpty()) return;
-    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
-    QString cause;
-    if (!SaveReport(path, &cause)) AfxMessageBox(LoadString(IDS_SAVE_REPORT_FAILED), MB_OK, cause);
-}
-
-void CReadingsWindow::ShowLog(const CReadingLog& log) {
-    m_model->SetLog(log);
-    // Whatever the generations say: another log's chart starts over.
-    m_chartGeneration = ~quint64{0};
-    m_chartDirty = true;
-    m_follow->setChecked(true);
-    Refresh();
-}
-
-void CReadingsWindow::ShowReviewed(std::unique_ptr<CReadingLog> log, const QString& path,
-                                   const RunDescription& description) {
-    // A log read with the limits in use has counted every value against them as it came;
-    // counting again would be an estimate past the points the trend holds.
-    if (log->Limits() != m_liveLog.Limits()) log->SetLimits(m_liveLog.Limits());
-    m_reviewed = std::move(log);
-    m_reviewedPath = path;
-    m_reviewedDescription = description;
-    m_liveGeneration = m_liveLog.Generation();
-    const QString name = QFileInfo(path).fileName();
-    setWindowTitle(LoadString(IDS_REVIEW_TITLE).arg(name));
-    m_reviewNote->setText(LoadString(IDS_REVIEW_STATUS).arg(QDir::toNativeSeparators(path)));
-    m_reviewNote->show();
-    // The review's limits are its own from here on: the fields show them, the line beneath says
-    // that a change stays with the review.
-    ShowLimits(m_reviewed->Limits());
-    UpdateLimitSource();
-    ShowLog(*m_reviewed);
-}
-
-void CReadingsWindow::ShowLive() {
-    setWindowTitle(LoadString(IDS_READINGS_TITLE));
-    m_reviewNote->hide();
-    // The model lets go of the reviewed rows before they go.
-    m_model->SetLog(m_liveLog);
-    m_reviewed.reset();
-    m_reviewedPath.clear();
-    ShowLimits(m_liveLog.Limits());
-    UpdateLimitSource();
-    ShowLog(m_liveLog);
-}
-
-const CReadingLog& CReadingsWindow::Log() const { return m_reviewed ? *m_reviewed : m_liveLog; }
-
-void CReadingsWindow::CopySelection() {
-    QModelIndexList rows = m_table->selectionModel()->selectedRows();
-    std::sort(rows.begin(), rows.end(),
-              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    QStringList lines;
-    lines.reserve(rows.size());
-    for (const QModelIndex& row : rows) lines.append(m_model->RowText(row.row()));
-    if (lines.isEmpty()) return;
-    QApplication::clipboard()->setText(lines.join(u'\n') + u'\n');
 }
 
 }  // namespace lyr
