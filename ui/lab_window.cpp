@@ -16,7 +16,7 @@
 #include "res/resource.h"
 #include "res/string_table.h"
 #include "ui/judge_colors.h"
-#include "ui/readings_window.h"
+#include "ui/readings_window/readings_window.h"
 
 namespace lyr {
 

@@ -41,7 +41,7 @@
 #include "ui/framework/live_region.h"
 #include "ui/judge_colors.h"
 #include "ui/lab_window.h"
-#include "ui/readings_window.h"
+#include "ui/readings_window/readings_window.h"
 #include "ui/set_dialog.h"
 
 namespace lyr {

@@ -24,7 +24,7 @@
 #include "run/recorders.h"
 #include "ui/framework/dialog.h"
 #include "ui/framework/wait_cursor.h"
-#include "ui/run_report.h"
+#include "ui/readings_window/run_report.h"
 
 class QAction;
 class QContextMenuEvent;

@@ -33,7 +33,7 @@
 #include "support/reading_source.h"
 #include "support/simulator_settings.h"
 #include "ui/lyr_sample_dlg.h"
-#include "ui/readings_window.h"
+#include "ui/readings_window/readings_window.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include "support/event_loop.h"
 #include "support/process_figures.h"
 #include "support/reading_source.h"
-#include "ui/readings_histogram.h"
-#include "ui/readings_window.h"
+#include "ui/readings_window/histogram.h"
+#include "ui/readings_window/readings_window.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "support/event_loop.h"
 #include "support/process_figures.h"
 #include "support/reading_source.h"
-#include "ui/readings_window.h"
+#include "ui/readings_window/readings_window.h"
 
 namespace lyr::bench {
 

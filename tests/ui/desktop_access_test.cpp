@@ -46,7 +46,7 @@
 #include "ui/framework/live_region.h"
 #include "ui/lyr_sample_app.h"
 #include "ui/lyr_sample_dlg.h"
-#include "ui/readings_window.h"
+#include "ui/readings_window/readings_window.h"
 #include "ui/set_dialog.h"
 
 namespace lyr {

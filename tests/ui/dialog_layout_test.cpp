@@ -39,7 +39,7 @@
 #include "ui/about_dlg.h"
 #include "ui/comm_test_dlg.h"
 #include "ui/lyr_sample_dlg.h"
-#include "ui/readings_window.h"
+#include "ui/readings_window/readings_window.h"
 #include "ui/set_dialog.h"
 
 namespace lyr {

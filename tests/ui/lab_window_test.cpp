@@ -28,8 +28,8 @@
 #include "support/screenshots.h"
 #include "support/test_language.h"
 #include "ui/judge_colors.h"
-#include "ui/readings_model.h"
-#include "ui/readings_window.h"
+#include "ui/readings_window/model.h"
+#include "ui/readings_window/readings_window.h"
 
 namespace lyr {
 namespace {

@@ -11,7 +11,7 @@
 #include "res/catalogues.h"
 #include "support/main_window_fixture.h"
 #include "support/small_disk.h"
-#include "ui/readings_window.h"
+#include "ui/readings_window/readings_window.h"
 
 namespace lyr::test {
 namespace {

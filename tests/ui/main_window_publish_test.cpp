@@ -22,7 +22,7 @@
 #include "support/test_language.h"
 #include "ui/lab_window.h"
 #include "ui/publish_dialog.h"
-#include "ui/readings_window.h"
+#include "ui/readings_window/readings_window.h"
 
 namespace lyr::test {
 namespace {

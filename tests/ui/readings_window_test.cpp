@@ -1,7 +1,7 @@
 // The Readings window fed by real runs: the simulated meter on a pty, the measurement thread, the
 // main window's message handler, the log file. What the window shows is checked against the log
 // file the same run wrote, with the figures computed here.
-#include "ui/readings_window.h"
+#include "ui/readings_window/readings_window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +36,7 @@
 #include <QTimer>
 #include <QValueAxis>
 
+#include "readings/round_ticks.h"
 #include "record/profile.h"
 #include "reliability/scripted_meter.h"
 #include "res/catalogues.h"
@@ -43,7 +44,7 @@
 #include "support/screenshots.h"
 #include "support/test_language.h"
 #include "ui/judge_colors.h"
-#include "ui/readings_histogram.h"
+#include "ui/readings_window/histogram.h"
 
 namespace lyr::test {
 namespace {
@@ -807,7 +808,7 @@ TEST(ReadingsPlace, FitToScreenKeepsTheWindowWholeOnTheScreen) {
 TEST(ReadingsChart, ZoomedAxesTickAtRoundNumbers) {
     const std::pair<double, double> steps[] = {{0.0012, 0.001}, {0.0016, 0.002}, {3.3, 2.0},
                                                {4.0, 5.0},      {8.0, 10.0},     {16.384, 20.0}};
-    for (const auto& [raw, nice] : steps) EXPECT_DOUBLE_EQ(CReadingsWindow::NiceStep(raw), nice);
+    for (const auto& [raw, nice] : steps) EXPECT_DOUBLE_EQ(RoundStep(raw), nice);
 
     CReadingLog log;
     log.Start(0);

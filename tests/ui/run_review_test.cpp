@@ -45,8 +45,8 @@
 #include "support/screenshots.h"
 #include "support/test_language.h"
 #include "ui/log_layout_dlg.h"
-#include "ui/readings_histogram.h"
-#include "ui/readings_window.h"
+#include "ui/readings_window/histogram.h"
+#include "ui/readings_window/readings_window.h"
 
 namespace lyr::test {
 namespace {

@@ -24,12 +24,14 @@
 #include <QValueAxis>
 #include <QWheelEvent>
 
+#include "readings/round_ticks.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 #include "ui/judge_colors.h"
-#include "ui/readings_histogram.h"
-#include "ui/readings_trace.h"
-#include "ui/readings_window.h"
+#include "ui/readings_window/chart_common.h"
+#include "ui/readings_window/histogram.h"
+#include "ui/readings_window/readings_window.h"
+#include "ui/readings_window/trace.h"
 
 namespace lyr {
 
@@ -189,7 +191,7 @@ void CReadingsWindow::RedrawChart() {
         for (const auto& [axis, span, ticks] :
              {std::tuple{m_axisX, t1 - t0, area.width() / 100.0},
               std::tuple{m_axisY, high / 2.0 - low / 2.0 + margin, area.height() / 100.0}}) {
-            const double step = NiceStep(span / std::max(ticks, 1.0));
+            const double step = RoundStep(span / std::max(ticks, 1.0));
             if (axis->tickType() == QValueAxis::TicksDynamic && axis->tickInterval() < step)
                 axis->setTickInterval(step);
         }
@@ -210,34 +212,11 @@ void CReadingsWindow::RedrawChart() {
     ++m_redraws;
 }
 
-double CReadingsWindow::NiceStep(double raw) {
-    if (!std::isfinite(raw) || raw <= 0.0) return 1.0;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    const double f = raw / power;
-    const double nice = f < 1.5 ? 1.0 : f < 3.5 ? 2.0 : f < 7.5 ? 5.0 : 10.0;
-    return nice * power;
-}
-
 void CReadingsWindow::SetNiceTicks() {
     // About one tick per 100 pixels across and per 50 up, at least three on each axis.
     const QRectF area = m_chart->plotArea();
-    const std::pair<QValueAxis*, double> axes[] = {{m_axisX, std::max(3.0, area.width() / 100.0)},
-                                                   {m_axisY, std::max(3.0, area.height() / 50.0)}};
-    for (const auto& [axis, ticks] : axes) {
-        const double span = axis->max() - axis->min();
-        if (!std::isfinite(span) || span <= 0.0) {
-            axis->setTickType(QValueAxis::TicksFixed);
-            continue;
-        }
-        const double step = NiceStep(span / ticks);
-        // A multiple of the step inside the range: every tick is one, and none is counted
-        // from zero up to a range far from it.
-        const double anchor = std::ceil(axis->min() / step) * step;
-        if (axis->tickInterval() != step) axis->setTickInterval(step);
-        if (axis->tickAnchor() != anchor) axis->setTickAnchor(anchor);
-        if (axis->tickType() != QValueAxis::TicksDynamic)
-            axis->setTickType(QValueAxis::TicksDynamic);
-    }
+    SetRoundTicks(m_axisX, m_axisX->min(), m_axisX->max(), std::max(3.0, area.width() / 100.0));
+    SetRoundTicks(m_axisY, m_axisY->min(), m_axisY->max(), std::max(3.0, area.height() / 50.0));
 }
 
 void CReadingsWindow::OnAxisRangeChanged() {

@@ -1,4 +1,4 @@
-#include "ui/readings_model.h"
+#include "ui/readings_window/model.h"
 
 #include <algorithm>
 #include <climits>

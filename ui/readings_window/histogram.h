@@ -4,7 +4,6 @@
 #include <vector>
 
 #include <QChartView>
-#include <QColor>
 
 #include "readings/capability.h"
 
@@ -14,17 +13,6 @@ class QLineSeries;
 class QValueAxis;
 
 namespace lyr {
-
-// The colour of the operator's limits, on the trend and on the histogram.
-[[nodiscard]] const QColor& LimitLineColor();
-// The two dashed lines of the operator's limits (lower, upper), added to `chart` on its axes;
-// owned by the chart.
-void AddLimitLines(QChart* chart, QValueAxis* x, QValueAxis* y, std::array<QLineSeries*, 2>& lines);
-// What both charts of the Readings window share: drawn at once, room for the plot rather than
-// for the chart's frame (its margins took a third of a narrow pane's width, and the count
-// axis's labels were elided for it), ticks in the window's language without group separators
-// (a second's count is no amount).
-void PrepareReadingsChart(QChart* chart);
 
 // The Readings window's histogram: the captured values in bars stacked by judgement class (IN,
 // HI or LO, none: the trend's colours), and the operator's limits as upright lines. It is drawn

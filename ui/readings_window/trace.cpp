@@ -1,4 +1,4 @@
-#include "ui/readings_trace.h"
+#include "ui/readings_window/trace.h"
 
 #include <algorithm>
 

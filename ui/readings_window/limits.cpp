@@ -26,7 +26,7 @@
 #include "res/resource.h"
 #include "res/string_table.h"
 #include "run/limit_settings.h"
-#include "ui/readings_window.h"
+#include "ui/readings_window/readings_window.h"
 
 namespace lyr {
 

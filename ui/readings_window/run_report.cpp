@@ -1,4 +1,4 @@
-#include "ui/run_report.h"
+#include "ui/readings_window/run_report.h"
 
 #include <algorithm>
 

@@ -1,26 +1,20 @@
-#include "ui/readings_open_log.h"
+#include "ui/readings_window/open_log.h"
 
 #include <utility>
 
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
-#include <QUrl>
 #include <QWidget>
 
 #include "platform/message_box.h"
 #include "record/failure_causes.h"
 #include "res/resource.h"
 #include "res/string_table.h"
-#include "ui/readings_window.h"
 
 namespace lyr {
 
@@ -194,33 +188,5 @@ void CLogOpener::ReadFinished() {
     AfxMessageBox(LoadString(IDS_REVIEW_UNREADABLE).arg(result.Unreadable).arg(result.Lines), MB_OK,
                   named.join(u'\n'));
 }
-
-// ---------------------------------------------------------------------------------------------
-// The window's ways to Open Log: its button, a file dropped onto it
-
-void CReadingsWindow::OnOpenLog() {
-    const QString dir = m_reviewedPath.isEmpty() ? QFileInfo(ProposedChartPath()).path()
-                                                 : QFileInfo(m_reviewedPath).path();
-    const QString path = QFileDialog::getOpenFileName(this, LoadString(IDS_OPEN_LOG).remove(u'.'),
-                                                      dir, LoadString(IDS_OPEN_LOG_FILTER));
-    if (!path.isEmpty()) OpenLog(path);
-}
-
-void CReadingsWindow::dragEnterEvent(QDragEnterEvent* e) {
-    const QList<QUrl> urls = e->mimeData()->urls();
-    if (urls.size() == 1 && urls.front().isLocalFile()) e->acceptProposedAction();
-}
-
-void CReadingsWindow::dropEvent(QDropEvent* e) {
-    const QList<QUrl> urls = e->mimeData()->urls();
-    if (urls.size() != 1 || !urls.front().isLocalFile()) return;
-    e->acceptProposedAction();
-    // Opened once the drop is over: the source is not kept waiting by a dialog.
-    const QString path = urls.front().toLocalFile();
-    QMetaObject::invokeMethod(
-        this, [this, path] { OpenLog(path); }, Qt::QueuedConnection);
-}
-
-void CReadingsWindow::OpenLog(const QString& path) { m_opener->Open(path, m_liveLog.Limits()); }
 
 }  // namespace lyr

@@ -17,9 +17,9 @@
 
 #include "readings/reading_log.h"
 #include "review/log_reader.h"
-#include "ui/readings_model.h"
-#include "ui/readings_open_log.h"
-#include "ui/run_report.h"
+#include "ui/readings_window/model.h"
+#include "ui/readings_window/open_log.h"
+#include "ui/readings_window/run_report.h"
 
 class QCheckBox;
 class QDragEnterEvent;
@@ -49,6 +49,12 @@ class CTraceLine;
 // right after a reading (as NoteReading is told) or, when none has come for a while, on a
 // timer; however fast readings come, it redraws at most five times a second (its chart at most
 // twice), and not at all while hidden.
+//
+// Its parts live in files of their own in this folder: the table (table.cpp, model.h), the
+// trend (trend.cpp, trace.h), the histogram (histogram.h), what both charts share
+// (chart_common.h), the statistics (statistics.cpp), the limits (limits.cpp), its place on the
+// screens (placement.cpp), Save Chart (chart_saving.cpp), the report (report.cpp, drawn by
+// run_report.h) and a saved log under review (review.cpp, read by open_log.h).
 class CReadingsWindow final : public QWidget {
   public:
     // `log` is the live run's; the window sets the operator's limits on it.
@@ -60,14 +66,9 @@ class CReadingsWindow final : public QWidget {
     // Told by the log's owner once it has added a reading and let the run go on: a refresh that
     // is due is then queued at once.
     void NoteReading();
-    // Chart redraws so far, for the benchmark.
-    [[nodiscard]] quint64 RedrawCount() const { return m_redraws; }
-    // Writes the chart as PNG or, for a name ending in ".svg", as SVG. On failure `cause` (when
-    // given) says which file and the system's reason.
-    [[nodiscard]] bool SaveChart(const QString& path, QString* cause = nullptr);
-    // The name Save Chart proposes: the run's log beside itself as "<log name>.png", or the
-    // home folder while no run has named a log.
-    [[nodiscard]] QString ProposedChartPath() const;
+    // The log the window shows: the reviewed one or the live run's.
+    [[nodiscard]] const CReadingLog& Log() const;
+
     // Places the window at `saved` (its last place, from the settings) as far as a screen shows
     // it: on the screen it overlaps most, no larger than that screen's free area and with its
     // title bar on it. An invalid `saved` keeps the size and centres the window on the screen.
@@ -77,11 +78,8 @@ class CReadingsWindow final : public QWidget {
     // enough that the frame lies inside.
     [[nodiscard]] static QRect FitToScreen(const QRect& saved, const QRect& available,
                                            const QMargins& frame, const QSize& minimum);
-    // Fits the place PlaceAt chose again, now that the window's frame is known.
-    void RefitToScreen();
-    // A round step (1, 2 or 5 times a power of ten) near `raw`, for the axes' ticks.
-    [[nodiscard]] static double NiceStep(double raw);
-    // Copies the selected rows to the clipboard as tab-separated lines.
+
+    // Copies the selected rows to the clipboard as tab-separated lines (the table's Copy).
     void CopySelection();
 
     // The operator's limits as typed (empty for none), as the two fields take them when left:
@@ -95,10 +93,18 @@ class CReadingsWindow final : public QWidget {
     void SetHistogramBins(int bins);
     [[nodiscard]] int HistogramBins() const;
 
+    // Writes the chart as PNG or, for a name ending in ".svg", as SVG (Save Chart). On failure
+    // `cause` (when given) says which file and the system's reason.
+    [[nodiscard]] bool SaveChart(const QString& path, QString* cause = nullptr);
+    // The name Save Chart proposes: the run's log beside itself as "<log name>.png", or the
+    // home folder while no run has named a log.
+    [[nodiscard]] QString ProposedChartPath() const;
+
     // What the report says of the live run beyond its log: the meter, port and capture mode,
     // told by the main window when a run starts.
     void SetRunDescription(const RunDescription& description) { m_liveDescription = description; }
-    // Writes the run report, a PDF, to `path`; on failure `cause` (when given) says why.
+    // Writes the run report, a PDF, to `path` (Save Report); on failure `cause` (when given)
+    // says why.
     [[nodiscard]] bool SaveReport(const QString& path, QString* cause = nullptr);
     [[nodiscard]] QString ProposedReportPath() const;
     // What the report says of the run shown, as the window shows it now.
@@ -110,18 +116,14 @@ class CReadingsWindow final : public QWidget {
     void ShowReviewed(std::unique_ptr<CReadingLog> log, const QString& path,
                       const RunDescription& description);
     [[nodiscard]] bool Reviewing() const { return m_reviewed != nullptr; }
-    // The log the window shows: the reviewed one or the live run's.
-    [[nodiscard]] const CReadingLog& Log() const;
-
-    // Opens the saved log at `path` for review. Its layout is worked out from its first lines;
-    // where two layouts read them equally well the operator chooses (the chooser). The file is
-    // read off the window's thread into a reading log of its own, with a progress bar that can
-    // be cancelled; the live run's log, and any run going on, are never touched. Once read it
-    // is shown (ShowReviewed), its unreadable lines counted and the first of them named.
-    // Returns at once: the file is looked at and read off the window's thread (CLogOpener).
+    // Opens the saved log at `path` for review (Open Log, or a file dropped onto the window).
+    // Its layout is worked out from its first lines; where two layouts read them equally well
+    // the operator chooses (the chooser). The file is read off the window's thread into a
+    // reading log of its own, with a progress bar that can be cancelled; the live run's log,
+    // and any run going on, are never touched. Once read it is shown (ShowReviewed), its
+    // unreadable lines counted and the first of them named. Returns at once (CLogOpener).
     void OpenLog(const QString& path);
     [[nodiscard]] bool Loading() const { return m_opener->Busy(); }
-    void CancelLoading() { m_opener->Cancel(); }
     // Picks a layout among `candidates` for `lines`; nullopt: the operator cancelled. The
     // window asks with CLogLayoutDlg unless told otherwise (tests answer for the operator).
     using LayoutChooser = CLogOpener::LayoutChooser;
@@ -130,32 +132,37 @@ class CReadingsWindow final : public QWidget {
     void SetReadObserver(CLogOpener::ReadObserver observer) {
         m_opener->SetReadObserver(std::move(observer));
     }
-    [[nodiscard]] QProgressBar* LoadProgress() const { return m_opener->Progress(); }
-    [[nodiscard]] QPushButton* LoadCancelButton() const { return m_opener->CancelButton(); }
 
+    // The window's test interface. Tests and benchmarks see the window as the operator does,
+    // through its controls: they type into the fields, click the buttons and read the labels,
+    // the table and the charts. The window's state stays private.
+    [[nodiscard]] QTableView* Table() const { return m_table; }
+    [[nodiscard]] QChartView* ChartView() const { return m_chartView; }
+    [[nodiscard]] CHistogramView* Histogram() const { return m_histogram; }
+    [[nodiscard]] QCheckBox* FollowBox() const { return m_follow; }
     [[nodiscard]] QLineEdit* LowerLimitEdit() const { return m_lower; }
     [[nodiscard]] QLineEdit* UpperLimitEdit() const { return m_upper; }
-    [[nodiscard]] QLabel* LimitNote() const { return m_limitNote; }
-    // Where the limits in use come from: the settings (a live run) or this review alone.
-    [[nodiscard]] QLabel* LimitSource() const { return m_limitSource; }
     [[nodiscard]] QSpinBox* BinsBox() const { return m_bins; }
-    [[nodiscard]] CHistogramView* Histogram() const { return m_histogram; }
+    // The note on refused limits; where the limits in use come from (the settings for a live
+    // run, the review alone for a saved log); the note above the charts naming a review.
+    [[nodiscard]] QLabel* LimitNote() const { return m_limitNote; }
+    [[nodiscard]] QLabel* LimitSource() const { return m_limitSource; }
     [[nodiscard]] QLabel* ReviewNote() const { return m_reviewNote; }
-    // The figures against the limits, in the order IDS_STAT_OUTSIDE, IDS_STAT_CP, IDS_STAT_CPK.
-    [[nodiscard]] const std::vector<QLabel*>& CapabilityLabels() const { return m_capability; }
-    // Where the limit lines lie on the trend (NaN for none), for tests.
-    [[nodiscard]] std::array<double, 2> TrendLimitLines() const;
-
-    [[nodiscard]] QTableView* Table() const { return m_table; }
-    [[nodiscard]] CReadingsModel* Model() const { return m_model; }
-    [[nodiscard]] QChartView* ChartView() const { return m_chartView; }
-    [[nodiscard]] QCheckBox* FollowBox() const { return m_follow; }
-    // The statistics' value labels, in the order of the texts IDS_STAT_COUNT..IDS_STAT_TIME_LEFT.
+    // The statistics' value labels, in the order of the texts IDS_STAT_COUNT..IDS_STAT_TIME_LEFT,
+    // and the figures against the limits, in the order IDS_STAT_OUTSIDE, IDS_STAT_CP, IDS_STAT_CPK.
     [[nodiscard]] const std::vector<QLabel*>& StatisticLabels() const { return m_stats; }
-    // The markers the chart shows now (a thinned column's is its mean, in the judgement of most
-    // of its points), and its columns, for tests.
+    [[nodiscard]] const std::vector<QLabel*>& CapabilityLabels() const { return m_capability; }
+    // Open Log's progress bar and its Cancel.
+    [[nodiscard]] QProgressBar* LoadProgress() const { return m_opener->Progress(); }
+    [[nodiscard]] QPushButton* LoadCancelButton() const { return m_opener->CancelButton(); }
+    // What the charts drew, beyond what a widget tells: the table's rows as the view shows
+    // them; the trend's markers (a thinned column's is its mean, in the judgement of most of
+    // its points) and its columns; where its limit lines lie (NaN for none); its redraws so far.
+    [[nodiscard]] CReadingsModel* Model() const { return m_model; }
     [[nodiscard]] const std::vector<TrendPoint>& ChartPoints() const { return m_points; }
     [[nodiscard]] const std::vector<TrendColumn>& ChartColumns() const { return m_columns; }
+    [[nodiscard]] std::array<double, 2> TrendLimitLines() const;
+    [[nodiscard]] quint64 RedrawCount() const { return m_redraws; }
 
   protected:
     void showEvent(QShowEvent* e) override;
@@ -200,10 +207,12 @@ class CReadingsWindow final : public QWidget {
     void ShowLive();
     void ShowLog(const CReadingLog& log);
     void OnAxisRangeChanged();
-    // Ticks at multiples of a round step, as many as the plot area has room for.
+    // Round ticks on both axes, as many as the plot area has room for.
     void SetNiceTicks();
     // A key pressed on the chart; true if it zoomed or panned.
     bool ChartKey(int key);
+    // Fits the place PlaceAt chose again, now that the window's frame is known.
+    void RefitToScreen();
 
     CReadingLog& m_liveLog;
     std::unique_ptr<CReadingLog> m_reviewed;  // the saved log under review, if any
@@ -255,13 +264,12 @@ class CReadingsWindow final : public QWidget {
     bool m_settingRange = false;   // the axes are being set by RedrawChart, not by the operator
     bool m_chartDirty = true;
     quint64 m_redraws = 0;
-    QPoint m_lastPan;
+    QPoint m_lastPan;                // where a pan with the middle button was last
     QSplitter* m_split = nullptr;    // the charts and the table, the figures beside them
     bool m_splitSized = false;       // the split has been given its first sizes
     QWidget* m_statsPane = nullptr;  // inside its scroll area
     QPushButton* m_saveChart = nullptr;
-    QRect m_placeScreen;  // the screen PlaceAt fitted the window to, until it is shown  // where a
-                          // pan with the middle button was last
+    QRect m_placeScreen;  // the screen PlaceAt fitted the window to, until it is shown
 };
 
 }  // namespace lyr

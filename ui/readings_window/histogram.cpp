@@ -1,4 +1,4 @@
-#include "ui/readings_histogram.h"
+#include "ui/readings_window/histogram.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,18 +6,16 @@
 
 #include <QAreaSeries>
 #include <QChart>
-#include <QGraphicsLayout>
 #include <QLegend>
 #include <QLineSeries>
-#include <QLocale>
-#include <QMargins>
 #include <QPen>
 #include <QValueAxis>
 
 #include "res/resource.h"
 #include "res/string_table.h"
 #include "ui/judge_colors.h"
-#include "ui/readings_trace.h"
+#include "ui/readings_window/chart_common.h"
+#include "ui/readings_window/trace.h"
 
 namespace lyr {
 
@@ -25,59 +23,7 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// A round step (1, 2 or 5 times a power of ten) of about `ticks` ticks over `span`.
-double RoundStep(double span, double ticks) {
-    const double raw = span / std::max(ticks, 1.0);
-    if (!std::isfinite(raw) || raw <= 0.0) return 1.0;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    const double f = raw / power;
-    return (f < 1.5 ? 1.0 : f < 3.5 ? 2.0 : f < 7.5 ? 5.0 : 10.0) * power;
-}
-
-// Round ticks for the range [low, high] of `axis`, set before the range itself: labels laid out
-// at the old step over a range a thousand times wider would be a thousand times as many.
-void SetRoundTicks(QValueAxis* axis, double low, double high, double ticks, double minStep) {
-    const double span = high - low;
-    if (!std::isfinite(span) || span <= 0.0) {
-        axis->setTickType(QValueAxis::TicksFixed);
-        return;
-    }
-    const double step = std::max(RoundStep(span, ticks), minStep);
-    const double anchor = std::ceil(low / step) * step;
-    if (axis->tickInterval() != step) axis->setTickInterval(step);
-    if (axis->tickAnchor() != anchor) axis->setTickAnchor(anchor);
-    if (axis->tickType() != QValueAxis::TicksDynamic) axis->setTickType(QValueAxis::TicksDynamic);
-}
-
 }  // namespace
-
-const QColor& LimitLineColor() {
-    static const QColor colour(200, 120, 0);
-    return colour;
-}
-
-void PrepareReadingsChart(QChart* chart) {
-    chart->setAnimationOptions(QChart::NoAnimation);
-    chart->layout()->setContentsMargins(0, 0, 0, 0);
-    chart->setMargins(QMargins(4, 8, 12, 4));
-    chart->setBackgroundRoundness(0);
-    QLocale ticks;
-    ticks.setNumberOptions(QLocale::OmitGroupSeparator);
-    chart->setLocale(ticks);
-    chart->setLocalizeNumbers(true);
-}
-
-void AddLimitLines(QChart* chart, QValueAxis* x, QValueAxis* y,
-                   std::array<QLineSeries*, 2>& lines) {
-    for (QLineSeries*& line : lines) {
-        line = new QLineSeries;
-        line->setName(LoadString(IDS_SERIES_LIMITS));
-        line->setPen(QPen(LimitLineColor(), 2, Qt::DashLine));
-        chart->addSeries(line);
-        line->attachAxis(x);
-        line->attachAxis(y);
-    }
-}
 
 CHistogramView::CHistogramView(QWidget* parent)
     : QChartView(parent),
@@ -199,7 +145,7 @@ void CHistogramView::UpdateOutline() {
 
 void CHistogramView::SetTicks(double low, double high, double top) {
     const QRectF area = m_chart->plotArea();
-    SetRoundTicks(m_axisX, low, high, std::max(2.0, area.width() / 110.0), 0.0);
+    SetRoundTicks(m_axisX, low, high, std::max(2.0, area.width() / 110.0));
     // Counts are whole: no tick between two of them.
     SetRoundTicks(m_axisY, 0.0, top, std::max(3.0, area.height() / 50.0), 1.0);
 }

@@ -19,8 +19,8 @@
 #include "readings/reading_log.h"
 #include "res/resource.h"
 #include "res/string_table.h"
-#include "ui/readings_model.h"
-#include "ui/readings_window.h"
+#include "ui/readings_window/model.h"
+#include "ui/readings_window/readings_window.h"
 
 namespace lyr {
 
