@@ -36,6 +36,7 @@
 #include "res/dlg_102.h"
 #include "res/resource.h"
 #include "res/string_table.h"
+#include "run/run_plan.h"
 #include "ui/about_dlg.h"
 #include "ui/comm_test_dlg.h"
 #include "ui/framework/live_region.h"
@@ -253,8 +254,7 @@ bool CLyrSampleDlg::OnInitDialog() {
     setWindowIcon(m_hIcon);
     // Linux honours 1 ms sleeps and timers without raising a timer resolution.
 
-    // The meters need this pause after the program starts before the first exchange.
-    Sleep(1000);
+    PauseForMeterStartUp();
 
     m_settings.Load();
 
@@ -333,13 +333,8 @@ void CLyrSampleDlg::OnClose() {
 
 bool CLyrSampleDlg::DestroyWindow() {
     if (IsWindowDestroyed()) return false;
-    StopLogging();
-    // The window must not go while the thread still runs (it reports to this window): the stop
-    // is repeated, with the thread's pending sends delivered in between, until it has ended.
-    while (m_run.Active()) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
-        if (m_run.Active()) StopLogging();
-    }
+    // The window must not go while the thread still runs (it reports to this window).
+    (void)m_run.StopAndWait(RunEnd::Stopped, QEventLoop::ExcludeUserInputEvents);
 
     UpdateData(true);
     m_settings.FileDir = GetPathDirectory(m_strFilePath);
@@ -405,10 +400,9 @@ void CLyrSampleDlg::OnReading(const RunReading& reading) {
 
     // Capture saves the reading on display, so it is offered from the run's first reading on:
     // before it, the display holds only the placeholder.
-    if (!m_bReadingShown) {
-        m_bReadingShown = true;
+    if (!m_run.ReadingShown()) {
         if (m_run.Plan().Mode == CaptureEnterKey && ChosenMethod() == CaptureEnterKey &&
-            !m_bStopPending) {
+            !m_run.StopPending()) {
             EnableDlgItem(IDC_BUTTON_CAPTURE, true);
             GotoDlgCtrl(GetDlgItem(IDC_BUTTON_CAPTURE));
         }
@@ -425,7 +419,7 @@ void CLyrSampleDlg::OnHold(bool holding, bool afterCapture) {
     if (!afterCapture) return;
     // A run stopped within the hold leaves the window idle, or waiting for the thread to end,
     // with Capture disabled.
-    if (m_run.Active() && !m_bStopPending && LinkStateText().isEmpty()) {
+    if (m_run.Active() && !m_run.StopPending() && LinkStateText().isEmpty()) {
         EnableDlgItem(IDC_BUTTON_CAPTURE, true);
         GotoDlgCtrl(GetDlgItem(IDC_BUTTON_CAPTURE));
     }
@@ -451,7 +445,7 @@ void CLyrSampleDlg::OnStopped() { EnableControls(true, m_bStopPendingMonitor); }
 // reading on display is the last one before the loss: Capture would save it again as a new one,
 // so it is not offered until the meter is back.
 void CLyrSampleDlg::OnMeterLost() {
-    if (m_bStopPending) return;
+    if (m_run.StopPending()) return;
     ShowLinkState(LoadString(IDS_METER_DISCONNECTED));
     if (GetDlgItem(IDC_BUTTON_CAPTURE)->hasFocus()) ParkFocus();
     EnableDlgItem(IDC_BUTTON_CAPTURE, false);
@@ -460,7 +454,7 @@ void CLyrSampleDlg::OnMeterLost() {
 void CLyrSampleDlg::OnMeterBack() {
     ShowLinkState({});
     if (ChosenMethod() == CaptureEnterKey && m_run.Plan().Mode == CaptureEnterKey &&
-        m_bReadingShown && !m_run.CaptureHold() && !m_bStopPending) {
+        m_run.ReadingShown() && !m_run.CaptureHold() && !m_run.StopPending()) {
         EnableDlgItem(IDC_BUTTON_CAPTURE, true);
         GotoDlgCtrl(GetDlgItem(IDC_BUTTON_CAPTURE));
     }
@@ -607,23 +601,18 @@ bool CLyrSampleDlg::StartLogging(CaptureMethod mode) {
     NameBenchAfterPort();
     m_runClock.start();
     m_nLastReadingMs = 0;
-    m_bReadingShown = false;
     SetRunState(RunState::Starting);
     // Opening the port and identifying the meter block the window for up to seconds.
     m_pStatusLine->repaint();
 
     // The thread, the connect, StartEvent, the log target (OnMeterConnected may give another
     // meter a file of its own), the Readings window's log, Armed: in the run's order.
-    RunPlan plan;
-    plan.Mode = mode;
-    plan.CountLimit = m_nTimes;
-    plan.Interval = m_dInterval;
-    plan.Target = SaveTargetOf(m_nSaveTarget);
-    plan.FilePath = m_strFilePath;
-    plan.FilterEnable = m_settings.FilterEnable;
-    plan.FilterTime = m_settings.FilterTime;
-    plan.SaveTemp = m_settings.SaveTemp;
-    const RunStartOutcome outcome = m_run.StartLogging(plan);
+    const RunStartOutcome outcome =
+        m_run.StartLogging(MakeRunPlan(m_settings, {.Mode = mode,
+                                                    .CountLimit = m_nTimes,
+                                                    .Interval = m_dInterval,
+                                                    .Target = SaveTargetOf(m_nSaveTarget),
+                                                    .FilePath = m_strFilePath}));
     if (!outcome.Started()) {
         m_lastRun = LastRun::Failed;
         AfxMessageBox(LoadString(outcome.Failure.Message), MB_OK, outcome.Failure.Cause);
@@ -638,7 +627,7 @@ bool CLyrSampleDlg::StopLogging() { return m_run.StopLogging(); }
 
 void CLyrSampleDlg::OnBnClickedStop() {
     // A stop under way is repeated by WM_MEAS_STOP_RETRY until the thread has ended.
-    if (!m_run.Active() || m_bStopPending) return;
+    if (!m_run.Active() || m_run.StopPending()) return;
     // Stop ends a monitor run as the Monitor command does: the button is the one in sight.
     if (m_run.Plan().Mode == CaptureMonitor) {
         OnBnClickedMonitor();
@@ -646,14 +635,6 @@ void CLyrSampleDlg::OnBnClickedStop() {
     }
     StopLogging();
     EnableControls(true, false);
-}
-
-unsigned CLyrSampleDlg::CaptureRefusal() const {
-    if (m_bStopPending) return IDS_NOT_CAPTURED_STOPPING;
-    if (!m_bReadingShown) return IDS_NOT_CAPTURED_NO_READING;
-    if (m_run.CaptureHold()) return IDS_NOT_CAPTURED_HOLD;
-    if (!LinkStateText().isEmpty()) return IDS_NOT_CAPTURED_AWAY;
-    return 0;
 }
 
 void CLyrSampleDlg::RefuseCapture(unsigned why) {
@@ -666,7 +647,7 @@ void CLyrSampleDlg::RefuseCapture(unsigned why) {
 void CLyrSampleDlg::OnBnClickedCapture() {
     if (ChosenMethod() != CaptureEnterKey || !m_run.Active()) return;
     // Nothing to save yet, a capture still in its hold, a stop under way, or the meter away.
-    if (const unsigned why = CaptureRefusal(); why != 0) {
+    if (const unsigned why = m_run.CaptureRefusal(); why != 0) {
         RefuseCapture(why);
         return;
     }
@@ -680,7 +661,7 @@ void CLyrSampleDlg::OnBnClickedCapture() {
 }
 
 void CLyrSampleDlg::OnBnClickedMonitor() {
-    if (m_bStopPending) return;
+    if (m_run.StopPending()) return;
     QString caption = LoadString(IDS_MONITOR);
     UpdateData(true);
     if (!m_run.Active()) {
@@ -732,7 +713,7 @@ bool CLyrSampleDlg::PreTranslateMessage(QKeyEvent* msg) {
     // An ENTER that cannot capture (before the run's first reading, with the meter away, while
     // the run stops) finds no enabled default button and would do nothing that can be seen.
     if (IsEnterKey(msg) && captureRun) {
-        if (const unsigned why = CaptureRefusal(); why != 0) {
+        if (const unsigned why = m_run.CaptureRefusal(); why != 0) {
             RefuseCapture(why);
             return true;
         }
@@ -748,7 +729,6 @@ void CLyrSampleDlg::EnableControls(bool bEnable, bool bMonitor) {
         ShowStopPending(bMonitor);
         return;
     }
-    m_bStopPending = false;
     SetRunState(bEnable || !m_run.Active() ? RunState::Idle : RunState::Running);
     for (int id : kRunInputs) EnableDlgItem(id, bEnable);
     if (!bMonitor) {
@@ -759,8 +739,8 @@ void CLyrSampleDlg::EnableControls(bool bEnable, bool bMonitor) {
         } else if (ChosenMethod() == CaptureEnterKey) {
             // Capture comes with the run's first reading (OnMeasReading). Until then the focus
             // must not pass from Start to Stop, where ENTER would end the run.
-            EnableDlgItem(IDC_BUTTON_CAPTURE, m_bReadingShown);
-            if (m_bReadingShown)
+            EnableDlgItem(IDC_BUTTON_CAPTURE, m_run.ReadingShown());
+            if (m_run.ReadingShown())
                 GotoDlgCtrl(GetDlgItem(IDC_BUTTON_CAPTURE));
             else
                 ParkFocus();
@@ -775,7 +755,6 @@ void CLyrSampleDlg::EnableControls(bool bEnable, bool bMonitor) {
 }
 
 void CLyrSampleDlg::ShowStopPending(bool bMonitor) {
-    m_bStopPending = true;
     m_bStopPendingMonitor = bMonitor;
     SetRunState(RunState::Stopping);
     if (GetDlgItem(IDC_BUTTON_CAPTURE)->hasFocus()) ParkFocus();

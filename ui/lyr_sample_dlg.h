@@ -70,13 +70,9 @@ class CLyrSampleDlg : public CDialog, public IRunView {
     double m_dInterval = 0.0;  // seconds
     unsigned m_nTimes = 0;     // readings of an interval run
     int m_nJudgeColor = 0;     // 0 white, 1 red, 2 green
-    // False from the start of a run until its first reading is on display: until then Capture
-    // would save the placeholder.
-    bool m_bReadingShown = false;
-    // A stop was asked for but the thread has not ended yet (it may sit in a 5000 ms receive
-    // with the port): the run is still active until WM_MEAS_STOP_RETRY completes the stop.
-    bool m_bStopPending = false;
-    bool m_bStopPendingMonitor = false;  // the pending stop ends a monitor run
+    // The stop the run waits for (m_run.StopPending()) ends a monitor run: the controls it
+    // restores are the monitor's.
+    bool m_bStopPendingMonitor = false;
     // The port of the last run that connected, and its identity, written to the settings file
     // at exit (after the settings) so that a renamed adapter is found at the next start.
     RememberedPort m_rememberedPort;
@@ -143,8 +139,6 @@ class CLyrSampleDlg : public CDialog, public IRunView {
     [[nodiscard]] bool StartLogging(CaptureMethod mode);
     bool StopLogging();
     void EnableControls(bool bEnable, bool bMonitor);
-    // Why a capture cannot be taken now (a string id), or 0 when it can.
-    [[nodiscard]] unsigned CaptureRefusal() const;
     // The caption of the value frame with the reading number: "Measurement Value No.3".
     [[nodiscard]] static QString NumberedCaption(int number);
 
