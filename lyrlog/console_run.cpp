@@ -4,12 +4,11 @@
 #include <chrono>
 #include <cstdint>
 
-#include <QCoreApplication>
-
 #include "platform/message_box.h"
 #include "publish/broker_connection.h"
 #include "res/resource.h"
 #include "res/string_table.h"
+#include "run/run_plan.h"
 
 namespace lyr {
 
@@ -59,24 +58,19 @@ QString CConsoleRun::LimitsSummary() const {
 
 CConsoleRun::~CConsoleRun() {
     // The thread reports to the run and the run to this view: it ends while both are whole.
-    while (m_run.Active()) {
-        if (!m_run.StopLogging()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
+    (void)m_run.StopAndWait();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Run control
 
 void CConsoleRun::Start() {
-    RunPlan plan;
-    plan.Mode = CaptureMethodOf(m_plan.Mode);
-    plan.CountLimit = m_plan.CountLimit;
-    plan.Interval = m_plan.Interval;
-    plan.Target = SaveTargetOf(m_plan.SaveTarget);
-    plan.FilePath = m_plan.FilePath;
-    plan.FilterEnable = m_settings.FilterEnable;
-    plan.FilterTime = m_settings.FilterTime;
-    plan.SaveTemp = m_settings.SaveTemp;
+    // A plan always has its mode; an empty one starts what the window's default would.
+    const RunPlan plan = MakeRunPlan(m_settings, {.Mode = m_plan.Mode.value_or(CaptureEnterKey),
+                                                  .CountLimit = m_plan.CountLimit,
+                                                  .Interval = m_plan.Interval,
+                                                  .Target = m_plan.Target,
+                                                  .FilePath = m_plan.FilePath});
     // A publishing that cannot start has said why; the run logs all the same.
     if (m_publish) m_bPublishTrouble = !m_publish->Start();
     // A password file from a settings file without a user: the run publishes without a login.

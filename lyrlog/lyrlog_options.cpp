@@ -347,9 +347,9 @@ bool MakeLyrLogPlan(const LyrLogOptions& o, CSettingData& settings, const LocalT
     if (o.FileExtension) settings.FileExtension = *o.FileExtension;
 
     if (o.Mode) {
-        plan.Mode = *o.Mode;
+        plan.Mode = CaptureMethodOf(*o.Mode);
     } else if (settings.LogType == CaptureInterval || settings.LogType == CaptureExtTrigger) {
-        plan.Mode = settings.LogType;
+        plan.Mode = CaptureMethodOf(settings.LogType);
     } else {
         // The Capture button and ENTER have no counterpart without the window.
         error = LoadString(IDS_LYRLOG_CAPTURE_BUTTON);
@@ -366,10 +366,10 @@ bool MakeLyrLogPlan(const LyrLogOptions& o, CSettingData& settings, const LocalT
 
     // The text log unless --calc, whatever the settings' save target: a logger without a
     // display must not start an office window because the window's last run wrote into one.
-    plan.SaveTarget = o.Calc ? 1 : 0;
+    plan.Target = o.Calc ? SaveTarget::Spreadsheet : SaveTarget::TextFile;
     // Whether the pair came from the options or from the settings file: such a log could never
     // be split into its columns again. Calc and a monitor run write no text.
-    if (plan.SaveTarget == 0 && plan.Mode != CaptureMonitor &&
+    if (plan.Target == SaveTarget::TextFile && plan.Mode != CaptureMonitor &&
         !IsSplittableLogFormat(settings.Decimal, settings.Separator)) {
         error = LoadString(IDS_LYRLOG_LOG_FORMAT);
         return false;

@@ -13,6 +13,7 @@
 #include "record/setting_table.h"
 #include "record/text_log.h"
 #include "review/log_layout.h"
+#include "run/run_recorder.h"
 
 namespace lyr {
 
@@ -26,9 +27,6 @@ enum LyrLogExit : int {
     ExitSaveFailed = 6,       // "Failed to save data."
     ExitOtherMeter = 7,       // "A different meter (%1, serial %2) is on the port; ..."
 };
-
-// lyrlog's run modes; the values are the thread's capture modes.
-inline constexpr int LyrLogModeUnset = -1;
 
 // The command line as given; an option not given stays empty and is taken from the settings.
 struct LyrLogOptions {
@@ -99,11 +97,11 @@ struct LyrLogOption {
 
 // What a run does, the options laid over the settings.
 struct LyrLogPlan {
-    int Mode = LyrLogModeUnset;
-    double Interval = 0.0;    // corrected
-    unsigned CountLimit = 1;  // captures of an interval run
-    int SaveTarget = 0;       // 0 text log, 1 Calc
-    QString FilePath;         // the text log
+    std::optional<CaptureMethod> Mode;         // none until the plan is made
+    double Interval = 0.0;                     // corrected
+    unsigned CountLimit = 1;                   // captures of an interval run
+    SaveTarget Target = SaveTarget::TextFile;  // Spreadsheet: Calc
+    QString FilePath;                          // the text log
     QString Port;
     quint32 BaudRate = 9600;
     // Where the port and rate came from when not from the command line (SettingOrigins), said

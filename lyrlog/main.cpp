@@ -190,8 +190,7 @@ int main(int argc, char** argv) {
     if (!MakeLyrLogPlan(options, settings, ReadLocalTime(), plan, error)) return UsageError(error);
     plan.SettingOrigins = SettingOrigins(options, plan, settingsPath);
 
-    // The meters need this pause after the program starts before the first exchange.
-    Sleep(1000);
+    PauseForMeterStartUp();
     SelectPort(TheMeterComm(), plan.Port, plan.BaudRate);
 
     const bool printReadings = !options.Quiet && ::isatty(STDOUT_FILENO) == 1;

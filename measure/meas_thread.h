@@ -50,13 +50,15 @@ enum class StopResult : int {
 [[nodiscard]] long ParseTriggerInput(const QString& reply);
 
 // The worker of one logging or monitor run: sends the set-up commands, takes readings in the
-// chosen capture mode and hands each one to the window as a message. A new object is made for
-// every run.
+// chosen capture mode and hands each one to whoever it reports to (NotifyWnd) as a message. A
+// new object is made for every run.
 //
-// Start of a run, on the window's thread: construct; CreateThread (suspended); set CaptureMode,
-// CountLimit, FilterEnable, FilterTime, SaveTemp; CreateEvents; ResumeThread; ConnectInstrument;
-// StartEvent->Set(); once the run has started, Armed = true. End: StopMeasurement until it
-// returns 1 (it posts WM_MEAS_STOP_RETRY otherwise), then delete the object.
+// Start of a run, on the receiver's thread: CreateMeasThread (measure/meas_run.h) constructs
+// it, creates its system thread suspended, hands it the run's fields, creates the events and
+// resumes it; then ConnectInstrument, StartEvent->Set() (after a failed connect too, so that the
+// thread can end), and once the run's targets are open, Armed = true. End: StopMeasurement
+// until it returns Stopped (each Retrying posts WM_MEAS_STOP_RETRY, which repeats the stop),
+// then delete the object. CLoggingRun (run/logging_run.h) keeps this order for every program.
 class CMeasThread final : public CThreadObject {
   public:
     explicit CMeasThread(INotifyWindow* notifyWnd, CMeterComm& link = TheMeterComm());
@@ -64,14 +66,14 @@ class CMeasThread final : public CThreadObject {
     ~CMeasThread() override;
 
     // Creates the run's events, in this order: IntervalEvent reset, ReadyEvent set, StartEvent
-    // reset. Called by the window before ResumeThread.
+    // reset. Called by CreateMeasThread before the thread resumes.
     void CreateEvents();
 
-    // On the window's thread, while the thread waits for StartEvent. After NoIdentity the port
+    // On the receiver's thread, while the thread waits for StartEvent. After NoIdentity the port
     // stays open; StopMeasurement closes it.
     [[nodiscard]] ConnectResult ConnectInstrument();
 
-    // On the window's thread; Retrying until the thread has ended (see StopResult).
+    // On the receiver's thread; Retrying until the thread has ended (see StopResult).
     [[nodiscard]] StopResult StopMeasurement();
 
     void ThreadMain() override;
@@ -80,22 +82,22 @@ class CMeasThread final : public CThreadObject {
     // ended or between readings).
     [[nodiscard]] unsigned ReadingCount() const { return m_readingCount; }
 
-    // Written by the window before ResumeThread and only read afterwards, except Armed and
-    // Running, each written by one thread and read by the other on every pass.
+    // Written by CreateMeasThread before the thread resumes and only read afterwards, except
+    // Armed and Running, each written by one thread and read by the other on every pass.
     CaptureMethod CaptureMode = CaptureMonitor;
     unsigned CountLimit = 100;
     bool FilterEnable = false;
     // Taken from the settings unchecked: the dead time waits on the stop request, so even a
     // value of weeks never holds a stop back.
     unsigned FilterTime = 0;
-    // False from construction: the thread never clears it, so a set by the window can never
+    // False from construction: the thread never clears it, so a set by the receiver can never
     // come before a clear and leave the thread idle for the whole run.
     std::atomic<bool> Armed{false};
     bool SaveTemp = false;
     std::atomic<bool> Running{true};
     INotifyWindow* NotifyWnd;  // not owned
 
-    // The run's manual-reset events; empty when closed. The window sets StartEvent after
+    // The run's manual-reset events; empty when closed. The receiver sets StartEvent after
     // ConnectInstrument, IntervalEvent at each interval tick, ReadyEvent once it has handled a
     // reading. The pointers change only while the thread is not running.
     std::unique_ptr<Event> StartEvent;

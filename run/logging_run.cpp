@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QEvent>
 
 #include "link/port_flap.h"
@@ -46,12 +47,11 @@ CLoggingRun::CLoggingRun(CMeterComm& link) : m_link(link) {
     connect(&m_triggerTimer, &QTimer::timeout, this, [this] { OnHoldOver(false); });
 }
 
+void PauseForMeterStartUp() { Sleep(kMeterStartUpPauseMs); }
+
 CLoggingRun::~CLoggingRun() {
     // The thread reports to this object: it must have ended before the object goes.
-    while (m_pMeasThread) {
-        StopLogging();
-        if (m_pMeasThread) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
+    (void)StopAndWait();
 }
 
 void CLoggingRun::AddRecorder(IRunRecorder* recorder) {
@@ -65,7 +65,7 @@ void CLoggingRun::Tell(Call call) {
 }
 
 qint64 CLoggingRun::PatienceMs() const {
-    return 6000 +
+    return static_cast<qint64>(SlowestReplyMs) +
            (m_plan.Mode == CaptureInterval ? static_cast<qint64>(m_plan.Interval * 1000.0) : 0);
 }
 
@@ -152,8 +152,9 @@ LRESULT CLoggingRun::OnMeasReading(const MessagePayload* message) {
         // number would stand for a line the log does not hold.
         if (reading.Captured && !SaveReading(reading)) return 0;
         m_lastShown = reading;
-        m_bReadingShown = true;
         Tell([&](IRunRecorder& r) { r.OnReading(reading); });
+        // Set once the view has shown it: the view's first reading offers the capture.
+        m_bReadingShown = true;
         // The view may have ended the run meanwhile: nothing is left to acknowledge.
         if (!m_pMeasThread) return 0;
     }
@@ -204,6 +205,7 @@ LRESULT CLoggingRun::OnMeasTemperature(WPARAM wParam) {
 LRESULT CLoggingRun::OnMeasLinkLost(WPARAM runId) {
     if (!m_pMeasThread || runId != m_pMeasThread->RunId || m_bStopPending) return 0;
     m_bMeterAway = true;
+    m_bLinkTroubled = true;
     Tell([](IRunRecorder& r) { r.OnMeterLost(); });
     return 0;
 }
@@ -211,6 +213,7 @@ LRESULT CLoggingRun::OnMeasLinkLost(WPARAM runId) {
 LRESULT CLoggingRun::OnMeasLinkBack(WPARAM runId) {
     if (!m_pMeasThread || runId != m_pMeasThread->RunId) return 0;
     m_bMeterAway = false;
+    m_bLinkTroubled = false;
     Tell([](IRunRecorder& r) { r.OnMeterBack(); });
     return 0;
 }
@@ -218,6 +221,7 @@ LRESULT CLoggingRun::OnMeasLinkBack(WPARAM runId) {
 // The thread asks again; the view says why no reading comes meanwhile.
 LRESULT CLoggingRun::OnMeasMeterSilent(WPARAM runId, LPARAM silent) {
     if (!m_pMeasThread || runId != m_pMeasThread->RunId || m_bStopPending) return 0;
+    m_bLinkTroubled = silent != 0;
     Tell([&](IRunRecorder& r) { r.OnMeterSilent(silent != 0); });
     return 0;
 }
@@ -246,6 +250,8 @@ RunStartOutcome CLoggingRun::StartLogging(const RunPlan& plan) {
     m_bEndReasonSet = false;
     m_bStopPending = false;
     m_bMeterAway = false;
+    m_bLinkTroubled = false;
+    m_bReadingShown = false;
     m_nWritten = 0;
     m_nShown = 0;
     m_strModel.clear();
@@ -313,7 +319,19 @@ bool CLoggingRun::StopLogging(RunEnd why) {
     m_pMeasThread.reset();
     m_bStopPending = false;
     m_bMeterAway = false;
+    m_bLinkTroubled = false;
     Tell([&](IRunRecorder& r) { r.OnRunEnded(m_endReason); });
+    return true;
+}
+
+bool CLoggingRun::StopAndWait(RunEnd why, QEventLoop::ProcessEventsFlags flags, int timeoutMs) {
+    QElapsedTimer waited;
+    waited.start();
+    while (m_pMeasThread) {
+        if (StopLogging(why) || !m_pMeasThread) break;
+        if (timeoutMs >= 0 && waited.hasExpired(timeoutMs)) return false;
+        QCoreApplication::processEvents(flags, 50);
+    }
     return true;
 }
 
@@ -344,6 +362,14 @@ void CLoggingRun::OnSaveFailed(const RunFailure& failure) {
     m_bRecording = false;
     EndWith(RunEnd::SaveFailed);
     if (m_view != nullptr) m_view->OnSaveFailed(failure);
+}
+
+unsigned CLoggingRun::CaptureRefusal() const {
+    if (m_bStopPending) return IDS_NOT_CAPTURED_STOPPING;
+    if (!m_bReadingShown) return IDS_NOT_CAPTURED_NO_READING;
+    if (m_bCaptureHold) return IDS_NOT_CAPTURED_HOLD;
+    if (m_bLinkTroubled) return IDS_NOT_CAPTURED_AWAY;
+    return 0;
 }
 
 bool CLoggingRun::Capture() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include <QEventLoop>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -27,6 +28,11 @@ struct RunStartOutcome {
     RunFailure Failure;
     [[nodiscard]] bool Started() const { return FailedAt == Step::None; }
 };
+
+// The meters need this pause after the program starts before the first exchange: the window
+// and lyrlog take it once, before they first open the port.
+inline constexpr unsigned kMeterStartUpPauseMs = 1000;
+void PauseForMeterStartUp();
 
 // One run of the measurement thread, for the main window, lyrlog, the tests and the benchmarks
 // alike: the only object the thread reports to. It owns the thread object and its events, and
@@ -58,8 +64,19 @@ class CLoggingRun final : public QObject, public INotifyWindow {
     // and the view's OnStopped follows. `why` is told to the recorders unless a reason was given
     // already.
     bool StopLogging(RunEnd why = RunEnd::Stopped);
+    // Stops the run and waits until its thread has ended: the stop is repeated, with the
+    // thread's pending messages delivered in between (`flags` says which events the wait lets
+    // through), since the thread may be waiting for an answer to a send. True once no run
+    // exists; false when `timeoutMs` (>= 0) passed first.
+    bool StopAndWait(RunEnd why = RunEnd::Stopped,
+                     QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents,
+                     int timeoutMs = -1);
 
     // ---- The operator's Capture (Capture button or ENTER) ----
+    // Why a capture of the reading shown cannot be taken now (a string id), or 0 when it can:
+    // a stop under way, no reading shown yet in this run, the 10 ms hold of the last capture or
+    // trigger, or the meter away or not answering. Asked of an active run.
+    [[nodiscard]] unsigned CaptureRefusal() const;
     // Saves the reading shown under the next capture number and holds the run for 10 ms. The
     // caller has checked CaptureRefusal first. False when the save failed.
     bool Capture();
@@ -70,10 +87,14 @@ class CLoggingRun final : public QObject, public INotifyWindow {
     [[nodiscard]] bool CaptureHold() const { return m_bCaptureHold; }
     // True from the start until the first failed save: readings are taken.
     [[nodiscard]] bool Recording() const { return m_bRecording; }
-    // The run's first reading has been shown (Capture has something to save).
+    // The run's first reading has been shown (Capture has something to save). The view's
+    // OnReading of that first reading still finds it false.
     [[nodiscard]] bool ReadingShown() const { return m_bReadingShown; }
     // The meter is away (lost, not back yet).
     [[nodiscard]] bool MeterAway() const { return m_bMeterAway; }
+    // The view has been told that the meter is away or does not answer, and not yet that it is
+    // back or answers again (its link line shows a note meanwhile).
+    [[nodiscard]] bool LinkTroubled() const { return m_bLinkTroubled; }
     [[nodiscard]] const RunPlan& Plan() const { return m_plan; }
     [[nodiscard]] quint64 RunId() const { return m_pMeasThread ? m_pMeasThread->RunId : 0; }
     // Captures saved in this run (lines or rows).
@@ -82,8 +103,8 @@ class CLoggingRun final : public QObject, public INotifyWindow {
     [[nodiscard]] int CaptureCount() const { return m_nCaptureCount; }
     // The run's thread, for what only a test or benchmark looks at; null when idle.
     [[nodiscard]] CMeasThread* Thread() const { return m_pMeasThread.get(); }
-    // How long the view waits for a reading before it calls the meter silent: the thread's
-    // 6 s fetch time-out plus the run's interval.
+    // How long the view waits for a reading before it calls the meter silent: the slowest
+    // reply of a meter (the thread's fetch time-out) plus the run's interval.
     [[nodiscard]] qint64 PatienceMs() const;
 
     // Every message of the thread, before it is handled (diagnostics and tests).
@@ -144,6 +165,8 @@ class CLoggingRun final : public QObject, public INotifyWindow {
     bool m_bCaptureHold = false;
     bool m_bReadingShown = false;
     bool m_bMeterAway = false;
+    // Lost or silent told, and neither back nor answering again since (nor the run ended).
+    bool m_bLinkTroubled = false;
     int m_nCaptureCount = 0;  // captures with the button in this run
     int m_nShown = 0;         // readings of a monitor run so far, for their numbers
     unsigned m_nWritten = 0;

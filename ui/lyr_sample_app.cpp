@@ -16,7 +16,7 @@
 #include "res/string_table.h"
 #include "res/version.h"
 #include "ui/framework/dialog.h"
-#include "ui/lyr_sample_dlg.h"
+#include "ui/main_window/main_window.h"
 
 namespace lyr {
 

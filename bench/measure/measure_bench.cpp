@@ -62,10 +62,7 @@ struct Run {
     }
 
     // The operator's Stop; the event loop runs until WM_MEAS_STOP_RETRY has ended the run.
-    void Stop() {
-        if (!run.StopLogging())
-            (void)test::RunEventLoopUntil([this] { return !run.Active(); }, 30000, 1);
-    }
+    void Stop() { (void)run.StopAndWait(RunEnd::Stopped, QEventLoop::AllEvents, 30000); }
 
     sim::MeterSimulator meter;
     CMeterComm link;

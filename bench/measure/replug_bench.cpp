@@ -20,6 +20,7 @@
 #include "record/setting_data.h"
 #include "run/logging_run.h"
 #include "run/recorders.h"
+#include "run/run_plan.h"
 #include "run/run_recorder.h"
 #include "sim/meter_simulator.h"
 #include "support/event_loop.h"
@@ -66,19 +67,14 @@ void ReplugCycles(const char* name, CaptureMethod mode, const sim::SimConfig& co
     CLoggingRun run(link);  // after the recorders: it ends a run still going when it goes
     run.AddRecorder(&textLog);
     run.SetView(&view);
-    const auto stop = [&] {
-        if (!run.StopLogging()) (void)WaitFor([&] { return !run.Active(); }, 30000);
-    };
+    const auto stop = [&] { (void)run.StopAndWait(RunEnd::Stopped, QEventLoop::AllEvents, 30000); };
     if (!dir.isValid() || !meter.Start()) {
         std::printf("%s: no simulated meter\n", name);
         return;
     }
     test::SelectOnlyPort(link, meter.PortName(), config.baudRate);
-    RunPlan plan;
-    plan.Mode = mode;
-    plan.CountLimit = 0xFFFFFFFFu;
-    plan.Target = SaveTarget::TextFile;
-    plan.FilePath = dir.filePath("run.csv");
+    const RunPlan plan = MakeRunPlan(
+        settings, {.Mode = mode, .CountLimit = 0xFFFFFFFFu, .FilePath = dir.filePath("run.csv")});
     if (!run.StartLogging(plan).Started()) {
         std::printf("%s: the run did not start\n", name);
         stop();

@@ -63,7 +63,7 @@
 #include "support/event_loop.h"
 #include "support/recording_message_box.h"
 #include "support/simulator_settings.h"
-#include "ui/lyr_sample_dlg.h"
+#include "ui/main_window/main_window.h"
 
 #ifdef LYR_BENCH_WITH_CALC
 #include "record/calc/calc_server.h"
@@ -211,14 +211,14 @@ int IntervalRun(quint32 baud, unsigned captures, bool paceQueries, const QString
         CLyrSampleDlg dlg(settingsPath);
         dlg.Create();
         if (!QTest::qWaitForWindowExposed(&dlg)) return 1;
-        const QFileInfo log(dlg.m_strFilePath);
+        const QFileInfo log(dlg.FilePath());
         LineWatch watch(log.absolutePath(), log.fileName());
         dlg.GetButton(IDC_BUTTON_START)->click();
-        if (!dlg.m_run.Active()) {
+        if (!dlg.Run().Active()) {
             std::fprintf(stderr, "the run did not start\n");
             return 1;
         }
-        if (!RunEventLoopUntil([&] { return !dlg.m_run.Active(); }, timeoutMs)) {
+        if (!RunEventLoopUntil([&] { return !dlg.Run().Active(); }, timeoutMs)) {
             std::fprintf(stderr, "the run did not end in %d ms\n", timeoutMs);
             return 1;
         }
@@ -421,7 +421,7 @@ int TriggerWait(int seconds, const QString& simProgram, const QString& lyrlog) {
         dlg.Create();
         if (!QTest::qWaitForWindowExposed(&dlg)) return 1;
         dlg.GetButton(IDC_BUTTON_START)->click();
-        if (!dlg.m_run.Active()) {
+        if (!dlg.Run().Active()) {
             std::fprintf(stderr, "the run did not start\n");
             return 1;
         }
@@ -435,7 +435,7 @@ int TriggerWait(int seconds, const QString& simProgram, const QString& lyrlog) {
         const double cpu = ProcessCpuSeconds() - cpuBefore;
         const auto threadsAfter = ThreadCpuTimes();
         const bool stillWaiting =
-            dlg.m_run.Active() && dlg.GetDlgItemText(IDC_GROUP_VALUE).indexOf(u"No.") < 0;
+            dlg.Run().Active() && dlg.GetDlgItemText(IDC_GROUP_VALUE).indexOf(u"No.") < 0;
         dlg.DestroyWindow();
 
         std::printf(
@@ -525,7 +525,7 @@ int CalcRun(unsigned rows, bool dateTime, quint32 baud) {
         dlg.GetButton(IDC_BUTTON_START)->click();
         const int timeoutMs = 180000 + static_cast<int>(rows) * 100;
         const bool ended =
-            dlg.m_run.Active() && RunEventLoopUntil([&] { return !dlg.m_run.Active(); }, timeoutMs);
+            dlg.Run().Active() && RunEventLoopUntil([&] { return !dlg.Run().Active(); }, timeoutMs);
         const std::vector<Clock::time_point> replies = relay.FetchReplyTimes();
         const std::vector<Clock::time_point> queries = relay.FetchQueryTimes();
         dlg.DestroyWindow();

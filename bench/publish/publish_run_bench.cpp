@@ -133,8 +133,8 @@ bool RunRound(lyr::sim::MeterSimulator& meter, const QString& folder, unsigned c
     auto run = std::make_unique<lyr::test::LoggingRun>(meter.PortName(), kBaud);
     run->run.AddRecorder(&stamps);
     if (publisher) run->run.AddRecorder(publisher.get());
-    if (run->Start(static_cast<int>(lyr::CaptureInterval), folder + QStringLiteral("/log.csv"),
-                   captures) != 0) {
+    if (run->Start(lyr::CaptureInterval, folder + QStringLiteral("/log.csv"), captures) !=
+        lyr::test::StartResult::Started) {
         std::fprintf(stderr, "the run did not start\n");
         return false;
     }

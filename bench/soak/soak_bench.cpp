@@ -22,7 +22,7 @@
 #include "support/process_figures.h"
 #include "support/recording_message_box.h"
 #include "support/simulator_settings.h"
-#include "ui/lyr_sample_dlg.h"
+#include "ui/main_window/main_window.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -84,17 +84,17 @@ int main(int argc, char** argv) {
                 std::fflush(stdout);
                 nextMark += step;
             }
-            if (!dlg.m_run.Active()) app.quit();  // the run has ended by itself (its limit)
+            if (!dlg.Run().Active()) app.quit();  // the run has ended by itself (its limit)
         });
         dlg.OnBnClickedStart();
-        if (!dlg.m_run.Active()) return 6;
+        if (!dlg.Run().Active()) return 6;
         watch.start(20);
         app.exec();
         const double seconds = clock.elapsed() / 1000.0;
         std::printf("%10ld %10.1f %12ld   (end)\n", captures, seconds, lyr::test::ResidentKiB());
 
         // Every capture once, in order.
-        QFile log(dlg.m_strFilePath);
+        QFile log(dlg.FilePath());
         long lines = 0;
         long wrong = 0;
         if (log.open(QIODevice::ReadOnly)) {

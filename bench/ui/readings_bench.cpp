@@ -32,7 +32,7 @@
 #include "support/process_figures.h"
 #include "support/reading_source.h"
 #include "support/simulator_settings.h"
-#include "ui/lyr_sample_dlg.h"
+#include "ui/main_window/main_window.h"
 #include "ui/readings_window/readings_window.h"
 
 namespace {
@@ -59,12 +59,12 @@ double IntervalRate(const QString& dirPath, unsigned captures, bool withReadings
     dlg.Create();
     if (!QTest::qWaitForWindowExposed(&dlg)) return -1;
     if (withReadings) dlg.SendCommand(static_cast<int>(ID_MENU_READINGS));
-    const QString logPath = dlg.m_strFilePath;
+    const QString logPath = dlg.FilePath();
     dlg.GetButton(IDC_BUTTON_START)->click();
-    if (!dlg.m_run.Active()) return -1;
-    if (!test::RunEventLoopUntil([&] { return !dlg.m_run.Active(); }, 600000)) return -1;
+    if (!dlg.Run().Active()) return -1;
+    if (!test::RunEventLoopUntil([&] { return !dlg.Run().Active(); }, 600000)) return -1;
     // The Readings window's own figure: captures after the first over the time between them.
-    const CRunStatistics& stats = dlg.m_readingLog.Statistics();
+    const CRunStatistics& stats = dlg.ReadingLog().Statistics();
     const double rate = stats.ReadingsPerSecond();
     QFile log(logPath);
     qsizetype lines = 0;

@@ -23,7 +23,7 @@
 #include "support/bench_application.h"
 #include "support/event_loop.h"
 #include "support/simulator_settings.h"
-#include "ui/lyr_sample_dlg.h"
+#include "ui/main_window/main_window.h"
 
 namespace {
 
@@ -104,19 +104,19 @@ int main(int argc, char** argv) {
     CLyrSampleDlg dlg(settingsPath);
     dlg.Create();
     if (!QTest::qWaitForWindowExposed(&dlg)) return 1;
-    const QString logPath = dlg.m_strFilePath;
+    const QString logPath = dlg.FilePath();
     QElapsedTimer run;
     run.start();
     dlg.GetButton(IDC_BUTTON_START)->click();
-    if (!dlg.m_run.Active()) {
+    if (!dlg.Run().Active()) {
         std::fprintf(stderr, "the run did not start\n");
         return 1;
     }
-    if (!test::RunEventLoopUntil([&] { return !dlg.m_run.Active(); }, 600000, 5)) return 1;
+    if (!test::RunEventLoopUntil([&] { return !dlg.Run().Active(); }, 600000, 5)) return 1;
     const double seconds = static_cast<double>(run.nsecsElapsed()) / 1e9;
     // From the first reading to the last, by the times the window took them: the run's own
     // rate, without its start (identification, the meter's set-up pause) and its stop.
-    const double steadyRate = dlg.m_readingLog.Statistics().ReadingsPerSecond();
+    const double steadyRate = dlg.ReadingLog().Statistics().ReadingsPerSecond();
     QFile log(logPath);
     qsizetype lines = 0;
     if (log.open(QIODevice::ReadOnly)) lines = log.readAll().count('\n');

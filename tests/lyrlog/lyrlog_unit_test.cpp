@@ -97,7 +97,7 @@ TEST(LyrLogPlanTest, TextLogOptionsChangeTheRecordTheWritersRead) {
     EXPECT_EQ(settings.Separator, 2);
     EXPECT_EQ(settings.Decimal, 1);
     EXPECT_EQ(plan.FilePath, QStringLiteral("/data/20260304050607.dat"));
-    EXPECT_EQ(plan.SaveTarget, 0);
+    EXPECT_EQ(plan.Target, SaveTarget::TextFile);
 }
 
 TEST(LyrLogPlanTest, TheWindowsSaveTargetNeverStartsAnOfficeOnlyCalcDoes) {
@@ -107,10 +107,10 @@ TEST(LyrLogPlanTest, TheWindowsSaveTargetNeverStartsAnOfficeOnlyCalcDoes) {
     LyrLogPlan plan;
     QString error;
     ASSERT_TRUE(MakeLyrLogPlan(options, settings, kNow, plan, error));
-    EXPECT_EQ(plan.SaveTarget, 0);
+    EXPECT_EQ(plan.Target, SaveTarget::TextFile);
     options.Calc = true;
     ASSERT_TRUE(MakeLyrLogPlan(options, settings, kNow, plan, error));
-    EXPECT_EQ(plan.SaveTarget, 1);
+    EXPECT_EQ(plan.Target, SaveTarget::Spreadsheet);
 }
 
 TEST(LyrLogPlanTest, CaptureButtonSettingsWithoutModeAreRefused) {

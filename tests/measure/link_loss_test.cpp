@@ -91,7 +91,7 @@ class LinkLoss : public ::testing::Test {
 
     QTemporaryDir dir;
     QString logPath;
-    int mode = CaptureInterval;
+    CaptureMethod mode = CaptureInterval;
     std::unique_ptr<sim::MeterSimulator> meter;
     std::unique_ptr<LoggingRun> run;
 
@@ -107,7 +107,7 @@ class LinkLoss : public ::testing::Test {
 
 struct ModeCase {
     const char* name;
-    int mode;
+    CaptureMethod mode;
     const char* triggerSource;
     int triggerEveryMs;
     bool captureEachShown;
@@ -124,7 +124,7 @@ TEST_P(EveryMode, ReadingsBeforeAndAfterAreRecordedOnceAndNumberedOn) {
     config.triggerEveryMs = c.triggerEveryMs;
     StartMeter(config);
     run->captureEachShown = c.captureEachShown;
-    ASSERT_EQ(run->Start(c.mode, logPath), 0);
+    ASSERT_EQ(run->Start(c.mode, logPath), StartResult::Started);
     ASSERT_TRUE(WaitProgress(5));
 
     for (int cycle = 0; cycle < 2; ++cycle) {
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LinkLoss, IntervalCountLimitCountsOnAcrossTheLoss) {
     StartMeter({});
-    ASSERT_EQ(run->Start(CaptureInterval, logPath, 20), 0);
+    ASSERT_EQ(run->Start(CaptureInterval, logPath, 20), StartResult::Started);
     ASSERT_TRUE(WaitProgress(8));
     ASSERT_TRUE(meter->Unplug());
     ASSERT_TRUE(WaitMessages(WM_MEAS_LINK_LOST, 1));
@@ -198,7 +198,7 @@ TEST_F(LinkLoss, UnplugDuringTheLongReceiveIsNoticedAtOnceAndSilenceIsNoLoss) {
     sim::SimConfig config;
     config.triggerEveryMs = 30;
     StartMeter(config);
-    ASSERT_EQ(run->Start(CaptureExtTrigger, logPath), 0);
+    ASSERT_EQ(run->Start(CaptureExtTrigger, logPath), StartResult::Started);
     ASSERT_TRUE(WaitProgress(3));
 
     // The meter falls silent just after it has answered a fetch, so the thread's next line, the
@@ -244,7 +244,7 @@ class OtherMeter : public LinkLoss, public ::testing::WithParamInterface<OtherMe
 
 TEST_P(OtherMeter, IsRefusedNamedToTheWindowAndRecordsNothing) {
     StartMeter({});
-    ASSERT_EQ(run->Start(CaptureInterval, logPath), 0);
+    ASSERT_EQ(run->Start(CaptureInterval, logPath), StartResult::Started);
     ASSERT_TRUE(WaitProgress(3));
     ASSERT_TRUE(meter->Unplug());
     ASSERT_TRUE(WaitMessages(WM_MEAS_LINK_LOST, 1));
@@ -278,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(Meters, OtherMeter,
 
 TEST_F(LinkLoss, StopEndsTheWaitForTheMeterAtOnce) {
     StartMeter({});
-    ASSERT_EQ(run->Start(CaptureInterval, logPath), 0);
+    ASSERT_EQ(run->Start(CaptureInterval, logPath), StartResult::Started);
     ASSERT_TRUE(WaitProgress(3));
     ASSERT_TRUE(meter->Unplug());
     ASSERT_TRUE(WaitMessages(WM_MEAS_LINK_LOST, 1));
@@ -296,7 +296,7 @@ TEST_F(LinkLoss, HundredCyclesLeaveNoDescriptorThreadOrMemoryBehind) {
     config.triggerSource = "EXT";
     config.triggerEveryMs = 5;
     StartMeter(config);
-    ASSERT_EQ(run->Start(CaptureExtTrigger, logPath), 0);
+    ASSERT_EQ(run->Start(CaptureExtTrigger, logPath), StartResult::Started);
     int descriptorsAt10 = 0;
     int threadsAt10 = 0;
     long residentAt10 = 0;

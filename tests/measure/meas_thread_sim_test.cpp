@@ -127,7 +127,7 @@ TEST_P(IntervalRun, TakesCountLimitCapturesThenPostsOneLimitAndQueriesNoMore) {
     StartSim();
     run->Prepare(CaptureInterval);
     run->fields.CountLimit = GetParam().countLimit;
-    ASSERT_EQ(run->Begin(), 0);
+    ASSERT_EQ(run->Begin(), ConnectResult::Connected);
     ASSERT_TRUE(run->window.WaitForCount(WM_MEAS_LIMIT, 1, WaitMs));
     run->PumpFor(400);  // the thread keeps running; nothing more may come
 
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(CountLimits, IntervalRun,
 TEST_F(MeasThreadSim, IntervalStartIsPostedOnTheFirstPassAfterArmedOnly) {
     StartSim();
     run->Prepare(CaptureInterval);
-    ASSERT_EQ(run->Begin(/*arm=*/false), 0);
+    ASSERT_EQ(run->Begin(/*arm=*/false), ConnectResult::Connected);
     ASSERT_TRUE(WaitHeard("SYST:DATA 0", WaitMs));
     run->PumpFor(300);
     EXPECT_EQ(run->window.Count(WM_MEAS_INTERVAL_START), 0u);
@@ -193,7 +193,7 @@ TEST_P(DisplayRun, SetsUpThenDeliversUncountedReadingsOnePerHandledReading) {
     config.model = GetParam().model;
     StartSim(config);
     run->Prepare(GetParam().captureMode);
-    ASSERT_EQ(run->Begin(), 0);
+    ASSERT_EQ(run->Begin(), ConnectResult::Connected);
     ASSERT_TRUE(run->window.WaitForCount(WM_MEAS_READING, 3, WaitMs));
 
     for (const Message& m : run->Readings()) {
@@ -233,7 +233,7 @@ TEST_F(MeasThreadSim, NoQueryIsSentUntilTheWindowHasHandledTheReading) {
     StartSim();
     run->acknowledge = false;
     run->Prepare(CaptureMonitor);
-    ASSERT_EQ(run->Begin(), 0);
+    ASSERT_EQ(run->Begin(), ConnectResult::Connected);
     ASSERT_TRUE(run->window.WaitForCount(WM_MEAS_READING, 1, WaitMs));
     run->PumpFor(400);
     EXPECT_EQ(run->window.Count(WM_MEAS_READING), 1u);
@@ -255,7 +255,7 @@ TEST_P(TemperatureRun, EachReadingFollowsExactlyOneTemperatureWhenSaveTempIsOn) 
     run->Prepare(CaptureInterval);
     run->fields.CountLimit = 3;
     run->fields.SaveTemp = saveTemp;
-    ASSERT_EQ(run->Begin(), 0);
+    ASSERT_EQ(run->Begin(), ConnectResult::Connected);
     ASSERT_TRUE(run->window.WaitForCount(WM_MEAS_LIMIT, 1, WaitMs));
     (void)run->Stop();
 
@@ -301,7 +301,7 @@ bool TwoReadingsAfterACapture(const RecordingWindow::Messages& ms) {
 TEST_F(MeasThreadSim, TriggerInputMakesOneTriggeredCaptureAndOtherReadingsCarryTheCount) {
     StartSim();
     run->Prepare(CaptureExtTrigger);
-    ASSERT_EQ(run->Begin(), 0);
+    ASSERT_EQ(run->Begin(), ConnectResult::Connected);
     ASSERT_TRUE(run->window.WaitForCount(WM_MEAS_READING, 2, WaitMs));
     meter->Trigger();
     ASSERT_TRUE(run->window.WaitUntil(TwoReadingsAfterACapture, WaitMs));
@@ -327,7 +327,7 @@ TEST_F(MeasThreadSim, ReplyLaterThanItsTimeOutIsNeverTakenAsTheAnswerToTheNextQu
     StartSim();
     run->Prepare(CaptureExtTrigger);
     run->acknowledge = false;
-    ASSERT_EQ(run->Begin(), 0);
+    ASSERT_EQ(run->Begin(), ConnectResult::Connected);
     ASSERT_TRUE(run->window.WaitForCount(WM_MEAS_READING, 1, WaitMs));
     sim::SimConfig slow = meter->Config();
     slow.replyDelayMs = 5150;
@@ -376,7 +376,7 @@ TEST_P(LateReply, IsNeverTakenForALaterQuerysAnswer) {
     run->Prepare(c.mode);
     run->fields.CountLimit = kReadings;
     run->fields.SaveTemp = interval;
-    ASSERT_EQ(run->Begin(), 0);
+    ASSERT_EQ(run->Begin(), ConnectResult::Connected);
     if (interval) {
         ASSERT_TRUE(run->window.WaitForCount(WM_MEAS_LIMIT, 1, 60000));
     } else {
@@ -430,7 +430,7 @@ TEST_F(MeasThreadSim, FilterDeadTimePassesBeforeTheFirstPollAndAfterEachCaptureO
     run->Prepare(CaptureExtTrigger);
     run->fields.FilterEnable = true;
     run->fields.FilterTime = filterMs;
-    ASSERT_EQ(run->Begin(), 0);
+    ASSERT_EQ(run->Begin(), ConnectResult::Connected);
     ASSERT_TRUE(run->window.WaitForCount(WM_MEAS_READING, 3, WaitMs));
     meter->Trigger();
     ASSERT_TRUE(run->window.WaitUntil(TwoReadingsAfterACapture, WaitMs));
@@ -481,7 +481,7 @@ TEST_F(MeasThreadSim, ExternalSourceSendsOneReadQueryPerReadingAnsweredAtTheTrig
     config.triggerSource = "EXT";
     StartSim(config);
     run->Prepare(CaptureExtTrigger);
-    ASSERT_EQ(run->Begin(), 0);
+    ASSERT_EQ(run->Begin(), ConnectResult::Connected);
     ASSERT_TRUE(WaitHeard(":READ? LIMit", WaitMs));
     run->PumpFor(300);
     EXPECT_EQ(run->window.Count(WM_MEAS_READING), 0u);  // nothing without a trigger
@@ -524,7 +524,7 @@ TEST_P(StopAbort, AbortIsSentAtStopOnlyWhileAnExternalTriggerQueryIsPending) {
     StartSim(config);
     run->acknowledge = c.queryPending;
     run->Prepare(c.captureMode);
-    ASSERT_EQ(run->Begin(), 0);
+    ASSERT_EQ(run->Begin(), ConnectResult::Connected);
     if (QByteArray(c.triggerSource) == "EXT") {
         ASSERT_TRUE(WaitReadPending(*meter, WaitMs));
         meter->Trigger();
@@ -559,7 +559,7 @@ TEST_F(MeasThreadSim, StopDuringBlockingReceiveRetriesEvery100MsAndClosesOnlyAtT
     StartSim();
     run->acknowledge = false;
     run->Prepare(CaptureExtTrigger);
-    ASSERT_EQ(run->Begin(), 0);
+    ASSERT_EQ(run->Begin(), ConnectResult::Connected);
     ASSERT_TRUE(run->window.WaitForCount(WM_MEAS_READING, 1, WaitMs));
     // The meter goes quiet; the next trigger-input poll waits its full 5000 ms.
     meter->SetSilent(true);
@@ -599,7 +599,7 @@ TEST_P(StopDuringSleep, StopEndsTheSleepWithinOneRetry) {
     run->Prepare(c.captureMode);
     run->fields.FilterEnable = c.filterTime != 0;
     run->fields.FilterTime = c.filterTime;
-    ASSERT_EQ(run->Begin(c.arm), 0);
+    ASSERT_EQ(run->Begin(c.arm), ConnectResult::Connected);
     ASSERT_TRUE(WaitHeard(c.sleepsAfter, WaitMs));
     run->PumpFor(c.arm ? 150 : 0);  // armed: let the thread reach the dead time
     const MeasThreadHarness::StopOutcome stop = run->Stop();
@@ -625,8 +625,8 @@ struct ConnectCase {
     bool silent;
     QString serial;
     QString model;
-    int result;
-    QString shownSerial;  // the identity message, when result is 0
+    ConnectResult result;
+    QString shownSerial;  // the identity message, when connected
     QString shownModel;
 };
 
@@ -645,12 +645,13 @@ TEST_P(Connect, ResultAndIdentityMessage) {
         run->link.SelectedPort = missing;
     }
     run->Prepare(CaptureMonitor);
-    const int result = run->Begin(/*arm=*/false);
+    const ConnectResult result = run->Begin(/*arm=*/false);
     EXPECT_EQ(result, c.result);
     // Sent: handled before ConnectInstrument returned, without a pump.
-    EXPECT_EQ(run->identityHandled, c.result == 0);
+    const bool connected = c.result == ConnectResult::Connected;
+    EXPECT_EQ(run->identityHandled, connected);
     const RecordingWindow::Messages identity = run->window.Of(WM_MEAS_IDENTITY);
-    if (c.result == 0) {
+    if (connected) {
         ASSERT_EQ(identity.size(), 1u);
         EXPECT_TRUE(identity[0].sent);
         EXPECT_EQ(identity[0].text, c.shownSerial);
@@ -660,11 +661,11 @@ TEST_P(Connect, ResultAndIdentityMessage) {
         EXPECT_TRUE(identity.empty());
         EXPECT_FALSE(run->link.Connected);
         // After no answer the port stays open until the stop closes it.
-        EXPECT_EQ(run->link.DevicePath.isEmpty(), c.result == 1);
+        EXPECT_EQ(run->link.DevicePath.isEmpty(), c.result == ConnectResult::PortFailed);
     }
     (void)run->Stop();
     EXPECT_TRUE(run->link.DevicePath.isEmpty());
-    if (c.result != 0) {
+    if (!connected) {
         // The set-up commands went to a link that is not connected: nothing reached the meter.
         EXPECT_EQ(ThreadLines(), QList<QByteArray>{});
     }
@@ -672,15 +673,17 @@ TEST_P(Connect, ResultAndIdentityMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Results, Connect,
-    ::testing::Values(ConnectCase{"Identified", false, false, "A1234567", "LYR102", 0, "A1234567",
-                                  "LYR102"},
-                      ConnectCase{"UnsupportedModel", false, false, "A1234567", "XYZ900", 0,
-                                  "--------", "XYZ900"},
+    ::testing::Values(ConnectCase{"Identified", false, false, "A1234567", "LYR102",
+                                  ConnectResult::Connected, "A1234567", "LYR102"},
+                      ConnectCase{"UnsupportedModel", false, false, "A1234567", "XYZ900",
+                                  ConnectResult::Connected, "--------", "XYZ900"},
                       ConnectCase{"LongIdentityIsCut", false, false, QString(100, 'S'),
-                                  "LYR102-" + QString(100, 'X'), 0, QString(63, 'S'),
-                                  ("LYR102-" + QString(100, 'X')).left(63)},
-                      ConnectCase{"PortMissing", true, false, "A1234567", "LYR102", 1, "", ""},
-                      ConnectCase{"NoAnswer", false, true, "A1234567", "LYR102", 2, "", ""}),
+                                  "LYR102-" + QString(100, 'X'), ConnectResult::Connected,
+                                  QString(63, 'S'), ("LYR102-" + QString(100, 'X')).left(63)},
+                      ConnectCase{"PortMissing", true, false, "A1234567", "LYR102",
+                                  ConnectResult::PortFailed, "", ""},
+                      ConnectCase{"NoAnswer", false, true, "A1234567", "LYR102",
+                                  ConnectResult::NoIdentity, "", ""}),
     [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

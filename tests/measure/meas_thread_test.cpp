@@ -55,7 +55,7 @@ TEST_P(TriggerInput, ReplyReadAsHexadecimalCapturesWhenBitZeroIsSet) {
     MeasThreadHarness& run = *meter.run;
     run.acknowledge = false;  // one cycle: one poll, one reading
     run.Prepare(CaptureExtTrigger);
-    ASSERT_EQ(run.Begin(), 0);
+    ASSERT_EQ(run.Begin(), ConnectResult::Connected);
     ASSERT_TRUE(run.window.WaitForCount(WM_MEAS_READING, 1, WaitMs));
     const Message reading = run.Readings().front();
     EXPECT_EQ(reading.record.Index, 0u);
@@ -86,7 +86,7 @@ TEST(MeasThreadTexts, LongReadingAndTemperatureAreCutToTheirBuffers) {
     MeasThreadHarness& run = *meter.run;
     run.Prepare(CaptureMonitor);
     run.fields.SaveTemp = true;
-    ASSERT_EQ(run.Begin(), 0);
+    ASSERT_EQ(run.Begin(), ConnectResult::Connected);
     ASSERT_TRUE(run.window.WaitForCount(WM_MEAS_READING, 1, WaitMs));
     (void)run.Stop();
 
@@ -102,7 +102,7 @@ TEST(MeasThreadTexts, ReadingMessageKeepsItsOwnCopyAfterTheThreadObjectIsDeleted
     MemoryMeter meter(LyrReplies());
     MeasThreadHarness& run = *meter.run;
     run.Prepare(CaptureMonitor);
-    ASSERT_EQ(run.Begin(), 0);
+    ASSERT_EQ(run.Begin(), ConnectResult::Connected);
     ASSERT_TRUE(run.window.WaitForCount(WM_MEAS_READING, 1, WaitMs));
     (void)run.Stop();
     const quint64 firstRun = run.thread->RunId;
@@ -139,7 +139,7 @@ TEST(MeasThreadLinkLoss, ReadingWhoseTemperatureIsCutOffIsDroppedWhole) {
     MeasThreadHarness& run = *meter.run;
     run.Prepare(CaptureInterval);
     run.fields.SaveTemp = true;
-    ASSERT_EQ(run.Begin(), 0);
+    ASSERT_EQ(run.Begin(), ConnectResult::Connected);
     ASSERT_TRUE(run.window.WaitForCount(WM_MEAS_READING, 2, WaitMs));
     meter.device->loseLineAfter(":FETC:TEMP?");
     ASSERT_TRUE(run.window.WaitForCount(WM_MEAS_LINK_LOST, 1, WaitMs));

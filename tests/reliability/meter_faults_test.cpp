@@ -47,7 +47,7 @@ enum class MeterLoss { Silent, HangUp };
 struct LossCase {
     const char* name;
     MeterLoss loss;
-    int mode;
+    CaptureMethod mode;
     const char* triggerSource;  // the meter's own trigger source
     bool captures;              // the mode saves readings
 };
@@ -81,7 +81,7 @@ TEST_P(MeterLostMidRun, ThreadIdlesStopEndsRunAndEveryEarlierCaptureIsInFileOnce
 
     LoggingRun run(meter->PortName(), config.baudRate);
     const QString logPath = dir.filePath("run.csv");
-    ASSERT_EQ(run.Start(c.mode, logPath), 0);
+    ASSERT_EQ(run.Start(c.mode, logPath), StartResult::Started);
     if (c.captures)
         ASSERT_TRUE(run.PumpUntil([&] { return run.savedCaptures >= 5; }, WaitMs));
     else
@@ -171,7 +171,7 @@ TEST_P(GarbledReplies, AreShownAsFarAsTheyFitAndLoggedWithoutCrash) {
 
     LoggingRun run(meter.PortName(), 115200);
     const QString logPath = dir.filePath("run.csv");
-    ASSERT_EQ(run.Start(CaptureInterval, logPath), 0);
+    ASSERT_EQ(run.Start(CaptureInterval, logPath), StartResult::Started);
     ASSERT_TRUE(run.PumpUntil([&] { return run.savedCaptures >= 3; }, WaitMs));
     EXPECT_EQ(run.lastText, c.shown);
     EXPECT_LE(run.longestText, ReadingTextSize - 1);
@@ -201,7 +201,7 @@ TEST(EndlessLine, KeepsMemoryBoundedAndTheRunRecoversWhenTheLineEnds) {
     ASSERT_TRUE(meter.Start());
     LoggingRun run(meter.PortName(), 115200);
     const QString logPath = dir.filePath("run.csv");
-    ASSERT_EQ(run.Start(CaptureInterval, logPath), 0);
+    ASSERT_EQ(run.Start(CaptureInterval, logPath), StartResult::Started);
     ASSERT_TRUE(run.PumpUntil([&] { return run.savedCaptures >= 2; }, WaitMs));
 
     meter.SetEndless(true);
@@ -259,7 +259,7 @@ TEST(EndlessLine, NextStartStillReturnsWhileTheMeterChatters) {
     ASSERT_TRUE(meter);
     {
         LoggingRun first(meter->PortName(), meter->Config().baudRate);
-        ASSERT_EQ(first.Start(CaptureInterval, dir.filePath("first.csv")), 0);
+        ASSERT_EQ(first.Start(CaptureInterval, dir.filePath("first.csv")), StartResult::Started);
         ASSERT_TRUE(first.PumpUntil([&] { return first.savedCaptures >= 2; }, WaitMs));
         meter->SetEndlessLine(true);  // from the next fetch on, the meter never ends its line
         first.PumpFor(500);
@@ -279,8 +279,8 @@ TEST(EndlessLine, NextStartStillReturnsWhileTheMeterChatters) {
     const bool returned = ready();
     if (!returned) meter->HangUp();  // ends the drain, so the test can end
     ASSERT_TRUE(returned) << "the open never finished draining a chattering meter";
-    const int result = connect.get();
-    std::printf("  start while the meter chatters: result %d after %lld ms\n", result,
+    const StartResult result = connect.get();
+    std::printf("  start while the meter chatters: %s after %lld ms\n", NameOf(result),
                 MsSince(waitStart));
     second.Stop();
 }
@@ -295,7 +295,7 @@ TEST(PortInUse, SecondProcessIsRefusedAndTheFirstKeepsLogging) {
     ASSERT_TRUE(meter);
     LoggingRun run(meter->PortName(), meter->Config().baudRate);
     const QString logPath = dir.filePath("run.csv");
-    ASSERT_EQ(run.Start(CaptureInterval, logPath), 0);
+    ASSERT_EQ(run.Start(CaptureInterval, logPath), StartResult::Started);
     ASSERT_TRUE(run.PumpUntil([&] { return run.savedCaptures >= 3; }, WaitMs));
 
     QProcess other;
@@ -331,7 +331,7 @@ TEST(AdapterVanished, StartFailsToOpenThePortAndTheRunStops) {
     ASSERT_TRUE(meter->Start());
     LoggingRun run(meter->PortName(), 9600);
     meter.reset();  // the link and the pty are gone
-    ASSERT_EQ(run.Start(CaptureInterval, QString()), 1);
+    ASSERT_EQ(run.Start(CaptureInterval, QString()), StartResult::PortFailed);
     EXPECT_FALSE(run.link.Connected);
     run.Stop();
     EXPECT_TRUE(run.link.DevicePath.isEmpty());
@@ -349,7 +349,7 @@ TEST(DiskFull, SaveFailsOnceAndEveryEarlierLineStaysWhole) {
     run.settings.SaveDate = true;  // longer lines, so one page fills sooner
     run.settings.SaveTime = true;
     const QString logPath = disk.FilePath("run.csv");
-    ASSERT_EQ(run.Start(CaptureInterval, logPath), 0);
+    ASSERT_EQ(run.Start(CaptureInterval, logPath), StartResult::Started);
     ASSERT_TRUE(run.PumpUntil([&] { return run.saveFailures > 0; }, 120000));
     run.PumpFor(300);  // readings still queued are dropped, not saved nor reported again
     EXPECT_EQ(run.saveFailures, 1);

@@ -76,10 +76,10 @@ TEST_P(OfficeLostDuringRun, ReportsOnceStopsTheRunAndTheNextTextRunWorks) {
     // The program goes on: a text run logs every capture once.
     m_box.shown.clear();
     ClickRadio(IDC_RADIO_SAVE_FILE);
-    ASSERT_EQ(Dlg().m_nSaveTarget, 0);
+    ASSERT_EQ(Dlg().ChosenTarget(), SaveTarget::TextFile);
     ClickStart();
     ASSERT_TRUE(Running()) << m_box.Texts().join('|').toStdString();
-    const QString log = Dlg().m_strFilePath;
+    const QString log = Dlg().FilePath();
     EXPECT_TRUE(WaitUntil([&] { return ReadLog(log).lines.size() >= 5; }, 60000));
     StopWithoutMessage();
     const LogContent content = ReadLog(log);

@@ -27,7 +27,7 @@ namespace {
 constexpr int WaitMs = 30000;
 
 // The log file of the window's run.
-QString RunLogPath(CLyrSampleDlg& dlg) { return dlg.m_strFilePath; }
+QString RunLogPath(CLyrSampleDlg& dlg) { return dlg.FilePath(); }
 
 int LogLineCount(const QString& path) { return static_cast<int>(ReadLog(path).lines.size()); }
 
@@ -69,7 +69,7 @@ TEST_P(MeterLostDuringRun, WindowStaysResponsiveThreadIdlesAndStopKeepsEveryCapt
     QTest::qWait(300);
     const int linesBefore = LogLineCount(log);
 
-    const pthread_t worker = Dlg().m_run.Thread()->NativeHandle();
+    const pthread_t worker = Dlg().Run().Thread()->NativeHandle();
     const double cpuStart = ThreadCpuSeconds(worker);
     const auto wallStart = Clock::now();
     QTest::qWait(3000);
@@ -225,8 +225,8 @@ TEST_P(GarbledDisplay, ShowsWhatFitsAndLogsEveryCapture) {
     ASSERT_TRUE(Running()) << m_box.Texts().join('|').toStdString();
     const QString log = RunLogPath(Dlg());
     ASSERT_TRUE(WaitUntil([&] { return LogLineCount(log) >= 3; }, WaitMs));
-    EXPECT_EQ(Dlg().m_strValue, c.value);
-    EXPECT_EQ(Dlg().m_strJudge, c.judge);
+    EXPECT_EQ(Dlg().ValueText(), c.value);
+    EXPECT_EQ(Dlg().JudgeText(), c.judge);
     EXPECT_EQ(Dlg().GetDlgItemText(IDC_STATIC_VALUE), c.value);
     StopWithoutMessage();
     const LogContent content = ReadLog(log);
@@ -366,8 +366,8 @@ TEST_P(BadSettings, WindowStartsShowsOnlyItsOwnMessagesAndEveryRunStops) {
     ExpectIdleControls();
     for (const QString& text : m_box.Texts())
         EXPECT_TRUE(known.contains(text)) << "in the run: " << text.left(200).toStdString();
-    EXPECT_LE(Dlg().m_dInterval, 3600.0);
-    EXPECT_GE(Dlg().m_dInterval, 0.0);
+    EXPECT_LE(Dlg().Interval(), 3600.0);
+    EXPECT_GE(Dlg().Interval(), 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Reliability, BadSettings, ::testing::ValuesIn(BadSettingsCases()),

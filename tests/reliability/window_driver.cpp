@@ -30,7 +30,7 @@
 #include "platform/message_box.h"
 #include "res/resource.h"
 #include "ui/lyr_sample_app.h"
-#include "ui/lyr_sample_dlg.h"
+#include "ui/main_window/main_window.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ class Watch {
 
   private:
     void Look() {
-        const bool now = m_dlg.m_run.Active();
+        const bool now = m_dlg.Run().Active();
         if (now != m_running) PrintState(m_running = now);
         QWidget* modal = QApplication::activeModalWidget();
         if (modal == &m_dlg) modal = nullptr;
@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
         if (start) {
             QTimer::singleShot(0, [&] {
                 dlg.OnBnClickedStart();
-                const bool running = dlg.m_run.Active();
+                const bool running = dlg.Run().Active();
                 watch.SetRunning(running);
                 PrintState(running);
                 if (runMs < 0) return;

@@ -9,7 +9,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <ostream>
 
+#include <QEventLoop>
 #include <QFile>
 #include <QMetaObject>
 #include <QRegularExpression>
@@ -25,6 +27,7 @@
 #include "record/setting_data.h"
 #include "run/logging_run.h"
 #include "run/recorders.h"
+#include "run/run_plan.h"
 #include "support/event_loop.h"
 #include "support/fake_port_enumerator.h"
 #include "support/process_figures.h"
@@ -85,6 +88,25 @@ inline ::testing::AssertionResult NumberedOnceInOrder(
     return ::testing::AssertionSuccess();
 }
 
+// How a LoggingRun's start went: started, ConnectInstrument's failure, or a log file that did not
+// open.
+enum class StartResult { Started, PortFailed, NoIdentity, LogNotOpened };
+
+inline const char* NameOf(StartResult result) {
+    switch (result) {
+        case StartResult::Started:
+            return "Started";
+        case StartResult::PortFailed:
+            return "PortFailed";
+        case StartResult::NoIdentity:
+            return "NoIdentity";
+        case StartResult::LogNotOpened:
+            return "LogNotOpened";
+    }
+    return "?";
+}
+inline void PrintTo(StartResult result, std::ostream* os) { *os << NameOf(result); }
+
 class LoggingRun {
   public:
     LoggingRun(const QString& portName, quint32 baudRate)
@@ -100,33 +122,28 @@ class LoggingRun {
         });
     }
 
-    // StartLogging of a run with interval 0 to the text file `logPath`: the ConnectInstrument
-    // result, or -1 when the log file did not open.
-    int Start(int mode, const QString& logPath, unsigned countLimit = 1000000) {
-        RunPlan plan;
-        plan.Mode = CaptureMethodOf(mode);
-        plan.CountLimit = countLimit;
-        plan.Target = SaveTarget::TextFile;
-        plan.FilePath = logPath;
-        const RunStartOutcome outcome = run.StartLogging(plan);
+    // StartLogging of a run with interval 0 to the text file `logPath`, planned from `settings`
+    // as a program plans it.
+    StartResult Start(CaptureMethod mode, const QString& logPath, unsigned countLimit = 1000000) {
+        const RunStartOutcome outcome = run.StartLogging(
+            MakeRunPlan(settings, {.Mode = mode, .CountLimit = countLimit, .FilePath = logPath}));
         switch (outcome.FailedAt) {
             case RunStartOutcome::Step::Connect:
-                return static_cast<int>(outcome.Connect);
+                return outcome.Connect == ConnectResult::NoIdentity ? StartResult::NoIdentity
+                                                                    : StartResult::PortFailed;
             case RunStartOutcome::Step::Target:
-                return -1;
+                return StartResult::LogNotOpened;
             case RunStartOutcome::Step::None:
                 break;
         }
-        return 0;
+        return StartResult::Started;
     }
 
-    // The operator's Stop, and the event loop run until the run is over (WM_MEAS_STOP_RETRY
-    // repeats the stop meanwhile). The time until the run was over.
+    // The operator's Stop, waiting until the run is over. The time until the run was over.
     long long Stop() {
         const auto start = Clock::now();
         if (!run.Active()) return 0;
-        if (!run.StopPending()) (void)run.StopLogging();
-        if (!RunEventLoopUntil([this] { return !run.Active(); }, 30000, 1))
+        if (!run.StopAndWait(RunEnd::Stopped, QEventLoop::AllEvents, 30000))
             ADD_FAILURE() << "the run did not end";
         return MsSince(start);
     }
@@ -177,13 +194,10 @@ class LoggingRun {
         QString arriving;  // the text of the reading being handled, from the message tap
 
       private:
-        // Refused as the window refuses it: a stop under way, nothing shown yet, a hold, the
-        // meter away.
+        // Refused by the run's own rule, as the window refuses it.
         void CaptureShown() {
             CLoggingRun& run = m_owner.run;
-            if (!run.Active() || run.StopPending() || !run.ReadingShown() || run.CaptureHold() ||
-                run.MeterAway())
-                return;
+            if (!run.Active() || run.CaptureRefusal() != 0) return;
             (void)run.Capture();
         }
 

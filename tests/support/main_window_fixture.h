@@ -24,7 +24,7 @@
 #include "sim/meter_simulator.h"
 #include "support/recording_message_box.h"
 #include "support/simulator_settings.h"
-#include "ui/lyr_sample_dlg.h"
+#include "ui/main_window/main_window.h"
 
 namespace lyr::test {
 
@@ -131,7 +131,7 @@ class MainWindowTest : public ::testing::Test {
         EXPECT_TRUE(m_box.shown.isEmpty()) << m_box.Texts().join('|').toStdString();
     }
 
-    [[nodiscard]] bool Running() const { return m_dlg && m_dlg->m_run.Active(); }
+    [[nodiscard]] bool Running() const { return m_dlg && m_dlg->Run().Active(); }
     bool WaitIdle(int timeoutMs = 15000) {
         return WaitUntil([this] { return !Running(); }, timeoutMs);
     }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <ostream>
 
 #include <QByteArray>
 #include <QString>
@@ -16,6 +17,26 @@
 #include "support/fake_port_enumerator.h"
 #include "support/recording_window.h"
 #include "support/selected_port.h"
+
+namespace lyr {
+
+// ConnectInstrument's result by name in a failed check.
+inline void PrintTo(ConnectResult result, std::ostream* os) {
+    switch (result) {
+        case ConnectResult::Connected:
+            *os << "Connected";
+            return;
+        case ConnectResult::PortFailed:
+            *os << "PortFailed";
+            return;
+        case ConnectResult::NoIdentity:
+            *os << "NoIdentity";
+            return;
+    }
+    *os << static_cast<int>(result);
+}
+
+}  // namespace lyr
 
 namespace lyr::test {
 
@@ -48,11 +69,11 @@ class MeasThreadHarness {
 
     // The thread made, ConnectInstrument, StartEvent, then Armed unless `arm` is false. The
     // ConnectInstrument result.
-    int Begin(bool arm = true) {
+    ConnectResult Begin(bool arm = true) {
         thread = CreateMeasThread(&window, fields, link);
-        const int result = static_cast<int>(thread->ConnectInstrument());
+        const ConnectResult result = thread->ConnectInstrument();
         thread->StartEvent->Set();
-        if (arm && result == 0) thread->Armed = true;
+        if (arm && result == ConnectResult::Connected) thread->Armed = true;
         return result;
     }
 

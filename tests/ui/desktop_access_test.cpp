@@ -45,7 +45,7 @@
 #include "ui/comm_test_dlg.h"
 #include "ui/framework/live_region.h"
 #include "ui/lyr_sample_app.h"
-#include "ui/lyr_sample_dlg.h"
+#include "ui/main_window/main_window.h"
 #include "ui/readings_window/readings_window.h"
 #include "ui/set_dialog.h"
 
@@ -353,8 +353,9 @@ class MainWindowAccess : public test::MainWindowTest {
         SetEditText(IDC_EDIT_FILE_PATH, m_logPath);
         ClickStart();
         ASSERT_TRUE(Running());
-        ASSERT_TRUE(WaitUntil([this] { return Dlg().m_strValue != QStringLiteral("-----------"); }))
-            << m_box.Texts().join(u'|').toStdString();
+        ASSERT_TRUE(WaitUntil([this] {
+            return Dlg().ValueText() != QStringLiteral("-----------");
+        })) << m_box.Texts().join(u'|').toStdString();
     }
 
     // The window's shortcuts act only in the active window, as on a desktop.
@@ -391,12 +392,12 @@ TEST_F(MainWindowAccess, IsNamedReachableByTabAndOffersTheDesktopKeys) {
     ExpectTabReachesEveryControl(Dlg());
     // The status line is read whole (whatever the label has room for) and says what it is. It
     // is brought up to date once a second: the port listed at start-up may not be on it yet.
-    for (int waited = 0; waited < 3000 && AccessibleText(Dlg().m_pStatusLine, QAccessible::Name) !=
+    for (int waited = 0; waited < 3000 && AccessibleText(Dlg().StatusLine(), QAccessible::Name) !=
                                               Dlg().StatusText();
          waited += 50)
         QTest::qWait(50);
-    EXPECT_EQ(AccessibleText(Dlg().m_pStatusLine, QAccessible::Name), Dlg().StatusText());
-    EXPECT_EQ(AccessibleText(Dlg().m_pStatusLine, QAccessible::Description),
+    EXPECT_EQ(AccessibleText(Dlg().StatusLine(), QAccessible::Name), Dlg().StatusText());
+    EXPECT_EQ(AccessibleText(Dlg().StatusLine(), QAccessible::Description),
               LoadString(IDS_ACC_STATUS_DESC));
     // The Help item tells its key.
     QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(Dlg().GetMenu());
@@ -504,7 +505,7 @@ TEST_F(MainWindowAccess, LogAndSettingsFileAreTheSameInEveryLanguage) {
         ClickCapture();
         ASSERT_TRUE(WaitUntil([&] { return LogLines().size() == 1; }));
         // The capture's hold is over before the window goes (the hold is the process's).
-        ASSERT_TRUE(WaitUntil([this] { return !Dlg().m_run.CaptureHold(); }));
+        ASSERT_TRUE(WaitUntil([this] { return !Dlg().Run().CaptureHold(); }));
         StopWithoutMessage();
         Dlg().DestroyWindow();
         m_dlg.reset();
@@ -552,7 +553,7 @@ TEST_F(MainWindowAccess, ScreenshotsInJapaneseAndGerman) {
             return !Dlg().StatusText().contains(LoadString(IDS_STATUS_LINES).arg(0));
         })) << Dlg().StatusText().toStdString();
         Dlg().SendCommand(static_cast<int>(ID_MENU_READINGS), BN_CLICKED);
-        CReadingsWindow* readings = Dlg().m_pReadingsWnd.get();
+        CReadingsWindow* readings = Dlg().ReadingsWindow();
         ASSERT_NE(readings, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(readings));
         QTest::qWait(1500);
@@ -562,7 +563,7 @@ TEST_F(MainWindowAccess, ScreenshotsInJapaneseAndGerman) {
         EXPECT_TRUE(
             readings->grab().save(QStringLiteral(LYR_SCREENSHOT_DIR "/readings-window") + suffix));
         readings->close();
-        ASSERT_TRUE(WaitUntil([this] { return !Dlg().m_run.CaptureHold(); }));
+        ASSERT_TRUE(WaitUntil([this] { return !Dlg().Run().CaptureHold(); }));
         StopWithoutMessage();
         Dlg().DestroyWindow();
         m_dlg.reset();

@@ -38,7 +38,7 @@
 #include "support/two_port_link.h"
 #include "ui/about_dlg.h"
 #include "ui/comm_test_dlg.h"
-#include "ui/lyr_sample_dlg.h"
+#include "ui/main_window/main_window.h"
 #include "ui/readings_window/readings_window.h"
 #include "ui/set_dialog.h"
 
@@ -241,10 +241,10 @@ TEST_P(DialogLayoutTest, MainWindowTextsFitAtTheirLongestValuesAndControlsDoNotO
     link.SelectedPort = QStringLiteral("/dev/ttyUSB0");
     link.SelectedBaudRate = 115200;
     dlg.SetRunState(RunState::Idle);
-    EXPECT_EQ(dlg.m_pStatusLine->text(), dlg.StatusText());
+    EXPECT_EQ(dlg.StatusLine()->text(), dlg.StatusText());
     EXPECT_TRUE(dlg.StatusText().contains(u"ttyUSB0")) << dlg.StatusText().toStdString();
-    const QFontMetrics fm = dlg.m_pStatusLine->fontMetrics();
-    const int room = dlg.m_pStatusLine->contentsRect().width() - 8;
+    const QFontMetrics fm = dlg.StatusLine()->fontMetrics();
+    const int room = dlg.StatusLine()->contentsRect().width() - 8;
     for (unsigned state = IDS_STATE_IDLE; state <= IDS_STATE_STOPPING; ++state) {
         const QString lead =
             QStringList{LoadString(state),

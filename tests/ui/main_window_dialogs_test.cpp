@@ -118,8 +118,8 @@ TEST_P(MainWindowCommTestTest, HoweverTheCommTestDialogEndsTheSettingsTakeTheLin
     ASSERT_TRUE(StartSimulator(config));
     WriteSettings();  // the simulator's port at 38400
     OpenWindow();
-    Dlg().m_settings.ComNo = "ttyOld";
-    Dlg().m_settings.BaudRate = 4800;
+    Dlg().Settings().ComNo = "ttyOld";
+    Dlg().Settings().BaudRate = 4800;
     CMeterComm& link = TheMeterComm();
 
     WhenModal<CComTestDlg> answer([](CComTestDlg& dlg) {
@@ -144,8 +144,8 @@ TEST_P(MainWindowCommTestTest, HoweverTheCommTestDialogEndsTheSettingsTakeTheLin
     ASSERT_TRUE(answer.Seen());
     EXPECT_EQ(link.SelectedPort, m_sim->PortName());
     EXPECT_EQ(link.SelectedBaudRate, GetParam() == End::Ok ? 19200u : 38400u);
-    EXPECT_EQ(Dlg().m_settings.ComNo, link.SelectedPort);
-    EXPECT_EQ(Dlg().m_settings.BaudRate, static_cast<int>(link.SelectedBaudRate));
+    EXPECT_EQ(Dlg().Settings().ComNo, link.SelectedPort);
+    EXPECT_EQ(Dlg().Settings().BaudRate, static_cast<int>(link.SelectedBaudRate));
     EXPECT_FALSE(link.HandleValid());
 }
 
@@ -161,7 +161,7 @@ TEST_P(MainWindowSettingsTest, SettingsDialogCopiesBackOnlyOnOkWithTheLinksPortA
     OpenWindow();
     CMeterComm& link = TheMeterComm();
     link.SelectedBaudRate = 115200;  // as a communication test may have left it
-    Dlg().m_settings.BaudRate = 19200;
+    Dlg().Settings().BaudRate = 19200;
 
     WhenModal<CSetDialog> answer([](CSetDialog& dlg) {
         EXPECT_EQ(dlg.GetEdit(IDC_SET_FILTER_TIME)->text(), "40");
@@ -177,7 +177,7 @@ TEST_P(MainWindowSettingsTest, SettingsDialogCopiesBackOnlyOnOkWithTheLinksPortA
     Dlg().FindMenuItem(ID_MENU_SETTINGS)->trigger();
 
     ASSERT_TRUE(answer.Seen());
-    const CSettingData& settings = Dlg().m_settings;
+    const CSettingData& settings = Dlg().Settings();
     if (GetParam() == End::Ok) {
         EXPECT_TRUE(settings.SaveDate);
         EXPECT_TRUE(settings.FilterEnable);
@@ -230,7 +230,7 @@ TEST_F(MainWindowDialogsTest, AnAbsentConfiguredPortSurvivesTheDialogsUnlessAnot
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.open();
-        EXPECT_EQ(Dlg().m_settings.ComNo, c.expected);
+        EXPECT_EQ(Dlg().Settings().ComNo, c.expected);
         EXPECT_EQ(link.SelectedPort, c.expected);
     }
 }
@@ -334,7 +334,7 @@ TEST_F(MainWindowDialogsTest, SettingsDialogShowsAndReturnsEveryFieldInItsOwnPla
         ExchangedFields changed = others;
         c.change(changed);
 
-        ToSettings(changed, Dlg().m_settings);
+        ToSettings(changed, Dlg().Settings());
         ExchangedFields shown;
         {
             WhenModal<CSetDialog> look([&shown](CSetDialog& dlg) {
@@ -346,7 +346,7 @@ TEST_F(MainWindowDialogsTest, SettingsDialogShowsAndReturnsEveryFieldInItsOwnPla
         }
         EXPECT_EQ(shown, changed) << "window to dialog";
 
-        ToSettings(others, Dlg().m_settings);
+        ToSettings(others, Dlg().Settings());
         {
             WhenModal<CSetDialog> choose([&changed](CSetDialog& dlg) {
                 ToControls(changed, dlg);
@@ -355,7 +355,7 @@ TEST_F(MainWindowDialogsTest, SettingsDialogShowsAndReturnsEveryFieldInItsOwnPla
             Dlg().FindMenuItem(ID_MENU_SETTINGS)->trigger();
             ASSERT_TRUE(choose.Seen());
         }
-        EXPECT_EQ(FromSettings(Dlg().m_settings), changed) << "dialog to window";
+        EXPECT_EQ(FromSettings(Dlg().Settings()), changed) << "dialog to window";
     }
 }
 

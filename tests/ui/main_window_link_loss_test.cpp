@@ -16,8 +16,7 @@ class MainWindowLinkLoss : public MainWindowTest {
         if (!StartSimulator()) return false;
         WriteSettings(overrides);
         OpenWindow();
-        Dlg().m_strFilePath = m_logPath;
-        Dlg().UpdateData(false);
+        UseLogFile(m_logPath);
         ClickStart();
         return true;
     }
@@ -120,7 +119,7 @@ TEST_F(MainWindowLinkLoss, CaptureIsWithheldWhileTheMeterIsAwayAndNumbersGoOnAft
     ASSERT_TRUE(WaitLines(2));
     // The hold ends before the window goes: a window destroyed within it would leave the
     // process-wide hold set for the next test's window.
-    ASSERT_TRUE(WaitUntil([this] { return !Dlg().m_run.CaptureHold(); }));
+    ASSERT_TRUE(WaitUntil([this] { return !Dlg().Run().CaptureHold(); }));
     StopWithoutMessage();
     const QStringList lines = LogLines();
     EXPECT_EQ(lines.size(), 2);
@@ -168,7 +167,7 @@ TEST_F(MainWindowLinkLoss, AnotherMeterEndsAMonitorRunAndTheMonitorCommandComesB
     OpenWindow();
     Dlg().SendCommand(IDC_BUTTON_MONITOR);
     ASSERT_TRUE(Running());
-    ASSERT_TRUE(WaitUntil([this] { return Dlg().m_strValue != QStringLiteral("-----------"); }));
+    ASSERT_TRUE(WaitUntil([this] { return Dlg().ValueText() != QStringLiteral("-----------"); }));
     ASSERT_TRUE(m_sim->Unplug());
     ASSERT_TRUE(WaitAway());
     EXPECT_EQ(Button(IDC_BUTTON_MONITOR)->text(), "Stop Monitor");
@@ -188,7 +187,7 @@ TEST_F(MainWindowLinkLoss, AnotherMeterEndsAMonitorRunAndTheMonitorCommandComesB
 // is missing gives way to the port that has that identity now.
 TEST_F(MainWindowLinkLoss, StartSelectsThePortWithTheRememberedIdentityWhenTheConfiguredIsGone) {
     ASSERT_TRUE(StartRun());
-    ASSERT_TRUE(WaitUntil([this] { return Dlg().m_strValue != QStringLiteral("-----------"); }));
+    ASSERT_TRUE(WaitUntil([this] { return Dlg().ValueText() != QStringLiteral("-----------"); }));
     ClickStop();
     ASSERT_TRUE(WaitIdle());
     m_dlg->DestroyWindow();

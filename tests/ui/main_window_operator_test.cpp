@@ -39,7 +39,7 @@ class OperatorTest : public MainWindowTest {
         ClickStart();
         ASSERT_TRUE(Running()) << m_box.Texts().join('|').toStdString();
         ASSERT_TRUE(WaitUntil([this] {
-            return Button(IDC_BUTTON_CAPTURE)->isEnabled() && Dlg().m_strValue != kNoValue;
+            return Button(IDC_BUTTON_CAPTURE)->isEnabled() && Dlg().ValueText() != kNoValue;
         }));
     }
 
@@ -154,7 +154,7 @@ TEST_F(OperatorTest, AFailedSaveLeavesTheLastSavedReadingAndItsNumberOnDisplay) 
     ASSERT_TRUE(last.hasMatch());
     EXPECT_EQ(ValueCaption(), "Measurement Value No." + last.captured(1));
     EXPECT_EQ(Dlg().GetDlgItemText(IDC_STATIC_VALUE), last.captured(2));
-    EXPECT_EQ(Dlg().m_strValue, last.captured(2));
+    EXPECT_EQ(Dlg().ValueText(), last.captured(2));
 }
 
 // A number that does not parse starts nothing: the prompt, the focus in the field, and what
@@ -180,13 +180,16 @@ TEST_F(OperatorTest, AFieldThatDoesNotParseStartsNoRunAndTheLocalesDecimalMarkIs
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QLocale::setDefault(c.locale);
-        Dlg().m_dInterval = 0.0;
+        // The interval read before is forgotten: a field that does not parse leaves it so.
+        SetEditText(IDC_EDIT_INTERVAL, QStringLiteral("0"));
+        SetEditText(IDC_EDIT_TIMES, QStringLiteral("1"));
+        ASSERT_TRUE(Dlg().UpdateData(true));
         SetEditText(IDC_EDIT_INTERVAL, QString::fromUtf8(c.interval));
         SetEditText(IDC_EDIT_TIMES, QString::fromUtf8(c.times));
         m_box.shown.clear();
         ClickStart();
         ASSERT_TRUE(WaitIdle());
-        EXPECT_DOUBLE_EQ(Dlg().m_dInterval, c.intervalRead);
+        EXPECT_DOUBLE_EQ(Dlg().Interval(), c.intervalRead);
         if (*c.prompt != '\0') {
             EXPECT_EQ(m_box.Texts(), QStringList{QString::fromUtf8(c.prompt)}) << "a run started";
             const int failing =
@@ -196,7 +199,7 @@ TEST_F(OperatorTest, AFieldThatDoesNotParseStartsNoRunAndTheLocalesDecimalMarkIs
             EXPECT_EQ(Edit(IDC_EDIT_INTERVAL)->text(), c.interval);
         } else {
             EXPECT_EQ(m_box.Texts(), QStringList{"Failed to open COM port."});
-            EXPECT_EQ(Dlg().m_nTimes, 3u);
+            EXPECT_EQ(Dlg().Times(), 3u);
             EXPECT_EQ(Edit(IDC_EDIT_INTERVAL)->text(), QString::number(c.intervalRead));
         }
     }
@@ -210,13 +213,13 @@ TEST_F(OperatorTest, EnterInTheReadingsWindowCapturesAndARefusedPressIsSeen) {
     OpenWindow();
     StartCaptureRun();
     Dlg().OnMenuReadings();
-    QWidget* readings = Dlg().m_pReadingsWnd.get();
+    QWidget* readings = Dlg().ReadingsWindow();
     ASSERT_NE(readings, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(readings));
     QWidget* target = readings->focusWidget() != nullptr ? readings->focusWidget() : readings;
 
     QTest::keyClick(target, Qt::Key_Return);
-    EXPECT_TRUE(Dlg().m_run.CaptureHold()) << "ENTER in the Readings window did not capture";
+    EXPECT_TRUE(Dlg().Run().CaptureHold()) << "ENTER in the Readings window did not capture";
     // Within the capture's hold: not taken, and said.
     QTest::keyClick(target, Qt::Key_Enter);
     EXPECT_TRUE(
@@ -247,12 +250,12 @@ TEST_F(OperatorTest, EnterBeforeTheFirstReadingIsRefusedVisibly) {
     UseLogFile(m_logPath);
     ClickStart();
     ASSERT_TRUE(Running());
-    ASSERT_EQ(Dlg().m_strValue, kNoValue) << "a reading came before the meter gave one";
+    ASSERT_EQ(Dlg().ValueText(), kNoValue) << "a reading came before the meter gave one";
     QWidget* focus = QApplication::focusWidget();
     QTest::keyClick(focus != nullptr ? focus : &Dlg(), Qt::Key_Return);
     EXPECT_TRUE(Dlg().StatusText().contains("Not captured: no reading on display yet"))
         << Dlg().StatusText().toStdString();
-    ASSERT_TRUE(WaitUntil([&] { return Dlg().m_strValue != kNoValue; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return Dlg().ValueText() != kNoValue; }, 10000));
     ClickStop();
     ASSERT_TRUE(WaitIdle());
     EXPECT_TRUE(LogLines().isEmpty());
@@ -269,17 +272,17 @@ TEST_F(OperatorTest, ACaptureHasTheSameTimeInTheLogAndInTheReadingsWindow) {
     m_sim->SetSilent(true);
     QTest::qWait(1500);
     ClickCapture();
-    ASSERT_TRUE(WaitUntil([&] { return !Dlg().m_run.CaptureHold(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !Dlg().Run().CaptureHold(); }));
     ClickStop();
     ASSERT_TRUE(WaitIdle());
     const QStringList lines = LogLines();
     ASSERT_EQ(lines.size(), 1);
     const QString logged = lines.first().section(u',', 1, 1);  // number, time, value, judgement
-    const auto& rows = Dlg().m_readingLog.Rows();
+    const auto& rows = Dlg().ReadingLog().Rows();
     QStringList shown;
     for (quint64 i = rows.First(); i < rows.Total(); ++i)
         if (const LoggedReading& row = rows.At(i); row.Captured)
-            shown << QDateTime::fromMSecsSinceEpoch(Dlg().m_readingLog.StartMs() + row.ElapsedMs())
+            shown << QDateTime::fromMSecsSinceEpoch(Dlg().ReadingLog().StartMs() + row.ElapsedMs())
                          .toString(QStringLiteral("HH:mm:ss"));
     EXPECT_EQ(shown, QStringList{logged});
 }
@@ -309,7 +312,7 @@ TEST_F(OperatorTest, StatusLineKeepsStatePortAndMeterWhole) {
         OpenWindow();
         UseLogFile(m_dir.filePath(QString::fromLatin1(c.file)));
         RunToTheEnd();
-        const QLabel* line = Dlg().m_pStatusLine;
+        const QLabel* line = Dlg().StatusLine();
         const QString shown = line->text();
         const QString port = m_sim->PortName().section(u'/', -1);
         for (const QString& whole :
@@ -343,7 +346,7 @@ TEST_F(OperatorTest, StatusLineSaysOnlyWhatStillHolds) {
     // A monitor run after it: nothing was written, and the file is not the monitor's.
     Dlg().SendCommand(IDC_BUTTON_MONITOR);
     ASSERT_TRUE(Running());
-    ASSERT_TRUE(WaitUntil([this] { return Dlg().m_strValue != kNoValue; }));
+    ASSERT_TRUE(WaitUntil([this] { return Dlg().ValueText() != kNoValue; }));
     ClickStop();
     ASSERT_TRUE(WaitIdle());
     QString text = Dlg().StatusText();

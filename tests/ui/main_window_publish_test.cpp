@@ -324,9 +324,9 @@ TEST_F(MainWindowPublishTest, CapturesReachTheBrokerAndTheStatusLineTellsTheBack
     UseLogFile(m_dir.filePath("first.csv"));
     ClickStart();
     ASSERT_TRUE(WaitUntil([&] { return Running(); }));
-    EXPECT_FALSE(Dlg().m_pPublishingItem->isEnabled());
+    EXPECT_FALSE(Dlg().PublishingItem()->isEnabled());
     ASSERT_TRUE(WaitIdle(kWaitMs));
-    EXPECT_TRUE(Dlg().m_pPublishingItem->isEnabled());
+    EXPECT_TRUE(Dlg().PublishingItem()->isEnabled());
     ASSERT_EQ(LogLines().size(), 20);
     ASSERT_TRUE(WaitUntil([&] { return ReceivedValues(sub).size() == 20; }, kWaitMs));
     EXPECT_EQ(ReceivedValues(sub), LogLines());
@@ -349,8 +349,8 @@ TEST_F(MainWindowPublishTest, CapturesReachTheBrokerAndTheStatusLineTellsTheBack
     ASSERT_NE(brokerState, nullptr);
     EXPECT_EQ(brokerState->text(), LoadString(IDS_BROKER_RECONNECTING).arg(20));
     EXPECT_GE(brokerState->width(), brokerState->sizeHint().width());
-    EXPECT_TRUE(Dlg().m_pStatusLine->toolTip().contains(broker.Url().section(u':', 1)))
-        << Dlg().m_pStatusLine->toolTip().toStdString();
+    EXPECT_TRUE(Dlg().StatusLine()->toolTip().contains(broker.Url().section(u':', 1)))
+        << Dlg().StatusLine()->toolTip().toStdString();
     const QString shots = QStringLiteral(LYR_SCREENSHOT_DIR);
     EXPECT_TRUE(Dlg().grab().save(shots + "/main-window-broker-away.png"));
 
@@ -379,8 +379,9 @@ TEST_F(MainWindowPublishTest, TheSectionIsWrittenOnlyAfterTheDialog) {
     file.close();
 
     OpenWindow();
-    Dlg().m_publishSettings.BrokerUrl = QStringLiteral("mqtt://lab-broker");
-    Dlg().m_bPublishSettingsChanged = true;
+    PublishSettings confirmed = Dlg().PublishSettingsInUse();
+    confirmed.BrokerUrl = QStringLiteral("mqtt://lab-broker");
+    Dlg().UsePublishSettings(confirmed);
     Dlg().DestroyWindow();
     m_dlg.reset();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -586,12 +587,11 @@ TEST_F(MainWindowPublishTest, ABrokerThatRefusesFromTheStartSaysWhyInTheLine) {
         s.User = c.user;
         s.PasswordFile = c.passwordFile;
         s.OutboxDir = m_dir.filePath("outbox");
-        Dlg().m_publishSettings = s;
-        Dlg().ApplyPublishing();
+        Dlg().UsePublishSettings(s);
         ASSERT_TRUE(
             WaitUntil([&] { return Dlg().BrokerStatusText() == LoadString(c.shown); }, kWaitMs))
             << Dlg().BrokerStatusText().toStdString();
-        const QString tip = Dlg().m_pStatusLine->toolTip();
+        const QString tip = Dlg().StatusLine()->toolTip();
         EXPECT_FALSE(tip.isEmpty());
         EXPECT_FALSE(tip.contains(QStringLiteral(".).")) || tip.contains(QStringLiteral(".)。")))
             << tip.toStdString();
@@ -615,8 +615,11 @@ TEST_F(MainWindowPublishTest, AMendedOutboxTakesItsRefusalOffTheLine) {
     EXPECT_EQ(Dlg().BrokerStatusText(), LoadString(IDS_BROKER_OFF));
     EXPECT_TRUE(StatusLine().contains(notAFolder)) << StatusLine().toStdString();
 
-    Dlg().m_publishSettings.OutboxDir = m_dir.filePath("outbox");
-    Dlg().ApplyPublishing();
+    {
+        PublishSettings s = Dlg().PublishSettingsInUse();
+        s.OutboxDir = m_dir.filePath("outbox");
+        Dlg().UsePublishSettings(s);
+    }
     ASSERT_TRUE(WaitUntil(
         [&] { return Dlg().BrokerStatusText() == LoadString(IDS_BROKER_CONNECTED); }, kWaitMs))
         << StatusLine().toStdString();
@@ -624,12 +627,18 @@ TEST_F(MainWindowPublishTest, AMendedOutboxTakesItsRefusalOffTheLine) {
 
     // A password file without its user (a settings file written by hand) is not read: the line
     // says so while the broker is asked without a login, until the user is given.
-    Dlg().m_publishSettings.PasswordFile = notAFolder;
-    Dlg().ApplyPublishing();
+    {
+        PublishSettings s = Dlg().PublishSettingsInUse();
+        s.PasswordFile = notAFolder;
+        Dlg().UsePublishSettings(s);
+    }
     EXPECT_TRUE(StatusLine().contains(LoadString(IDS_PUBLISH_DLG_PASSWORD_NO_USER)))
         << StatusLine().toStdString();
-    Dlg().m_publishSettings.PasswordFile.clear();
-    Dlg().ApplyPublishing();
+    {
+        PublishSettings s = Dlg().PublishSettingsInUse();
+        s.PasswordFile.clear();
+        Dlg().UsePublishSettings(s);
+    }
     EXPECT_FALSE(StatusLine().contains(LoadString(IDS_PUBLISH_DLG_PASSWORD_NO_USER)));
 }
 
@@ -648,7 +657,7 @@ TEST_F(MainWindowPublishTest, ThePublishingDialogLeavesTheLabWindowOpen) {
     WriteSettings({{"PUBLISH", "BrokerUrl", broker.Url()}});
     OpenWindow();
     Dlg().OnMenuLab();
-    CLabWindow* lab = Dlg().m_pLabWnd.get();
+    CLabWindow* lab = Dlg().LabWindow();
     ASSERT_NE(lab, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return lab->Model().Benches().size() == 1; }, kWaitMs));
     ASSERT_NE(lab->OpenReadings(QStringLiteral("bench-1")), nullptr);
@@ -661,10 +670,10 @@ TEST_F(MainWindowPublishTest, ThePublishingDialogLeavesTheLabWindowOpen) {
     accept.start(50);
     Dlg().OnMenuPublishing();
     accept.stop();
-    ASSERT_NE(Dlg().m_pLabWnd, nullptr);
-    EXPECT_TRUE(Dlg().m_pLabWnd->isVisible());
-    EXPECT_EQ(Dlg().m_pLabWnd->Model().Benches().size(), 1U);
-    CReadingsWindow* readings = Dlg().m_pLabWnd->ReadingsOf(QStringLiteral("bench-1"));
+    ASSERT_NE(Dlg().LabWindow(), nullptr);
+    EXPECT_TRUE(Dlg().LabWindow()->isVisible());
+    EXPECT_EQ(Dlg().LabWindow()->Model().Benches().size(), 1U);
+    CReadingsWindow* readings = Dlg().LabWindow()->ReadingsOf(QStringLiteral("bench-1"));
     ASSERT_NE(readings, nullptr) << "the Lab window was made again, its bench windows closed";
     EXPECT_TRUE(readings->isVisible());
 }

@@ -29,7 +29,7 @@ class MainWindow : public MainWindowTest {
         ClickStart();
         ASSERT_TRUE(Running());
         ASSERT_TRUE(
-            WaitUntil([this] { return Dlg().m_strValue != QStringLiteral("-----------"); }));
+            WaitUntil([this] { return Dlg().ValueText() != QStringLiteral("-----------"); }));
     }
 };
 
@@ -48,7 +48,7 @@ TEST_F(MainWindow, StartsWithoutSettingsFileOnDefaultsAndStringTableCaptions) {
     const QString path = Edit(IDC_EDIT_FILE_PATH)->text();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^.+/\\d{14}\\.csv$")).match(path).hasMatch())
         << path.toStdString();
-    EXPECT_EQ(GetPathDirectory(path), Dlg().m_settings.FileDir);
+    EXPECT_EQ(GetPathDirectory(path), Dlg().Settings().FileDir);
 
     const struct {
         int control;
@@ -132,7 +132,7 @@ TEST_F(MainWindow, CaptureButtonRunWritesOneNumberedLinePerCaptureByClickAndEnte
         EXPECT_EQ(m.captured(1).toInt(), i + 1);
     }
     // The last reading stays on display after the run; the window now closes.
-    EXPECT_NE(Dlg().m_strValue, "-----------");
+    EXPECT_NE(Dlg().ValueText(), "-----------");
     Dlg().close();
     EXPECT_FALSE(Dlg().isVisible());
 }
@@ -153,7 +153,7 @@ TEST_F(MainWindow, KeysWithinTheHoldOfACaptureNeitherStopTheRunNorCaptureAgain) 
         // Both keys before the window handles anything else: the hold is still on.
         QTest::keyClick(KeyTarget(), Qt::Key_Return);
         ++captures;
-        EXPECT_TRUE(Dlg().m_run.CaptureHold());
+        EXPECT_TRUE(Dlg().Run().CaptureHold());
         EXPECT_EQ(qobject_cast<QPushButton*>(QApplication::focusWidget()), nullptr)
             << "the focus rests on a push button during the hold";
         QTest::keyClick(KeyTarget(), second);
@@ -180,7 +180,7 @@ TEST_F(MainWindow, CaptureBeforeTheFirstReadingRecordsNothingAndEnterDoesNotStop
     ClickStart();
     ASSERT_TRUE(Running()) << m_box.Texts().join('|').toStdString();
     QPushButton* capture = Button(IDC_BUTTON_CAPTURE);
-    if (Dlg().m_strValue == QStringLiteral("-----------")) {
+    if (Dlg().ValueText() == QStringLiteral("-----------")) {
         EXPECT_FALSE(capture->isEnabled());
         EXPECT_EQ(qobject_cast<QPushButton*>(QApplication::focusWidget()), nullptr)
             << "ENTER would press the focused push button";
@@ -192,7 +192,7 @@ TEST_F(MainWindow, CaptureBeforeTheFirstReadingRecordsNothingAndEnterDoesNotStop
     EXPECT_TRUE(Running());
 
     ASSERT_TRUE(WaitUntil([&] { return capture->isEnabled() && capture->hasFocus(); }));
-    EXPECT_NE(Dlg().m_strValue, "-----------");
+    EXPECT_NE(Dlg().ValueText(), "-----------");
     ClickCapture();
     ASSERT_TRUE(WaitUntil([&] { return ValueCaption() == "Measurement Value No.2"; }));
     ClickStop();
@@ -333,13 +333,13 @@ TEST_F(MainWindow, FailedStartsShowTheirMessageOnceAndLeaveTheControlsIdle) {
         // A port that is not present at start-up is replaced by another one the discovery
         // finds, so this one vanishes after it (as an unplugged adapter does).
         if (QString(c.name) == "port missing") UseMissingPort();
-        if (Dlg().m_nSaveTarget == 0) UseLogFile(m_logPath);
+        if (Dlg().ChosenTarget() == SaveTarget::TextFile) UseLogFile(m_logPath);
         m_box.shown.clear();
         ClickStart();
         ASSERT_TRUE(WaitIdle());
         EXPECT_EQ(m_box.Texts(), QStringList{QString::fromUtf8(c.message)});
         ExpectIdleControls();
-        EXPECT_EQ(Dlg().m_strValue, "-----------");
+        EXPECT_EQ(Dlg().ValueText(), "-----------");
         EXPECT_EQ(ValueCaption(), "Measurement Value");
         m_dlg->DestroyWindow();
         m_dlg.reset();
@@ -355,9 +355,9 @@ TEST_F(MainWindow, WriteFailureMidRunIsReportedOnceAndLaterReadingsAreDropped) {
     ASSERT_TRUE(WaitIdle(60000));
     EXPECT_EQ(m_box.Texts(), QStringList{"Failed to save data."});
     ExpectIdleControls();
-    const QString shown = Dlg().m_strValue;
+    const QString shown = Dlg().ValueText();
     QTest::qWait(300);  // readings still queued are neither shown nor written
-    EXPECT_EQ(Dlg().m_strValue, shown);
+    EXPECT_EQ(Dlg().ValueText(), shown);
     EXPECT_EQ(m_box.shown.size(), 1);
 }
 
@@ -446,14 +446,14 @@ TEST_F(MainWindow, StartCorrectsIntervalAndTimesAndShowsThemAtOnce) {
     SetEditText(IDC_EDIT_INTERVAL, "abc");
     ClickStart();
     EXPECT_EQ(m_box.Texts().value(0), "Please enter a number.");
-    EXPECT_EQ(Dlg().m_dInterval, 0.0);
+    EXPECT_EQ(Dlg().Interval(), 0.0);
     m_box.shown.clear();
     SetEditText(IDC_EDIT_INTERVAL, "1");
     SetEditText(IDC_EDIT_TIMES, "-2");
     ClickStart();
     EXPECT_EQ(m_box.Texts().value(0), "Please enter a positive integer.");
-    EXPECT_EQ(Dlg().m_nTimes, 7u);
-    EXPECT_EQ(Dlg().m_dInterval, 1.0);
+    EXPECT_EQ(Dlg().Times(), 7u);
+    EXPECT_EQ(Dlg().Interval(), 1.0);
 
     // Stop and Capture while idle do nothing.
     m_box.shown.clear();
@@ -503,9 +503,9 @@ TEST_F(MainWindow, ShowsValueAndJudgementWithTheJudgementColour) {
         SCOPED_TRACE(c.text);
         auto payload = std::make_shared<ReadingPayload>();
         CopyText(payload->ReadingText, QString::fromUtf8(c.text));
-        payload->RunId = Dlg().m_run.RunId();
-        Dlg().m_run.Post(WM_MEAS_READING, payload->TextParam(), payload->RecordParam(), payload);
-        QCoreApplication::sendPostedEvents(&Dlg().m_run);
+        payload->RunId = Dlg().Run().RunId();
+        Dlg().Run().Post(WM_MEAS_READING, payload->TextParam(), payload->RecordParam(), payload);
+        QCoreApplication::sendPostedEvents(&Dlg().Run());
         EXPECT_EQ(Dlg().GetDlgItemText(IDC_STATIC_VALUE), c.value);
         EXPECT_EQ(Dlg().GetDlgItemText(IDC_STATIC_JUDGE), c.judge);
         QLabel* judge = Dlg().GetStatic(IDC_STATIC_JUDGE);
@@ -515,10 +515,10 @@ TEST_F(MainWindow, ShowsValueAndJudgementWithTheJudgementColour) {
     // A reading of another run is dropped unread.
     auto stale = std::make_shared<ReadingPayload>();
     CopyText(stale->ReadingText, QStringLiteral("9.9,IN"));
-    stale->RunId = Dlg().m_run.RunId() + 1000;
-    Dlg().m_run.Post(WM_MEAS_READING, stale->TextParam(), stale->RecordParam(), stale);
-    QCoreApplication::sendPostedEvents(&Dlg().m_run);
-    EXPECT_EQ(Dlg().m_strValue, "");
+    stale->RunId = Dlg().Run().RunId() + 1000;
+    Dlg().Run().Post(WM_MEAS_READING, stale->TextParam(), stale->RecordParam(), stale);
+    QCoreApplication::sendPostedEvents(&Dlg().Run());
+    EXPECT_EQ(Dlg().ValueText(), "");
     ClickStop();
     ASSERT_TRUE(WaitIdle());
 }
@@ -527,7 +527,8 @@ TEST_F(MainWindow, BrowseStartsFromThePathAndItsOkRefreshesEveryControlFromTheMe
     WriteSettings();
     OpenWindow();
     const QString start = m_dir.filePath("run.csv");
-    Dlg().m_strFilePath = start;
+    SetEditText(IDC_EDIT_FILE_PATH, start);
+    ASSERT_TRUE(Dlg().UpdateData(true));
     Dlg().UpdateData(false);
     SetEditText(IDC_EDIT_INTERVAL, "2.5");  // typed, not yet read by the window
     const QString chosen = m_dir.filePath("chosen.csv");
@@ -628,7 +629,7 @@ TEST_F(MainWindow, MonitorCommandFromTheContextMenuShowsReadingsWithoutNumberAnd
         EXPECT_EQ(Button(IDC_BUTTON_MONITOR)->text(), "Stop Monitor");
         EXPECT_FALSE(Button(IDC_BUTTON_START)->isEnabled());
         EXPECT_TRUE(Button(IDC_BUTTON_STOP)->isEnabled());
-        ASSERT_TRUE(WaitUntil([this] { return Dlg().m_strValue != "-----------"; }));
+        ASSERT_TRUE(WaitUntil([this] { return Dlg().ValueText() != "-----------"; }));
         EXPECT_EQ(ValueCaption(), "Measurement Value");
         if (byStop)
             ClickStop();

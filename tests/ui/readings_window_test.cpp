@@ -60,7 +60,7 @@ class ReadingsWindowTest : public MainWindowTest {
   public:
     CReadingsWindow& OpenReadings() {
         Dlg().SendCommand(static_cast<int>(ID_MENU_READINGS));
-        CReadingsWindow* w = Dlg().m_pReadingsWnd.get();
+        CReadingsWindow* w = Dlg().ReadingsWindow();
         EXPECT_NE(w, nullptr);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
         return *w;
@@ -168,9 +168,9 @@ TEST_F(ReadingsWindowTest, IntervalRunShowsEveryCaptureAndItsStatisticsAndAResta
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, Dlg().mapToGlobal(at));
     QApplication::sendEvent(&Dlg(), &event);
     ASSERT_TRUE(WaitUntil(
-        [&] { return Dlg().m_pReadingsWnd != nullptr && Dlg().m_pReadingsWnd->isVisible(); }));
+        [&] { return Dlg().ReadingsWindow() != nullptr && Dlg().ReadingsWindow()->isVisible(); }));
     CReadingsWindow& w = OpenReadings();
-    EXPECT_EQ(&w, Dlg().m_pReadingsWnd.get());  // one window, shown again
+    EXPECT_EQ(&w, Dlg().ReadingsWindow());  // one window, shown again
 
     IntervalRun(150);
     CatchUp(w);
@@ -324,7 +324,7 @@ TEST_F(ReadingsWindowTest, CaptureButtonMarksTheReadingOnDisplayAsCaptured) {
     CReadingsWindow& w = OpenReadings();
     SetEditText(IDC_EDIT_FILE_PATH, m_logPath);
     ClickStart();
-    ASSERT_TRUE(WaitUntil([this] { return Dlg().m_strValue != QStringLiteral("-----------"); }));
+    ASSERT_TRUE(WaitUntil([this] { return Dlg().ValueText() != QStringLiteral("-----------"); }));
     ClickCapture();
     ASSERT_TRUE(WaitUntil([&] {
         w.Refresh();
@@ -398,7 +398,7 @@ TEST_F(ReadingsWindowTest, PlaceIsKeptInASectionAfterTheSpecifiedOnesAndRestored
     EXPECT_EQ(sections.size(), 6);
 
     OpenWindow();
-    CReadingsWindow* again = Dlg().m_pReadingsWnd.get();
+    CReadingsWindow* again = Dlg().ReadingsWindow();
     ASSERT_NE(again, nullptr);  // open at exit: open at start
     EXPECT_TRUE(again->isVisible());
     EXPECT_EQ(again->geometry().size(), place.size());
@@ -428,7 +428,7 @@ TEST_F(ReadingsWindowTest, ASavedPlaceBeyondTheScreenIsFittedToItAndSavedFitted)
                        {"READINGS_WINDOW", "Height", c.height},
                        {"READINGS_WINDOW", "Open", "1"}});
         OpenWindow();
-        CReadingsWindow* w = Dlg().m_pReadingsWnd.get();
+        CReadingsWindow* w = Dlg().ReadingsWindow();
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
         const QRect screen = w->screen()->availableGeometry();
@@ -630,7 +630,7 @@ TEST_F(ReadingsWindowTest, StatusLineBelowTheUnmovedControlsFollowsTheRun) {
         EXPECT_EQ(w->geometry(), Dlg().DialogUnitsToPixels(c.x, c.y, c.cx, c.cy)) << c.id;
         bottom = std::max(bottom, w->geometry().bottom());
     }
-    QLabel* line = Dlg().m_pStatusLine;
+    QLabel* line = Dlg().StatusLine();
     ASSERT_NE(line, nullptr);
     EXPECT_GT(line->geometry().top(), bottom);
     EXPECT_EQ(line->geometry().bottom(), Dlg().height() - 1);

@@ -276,12 +276,12 @@ TEST_F(RunReviewMainWindow, LimitsAndBinsAreKeptInASectionOfTheirOwnAfterTheOthe
     WriteSettings();
     OpenWindow();
     Dlg().SendCommand(static_cast<int>(ID_MENU_READINGS));
-    CReadingsWindow* w = Dlg().m_pReadingsWnd.get();
+    CReadingsWindow* w = Dlg().ReadingsWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->LowerLimitEdit()->text(), "");
     EXPECT_EQ(w->HistogramBins(), 0);
     ASSERT_TRUE(w->SetLimitTexts("", "2.25"));
-    EXPECT_EQ(Dlg().m_readingLog.Limits(), (ValueLimits{std::nullopt, 2.25}));
+    EXPECT_EQ(Dlg().ReadingLog().Limits(), (ValueLimits{std::nullopt, 2.25}));
     w->SetHistogramBins(17);
     Dlg().DestroyWindow();
     m_dlg.reset();
@@ -301,11 +301,11 @@ TEST_F(RunReviewMainWindow, LimitsAndBinsAreKeptInASectionOfTheirOwnAfterTheOthe
     EXPECT_TRUE(text.contains("HistogramBins=17")) << text.toStdString();
 
     OpenWindow();
-    EXPECT_EQ(Dlg().m_readingLog.Limits(), (ValueLimits{std::nullopt, 2.25}))
+    EXPECT_EQ(Dlg().ReadingLog().Limits(), (ValueLimits{std::nullopt, 2.25}))
         << "the live run is judged against them before the window is opened";
     Dlg().SendCommand(static_cast<int>(ID_MENU_READINGS));
-    EXPECT_EQ(Dlg().m_pReadingsWnd->UpperLimitEdit()->text(), "2.25");
-    EXPECT_EQ(Dlg().m_pReadingsWnd->HistogramBins(), 17);
+    EXPECT_EQ(Dlg().ReadingsWindow()->UpperLimitEdit()->text(), "2.25");
+    EXPECT_EQ(Dlg().ReadingsWindow()->HistogramBins(), 17);
 }
 
 // A log written as the operator would have it on disk.
@@ -336,7 +336,7 @@ TEST_F(RunReviewMainWindow, ALogTheRunWroteReadsBackAsTheRunShowedIt) {
                    {"SAVE", "SaveTemp", "1"}});
     OpenWindow();
     Dlg().SendCommand(static_cast<int>(ID_MENU_READINGS));
-    CReadingsWindow& w = *Dlg().m_pReadingsWnd;
+    CReadingsWindow& w = *Dlg().ReadingsWindow();
     SetEditText(IDC_EDIT_TIMES, "150");
     SetEditText(IDC_EDIT_INTERVAL, "0");
     SetEditText(IDC_EDIT_FILE_PATH, m_logPath);
@@ -344,7 +344,7 @@ TEST_F(RunReviewMainWindow, ALogTheRunWroteReadsBackAsTheRunShowedIt) {
     ASSERT_TRUE(WaitIdle(60000));
     ASSERT_TRUE(w.SetLimitTexts("0.97E-03", "1.03E-03"));
     w.Refresh();
-    const CRunStatistics live = Dlg().m_readingLog.Statistics();
+    const CRunStatistics live = Dlg().ReadingLog().Statistics();
     QStringList liveFigures;
     for (QLabel* label : w.StatisticLabels()) liveFigures << label->text();
     for (QLabel* label : w.CapabilityLabels()) liveFigures << label->text();
@@ -368,7 +368,7 @@ TEST_F(RunReviewMainWindow, ALogTheRunWroteReadsBackAsTheRunShowedIt) {
         EXPECT_EQ(reviewedFigures[at], liveFigures[at]) << "capability figure " << at;
     EXPECT_EQ(w.Model()->rowCount(), 150);
     EXPECT_EQ(w.Histogram()->Bars().empty(), false);
-    EXPECT_EQ(Dlg().m_readingLog.Statistics().Count(), 150u) << "the live log is untouched";
+    EXPECT_EQ(Dlg().ReadingLog().Statistics().Count(), 150u) << "the live log is untouched";
 
     // A new live run takes the window back; the review's log is gone with it.
     ClickStart();

@@ -8,7 +8,7 @@
 #include "platform/meter_vocabulary.h"
 #include "res/resource.h"
 #include "res/string_table.h"
-#include "ui/lyr_sample_dlg.h"
+#include "ui/main_window/main_window.h"
 
 namespace lyr {
 

@@ -15,6 +15,7 @@
 
 #include "measure/meas_run.h"
 #include "measure/meas_thread.h"
+#include "platform/meter_vocabulary.h"
 #include "publish/publish_recorder.h"
 #include "readings/reading_log.h"
 #include "record/port_identity.h"
@@ -40,7 +41,10 @@ enum class RunState { Idle, Starting, Running, Holding, WaitingForMeter, Stoppin
 
 // The main window: the settings, the operator's choices and the reading on display. It is the
 // view of its run (m_run), which owns the measurement thread and feeds the recorders the window
-// picks: the text log, the spreadsheet and the reading log of the Readings window.
+// picks: the text log, the spreadsheet and the reading log of the Readings window. Its files,
+// one concern each, are in ui/main_window/ (construction, settings, run control, the run's
+// messages, menus, status line, link line, publishing); the Readings window's part is in
+// ui/main_window/readings_placement.cpp.
 class CLyrSampleDlg : public CDialog, public IRunView {
   public:
     CLyrSampleDlg();
@@ -52,60 +56,8 @@ class CLyrSampleDlg : public CDialog, public IRunView {
     // Stops a run (waiting for its thread to end), saves the settings and takes the window down.
     bool DestroyWindow() override;
 
-    // ---- Members ----
-    QIcon m_hIcon;
-    QFont m_fontLarge;  // value and judgement
-    QFont m_fontSmall;  // caption of the value frame, serial-number line
-    QColor m_brushWhite;
-    QColor m_brushRed;
-    QColor m_brushGreen;
-    QString m_strValue;  // value text as displayed
-    QString m_strJudge;  // judgement text, "--" when none
-    CSettingData m_settings;
-    LocalClock m_clock = ReadLocalTime;  // the moment a proposed log file is named after
-    int m_nSaveTarget = 0;               // 0 text file, 1 spreadsheet (SaveTargetOf)
-    int m_nCaptureMethod = 0;            // CaptureEnterKey, CaptureExtTrigger or CaptureInterval
+    // The capture method chosen with the radio buttons, as last exchanged.
     [[nodiscard]] CaptureMethod ChosenMethod() const { return CaptureMethodOf(m_nCaptureMethod); }
-    QString m_strFilePath;
-    double m_dInterval = 0.0;  // seconds
-    unsigned m_nTimes = 0;     // readings of an interval run
-    int m_nJudgeColor = 0;     // 0 white, 1 red, 2 green
-    // False from the start of a run until its first reading is on display: until then Capture
-    // would save the placeholder.
-    bool m_bReadingShown = false;
-    // A stop was asked for but the thread has not ended yet (it may sit in a 5000 ms receive
-    // with the port): the run is still active until WM_MEAS_STOP_RETRY completes the stop.
-    bool m_bStopPending = false;
-    bool m_bStopPendingMonitor = false;  // the pending stop ends a monitor run
-    // The port of the last run that connected, and its identity, written to the settings file
-    // at exit (after the settings) so that a renamed adapter is found at the next start.
-    RememberedPort m_rememberedPort;
-    // What the screen reader was told last, and when.
-    static constexpr qint64 kAnnounceMinGapMs = 2000;
-    int m_nAnnouncedNumber = -1;
-    QElapsedTimer m_announceClock;
-
-    // Every reading of the run, for the Readings window; recorded whether or not it is open.
-    CReadingLog m_readingLog;
-    // The recorders of the run, in the order they open: the text log or the spreadsheet, then
-    // the reading log (which starts only once the target is open).
-    CTextLogRecorder m_textLog{m_settings};
-    CCalcRecorder m_calc{m_settings};
-    // Publishing to the lab's broker, when its settings say so: held in the slot between the
-    // target and the reading log, made again when the Publishing dialog changes the settings.
-    CRecorderSlot m_publishSlot;
-    std::unique_ptr<CPublishRecorder> m_pPublisher;
-    CReadingLogRecorder m_readingLogRecorder{m_readingLog};
-    // The run: its thread, its protocol and its messages. Declared after the recorders, which
-    // it tells of its end when it goes.
-    CLoggingRun m_run;
-    // Made when first opened; closing only hides it. Declared after the log it reads.
-    std::unique_ptr<CReadingsWindow> m_pReadingsWnd;
-    std::unique_ptr<CLabWindow> m_pLabWnd;  // every bench on the broker; made on first use
-    QRect m_readingsGeometry;               // where the Readings window was; empty: not placed yet
-    bool m_bReadingsOpen = false;
-    int m_nHistogramBins = 0;         // the histogram's bars in the Readings window; 0 automatic
-    RunDescription m_runDescription;  // of the last run started, for the report
 
     // ---- Status line (below the specified controls; the window is that much taller) ----
     // Shows `state` with the port, the meter, the target, what was written and the time. A run
@@ -131,7 +83,6 @@ class CLyrSampleDlg : public CDialog, public IRunView {
     // otherwise the next Start does.
     void ShowNote(const QString& text, int forMs = 0);
     static constexpr int kCaptureNoteMs = 4000;
-    QLabel* m_pStatusLine = nullptr;  // owned by the window (Qt parent)
 
     // ---- Run control ----
     void OnBnClickedStart();
@@ -143,8 +94,6 @@ class CLyrSampleDlg : public CDialog, public IRunView {
     [[nodiscard]] bool StartLogging(CaptureMethod mode);
     bool StopLogging();
     void EnableControls(bool bEnable, bool bMonitor);
-    // Why a capture cannot be taken now (a string id), or 0 when it can.
-    [[nodiscard]] unsigned CaptureRefusal() const;
     // The caption of the value frame with the reading number: "Measurement Value No.3".
     [[nodiscard]] static QString NumberedCaption(int number);
 
@@ -161,23 +110,16 @@ class CLyrSampleDlg : public CDialog, public IRunView {
     void OnSysCommand(unsigned id);
 
     // ---- Publishing (a section of its own in the settings file) ----
-    PublishSettings m_publishSettings;
-    bool m_bPublishSettingsChanged = false;  // the dialog's OK: the section is written at exit
-    QString m_strBrokerNote;  // what publishing told last, for the status line's tool tip
-    // The IDS_PUBLISH_* note of the last connection problem told since the last connection; 0
-    // when none.
-    unsigned m_nBrokerProblem = 0;
-    QString m_strRefusalNote;  // the note in the line of settings Start refused; empty when none
-    QLabel* m_pBrokerState = nullptr;      // the broker's part at the right of the status line
-    QAction* m_pPublishingItem = nullptr;  // in the Lab menu; owned by the menu
-    void ShowBrokerState();
+    // What the Publishing dialog's OK does with its settings: they become the window's, are
+    // written at exit, make the recorder again and the Lab window follow them.
+    void UsePublishSettings(const PublishSettings& settings);
+    [[nodiscard]] const PublishSettings& PublishSettingsInUse() const { return m_publishSettings; }
     // The publishing recorder of the settings (none when publishing is off); made at the start
     // of the program and after the dialog, never during a run.
     void ApplyPublishing();
     // Makes the recorder again when the bench is named after the port and the port is not the
     // one it was made for; called at each Start.
     void NameBenchAfterPort();
-    QString m_strPublishedPort;  // the port the recorder was made with (its bench's default name)
     [[nodiscard]] CPublishRecorder* Publisher() const { return m_pPublisher.get(); }
     // The status line's part on the broker ("Broker: connected"); empty when not publishing.
     [[nodiscard]] QString BrokerStatusText() const;
@@ -205,9 +147,35 @@ class CLyrSampleDlg : public CDialog, public IRunView {
 
     void SetCaptions();
 
-    // The judgement colour of a judgement text: exactly "IN" green (2), exactly "HI" or "LO" red
-    // (1), anything else white (0).
-    [[nodiscard]] static int JudgeColorOf(const QString& judge);
+    // The judgement colour of a judgement text: exactly "IN" green, exactly "HI" or "LO" red,
+    // anything else white.
+    [[nodiscard]] static JudgeColor JudgeColorOf(const QString& judge);
+
+    // ---- What tests and benchmarks look at ----
+    // Read-only views of the window's state; the operator's choices are made with the controls
+    // (and UpdateData), as an operator makes them.
+    [[nodiscard]] const QString& ValueText() const { return m_strValue; }  // value on display
+    [[nodiscard]] const QString& JudgeText() const { return m_strJudge; }  // "--" when none
+    // The log file path, the interval (s), the number of times and the save target (0 text
+    // file, 1 spreadsheet) as last exchanged with the controls.
+    [[nodiscard]] const QString& FilePath() const { return m_strFilePath; }
+    [[nodiscard]] double Interval() const { return m_dInterval; }
+    [[nodiscard]] unsigned Times() const { return m_nTimes; }
+    [[nodiscard]] SaveTarget ChosenTarget() const { return SaveTargetOf(m_nSaveTarget); }
+    // The settings record the window runs with. A test may change it as the Capture Settings
+    // and Communication Test dialogs would.
+    [[nodiscard]] CSettingData& Settings() { return m_settings; }
+    // The run. Its thread reports to it, and so may a test that plays the thread.
+    [[nodiscard]] CLoggingRun& Run() { return m_run; }
+    [[nodiscard]] const CLoggingRun& Run() const { return m_run; }
+    // Every reading of the run, as the Readings window shows them.
+    [[nodiscard]] const CReadingLog& ReadingLog() const { return m_readingLog; }
+    // The status line's label; the Readings and Lab windows (null until first opened); the
+    // Publishing item of the Lab menu.
+    [[nodiscard]] QLabel* StatusLine() const { return m_pStatusLine; }
+    [[nodiscard]] CReadingsWindow* ReadingsWindow() const { return m_pReadingsWnd.get(); }
+    [[nodiscard]] CLabWindow* LabWindow() const { return m_pLabWnd.get(); }
+    [[nodiscard]] QAction* PublishingItem() const { return m_pPublishingItem; }
 
   protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -227,25 +195,7 @@ class CLyrSampleDlg : public CDialog, public IRunView {
     // A beep and a note for a capture (a click, ENTER in any window) that cannot be taken.
     void RefuseCapture(unsigned why);
     void UpdateStatusLine();
-
-    RunState m_runState = RunState::Idle;
-    QElapsedTimer m_runClock;     // since the run's start; invalid before the first run
-    qint64 m_nRunElapsedMs = 0;   // the ended run's time, shown while idle
-    qint64 m_nLastReadingMs = 0;  // m_runClock's time of the last reading shown
-    qint64 m_nStatusShownMs = 0;  // m_runClock's time of the last status line update
-    QString m_strModel;           // the meter of the run, from its identification
-    QString m_strSerial;
-    QString m_strMeterPort;  // the port the meter was identified on
-    QString m_strNote;       // ShowNote's text; empty when none
-    // What the last Start did, for the status line once the window is idle again.
-    enum class LastRun { None, Failed, Monitor, Logged };
-    LastRun m_lastRun = LastRun::None;
-    // The meter (CMeterComm::IdentifiedAs) that wrote each log file of this session, by path.
-    QHash<QString, QString> m_fileMeters;
-    QString m_strRunIdentity;  // the meter of the run starting, until its file is open
-    std::optional<CWaitCursor> m_slowOpenCursor;  // while the office opens (OnSlowOpen)
-    std::unique_ptr<QObject> m_pEnterFilter;      // ENTER in the program's other windows
-    QTimer m_statusTimer;                         // the elapsed time, once a second
+    void ShowBrokerState();
     void ResetDisplay();
     // Tells a screen reader the reading on display with its judgement and its number (0: a
     // monitor run, which numbers nothing).
@@ -257,7 +207,97 @@ class CLyrSampleDlg : public CDialog, public IRunView {
     // default button (Capture) and Space nothing.
     void ParkFocus();
 
-    QLabel* m_pLinkState = nullptr;  // ShowLinkState's line; a child, owned by the window
+    // ---- Display ----
+    QIcon m_hIcon;
+    QFont m_fontLarge;  // value and judgement
+    QFont m_fontSmall;  // caption of the value frame, serial-number line
+    QColor m_brushWhite;
+    QColor m_brushRed;
+    QColor m_brushGreen;
+    QString m_strValue = QString::fromLatin1(kNoValueText);  // value text as displayed
+    QString m_strJudge = QString::fromLatin1(kNoJudgeText);  // judgement text, "--" when none
+    JudgeColor m_judgeColor = JudgeColorWhite;
+
+    // ---- Settings and the operator's choices (exchanged with the controls) ----
+    CSettingData m_settings;
+    LocalClock m_clock = ReadLocalTime;  // the moment a proposed log file is named after
+    int m_nSaveTarget = 0;               // radio index: 0 text file, 1 spreadsheet (SaveTargetOf)
+    int m_nCaptureMethod = 0;            // CaptureEnterKey, CaptureExtTrigger or CaptureInterval
+    QString m_strFilePath;
+    double m_dInterval = 0.0;  // seconds
+    unsigned m_nTimes = 0;     // readings of an interval run
+    // The stop the run waits for (m_run.StopPending()) ends a monitor run: the controls it
+    // restores are the monitor's.
+    bool m_bStopPendingMonitor = false;
+    // The port of the last run that connected, and its identity, written to the settings file
+    // at exit (after the settings) so that a renamed adapter is found at the next start.
+    RememberedPort m_rememberedPort;
+    // What the screen reader was told last, and when.
+    static constexpr qint64 kAnnounceMinGapMs = 2000;
+    int m_nAnnouncedNumber = -1;
+    QElapsedTimer m_announceClock;
+
+    // ---- The run and its recorders ----
+    // Every reading of the run, for the Readings window; recorded whether or not it is open.
+    CReadingLog m_readingLog;
+    // The recorders of the run, in the order they open: the text log or the spreadsheet, then
+    // the reading log (which starts only once the target is open).
+    CTextLogRecorder m_textLog{m_settings};
+    CCalcRecorder m_calc{m_settings};
+    // Publishing to the lab's broker, when its settings say so: held in the slot between the
+    // target and the reading log, made again when the Publishing dialog changes the settings.
+    CRecorderSlot m_publishSlot;
+    std::unique_ptr<CPublishRecorder> m_pPublisher;
+    CReadingLogRecorder m_readingLogRecorder{m_readingLog};
+    // The run: its thread, its protocol and its messages. Declared after the recorders, which
+    // it tells of its end when it goes.
+    CLoggingRun m_run;
+
+    // ---- The Readings and Lab windows ----
+    // Made when first opened; closing only hides it. Declared after the log it reads.
+    std::unique_ptr<CReadingsWindow> m_pReadingsWnd;
+    std::unique_ptr<CLabWindow> m_pLabWnd;  // every bench on the broker; made on first use
+    QRect m_readingsGeometry;               // where the Readings window was; empty: not placed yet
+    bool m_bReadingsOpen = false;
+    int m_nHistogramBins = 0;         // the histogram's bars in the Readings window; 0 automatic
+    RunDescription m_runDescription;  // of the last run started, for the report
+
+    // ---- Publishing ----
+    PublishSettings m_publishSettings;
+    bool m_bPublishSettingsChanged = false;  // the dialog's OK: the section is written at exit
+    QString m_strBrokerNote;  // what publishing told last, for the status line's tool tip
+    // The IDS_PUBLISH_* note of the last connection problem told since the last connection; 0
+    // when none.
+    unsigned m_nBrokerProblem = 0;
+    QString m_strRefusalNote;  // the note in the line of settings Start refused; empty when none
+    QLabel* m_pBrokerState = nullptr;      // the broker's part at the right of the status line
+    QAction* m_pPublishingItem = nullptr;  // in the Lab menu; owned by the menu
+    QString m_strPublishedPort;  // the port the recorder was made with (its bench's default name)
+
+    // ---- Status line and link line ----
+    QLabel* m_pStatusLine = nullptr;  // owned by the window (Qt parent)
+    QLabel* m_pLinkState = nullptr;   // ShowLinkState's line; a child, owned by the window
+    RunState m_runState = RunState::Idle;
+    QElapsedTimer m_runClock;     // since the run's start; invalid before the first run
+    qint64 m_nRunElapsedMs = 0;   // the ended run's time, shown while idle
+    qint64 m_nLastReadingMs = 0;  // m_runClock's time of the last reading shown
+    qint64 m_nStatusShownMs = 0;  // m_runClock's time of the last status line update
+    // The meter the line shows, from the run's identification: cleared as a Start begins.
+    QString m_strModel;
+    QString m_strSerial;
+    QString m_strMeterPort;  // the port the meter was identified on
+    QString m_strNote;       // ShowNote's text; empty when none
+    // What the last Start did, for the status line once the window is idle again.
+    enum class LastRun { None, Failed, Monitor, Logged };
+    LastRun m_lastRun = LastRun::None;
+    QTimer m_statusTimer;  // the elapsed time, once a second
+
+    // ---- Log files and the office ----
+    // The meter (CMeterComm::IdentifiedAs) that wrote each log file of this session, by path.
+    QHash<QString, QString> m_fileMeters;
+    QString m_strRunIdentity;  // the meter of the run starting, until its file is open
+    std::optional<CWaitCursor> m_slowOpenCursor;  // while the office opens (OnSlowOpen)
+    std::unique_ptr<QObject> m_pEnterFilter;      // ENTER in the program's other windows
 };
 
 }  // namespace lyr

@@ -1,7 +1,7 @@
 // The line below the main window's controls that says the meter is away or not answering.
 #include <QLabel>
 
-#include "ui/lyr_sample_dlg.h"
+#include "ui/main_window/main_window.h"
 
 namespace lyr {
 

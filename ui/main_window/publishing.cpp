@@ -8,7 +8,7 @@
 #include "res/resource.h"
 #include "res/string_table.h"
 #include "ui/lab_window.h"
-#include "ui/lyr_sample_dlg.h"
+#include "ui/main_window/main_window.h"
 #include "ui/publish_dialog.h"
 
 namespace lyr {
@@ -87,7 +87,11 @@ void CLyrSampleDlg::OnMenuPublishing() {
     CPublishDialog dlg(m_publishSettings, QSysInfo::machineHostName(), TheMeterComm().SelectedPort,
                        this);
     if (dlg.exec() != QDialog::Accepted) return;
-    m_publishSettings = dlg.Settings();
+    UsePublishSettings(dlg.Settings());
+}
+
+void CLyrSampleDlg::UsePublishSettings(const PublishSettings& settings) {
+    m_publishSettings = settings;
     m_bPublishSettingsChanged = true;
     ApplyPublishing();
     // The Lab window watches the broker of these settings: it follows them, its bench windows

@@ -9,7 +9,7 @@
 #include "res/resource.h"
 #include "res/string_table.h"
 #include "run/limit_settings.h"
-#include "ui/lyr_sample_dlg.h"
+#include "ui/main_window/main_window.h"
 #include "ui/readings_window/readings_window.h"
 
 namespace lyr {
