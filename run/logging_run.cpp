@@ -10,6 +10,7 @@
 #include "platform/tick.h"
 #include "record/failure_causes.h"
 #include "res/resource.h"
+#include "run/run_trace.h"
 
 namespace lyr {
 
@@ -263,8 +264,13 @@ RunStartOutcome CLoggingRun::StartLogging(const RunPlan& plan) {
                                            plan.FilterTime, plan.SaveTemp),
                          m_link);
 
+    qCDebug(lcRun).nospace() << "start: mode " << plan.Mode << ", count " << plan.CountLimit
+                             << ", interval " << plan.Interval << " s, target "
+                             << static_cast<int>(plan.Target) << " " << plan.FilePath;
     const ConnectResult result = m_pMeasThread->ConnectInstrument();
     if (result != ConnectResult::Connected) {
+        qCDebug(lcRun) << "start failed: the meter did not connect, result"
+                       << static_cast<int>(result);
         outcome.FailedAt = RunStartOutcome::Step::Connect;
         outcome.Connect = result;
         outcome.Failure = ConnectFailure(m_link, result);
@@ -295,6 +301,8 @@ RunStartOutcome CLoggingRun::StartLogging(const RunPlan& plan) {
         if (opened) return true;
         outcome.FailedAt = RunStartOutcome::Step::Target;
         outcome.Failure = recorder.Failure();
+        qCDebug(lcRun) << "start failed: a target did not open, message" << outcome.Failure.Message
+                       << outcome.Failure.Cause;
         EndWith(RunEnd::StartFailed);
         return false;
     };
@@ -320,6 +328,8 @@ bool CLoggingRun::StopLogging(RunEnd why) {
     m_bStopPending = false;
     m_bMeterAway = false;
     m_bLinkTroubled = false;
+    qCDebug(lcRun) << "run ended:" << static_cast<int>(m_endReason) << "after" << m_nWritten
+                   << "saved";
     Tell([&](IRunRecorder& r) { r.OnRunEnded(m_endReason); });
     return true;
 }
@@ -360,6 +370,7 @@ void CLoggingRun::OnSaveFailed(const RunFailure& failure) {
     // Cleared before the view reports it: readings that a message box's loop delivers are
     // dropped.
     m_bRecording = false;
+    qCDebug(lcRun) << "a save failed, message" << failure.Message << failure.Cause;
     EndWith(RunEnd::SaveFailed);
     if (m_view != nullptr) m_view->OnSaveFailed(failure);
 }

@@ -16,7 +16,7 @@
 #include "ui/lab_window.h"
 #include "ui/main_window/enter_filter.h"
 #include "ui/main_window/main_window.h"
-#include "ui/readings_window.h"
+#include "ui/readings_window/readings_window.h"
 
 namespace lyr {
 

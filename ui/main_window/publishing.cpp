@@ -4,12 +4,14 @@
 #include <QSysInfo>
 
 #include "link/meter_comm.h"
+#include "publish/broker_access.h"
 #include "publish/broker_connection.h"
 #include "res/resource.h"
 #include "res/string_table.h"
 #include "ui/lab_window.h"
 #include "ui/main_window/main_window.h"
 #include "ui/publish_dialog.h"
+#include "ui/ui_trace.h"
 
 namespace lyr {
 
@@ -93,6 +95,9 @@ void CLyrSampleDlg::OnMenuPublishing() {
 void CLyrSampleDlg::UsePublishSettings(const PublishSettings& settings) {
     m_publishSettings = settings;
     m_bPublishSettingsChanged = true;
+    // The broker's address only: never the user's password file's contents.
+    qCDebug(lcUi) << "publishing settings applied:" << (settings.Enabled ? "on," : "off,")
+                  << ShownBrokerUrl(settings.BrokerUrl);
     ApplyPublishing();
     // The Lab window watches the broker of these settings: it follows them, its bench windows
     // open where the broker stays the same.

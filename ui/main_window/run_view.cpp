@@ -9,7 +9,7 @@
 #include "res/string_table.h"
 #include "ui/framework/live_region.h"
 #include "ui/main_window/main_window.h"
-#include "ui/readings_window.h"
+#include "ui/readings_window/readings_window.h"
 
 namespace lyr {
 

@@ -9,7 +9,8 @@
 #include "res/resource.h"
 #include "ui/lab_window.h"
 #include "ui/main_window/main_window.h"
-#include "ui/readings_window.h"
+#include "ui/readings_window/readings_window.h"
+#include "ui/ui_trace.h"
 
 namespace lyr {
 
@@ -22,6 +23,8 @@ bool CLyrSampleDlg::OnInitDialog() {
     PauseForMeterStartUp();
 
     m_settings.Load();
+    qCDebug(lcUi) << "settings read from" << m_settings.ProfileName()
+                  << (m_settings.LoadFailed() ? "(unreadable: the defaults)" : "");
 
     m_strFilePath = ProposedLogPath(m_settings, m_clock());
 
@@ -94,7 +97,7 @@ bool CLyrSampleDlg::DestroyWindow() {
     // The specified settings first (a file made now gets their sections before these), and all
     // of it in one replace of the file. The port's identity and the Readings window's place only
     // help: a value the file refuses is not worth a message of its own.
-    m_settings.Save([this](CIniProfile& profile) {
+    const bool saved = m_settings.Save([this](CIniProfile& profile) {
         if (!m_rememberedPort.PortName.isEmpty())
             (void)SaveRememberedPort(profile, m_rememberedPort);
         SaveReadingsWindowSettings(profile);
@@ -102,6 +105,8 @@ bool CLyrSampleDlg::DestroyWindow() {
         // A file that never had the section gets it only once the dialog was confirmed.
         if (m_bPublishSettingsChanged) (void)SavePublishSettings(profile, m_publishSettings);
     });
+    qCDebug(lcUi) << "settings" << (saved ? "written to" : "could not be written to")
+                  << m_settings.ProfileName();
     if (m_pReadingsWnd) m_pReadingsWnd->hide();
     m_pLabWnd.reset();
 
