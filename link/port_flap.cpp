@@ -8,8 +8,8 @@
 
 namespace lyr {
 
-bool PortCameAndWent(const CMeterComm& link, int connectResult) {
-    if (connectResult == 2) return link.LinkLost;
+bool PortCameAndWent(const CMeterComm& link, FailedConnectStep failedStep) {
+    if (failedStep == FailedConnectStep::Identify) return link.LinkLost;
     const int cause = link.LastOpenError.Cause;
     // A pty whose other end has gone answers EIO until its link is removed.
     if (cause != ENOENT && cause != ENODEV && cause != ENXIO && cause != EIO) return false;

@@ -41,9 +41,10 @@ class CSerialPort {
     // another process that holds the port, for the window to show.
     PortOpenError LastOpenError;
 
-    // Protects the device's input and output and its opening and closing: held by Open, Close
-    // and DrainInput, by SendCommand and SendLineEnd during purge and write, by PollReply for one
-    // chunk, by ReceiveReply for its whole wait. Re-entrant.
+    // Protects the device's input and output and its opening and closing, and with them what
+    // CMeterComm keeps of the line's state (the members it marks "Under PortLock"): held by Open,
+    // Close and DrainInput, by SendCommand and SendLineEnd during purge and write, by PollReply
+    // for one chunk, by ReceiveReply for its whole wait. Re-entrant.
     std::recursive_mutex PortLock;
 
     // Waits up to `timeoutMs` for input to arrive (at least 1 ms when the port is closed or has

@@ -11,16 +11,16 @@ namespace lyr {
 QStringList SearchMeters(CMeterComm& link, bool& found) {
     found = false;
     link.EnumeratePorts(link.SelectedPort);
-    if (link.PortNames.isEmpty()) return {};
+    if (link.Ports.isEmpty()) return {};
     link.SearchAllPorts();
 
     QStringList rows{LoadString(IDS_LYRLOG_SEARCH_HEADER)};
     const QString none = QStringLiteral("-");
     const QString makerPrefix = QStringLiteral("ZORVA-");
-    for (qsizetype i = 0; i < link.PortNames.size(); ++i) {
+    for (const PortRecord& port : link.Ports) {
         // A meter that answered has the descriptor "ZORVA-" model '-' serial.
-        const QString descriptor = link.FoundDescriptors.value(i);
-        const QString serial = link.FoundSerials.value(i);
+        const QString& descriptor = port.FoundDescriptor;
+        const QString& serial = port.FoundSerial;
         const bool answered =
             descriptor.startsWith(makerPrefix) && descriptor.endsWith(u'-' + serial);
         QString model = none;
@@ -29,10 +29,9 @@ QStringList SearchMeters(CMeterComm& link, bool& found) {
                                    descriptor.size() - makerPrefix.size() - serial.size() - 1);
             found = true;
         }
-        const QString description =
-            link.FriendlyNames.value(i).isEmpty() ? none : link.FriendlyNames.value(i);
-        rows.append(QStringList{link.PortNames[i], description,
-                                answered ? QString::number(link.PortBaudRates.value(i)) : none,
+        const QString description = port.FriendlyName.isEmpty() ? none : port.FriendlyName;
+        rows.append(QStringList{port.PortName, description,
+                                answered ? QString::number(port.BaudRate) : none,
                                 answered ? serial : none, model}
                         .join(u'\t'));
     }
@@ -65,14 +64,8 @@ QStringList AlignColumns(const QStringList& rows) {
 
 void SelectPort(CMeterComm& link, const QString& port, quint32 baudRate) {
     link.EnumeratePorts(port);
-    if (!link.PortNames.contains(port)) {
-        // The five lists stay the same length, as the dialogs expect.
-        link.FriendlyNames.append(port);
-        link.PortNames.append(port);
-        link.FoundSerials.append(QStringLiteral(" "));
-        link.FoundDescriptors.append(QStringLiteral(" "));
-        link.PortBaudRates.append(9600);
-    }
+    // A port the enumerator does not list (a path of its own) is named by itself.
+    if (!link.PortNames().contains(port)) link.Ports.append(PortRecord{port, port});
     link.SelectedPort = port;
     link.SelectedBaudRate = baudRate;
 }

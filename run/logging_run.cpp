@@ -22,14 +22,16 @@ constexpr int kHoldMs = 10;
 
 // What the operator is told of a failed connect: the message and its cause.
 RunFailure ConnectFailure(const CMeterComm& link, ConnectResult result) {
-    if (PortCameAndWent(link, static_cast<int>(result)))
+    const FailedConnectStep step =
+        result == ConnectResult::NoIdentity ? FailedConnectStep::Identify : FailedConnectStep::Open;
+    if (PortCameAndWent(link, step))
         return {IDS_PORT_CAME_AND_WENT, PortCameAndWentCause(link.SelectedPort)};
     switch (result) {
         case ConnectResult::NoIdentity:
             return {IDS_NO_RESPONSE, NoResponseCause(link.SelectedPort, link.SelectedBaudRate)};
         case ConnectResult::PortFailed:
-            return {IDS_FAILED_OPEN_PORT, PortFailureCause(link.LastOpenError, link.SelectedPort,
-                                                           !link.PortNames.isEmpty())};
+            return {IDS_FAILED_OPEN_PORT,
+                    PortFailureCause(link.LastOpenError, link.SelectedPort, !link.Ports.isEmpty())};
         case ConnectResult::Connected:
             break;
     }

@@ -93,22 +93,21 @@ void CComTestDlg::RediscoverPorts() { m_link.EnumeratePorts(m_link.SelectedPort)
 void CComTestDlg::FillPortList() {
     QComboBox* portList = PortList();
     portList->clear();
-    if (m_link.FriendlyNames.isEmpty()) return;  // the rate list keeps its selection
+    if (m_link.Ports.isEmpty()) return;  // the rate list keeps its selection
 
     int selected = -1;
-    for (int i = 0; i < static_cast<int>(m_link.FriendlyNames.size()); ++i) {
-        QString text = m_link.FriendlyNames[i];
+    for (int i = 0; i < static_cast<int>(m_link.Ports.size()); ++i) {
+        const PortRecord& port = m_link.Ports[i];
+        QString text = port.FriendlyName;
         // A single space is discovery's "not searched yet".
-        const QString descriptor = m_link.FoundDescriptors.value(i);
-        if (descriptor != QLatin1String(" ")) text += u'-' + descriptor;
+        if (port.FoundDescriptor != QLatin1String(" ")) text += u'-' + port.FoundDescriptor;
         portList->insertItem(i, text, i);
-        if (m_link.PortNames.value(i) == m_link.SelectedPort) selected = i;
+        if (port.PortName == m_link.SelectedPort) selected = i;
     }
     if (selected < 0) selected = 0;
     portList->setCurrentIndex(selected);
 
-    const quint32 rate =
-        PortsSearched ? m_link.PortBaudRates.value(selected) : m_link.SelectedBaudRate;
+    const quint32 rate = PortsSearched ? m_link.Ports[selected].BaudRate : m_link.SelectedBaudRate;
     BaudList()->setCurrentIndex(BaudRatePosition(rate));
 }
 
@@ -136,10 +135,10 @@ void CComTestDlg::OnSend() {
         const int p = PortList()->currentIndex();
         const int q = BaudList()->currentIndex();
         bool opened = false;
-        if (p >= 0 && p < m_link.PortNames.size() && q >= 0 &&
+        if (p >= 0 && p < m_link.Ports.size() && q >= 0 &&
             q < static_cast<int>(BaudRateTable.size())) {
-            opened =
-                m_link.OpenPort(m_link.PortNames[p], BaudRateTable[static_cast<std::size_t>(q)]);
+            opened = m_link.OpenPort(m_link.Ports[p].PortName,
+                                     BaudRateTable[static_cast<std::size_t>(q)]);
         }
         if (opened) {
             SetTimer(kPollTimer, kPollPeriodMs);
@@ -171,7 +170,7 @@ void CComTestDlg::OnTimer(unsigned id) {
 void CComTestDlg::OnSelChangePortList() {
     if (PortsSearched) {
         const int p = PortList()->currentIndex();
-        BaudList()->setCurrentIndex(BaudRatePosition(m_link.PortBaudRates.value(p)));
+        BaudList()->setCurrentIndex(BaudRatePosition(m_link.Ports.value(p).BaudRate));
     }
     ReleasePort();
 }
@@ -186,8 +185,8 @@ void CComTestDlg::OnSearch() {
     QProgressDialog progress(this);
     progress.setWindowTitle(LoadString(IDS_COMM_SETTINGS));
     progress.setCancelButtonText(LoadString(IDS_CANCEL));
-    progress.setRange(0, static_cast<int>(m_link.PortNames.size() *
-                                          static_cast<qsizetype>(BaudRateTable.size())));
+    progress.setRange(
+        0, static_cast<int>(m_link.Ports.size() * static_cast<qsizetype>(BaudRateTable.size())));
     progress.setAutoReset(false);
     progress.setAutoClose(false);
     progress.setMinimumDuration(0);
@@ -244,8 +243,8 @@ void CComTestDlg::OnRefresh() {
 void CComTestDlg::OnOK() {
     if (m_bBusy) return;
     const int p = PortList()->currentIndex();
-    if (p >= 0 && p < m_link.PortNames.size()) {
-        m_link.SelectedPort = m_link.PortNames[p];
+    if (p >= 0 && p < m_link.Ports.size()) {
+        m_link.SelectedPort = m_link.Ports[p].PortName;
         const int q = BaudList()->currentIndex();
         if (q >= 0 && q < static_cast<int>(BaudRateTable.size()))
             m_link.SelectedBaudRate = BaudRateTable[static_cast<std::size_t>(q)];

@@ -126,15 +126,15 @@ bool CSetDialog::OnInitDialog() {
     QComboBox* portList = GetComboBox(IDC_SET_PORT_LIST);
     for (int i = portList->count() - 1; i >= 0; --i) portList->removeItem(i);
     int preferred = -1;
-    for (int i = 0; i < static_cast<int>(m_link.FriendlyNames.size()); ++i) {
-        portList->insertItem(i, m_link.FriendlyNames[i], i);
-        if (m_link.PortNames.value(i) == ComNo) preferred = i;
+    for (int i = 0; i < static_cast<int>(m_link.Ports.size()); ++i) {
+        portList->insertItem(i, m_link.Ports[i].FriendlyName, i);
+        if (m_link.Ports[i].PortName == ComNo) preferred = i;
     }
     SelectPosition(portList, preferred >= 0 ? preferred : 0);
     m_comNoListed = preferred >= 0;
 
     QComboBox* baudList = GetComboBox(IDC_SET_BAUD_LIST);
-    if (!m_link.PortBaudRates.isEmpty())
+    if (!m_link.Ports.isEmpty())
         baudList->setCurrentIndex(BaudRatePosition(static_cast<quint32>(BaudRate)));
     else
         // Without ports OK leaves the link's rate alone, which needs the list unselected.
@@ -149,11 +149,10 @@ bool CSetDialog::OnInitDialog() {
 }
 
 void CSetDialog::OnOK() {
-    // FoundSerials always has one entry per present port.
-    if (!m_link.FoundSerials.isEmpty() && m_comNoListed) {
+    if (!m_link.Ports.isEmpty() && m_comNoListed) {
         const int p = GetComboBox(IDC_SET_PORT_LIST)->currentIndex();
-        if (p >= 0 && p < m_link.PortNames.size()) {
-            m_link.SelectedPort = m_link.PortNames[p];
+        if (p >= 0 && p < m_link.Ports.size()) {
+            m_link.SelectedPort = m_link.Ports[p].PortName;
             ComNo = m_link.SelectedPort;
         }
     }

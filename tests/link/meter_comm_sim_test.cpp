@@ -227,24 +227,24 @@ TEST_F(MeterCommSimTest, DiscoveryListsLiveSimulatorsByNameAfterTheSystemPorts) 
     link.EnumeratePorts(meterB->PortName());
     QFile::remove(VirtualPortDirectory() + QStringLiteral("/zorva-dead"));
 
-    const qsizetype n = link.PortNames.size();
+    const qsizetype n = link.Ports.size();
     ASSERT_GE(n, 2);
-    EXPECT_EQ(link.PortNames.mid(n - 2), (QStringList{meterA->PortName(), meterB->PortName()}));
-    EXPECT_EQ(link.FriendlyNames.mid(n - 2),
+    EXPECT_EQ(link.PortNames().mid(n - 2), (QStringList{meterA->PortName(), meterB->PortName()}));
+    EXPECT_EQ(PortColumn(link.Ports, &PortRecord::FriendlyName).mid(n - 2),
               (QStringList{"ZORVA simulator (zorva-a)", "ZORVA simulator (zorva-b)"}));
     EXPECT_EQ(link.SelectedPort, meterB->PortName());
-    EXPECT_EQ(link.FoundDescriptors, QStringList(n, " "));
-    EXPECT_EQ(link.PortBaudRates, QList<quint32>(n, 9600));
+    EXPECT_EQ(PortColumn(link.Ports, &PortRecord::FoundDescriptor), QStringList(n, " "));
+    EXPECT_EQ(PortColumn(link.Ports, &PortRecord::BaudRate), QList<quint32>(n, 9600));
 
     // The kernel console is never offered, so the search never writes to it.
     QFile consoles(QStringLiteral("/proc/consoles"));
     if (consoles.open(QIODevice::ReadOnly)) {
         const QByteArray console = consoles.readAll().simplified().split(' ').value(0);
         if (!console.isEmpty()) {
-            EXPECT_FALSE(link.PortNames.contains(QString::fromLatin1(console)));
+            EXPECT_FALSE(link.PortNames().contains(QString::fromLatin1(console)));
         }
     }
-    for (const QString& name : link.PortNames) {
+    for (const QString& name : link.PortNames()) {
         EXPECT_FALSE(name.startsWith(QLatin1String("tty")) && name.size() > 3 && name[3].isDigit())
             << "virtual terminal listed: " << name.toStdString();
         EXPECT_FALSE(CMeterComm::DevicePathFor(name).isEmpty()) << name.toStdString();
@@ -253,7 +253,7 @@ TEST_F(MeterCommSimTest, DiscoveryListsLiveSimulatorsByNameAfterTheSystemPorts) 
 
 // Only the simulators of this test may be listed, or the search would probe real hardware.
 bool OnlyVirtualPorts(const CMeterComm& link) {
-    for (const QString& name : link.PortNames)
+    for (const QString& name : link.PortNames())
         if (!name.startsWith(VirtualPortDirectory())) return false;
     return true;
 }
@@ -271,14 +271,15 @@ TEST_F(MeterCommSimTest, SearchAllPortsFindsTheMeterAtItsRateAndMarksSilentPorts
     auto meterSilent = StartSim(silent);
     link.EnumeratePorts({});
     if (!OnlyVirtualPorts(link)) GTEST_SKIP() << "serial hardware present";
-    ASSERT_EQ(link.PortNames, (QStringList{meterFound->PortName(), meterSilent->PortName()}));
+    ASSERT_EQ(link.PortNames(), (QStringList{meterFound->PortName(), meterSilent->PortName()}));
     link.SelectedPort = QStringLiteral("kept");
     link.SelectedBaudRate = 115200;
 
     link.SearchAllPorts();
-    EXPECT_EQ(link.FoundDescriptors, (QStringList{"ZORVA-KTV202-K0042", "?"}));
-    EXPECT_EQ(link.FoundSerials, (QStringList{"K0042", " "}));
-    EXPECT_EQ(link.PortBaudRates, (QList<quint32>{38400, 9600}));
+    EXPECT_EQ(PortColumn(link.Ports, &PortRecord::FoundDescriptor),
+              (QStringList{"ZORVA-KTV202-K0042", "?"}));
+    EXPECT_EQ(PortColumn(link.Ports, &PortRecord::FoundSerial), (QStringList{"K0042", " "}));
+    EXPECT_EQ(PortColumn(link.Ports, &PortRecord::BaudRate), (QList<quint32>{38400, 9600}));
     EXPECT_EQ(link.SelectedPort, "kept");
     EXPECT_EQ(link.SelectedBaudRate, 115200u);
     EXPECT_FALSE(link.HandleValid());
@@ -288,7 +289,7 @@ TEST_F(MeterCommSimTest, SearchAllPortsFindsTheMeterAtItsRateAndMarksSilentPorts
     ASSERT_TRUE(link.OpenPort(meterSilent->PortName(), 9600));
     meterFound->ClearReceived();
     link.SearchAllPorts();
-    EXPECT_EQ(link.FoundDescriptors, (QStringList{"?", "?"}));
+    EXPECT_EQ(PortColumn(link.Ports, &PortRecord::FoundDescriptor), (QStringList{"?", "?"}));
     EXPECT_TRUE(meterFound->Received().isEmpty());
     EXPECT_EQ(link.DevicePath, meterSilent->PortName());
 }

@@ -27,6 +27,17 @@ using test::FakePortEnumerator;
 using test::MemorySerialDevice;
 using Clock = std::chrono::steady_clock;
 
+// What discovery and the search wrote for every port, in list order.
+QStringList Descriptors(const CMeterComm& link) {
+    return PortColumn(link.Ports, &PortRecord::FoundDescriptor);
+}
+QStringList Serials(const CMeterComm& link) {
+    return PortColumn(link.Ports, &PortRecord::FoundSerial);
+}
+QList<quint32> Rates(const CMeterComm& link) {
+    return PortColumn(link.Ports, &PortRecord::BaudRate);
+}
+
 class MeterCommTest : public ::testing::Test {
   protected:
     MeterCommTest() {
@@ -641,15 +652,16 @@ TEST_F(MeterCommTest, EnumeratePortsFillsListsInOrderAndSelectsThePreferredPort)
         ports->setPorts(c.present);
         link->EnumeratePorts(c.preferred);
         EXPECT_EQ(link->SelectedPort, c.selected);
-        ASSERT_EQ(link->PortNames.size(), c.present.size());
+        ASSERT_EQ(link->Ports.size(), c.present.size());
         for (qsizetype i = 0; i < c.present.size(); ++i) {
-            EXPECT_EQ(link->PortNames[i], c.present[i].PortName);
-            EXPECT_EQ(link->FriendlyNames[i], c.present[i].Description);
+            EXPECT_EQ(link->Ports[i].PortName, c.present[i].PortName);
+            EXPECT_EQ(link->Ports[i].FriendlyName, c.present[i].Description);
         }
-        EXPECT_EQ(link->FoundSerials, QStringList(c.present.size(), " "));
-        EXPECT_EQ(link->FoundDescriptors, QStringList(c.present.size(), " "));
+        EXPECT_EQ(Serials(*link), QStringList(c.present.size(), " "));
+        EXPECT_EQ(Descriptors(*link), QStringList(c.present.size(), " "));
         // As std::vector: Qt 6.4 compares two empty QList<quint32> with memcmp(nullptr, ...).
-        EXPECT_EQ(std::vector<quint32>(link->PortBaudRates.begin(), link->PortBaudRates.end()),
+        const QList<quint32> rates = Rates(*link);
+        EXPECT_EQ(std::vector<quint32>(rates.begin(), rates.end()),
                   std::vector<quint32>(static_cast<std::size_t>(c.present.size()), 9600));
     }
 }
@@ -669,13 +681,13 @@ TEST_F(MeterCommTest, EnumeratePortsResetsTheResultsOfASearch) {
     Answer({{"*idn?", "ZORVA,LYR102,S1,1.0\r\n"}});
     dev->setAcceptedRates({38400});
     link->SearchAllPorts();
-    ASSERT_EQ(link->FoundDescriptors, (QStringList{"ZORVA-LYR102-S1", "ZORVA-LYR102-S1"}));
-    ASSERT_EQ(link->PortBaudRates, (QList<quint32>{38400, 38400}));
+    ASSERT_EQ(Descriptors(*link), (QStringList{"ZORVA-LYR102-S1", "ZORVA-LYR102-S1"}));
+    ASSERT_EQ(Rates(*link), (QList<quint32>{38400, 38400}));
 
     link->EnumeratePorts({});
-    EXPECT_EQ(link->FoundDescriptors, (QStringList{" ", " "}));
-    EXPECT_EQ(link->FoundSerials, (QStringList{" ", " "}));
-    EXPECT_EQ(link->PortBaudRates, (QList<quint32>{9600, 9600}));
+    EXPECT_EQ(Descriptors(*link), (QStringList{" ", " "}));
+    EXPECT_EQ(Serials(*link), (QStringList{" ", " "}));
+    EXPECT_EQ(Rates(*link), (QList<quint32>{9600, 9600}));
 }
 
 // --- identification -------------------------------------------------------------------------
@@ -822,21 +834,21 @@ TEST_F(MeterCommTest, ProbePortTriesEveryRateInOrderAndLeavesThePortClosed) {
 TEST_F(MeterCommTest, SearchAllPortsWritesQuestionMarksWhereNothingAnswers) {
     ports->setPorts({{"ttyUSB0", "A (ttyUSB0)"}, {"ttyUSB1", "B (ttyUSB1)"}});
     link->EnumeratePorts({});
-    link->FoundSerials[1] = QStringLiteral("earlier");
-    link->PortBaudRates[1] = 19200;
+    link->Ports[1].FoundSerial = QStringLiteral("earlier");
+    link->Ports[1].BaudRate = 19200;
     dev->setResponder([](const QByteArray& line, std::uint32_t) {
         return line == "*idn?" ? QByteArray("ZORVA,XR-9,S5,1.0\r\n") : QByteArray();
     });
     dev->setAcceptedRates({115200});
     link->SearchAllPorts();
-    EXPECT_EQ(link->FoundDescriptors, (QStringList{"ZORVA-XR-9---------", "ZORVA-XR-9---------"}));
-    EXPECT_EQ(link->PortBaudRates, (QList<quint32>{115200, 115200}));
+    EXPECT_EQ(Descriptors(*link), (QStringList{"ZORVA-XR-9---------", "ZORVA-XR-9---------"}));
+    EXPECT_EQ(Rates(*link), (QList<quint32>{115200, 115200}));
 
     dev->setOpenResult(false);
     link->SearchAllPorts();
-    EXPECT_EQ(link->FoundDescriptors, (QStringList{"?", "?"}));
-    EXPECT_EQ(link->FoundSerials, (QStringList{"--------", "--------"})) << "kept from before";
-    EXPECT_EQ(link->PortBaudRates, (QList<quint32>{115200, 115200}));
+    EXPECT_EQ(Descriptors(*link), (QStringList{"?", "?"}));
+    EXPECT_EQ(Serials(*link), (QStringList{"--------", "--------"})) << "kept from before";
+    EXPECT_EQ(Rates(*link), (QList<quint32>{115200, 115200}));
 }
 
 TEST_F(MeterCommTest, SearchAllPortsWithTheLinkOpenFindsNothingAndKeepsThePortOpen) {
@@ -845,7 +857,7 @@ TEST_F(MeterCommTest, SearchAllPortsWithTheLinkOpenFindsNothingAndKeepsThePortOp
     Answer({{"*idn?", "ZORVA,LYR102,S1,1.0\r\n"}});
     ASSERT_TRUE(link->OpenPort(QStringLiteral("ttyUSB0"), 9600));
     link->SearchAllPorts();
-    EXPECT_EQ(link->FoundDescriptors, (QStringList{"?", "?"}));
+    EXPECT_EQ(Descriptors(*link), (QStringList{"?", "?"}));
     EXPECT_TRUE(link->HandleValid());
     EXPECT_EQ(link->DevicePath, "/dev/ttyUSB0");
 }

@@ -641,7 +641,7 @@ TEST_P(Connect, ResultAndIdentityMessage) {
     StartSim(config);
     if (c.portMissing) {
         const QString missing = VirtualPortDirectory() + "/no-such-meter";
-        run->link.PortNames = {missing};
+        run->link.Ports = {PortRecord{.PortName = missing}};
         run->link.SelectedPort = missing;
     }
     run->Prepare(CaptureMonitor);

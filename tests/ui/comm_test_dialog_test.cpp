@@ -275,7 +275,7 @@ TEST_F(CommTestDialogTest, SearchShowsThePortAndRateItTriesAndCancelEndsIt) {
     EXPECT_EQ(dlg->SearchProgress(), nullptr);
     EXPECT_FALSE(CComTestDlg::PortsSearched);
     // The first port was searched, the second was stopped in, the third never reached.
-    EXPECT_EQ(link->FoundDescriptors, QStringList({"?", " ", " "}));
+    EXPECT_EQ(PortColumn(link->Ports, &PortRecord::FoundDescriptor), QStringList({"?", " ", " "}));
     EXPECT_TRUE(sims[2]->Received().isEmpty());
     EXPECT_EQ(link->DevicePath, "") << "the search leaves the port closed";
 }
@@ -292,7 +292,7 @@ TEST_F(CommTestDialogTest, RefreshAfterASearchShowsThePlainDescriptionsAndTheLin
 
     EXPECT_FALSE(CComTestDlg::PortsSearched);
     EXPECT_EQ(PortList()->itemText(0), "ZORVA simulator (1)");
-    EXPECT_EQ(link->FoundDescriptors, QStringList{" "});
+    EXPECT_EQ(PortColumn(link->Ports, &PortRecord::FoundDescriptor), QStringList{" "});
     EXPECT_EQ(BaudList()->currentText(), "115200");
 }
 
@@ -305,7 +305,7 @@ TEST_F(CommTestDialogTest, SearchNotConfirmedProbesNothing) {
 
     EXPECT_EQ(box.shown.size(), 1);
     EXPECT_EQ(PortList()->itemText(0), "ZORVA simulator (1)");
-    EXPECT_EQ(link->FoundDescriptors, QStringList{" "});
+    EXPECT_EQ(PortColumn(link->Ports, &PortRecord::FoundDescriptor), QStringList{" "});
     EXPECT_TRUE(meter.Received().isEmpty());
 }
 

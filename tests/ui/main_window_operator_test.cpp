@@ -117,7 +117,7 @@ TEST_F(OperatorTest, AnAbsentConfiguredPortIsKeptAndNamedAndNoOtherMeterIsOpened
         }
         OpenWindow();
         const CMeterComm& link = TheMeterComm();
-        ASSERT_TRUE(link.PortNames.contains(m_sim->PortName()));
+        ASSERT_TRUE(link.PortNames().contains(m_sim->PortName()));
         m_box.shown.clear();
         if (!c.remembered) {
             EXPECT_EQ(link.SelectedPort, absent);

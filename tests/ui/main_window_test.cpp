@@ -600,7 +600,7 @@ TEST_F(MainWindow, UnreadableSettingsAreNamedAtStartAndNotOverwrittenAtExit) {
 TEST_F(MainWindow, ExitKeepsTheConfiguredPortWhenNoPortIsPresent) {
     WriteSettings({{"COMM", "ComNo", "ttyUSB7"}});
     OpenWindow();
-    if (!TheMeterComm().PortNames.isEmpty()) GTEST_SKIP() << "serial ports present";
+    if (!TheMeterComm().Ports.isEmpty()) GTEST_SKIP() << "serial ports present";
     m_dlg->DestroyWindow();
     m_dlg.reset();
     EXPECT_EQ(CIniProfile(m_settingsPath).GetProfileString("COMM", "ComNo", ""), "ttyUSB7");

@@ -55,7 +55,7 @@ void CLyrSampleDlg::OnMenuCommTest() {
     const bool confirmed = dlg.DoModal() == IDOK;
     // The dialog's port discovery falls back to the first port when the configured one is
     // absent; only OK makes that the operator's choice.
-    if (!confirmed && !link.PortNames.contains(configured)) link.SelectedPort = configured;
+    if (!confirmed && !link.PortNames().contains(configured)) link.SelectedPort = configured;
     m_settings.ComNo = link.SelectedPort;
     m_settings.BaudRate = static_cast<int>(link.SelectedBaudRate);
 }

@@ -51,7 +51,7 @@ bool CLyrSampleDlg::OnInitDialog() {
     // A USB adapter that came back under another kernel name is still the configured port.
     const CIniProfile& profile = m_settings.LoadedProfile();
     m_rememberedPort = LoadRememberedPort(profile);
-    const QString toSelect = PortToSelect(m_settings.ComNo, link.PortNames, m_rememberedPort);
+    const QString toSelect = PortToSelect(m_settings.ComNo, link.PortNames(), m_rememberedPort);
     if (toSelect != m_settings.ComNo) link.EnumeratePorts(toSelect);
     // Discovery fell back to the first port found. A port the operator configured stays
     // selected although it is absent: a Start says that it is missing instead of opening
@@ -91,7 +91,7 @@ bool CLyrSampleDlg::DestroyWindow() {
     // ComNo and BaudRate are the operator's choice (the two dialogs) or the port a run last
     // connected to; an adapter that was merely absent since the start keeps its place.
     const CMeterComm& link = TheMeterComm();
-    if (!link.SelectedPort.isEmpty() && link.PortNames.contains(link.SelectedPort))
+    if (!link.SelectedPort.isEmpty() && link.PortNames().contains(link.SelectedPort))
         m_settings.ComNo = link.SelectedPort;
     m_settings.BaudRate = static_cast<int>(link.SelectedBaudRate);
     // The specified settings first (a file made now gets their sections before these), and all

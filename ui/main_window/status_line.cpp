@@ -40,7 +40,7 @@ CLyrSampleDlg::StatusParts CLyrSampleDlg::StatusLineParts() const {
     const QString port = link.SelectedPort.section(u'/', -1);
     if (port.isEmpty()) {
         parts.head << LoadString(IDS_STATUS_NO_PORT);
-    } else if (idle && !link.PortNames.contains(link.SelectedPort)) {
+    } else if (idle && !link.PortNames().contains(link.SelectedPort)) {
         parts.head << LoadString(IDS_STATUS_PORT_ABSENT).arg(port);
     } else {
         parts.head << LoadString(IDS_STATUS_PORT).arg(port).arg(link.SelectedBaudRate);
