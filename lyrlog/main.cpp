@@ -160,6 +160,12 @@ int main(int argc, char** argv) {
         WriteTo(stdout, LyrLogHelp(settingsPath));
         return ExitEnded;
     }
+    if (options.Version) {
+        // As QCommandLineParser::showVersion() words it; the About box shows the same version.
+        WriteTo(stdout, QCoreApplication::applicationName() + u' ' +
+                            QCoreApplication::applicationVersion());
+        return ExitEnded;
+    }
     // A saved log's figures need neither the settings nor a meter.
     if (options.Summary) {
         CStdoutOutput stdoutOutput;
