@@ -263,9 +263,9 @@ QCommandLineOption ParserOption(const LyrLogOption& option) {
     QStringList names{QLatin1String(option.name).mid(2)};
     if (option.shortName != 0) names.prepend(QString(QLatin1Char(option.shortName)));
     // The description stays empty: --help is LyrLogHelp's, in the operator's language.
-    return QCommandLineOption(names, QString(),
-                              option.valueName != nullptr ? QLatin1String(option.valueName)
-                                                          : QString());
+    return QCommandLineOption(
+        names, QString(),
+        option.valueName != nullptr ? QLatin1String(option.valueName) : QString());
 }
 
 // The first argument lyrlog refuses before any value is looked at, and how many options stand

@@ -19,8 +19,7 @@ inline constexpr int kDecimalMarkCount = 2;
 }
 // What a stored Decimal stands for: 1 is the comma, any other value the point.
 [[nodiscard]] constexpr DecimalMark DecimalMarkOf(int stored) {
-    return stored == static_cast<int>(DecimalMark::Comma) ? DecimalMark::Comma
-                                                          : DecimalMark::Point;
+    return stored == static_cast<int>(DecimalMark::Comma) ? DecimalMark::Comma : DecimalMark::Point;
 }
 // The number the settings file holds for each.
 [[nodiscard]] constexpr int StoredValue(LogSeparator separator) {

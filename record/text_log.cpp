@@ -34,7 +34,9 @@ bool StillAtPath(const QByteArray& path, const struct stat& open) {
 }
 
 // The character ApplySeparator puts where the working TAB stands.
-QChar SeparatorChar(int separator) { return QLatin1Char(LogSeparatorChar(LogSeparatorOf(separator))); }
+QChar SeparatorChar(int separator) {
+    return QLatin1Char(LogSeparatorChar(LogSeparatorOf(separator)));
+}
 
 }  // namespace
 

@@ -273,7 +273,8 @@ void FillReadings(Candidate& c, std::span<const std::string_view> lines) {
 
 bool LogLayoutHint::Admits(const LogLayout& layout) const {
     return (!Columns || *Columns == layout.Columns) &&
-           (!Separator || *Separator == layout.Separator) && (!Decimal || *Decimal == layout.Decimal);
+           (!Separator || *Separator == layout.Separator) &&
+           (!Decimal || *Decimal == layout.Decimal);
 }
 
 CLogLineReader::CLogLineReader(const LogLayout& layout)

@@ -643,9 +643,8 @@ TEST_F(LyrLogSimTest, SpeaksTheLocalesLanguageButLogsAndExitsAlikeInEvery) {
         EXPECT_TRUE(usage.err.startsWith(QString::fromUtf8(c.unknown))) << usage.err.toStdString();
 
         const QString missing = m_dir.filePath(QStringLiteral("no-such-folder/a.csv"));
-        const LyrLogResult failed =
-            RunLyrLog({"--settings", m_settingsPath, "--mode", "interval", "--output", missing},
-                      30000, env);
+        const LyrLogResult failed = RunLyrLog(
+            {"--settings", m_settingsPath, "--mode", "interval", "--output", missing}, 30000, env);
         EXPECT_EQ(failed.exitCode, 5);
         const QStringList err = failed.err.split(u'\n', Qt::SkipEmptyParts);
         ASSERT_EQ(err.size(), 2) << failed.err.toStdString();
