@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         layout.Columns = {(choice & 1U) != 0, (choice & 2U) != 0, (choice & 4U) != 0,
                           (choice & 8U) != 0, (choice & 16U) != 0};
         layout.Separator = lyr::LogSeparatorOf(static_cast<int>((choice >> 5) & 3U));
-        layout.Decimal = lyr::DecimalMarkOf(static_cast<int>((choice >> 7) & 1U));
+        layout.Decimal = lyr::LogDecimalMarkOf(static_cast<int>((choice >> 7) & 1U));
         (void)ReadAll(layout, lines);
         const lyr::LogLayoutGuess told =
             lyr::GuessLogLayout(lines, lyr::LogLayoutHint::Exactly(layout));

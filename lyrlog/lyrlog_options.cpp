@@ -40,8 +40,8 @@ constexpr Word<LogSeparator> kSeparators[] = {
     {"tab", LogSeparator::Tab},
     {"space", LogSeparator::Space},
 };
-constexpr Word<DecimalMark> kDecimals[] = {{"point", DecimalMark::Point},
-                                           {"comma", DecimalMark::Comma}};
+constexpr Word<LogDecimalMark> kDecimals[] = {{"point", LogDecimalMark::Point},
+                                              {"comma", LogDecimalMark::Comma}};
 
 // The words of --columns, in the order of a line's columns.
 struct ColumnWord {

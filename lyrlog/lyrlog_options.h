@@ -49,7 +49,7 @@ struct LyrLogOptions {
     // The optional columns of a line, all of them, when --columns was given.
     std::optional<bool> SaveDataIndex, SaveDate, SaveTime, SaveJudge, SaveTemp;
     std::optional<LogSeparator> Separator;
-    std::optional<DecimalMark> Decimal;
+    std::optional<LogDecimalMark> Decimal;
     std::optional<QString> FileExtension;
     // Publishing: --publish turns it on with its broker; the rest replace their [PUBLISH] keys.
     std::optional<QString> BrokerUrl;

@@ -3,7 +3,7 @@
 namespace lyr {
 
 bool IsSplittableLogFormat(int decimal, int separator) {
-    return IsSplittableLogFormat(DecimalMarkOf(decimal), LogSeparatorOf(separator));
+    return IsSplittableLogFormat(LogDecimalMarkOf(decimal), LogSeparatorOf(separator));
 }
 
 }  // namespace lyr

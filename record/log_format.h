@@ -8,8 +8,8 @@ enum class LogSeparator : int { Comma = 0, Semicolon = 1, Tab = 2, Space = 3 };
 inline constexpr int kLogSeparatorCount = 4;
 
 // The settings' Decimal: the mark in the numbers of a text log ([FILE_TYPE] Decimal).
-enum class DecimalMark : int { Point = 0, Comma = 1 };
-inline constexpr int kDecimalMarkCount = 2;
+enum class LogDecimalMark : int { Point = 0, Comma = 1 };
+inline constexpr int kLogDecimalMarkCount = 2;
 
 // What a stored Separator stands for. A value outside the four acts as tab: the writer leaves
 // its working TAB in place for it, as it always has.
@@ -18,14 +18,15 @@ inline constexpr int kDecimalMarkCount = 2;
                                                       : LogSeparator::Tab;
 }
 // What a stored Decimal stands for: 1 is the comma, any other value the point.
-[[nodiscard]] constexpr DecimalMark DecimalMarkOf(int stored) {
-    return stored == static_cast<int>(DecimalMark::Comma) ? DecimalMark::Comma : DecimalMark::Point;
+[[nodiscard]] constexpr LogDecimalMark LogDecimalMarkOf(int stored) {
+    return stored == static_cast<int>(LogDecimalMark::Comma) ? LogDecimalMark::Comma
+                                                             : LogDecimalMark::Point;
 }
 // The number the settings file holds for each.
 [[nodiscard]] constexpr int StoredValue(LogSeparator separator) {
     return static_cast<int>(separator);
 }
-[[nodiscard]] constexpr int StoredValue(DecimalMark mark) { return static_cast<int>(mark); }
+[[nodiscard]] constexpr int StoredValue(LogDecimalMark mark) { return static_cast<int>(mark); }
 
 // The character between the fields of a line.
 [[nodiscard]] constexpr char LogSeparatorChar(LogSeparator separator) {
@@ -42,15 +43,15 @@ inline constexpr int kDecimalMarkCount = 2;
     return '\t';
 }
 // The character between a number's whole part and its fraction.
-[[nodiscard]] constexpr char DecimalMarkChar(DecimalMark mark) {
-    return mark == DecimalMark::Comma ? ',' : '.';
+[[nodiscard]] constexpr char LogDecimalMarkChar(LogDecimalMark mark) {
+    return mark == LogDecimalMark::Comma ? ',' : '.';
 }
 
 // Whether a text log with `decimal` and `separator` can be split into its columns again. A
 // decimal comma with the comma as separator cannot: "9,5954E-04" and "+OL" leave no way to tell
 // how many fields a line holds. Every other pair can.
-[[nodiscard]] constexpr bool IsSplittableLogFormat(DecimalMark decimal, LogSeparator separator) {
-    return !(decimal == DecimalMark::Comma && separator == LogSeparator::Comma);
+[[nodiscard]] constexpr bool IsSplittableLogFormat(LogDecimalMark decimal, LogSeparator separator) {
+    return !(decimal == LogDecimalMark::Comma && separator == LogSeparator::Comma);
 }
 // The same for the settings' stored values (Decimal, Separator).
 [[nodiscard]] bool IsSplittableLogFormat(int decimal, int separator);

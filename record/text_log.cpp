@@ -170,12 +170,12 @@ LogColumns RecordColumns(const CSettingData& settings) {
 }
 
 QString ApplyDecimalPoint(const QString& text, int decimal) {
-    const DecimalMark mark = DecimalMarkOf(decimal);
-    if (mark == DecimalMark::Point) return text;
+    const LogDecimalMark mark = LogDecimalMarkOf(decimal);
+    if (mark == LogDecimalMark::Point) return text;
     QString result = text;
     // The meter's texts have the point.
-    result.replace(QLatin1Char(DecimalMarkChar(DecimalMark::Point)),
-                   QLatin1Char(DecimalMarkChar(mark)));
+    result.replace(QLatin1Char(LogDecimalMarkChar(LogDecimalMark::Point)),
+                   QLatin1Char(LogDecimalMarkChar(mark)));
     return result;
 }
 

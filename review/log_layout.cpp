@@ -177,7 +177,7 @@ Fit ReadField(LogColumn column, std::string_view t, char decimal, LogRecord& r) 
     return Fit::No;
 }
 
-LogLayout LayoutOf(unsigned mask, LogSeparator separator, DecimalMark decimal) {
+LogLayout LayoutOf(unsigned mask, LogSeparator separator, LogDecimalMark decimal) {
     LogLayout layout;
     layout.Columns.Index = (mask & 1U) != 0;
     layout.Columns.Date = (mask & 2U) != 0;
@@ -195,7 +195,7 @@ LogLayout LayoutOf(unsigned mask, LogSeparator separator, DecimalMark decimal) {
 int Likelihood(const LogLayout& l) {
     const LogColumnChoice& c = l.Columns;
     return int{c.Index} + int{c.Date} + int{c.Time} + int{c.Judge} + int{!c.Temperature} +
-           int{l.Separator == LogSeparator::Comma} + int{l.Decimal == DecimalMark::Point};
+           int{l.Separator == LogSeparator::Comma} + int{l.Decimal == LogDecimalMark::Point};
 }
 
 struct Candidate {
@@ -259,7 +259,7 @@ Candidate Score(const LogLayout& layout, int order, std::span<const std::string_
 
 void FillReadings(Candidate& c, std::span<const std::string_view> lines) {
     const CLogLineReader reader(c.Layout);
-    const char decimal = DecimalMarkChar(c.Layout.Decimal);
+    const char decimal = LogDecimalMarkChar(c.Layout.Decimal);
     for (const std::string_view line : lines) {
         LogRecord r;
         if (reader.Read(line, r))
@@ -281,7 +281,7 @@ CLogLineReader::CLogLineReader(const LogLayout& layout)
     : m_layout(layout),
       m_columns(layout.Columns),
       m_separator(LogSeparatorChar(layout.Separator)),
-      m_decimal(DecimalMarkChar(layout.Decimal)) {}
+      m_decimal(LogDecimalMarkChar(layout.Decimal)) {}
 
 bool CLogLineReader::Read(std::string_view line, LogRecord& record, int* loose) const {
     if (line.size() > kMaxLineLength) return false;
@@ -312,9 +312,9 @@ std::vector<Candidate> FittingLayouts(std::span<const std::string_view> lines,
     std::vector<Candidate> fitting;
     int order = 0;
     for (int separatorValue = 0; separatorValue < kLogSeparatorCount; ++separatorValue) {
-        for (int decimalValue = 0; decimalValue < kDecimalMarkCount; ++decimalValue) {
+        for (int decimalValue = 0; decimalValue < kLogDecimalMarkCount; ++decimalValue) {
             const auto separator = static_cast<LogSeparator>(separatorValue);
-            const auto decimal = static_cast<DecimalMark>(decimalValue);
+            const auto decimal = static_cast<LogDecimalMark>(decimalValue);
             // The one pair no writer makes: its lines cannot be split again.
             if (!IsSplittableLogFormat(decimal, separator)) continue;
             for (unsigned mask = 0; mask < kColumnMasks; ++mask) {

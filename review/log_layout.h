@@ -20,7 +20,7 @@ namespace lyr {
 struct LogLayout {
     LogColumnChoice Columns;
     LogSeparator Separator = LogSeparator::Comma;
-    DecimalMark Decimal = DecimalMark::Point;
+    LogDecimalMark Decimal = LogDecimalMark::Point;
 
     bool operator==(const LogLayout&) const = default;
 };
@@ -31,7 +31,7 @@ struct LogLayout {
 struct LogLayoutHint {
     std::optional<LogColumnChoice> Columns;
     std::optional<LogSeparator> Separator;
-    std::optional<DecimalMark> Decimal;
+    std::optional<LogDecimalMark> Decimal;
 
     [[nodiscard]] static LogLayoutHint Exactly(const LogLayout& layout) {
         return LogLayoutHint{layout.Columns, layout.Separator, layout.Decimal};

@@ -297,7 +297,7 @@ class CLogLoader {
         : m_path(path),
           m_reader(layout),
           m_clock(TimesOf(layout), modifiedMs),
-          m_commaMark(layout.Decimal == DecimalMark::Comma),
+          m_commaMark(layout.Decimal == LogDecimalMark::Comma),
           m_log(log),
           m_result(result) {}
 

@@ -60,8 +60,8 @@ QString CLogLayoutDlg::Describe(const LogLayout& layout) {
     return LoadString(IDS_LAYOUT_CHOICE)
         .arg(Headings(layout).join(QStringLiteral(", ")),
              LoadString(SeparatorName(layout.Separator)),
-             LoadString(layout.Decimal == DecimalMark::Comma ? IDS_SEPARATOR_COMMA
-                                                             : IDS_DECIMAL_MARK_POINT));
+             LoadString(layout.Decimal == LogDecimalMark::Comma ? IDS_SEPARATOR_COMMA
+                                                                : IDS_DECIMAL_MARK_POINT));
 }
 
 CLogLayoutDlg::CLogLayoutDlg(const QStringList& lines, std::vector<LogLayout> candidates,

@@ -235,10 +235,10 @@ TEST(LyrLogOptionsTest, LimitsTakeEitherSideAndRefuseWhatIsNoLimit) {
 // admits that layout and no other.
 TEST(LyrLogOptionsTest, ALayoutWrittenAsOptionsChoosesItWhenTypedBack) {
     const LogLayout layouts[] = {
-        {{true, true, true, true, false}, LogSeparator::Comma, DecimalMark::Point},
-        {{false, false, false, false, false}, LogSeparator::Tab, DecimalMark::Point},
-        {{false, false, true, true, true}, LogSeparator::Space, DecimalMark::Comma},
-        {{true, false, false, false, true}, LogSeparator::Semicolon, DecimalMark::Comma},
+        {{true, true, true, true, false}, LogSeparator::Comma, LogDecimalMark::Point},
+        {{false, false, false, false, false}, LogSeparator::Tab, LogDecimalMark::Point},
+        {{false, false, true, true, true}, LogSeparator::Space, LogDecimalMark::Comma},
+        {{true, false, false, false, true}, LogSeparator::Semicolon, LogDecimalMark::Comma},
     };
     for (const LogLayout& layout : layouts) {
         const QString text = LayoutOptionsText(layout);

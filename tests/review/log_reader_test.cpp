@@ -158,7 +158,7 @@ TEST_F(LogReaderTest, ReadsBackEveryLayoutTheWriterMakes) {
                 layout.Columns = {(mask & 1U) != 0, (mask & 2U) != 0, (mask & 4U) != 0,
                                   (mask & 8U) != 0, (mask & 16U) != 0};
                 layout.Separator = static_cast<LogSeparator>(separator);
-                layout.Decimal = static_cast<DecimalMark>(decimal);
+                layout.Decimal = static_cast<LogDecimalMark>(decimal);
                 const QString& extension = extensions[cases++ % 3];
                 SCOPED_TRACE(Describe(layout).toStdString() + " ." + extension.toStdString());
                 const QString path = Write(layout, extension);
@@ -307,8 +307,8 @@ TEST_F(LogReaderTest, OneOddLineIsNamedAndTheOthersReadInEveryFormat) {
         {"121", "2026-12-1", "14:00:00", "1.2200E+01", "IN", "23.5"},
     };
     using Sep = LogSeparator;
-    using Mark = DecimalMark;
-    const std::pair<LogSeparator, DecimalMark> formats[] = {
+    using Mark = LogDecimalMark;
+    const std::pair<LogSeparator, LogDecimalMark> formats[] = {
         {Sep::Comma, Mark::Point}, {Sep::Semicolon, Mark::Point}, {Sep::Semicolon, Mark::Comma},
         {Sep::Tab, Mark::Point},   {Sep::Tab, Mark::Comma},       {Sep::Space, Mark::Point},
         {Sep::Space, Mark::Comma}};
@@ -337,7 +337,7 @@ TEST_F(LogReaderTest, OneOddLineIsNamedAndTheOthersReadInEveryFormat) {
         for (const std::vector<const char*>& fields : oddLines) {
             QByteArrayList parts;
             for (const char* field : fields)
-                parts << QByteArray(field).replace('.', DecimalMarkChar(decimal));
+                parts << QByteArray(field).replace('.', LogDecimalMarkChar(decimal));
             const QByteArray odd = parts.join(LogSeparatorChar(separator));
             SCOPED_TRACE(Describe(layout).toStdString() + " odd line " + odd.toStdString());
             QList<QByteArray> lines = written;
@@ -544,7 +544,7 @@ TEST_F(LogReaderTest, LinesTwoLayoutsReadEquallyWellAreAmbiguous) {
     numberValueComma.Columns.Index = true;
     LogLayout valueCommaMark;
     valueCommaMark.Separator = LogSeparator::Semicolon;
-    valueCommaMark.Decimal = DecimalMark::Comma;
+    valueCommaMark.Decimal = LogDecimalMark::Comma;
 
     struct Case {
         const char* what;
@@ -571,7 +571,7 @@ TEST_F(LogReaderTest, LinesTwoLayoutsReadEquallyWellAreAmbiguous) {
         // A judgement settles it.
         {"blanks with judgement",
          "1 24 IN\r\n2 25 IN\r\n",
-         LogLayout{{true, false, false, true, false}, LogSeparator::Space, DecimalMark::Point},
+         LogLayout{{true, false, false, true, false}, LogSeparator::Space, LogDecimalMark::Point},
          {},
          false},
     };
@@ -608,7 +608,7 @@ TEST_F(LogReaderTest, PreviewGivesTheFirstLinesAndTheirColumns) {
     LogLayout layout;
     layout.Columns = {true, false, true, true, true};
     layout.Separator = LogSeparator::Semicolon;
-    layout.Decimal = DecimalMark::Comma;
+    layout.Decimal = LogDecimalMark::Comma;
     const QString path = Write(layout, QStringLiteral("txt"), 4);
     const LogPreview preview = PreviewLog(path);
     ASSERT_EQ(preview.Status, LogReadStatus::Read);

@@ -656,13 +656,14 @@ TEST(RunReview, ScreenshotsOfAReviewedRunWithHistogramAndLimits) {
                                                  .arg(size.width())
                                                  .arg(size.height())));
             }
-            CLogLayoutDlg dlg(
-                {"1 24", "2 25", "3 25"},
-                {LogLayout{
-                     {true, false, false, false, false}, LogSeparator::Space, DecimalMark::Point},
-                 LogLayout{
-                     {false, false, false, false, true}, LogSeparator::Space, DecimalMark::Point}},
-                nullptr);
+            CLogLayoutDlg dlg({"1 24", "2 25", "3 25"},
+                              {LogLayout{{true, false, false, false, false},
+                                         LogSeparator::Space,
+                                         LogDecimalMark::Point},
+                               LogLayout{{false, false, false, false, true},
+                                         LogSeparator::Space,
+                                         LogDecimalMark::Point}},
+                              nullptr);
             dlg.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
             EXPECT_TRUE(test::SavesScreenshot(
