@@ -82,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const unsigned choice = data[0];
         layout.Columns = {(choice & 1U) != 0, (choice & 2U) != 0, (choice & 4U) != 0,
                           (choice & 8U) != 0, (choice & 16U) != 0};
-        layout.Separator = static_cast<int>((choice >> 5) & 3U);
-        layout.Decimal = static_cast<int>((choice >> 7) & 1U);
+        layout.Separator = lyr::LogSeparatorOf(static_cast<int>((choice >> 5) & 3U));
+        layout.Decimal = lyr::LogDecimalMarkOf(static_cast<int>((choice >> 7) & 1U));
         (void)ReadAll(layout, lines);
         const lyr::LogLayoutGuess told =
             lyr::GuessLogLayout(lines, lyr::LogLayoutHint::Exactly(layout));

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <vector>
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QFileInfo>
 
 #include "link/meter_comm.h"
@@ -20,18 +23,25 @@ namespace lyr {
 namespace {
 
 // A choice among fixed words and the value it stands for.
+template <class T>
 struct Word {
     const char* text;
-    int value;
+    T value;
 };
 
-constexpr Word kModes[] = {
+constexpr Word<int> kModes[] = {
     {"interval", CaptureInterval},
     {"trigger", CaptureExtTrigger},
     {"monitor", CaptureMonitor},
 };
-constexpr Word kSeparators[] = {{"comma", 0}, {"semicolon", 1}, {"tab", 2}, {"space", 3}};
-constexpr Word kDecimals[] = {{"point", 0}, {"comma", 1}};
+constexpr Word<LogSeparator> kSeparators[] = {
+    {"comma", LogSeparator::Comma},
+    {"semicolon", LogSeparator::Semicolon},
+    {"tab", LogSeparator::Tab},
+    {"space", LogSeparator::Space},
+};
+constexpr Word<LogDecimalMark> kDecimals[] = {{"point", LogDecimalMark::Point},
+                                              {"comma", LogDecimalMark::Comma}};
 
 // The words of --columns, in the order of a line's columns.
 struct ColumnWord {
@@ -44,9 +54,9 @@ constexpr ColumnWord kColumnWords[] = {
     {"temp", &LogColumnChoice::Temperature},
 };
 
-template <std::size_t N>
-std::optional<int> FindWord(const Word (&words)[N], const QString& text) {
-    for (const Word& w : words)
+template <class T, std::size_t N>
+std::optional<T> FindWord(const Word<T> (&words)[N], const QString& text) {
+    for (const Word<T>& w : words)
         if (text == QLatin1String(w.text)) return w.value;
     return std::nullopt;
 }
@@ -227,18 +237,91 @@ const LyrLogOption kOptions[] = {
     {"--search", nullptr, IDS_LYRLOG_HELP_SEARCH, TakeFlag<&O::Search>, {}},
     {"--quiet", nullptr, IDS_LYRLOG_HELP_QUIET, TakeFlag<&O::Quiet>, {}},
     {"--verbose", nullptr, IDS_LYRLOG_HELP_VERBOSE, TakeFlag<&O::Verbose>, {}},
-    {"--help", nullptr, IDS_LYRLOG_HELP_HELP, TakeFlag<&O::Help>, {}},
+    {"--help", nullptr, IDS_LYRLOG_HELP_HELP, TakeFlag<&O::Help>, {}, {}, 'h'},
+    {"--version", nullptr, IDS_LYRLOG_HELP_VERSION, TakeFlag<&O::Version>, {}},
 };
 
-const LyrLogOption* FindOption(const QString& name) {
-    for (const LyrLogOption& option : kOptions)
-        if (name == QLatin1String(option.name)) return &option;
+// The option typed as `typed`: "--port" or "-h".
+const LyrLogOption* FindOption(const QString& typed) {
+    for (const LyrLogOption& option : kOptions) {
+        if (typed == QLatin1String(option.name)) return &option;
+        if (option.shortName != 0 && typed.size() == 2 && typed[0] == u'-' &&
+            typed[1] == QLatin1Char(option.shortName))
+            return &option;
+    }
     return nullptr;
+}
+
+// The option of a name as QCommandLineParser reports it found ("port", "h"), and that name as
+// it was typed.
+const LyrLogOption* FindParsedOption(const QString& parsedName, QString& typed) {
+    typed = (parsedName.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + parsedName;
+    return FindOption(typed);
+}
+
+QCommandLineOption ParserOption(const LyrLogOption& option) {
+    QStringList names{QLatin1String(option.name).mid(2)};
+    if (option.shortName != 0) names.prepend(QString(QLatin1Char(option.shortName)));
+    // The description stays empty: --help is LyrLogHelp's, in the operator's language.
+    return QCommandLineOption(
+        names, QString(),
+        option.valueName != nullptr ? QLatin1String(option.valueName) : QString());
+}
+
+// The first argument lyrlog refuses before any value is looked at, and how many options stand
+// before it. lyrlog's arguments are options only, typed "--name", "--name=value", "--name value"
+// or "-h"; QCommandLineParser would read more (a single-dash word as bundled short options, a
+// lone "--" as the end of the options, a stray word as a positional argument) and say what it
+// refused in its own words, all at once. Each argument here is read as the parser reads it, so
+// the options counted are the first ones of QCommandLineParser::optionNames().
+struct FirstRefusal {
+    qsizetype optionsBefore = 0;
+    QString error;  // empty: every argument is an option with its value
+};
+
+FirstRefusal FindFirstRefusal(const QStringList& arguments) {
+    FirstRefusal refusal;
+    for (qsizetype i = 0; i < arguments.size(); ++i, ++refusal.optionsBefore) {
+        const QString& word = arguments[i];
+        const qsizetype equals = word.startsWith(u"--") ? word.indexOf(u'=') : -1;
+        const QString name = equals > 0 ? word.left(equals) : word;
+        const LyrLogOption* option = FindOption(name);
+        if (!word.startsWith(u"--") && option == nullptr) {
+            refusal.error = LoadString(IDS_LYRLOG_EXTRA_ARGUMENT).arg(word);
+            return refusal;
+        }
+        if (option == nullptr) {
+            refusal.error = LoadString(IDS_LYRLOG_UNKNOWN_OPTION).arg(word);
+            return refusal;
+        }
+        if (option->valueName == nullptr) {
+            // An option without a value refuses one given with '='.
+            if (equals > 0) {
+                refusal.error = BadValue(name, word.mid(equals + 1));
+                return refusal;
+            }
+        } else if (equals < 0) {
+            if (i + 1 == arguments.size()) {
+                refusal.error = LoadString(IDS_LYRLOG_MISSING_VALUE).arg(name);
+                return refusal;
+            }
+            ++i;  // its value, whatever it looks like: "--interval -4" is minus four
+        }
+    }
+    return refusal;
 }
 
 }  // namespace
 
 std::span<const LyrLogOption> LyrLogOptionTable() { return kOptions; }
+
+QString LyrLogOptionLabel(const LyrLogOption& option) {
+    QString label = QLatin1String(option.name);
+    if (option.shortName != 0)
+        label.prepend(QStringLiteral("-%1, ").arg(QLatin1Char(option.shortName)));
+    if (option.valueName != nullptr) label += QLatin1Char(' ') + QLatin1String(option.valueName);
+    return label;
+}
 
 QString LyrLogHelp(const QString& settingsPath) {
     // The option and its value in the first 18 columns after two blanks, the help from column 22.
@@ -246,9 +329,7 @@ QString LyrLogHelp(const QString& settingsPath) {
     const QString helpIndent(2 + kLabelWidth + 2, u' ');
     QStringList lines{LoadString(IDS_LYRLOG_HELP_USAGE), QString()};
     for (const LyrLogOption& option : kOptions) {
-        QString label = QLatin1String(option.name);
-        if (option.valueName != nullptr)
-            label += QLatin1Char(' ') + QLatin1String(option.valueName);
+        const QString label = LyrLogOptionLabel(option);
         const QStringList help = LoadString(option.help).split(u'\n');
         lines.append(QStringLiteral("  ") + label.leftJustified(kLabelWidth) +
                      QStringLiteral("  ") + help.value(0));
@@ -260,39 +341,33 @@ QString LyrLogHelp(const QString& settingsPath) {
 }
 
 bool ParseLyrLogOptions(const QStringList& arguments, LyrLogOptions& o, QString& error) {
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        QString name = arguments[i];
-        std::optional<QString> inlineValue;
-        if (!name.startsWith(u"--")) {
-            error = LoadString(IDS_LYRLOG_EXTRA_ARGUMENT).arg(name);
-            return false;
-        }
-        if (const qsizetype equals = name.indexOf(u'='); equals > 0) {
-            inlineValue = name.mid(equals + 1);
-            name.truncate(equals);
-        }
-        const LyrLogOption* option = FindOption(name);
-        if (option == nullptr) {
-            error = LoadString(IDS_LYRLOG_UNKNOWN_OPTION).arg(arguments[i]);
-            return false;
-        }
+    QCommandLineParser parser;
+    for (const LyrLogOption& option : kOptions) parser.addOption(ParserOption(option));
+    const FirstRefusal refusal = FindFirstRefusal(arguments);
+    // The parser's own verdict adds nothing: whatever it refuses, FindFirstRefusal refuses too,
+    // and the options before that argument are read alike.
+    (void)parser.parse(QStringList{QStringLiteral("lyrlog")} + arguments);
 
-        QString value;
-        if (option->valueName == nullptr) {
-            // An option without a value refuses one given with '='.
-            if (inlineValue) {
-                error = BadValue(name, *inlineValue);
-                return false;
-            }
-        } else if (inlineValue) {
-            value = *inlineValue;
-        } else if (i + 1 < arguments.size()) {
-            value = arguments[++i];
-        } else {
-            error = LoadString(IDS_LYRLOG_MISSING_VALUE).arg(name);
+    // The options in the order typed, each taken before the next is looked at, so that the
+    // first argument in error is the one told.
+    const QStringList found = parser.optionNames();
+    std::vector<const LyrLogOption*> taken;
+    for (qsizetype k = 0; k < std::min(refusal.optionsBefore, found.size()); ++k) {
+        QString typed;
+        const LyrLogOption* option = FindParsedOption(found[k], typed);
+        // A second --port would quietly outvote the first, as a second -h --help adds nothing:
+        // which of two values was meant is the operator's to say.
+        if (std::find(taken.begin(), taken.end(), option) != taken.end()) {
+            error = LoadString(IDS_LYRLOG_REPEATED_OPTION).arg(typed);
             return false;
         }
+        taken.push_back(option);
+        // Not value(): that is the last of a name's values, and a repeat after the refused
+        // argument must not stand in for this one.
+        const QStringList values = parser.values(found[k]);
+        const QString value = values.value(0);
         if (!option->take(value, o)) {
+            const QString name = QLatin1String(option->name);
             error = BadValue(name, value);
             // Two numbers the wrong way round are the likeliest slip: said as such.
             if (option->take == ParseLimits && o.Limits && o.Limits->Both() && !o.Limits->Valid() &&
@@ -301,6 +376,10 @@ bool ParseLyrLogOptions(const QStringList& arguments, LyrLogOptions& o, QString&
             }
             return false;
         }
+    }
+    if (!refusal.error.isEmpty()) {
+        error = refusal.error;
+        return false;
     }
     if (o.Calc && o.Output) {
         error = LoadString(IDS_LYRLOG_OUTPUT_AND_CALC);
@@ -323,8 +402,8 @@ QString LayoutOptionsText(const LogLayout& layout) {
     QStringList columns;
     for (const ColumnWord& word : kColumnWords)
         if (layout.Columns.*(word.column)) columns.append(QLatin1String(word.text));
-    const auto wordOf = [](const auto& words, int value) {
-        for (const Word& w : words)
+    const auto wordOf = [](const auto& words, auto value) {
+        for (const auto& w : words)
             if (w.value == value) return QLatin1String(w.text);
         return QLatin1String(words[0].text);
     };
@@ -342,8 +421,8 @@ bool MakeLyrLogPlan(const LyrLogOptions& o, CSettingData& settings, const LocalT
         settings.SaveJudge = *o.SaveJudge;
         settings.SaveTemp = *o.SaveTemp;
     }
-    if (o.Separator) settings.Separator = *o.Separator;
-    if (o.Decimal) settings.Decimal = *o.Decimal;
+    if (o.Separator) settings.Separator = StoredValue(*o.Separator);
+    if (o.Decimal) settings.Decimal = StoredValue(*o.Decimal);
     if (o.FileExtension) settings.FileExtension = *o.FileExtension;
 
     if (o.Mode) {

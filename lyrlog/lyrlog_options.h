@@ -9,6 +9,7 @@
 
 #include "publish/publish_settings.h"
 #include "readings/capability.h"
+#include "record/log_format.h"
 #include "record/setting_data.h"
 #include "record/setting_table.h"
 #include "record/text_log.h"
@@ -31,6 +32,7 @@ enum LyrLogExit : int {
 // The command line as given; an option not given stays empty and is taken from the settings.
 struct LyrLogOptions {
     bool Help = false;
+    bool Version = false;
     bool Search = false;
     bool Quiet = false;
     bool Calc = false;
@@ -44,8 +46,8 @@ struct LyrLogOptions {
     std::optional<QString> SettingsFile;
     // The optional columns of a line, all of them, when --columns was given.
     std::optional<bool> SaveDataIndex, SaveDate, SaveTime, SaveJudge, SaveTemp;
-    std::optional<int> Separator;  // the settings' values: 0 comma, 1 semicolon, 2 tab, 3 space
-    std::optional<int> Decimal;    // 0 point, 1 comma
+    std::optional<LogSeparator> Separator;
+    std::optional<LogDecimalMark> Decimal;
     std::optional<QString> FileExtension;
     // Publishing: --publish turns it on with its broker; the rest replace their [PUBLISH] keys.
     std::optional<QString> BrokerUrl;
@@ -61,7 +63,7 @@ struct LyrLogOptions {
 };
 
 // One option of lyrlog: how it is typed, its lines in --help, how its value is read and the
-// settings it is laid over. The table of them makes the parsing and --help.
+// settings it is laid over. The table of them makes the parser (QCommandLineParser) and --help.
 struct LyrLogOption {
     const char* name;       // "--port"
     const char* valueName;  // "NAME", shown after the name in --help; nullptr: takes no value
@@ -74,6 +76,8 @@ struct LyrLogOption {
     std::span<const SettingField> settings;
     // The keys of [PUBLISH] (PublishSettingRows) the option replaces.
     std::span<const PublishField> publish = {};
+    // The one-letter spelling ('h' for -h) besides the name; 0: none.
+    char shortName = 0;
 };
 
 // Every option, in the order --help lists them.
@@ -83,8 +87,12 @@ struct LyrLogOption {
 // `settingsPath` is the settings file read when --settings is not given.
 [[nodiscard]] QString LyrLogHelp(const QString& settingsPath);
 
+// The option's label in --help, as it is typed: "-h, --help", "--port NAME".
+[[nodiscard]] QString LyrLogOptionLabel(const LyrLogOption& option);
+
 // Reads `arguments` (without the program name). False with `error` set to the operator's
-// message when an option is unknown, lacks its value or has a value it cannot take.
+// message when an option is unknown, lacks its value, has a value it cannot take or is given a
+// second time, or when an argument is no option; the first such argument is told.
 [[nodiscard]] bool ParseLyrLogOptions(const QStringList& arguments, LyrLogOptions& options,
                                       QString& error);
 

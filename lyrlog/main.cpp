@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -82,6 +83,15 @@ int UsageError(const QString& error) {
     return ExitUsage;
 }
 
+// What --help or --version prints, when one was given; nothing else is done then.
+std::optional<QString> InformationText(const LyrLogOptions& options, const QString& settingsPath) {
+    if (options.Help) return LyrLogHelp(settingsPath);
+    // As QCommandLineParser::showVersion() words it; the About box shows the same version.
+    if (options.Version)
+        return QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion();
+    return std::nullopt;
+}
+
 int Search(bool quiet) {
     bool found = false;
     const QStringList rows = SearchMeters(TheMeterComm(), found);
@@ -156,8 +166,8 @@ int main(int argc, char** argv) {
     if (options.Verbose) QLoggingCategory::setFilterRules(QStringLiteral("lyr.*.debug=true"));
 
     const QString settingsPath = options.SettingsFile ? *options.SettingsFile : SettingsFilePath();
-    if (options.Help) {
-        WriteTo(stdout, LyrLogHelp(settingsPath));
+    if (const std::optional<QString> information = InformationText(options, settingsPath)) {
+        WriteTo(stdout, *information);
         return ExitEnded;
     }
     // A saved log's figures need neither the settings nor a meter.

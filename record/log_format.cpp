@@ -2,6 +2,8 @@
 
 namespace lyr {
 
-bool IsSplittableLogFormat(int decimal, int separator) { return !(decimal == 1 && separator == 0); }
+bool IsSplittableLogFormat(int decimal, int separator) {
+    return IsSplittableLogFormat(LogDecimalMarkOf(decimal), LogSeparatorOf(separator));
+}
 
 }  // namespace lyr

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "record/log_format.h"
 #include "record/record_trace.h"
 
 namespace lyr {
@@ -34,16 +35,7 @@ bool StillAtPath(const QByteArray& path, const struct stat& open) {
 
 // The character ApplySeparator puts where the working TAB stands.
 QChar SeparatorChar(int separator) {
-    switch (separator) {
-        case 0:
-            return QLatin1Char(',');
-        case 1:
-            return QLatin1Char(';');
-        case 3:
-            return QLatin1Char(' ');
-        default:
-            return QLatin1Char('\t');  // 2 and every other value keep the TAB
-    }
+    return QLatin1Char(LogSeparatorChar(LogSeparatorOf(separator)));
 }
 
 }  // namespace
@@ -178,9 +170,12 @@ LogColumns RecordColumns(const CSettingData& settings) {
 }
 
 QString ApplyDecimalPoint(const QString& text, int decimal) {
-    if (decimal != 1) return text;
+    const LogDecimalMark mark = LogDecimalMarkOf(decimal);
+    if (mark == LogDecimalMark::Point) return text;
     QString result = text;
-    result.replace(QLatin1Char('.'), QLatin1Char(','));
+    // The meter's texts have the point.
+    result.replace(QLatin1Char(LogDecimalMarkChar(LogDecimalMark::Point)),
+                   QLatin1Char(LogDecimalMarkChar(mark)));
     return result;
 }
 

@@ -58,10 +58,11 @@ using LocalClock = std::function<LocalTime()>;
 // The columns of a record, text line and spreadsheet row alike, as the settings choose them.
 [[nodiscard]] LogColumns RecordColumns(const CSettingData& settings);
 
-// With `decimal` 1 the text with every '.' replaced by ','; otherwise the text unchanged.
+// `decimal` and `separator` are the settings' stored values (record/log_format.h tells them).
+// With the decimal comma the text with every '.' replaced by ','; otherwise the text unchanged.
 [[nodiscard]] QString ApplyDecimalPoint(const QString& text, int decimal);
-// Every TAB of the line replaced by ',' (0), ';' (1) or ' ' (3); for 2 or any other value the
-// line unchanged.
+// Every TAB of the line replaced by the separator's character; for the tab or a value outside
+// the four the line unchanged.
 [[nodiscard]] QString ApplySeparator(const QString& line, int separator);
 // A field of the meter's (value, judgement, temperature) with every TAB and every character of
 // `separator` (as ApplySeparator chooses it) replaced by '_', so the field stays one column.

@@ -2896,6 +2896,18 @@ Tabelle, auf einem Terminal an Ort und Stelle erneuert; braucht kein Messgerät<
         <translation>--passwd-file braucht einen Benutzernamen: Geben Sie auch --user NAME an oder User in [PUBLISH] der Einstellungsdatei</translation>
     </message>
     <message>
+        <extracomment>string 3430</extracomment>
+        <source>prints the program's version</source>
+        <comment>3430</comment>
+        <translation>zeigt die Version des Programms</translation>
+    </message>
+    <message>
+        <extracomment>string 3431</extracomment>
+        <source>option '%1' may be given only once</source>
+        <comment>3431</comment>
+        <translation>Option '%1' darf nur einmal angegeben werden</translation>
+    </message>
+    <message>
         <extracomment>string 61712</extracomment>
         <source>Please enter an integer.</source>
         <comment>61712</comment>

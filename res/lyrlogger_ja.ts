@@ -2894,6 +2894,18 @@ table, refreshed in place on a terminal; needs no meter</source>
         <translation>--passwd-file にはユーザー名が必要です。--user NAME も指定するか、設定ファイルの [PUBLISH] に User を書いてください</translation>
     </message>
     <message>
+        <extracomment>string 3430</extracomment>
+        <source>prints the program's version</source>
+        <comment>3430</comment>
+        <translation>プログラムのバージョンを表示する</translation>
+    </message>
+    <message>
+        <extracomment>string 3431</extracomment>
+        <source>option '%1' may be given only once</source>
+        <comment>3431</comment>
+        <translation>オプション '%1' は一度しか指定できません</translation>
+    </message>
+    <message>
         <extracomment>string 61712</extracomment>
         <source>Please enter an integer.</source>
         <comment>61712</comment>

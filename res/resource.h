@@ -367,6 +367,9 @@ inline constexpr unsigned IDS_LYRLOG_LIMITS_CROSSED = 3292;
 inline constexpr unsigned IDS_BROKER_NOT_PUBLISHED = 3380;      // "%2, %1 readings not published"
 inline constexpr unsigned IDS_BROKER_NOT_PUBLISHED_ONE = 3381;  // "%1, 1 reading not published"
 inline constexpr unsigned IDS_LYRLOG_PASSWORD_NO_USER = 3382;   // "--passwd-file needs a user ..."
+// lyrlog's --version in --help, and an option given twice on its command line.
+inline constexpr unsigned IDS_LYRLOG_HELP_VERSION = 3430;
+inline constexpr unsigned IDS_LYRLOG_REPEATED_OPTION = 3431;  // "option '%1' may be given ..."
 // The Readings window: which limits are in use and where they come from.
 inline constexpr unsigned IDS_LIMITS_CROSSED_REFUSED = 3340;
 inline constexpr unsigned IDS_LIMITS_IN_USE = 3341;  // "Limits in use: lower %1, upper %2."

@@ -746,6 +746,9 @@ constexpr StringEntry kStrings[] = {
     {IDS_LYRLOG_PASSWORD_NO_USER,
      "--passwd-file needs a user name: give --user NAME as well, or User in [PUBLISH] of the "
      "settings file"},
+    {IDS_LYRLOG_HELP_VERSION, "prints the program's version"},
+    // %1 the option as it was typed the second time
+    {IDS_LYRLOG_REPEATED_OPTION, "option '%1' may be given only once"},
     {IDP_PARSE_INT, "Please enter an integer."},
     {IDP_PARSE_REAL, "Please enter a number."},
     {IDP_PARSE_INT_RANGE, "Please enter an integer between %1 and %2."},

@@ -9,9 +9,6 @@ namespace lyr {
 
 namespace {
 
-// The settings' choices of Separator and Decimal.
-constexpr int kSeparatorChoices = 4;
-constexpr int kDecimalChoices = 2;
 constexpr unsigned kColumnMasks = 32;  // the five optional columns on or off
 constexpr std::size_t kMaxTextLength = 32;
 
@@ -180,7 +177,7 @@ Fit ReadField(LogColumn column, std::string_view t, char decimal, LogRecord& r) 
     return Fit::No;
 }
 
-LogLayout LayoutOf(unsigned mask, int separator, int decimal) {
+LogLayout LayoutOf(unsigned mask, LogSeparator separator, LogDecimalMark decimal) {
     LogLayout layout;
     layout.Columns.Index = (mask & 1U) != 0;
     layout.Columns.Date = (mask & 2U) != 0;
@@ -198,7 +195,7 @@ LogLayout LayoutOf(unsigned mask, int separator, int decimal) {
 int Likelihood(const LogLayout& l) {
     const LogColumnChoice& c = l.Columns;
     return int{c.Index} + int{c.Date} + int{c.Time} + int{c.Judge} + int{!c.Temperature} +
-           int{l.Separator == 0} + int{l.Decimal == 0};
+           int{l.Separator == LogSeparator::Comma} + int{l.Decimal == LogDecimalMark::Point};
 }
 
 struct Candidate {
@@ -262,7 +259,7 @@ Candidate Score(const LogLayout& layout, int order, std::span<const std::string_
 
 void FillReadings(Candidate& c, std::span<const std::string_view> lines) {
     const CLogLineReader reader(c.Layout);
-    const char decimal = c.Layout.Decimal == 1 ? ',' : '.';
+    const char decimal = LogDecimalMarkChar(c.Layout.Decimal);
     for (const std::string_view line : lines) {
         LogRecord r;
         if (reader.Read(line, r))
@@ -274,30 +271,17 @@ void FillReadings(Candidate& c, std::span<const std::string_view> lines) {
 
 }  // namespace
 
-char LogSeparatorChar(int separator) {
-    switch (separator) {
-        case 0:
-            return ',';
-        case 1:
-            return ';';
-        case 3:
-            return ' ';
-        default:
-            return '\t';
-    }
-}
-
 bool LogLayoutHint::Admits(const LogLayout& layout) const {
     return (!Columns || *Columns == layout.Columns) &&
-           (!Separator || LogSeparatorChar(*Separator) == LogSeparatorChar(layout.Separator)) &&
-           (!Decimal || (*Decimal == 1) == (layout.Decimal == 1));
+           (!Separator || *Separator == layout.Separator) &&
+           (!Decimal || *Decimal == layout.Decimal);
 }
 
 CLogLineReader::CLogLineReader(const LogLayout& layout)
     : m_layout(layout),
       m_columns(layout.Columns),
       m_separator(LogSeparatorChar(layout.Separator)),
-      m_decimal(layout.Decimal == 1 ? ',' : '.') {}
+      m_decimal(LogDecimalMarkChar(layout.Decimal)) {}
 
 bool CLogLineReader::Read(std::string_view line, LogRecord& record, int* loose) const {
     if (line.size() > kMaxLineLength) return false;
@@ -327,10 +311,12 @@ std::vector<Candidate> FittingLayouts(std::span<const std::string_view> lines,
                                       const LogLayoutHint& hint) {
     std::vector<Candidate> fitting;
     int order = 0;
-    for (int separator = 0; separator < kSeparatorChoices; ++separator) {
-        for (int decimal = 0; decimal < kDecimalChoices; ++decimal) {
+    for (int separatorValue = 0; separatorValue < kLogSeparatorCount; ++separatorValue) {
+        for (int decimalValue = 0; decimalValue < kLogDecimalMarkCount; ++decimalValue) {
+            const auto separator = static_cast<LogSeparator>(separatorValue);
+            const auto decimal = static_cast<LogDecimalMark>(decimalValue);
             // The one pair no writer makes: its lines cannot be split again.
-            if (separator == 0 && decimal == 1) continue;
+            if (!IsSplittableLogFormat(decimal, separator)) continue;
             for (unsigned mask = 0; mask < kColumnMasks; ++mask) {
                 const LogLayout layout = LayoutOf(mask, separator, decimal);
                 if (!hint.Admits(layout)) continue;

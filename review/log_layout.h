@@ -11,31 +11,27 @@
 #include <QtGlobal>
 
 #include "platform/meter_vocabulary.h"
+#include "record/log_format.h"
 
 namespace lyr {
 
 // How the lines of a text log are laid out: the columns the writer was set to, its separator
-// and its decimal mark, in the settings' numbers (Separator 0 comma, 1 semicolon, 2 tab,
-// 3 space; Decimal 0 point, 1 comma). The line itself is what record/text_log writes.
+// and its decimal mark. The line itself is what record/text_log writes.
 struct LogLayout {
     LogColumnChoice Columns;
-    int Separator = 0;
-    int Decimal = 0;
+    LogSeparator Separator = LogSeparator::Comma;
+    LogDecimalMark Decimal = LogDecimalMark::Point;
 
     bool operator==(const LogLayout&) const = default;
 };
-
-// The character between the fields of a line for `separator` (TAB for 2 and any other value,
-// as the writer has it).
-[[nodiscard]] char LogSeparatorChar(int separator);
 
 // What is known of a log's layout before its lines are looked at (an operator's correction,
 // lyrlog's --columns, --separator and --decimal); every part left empty is worked out from the
 // lines.
 struct LogLayoutHint {
     std::optional<LogColumnChoice> Columns;
-    std::optional<int> Separator;
-    std::optional<int> Decimal;
+    std::optional<LogSeparator> Separator;
+    std::optional<LogDecimalMark> Decimal;
 
     [[nodiscard]] static LogLayoutHint Exactly(const LogLayout& layout) {
         return LogLayoutHint{layout.Columns, layout.Separator, layout.Decimal};

@@ -298,7 +298,7 @@ class CLogLoader {
         : m_path(path),
           m_reader(layout),
           m_clock(TimesOf(layout), modifiedMs),
-          m_commaMark(layout.Decimal == 1),
+          m_commaMark(layout.Decimal == LogDecimalMark::Comma),
           m_log(log),
           m_result(result) {}
 

@@ -33,18 +33,18 @@ unsigned HeadingOf(LogColumn column) {
     return IDS_COL_TEMPERATURE;
 }
 
-// The settings' numbers of the separator (0 comma, 1 semicolon, 2 tab, 3 space).
-unsigned SeparatorName(int separator) {
+unsigned SeparatorName(LogSeparator separator) {
     switch (separator) {
-        case 0:
+        case LogSeparator::Comma:
             return IDS_SEPARATOR_COMMA;
-        case 1:
+        case LogSeparator::Semicolon:
             return IDS_SEPARATOR_SEMICOLON;
-        case 3:
+        case LogSeparator::Space:
             return IDS_SEPARATOR_SPACE;
-        default:
-            return IDS_SEPARATOR_TAB;
+        case LogSeparator::Tab:
+            break;
     }
+    return IDS_SEPARATOR_TAB;
 }
 
 }  // namespace
@@ -60,7 +60,8 @@ QString CLogLayoutDlg::Describe(const LogLayout& layout) {
     return LoadString(IDS_LAYOUT_CHOICE)
         .arg(Headings(layout).join(QStringLiteral(", ")),
              LoadString(SeparatorName(layout.Separator)),
-             LoadString(layout.Decimal == 1 ? IDS_SEPARATOR_COMMA : IDS_DECIMAL_MARK_POINT));
+             LoadString(layout.Decimal == LogDecimalMark::Comma ? IDS_SEPARATOR_COMMA
+                                                                : IDS_DECIMAL_MARK_POINT));
 }
 
 CLogLayoutDlg::CLogLayoutDlg(const QStringList& lines, std::vector<LogLayout> candidates,

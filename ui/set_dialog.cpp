@@ -38,9 +38,12 @@ constexpr ControlCaption kCaptions[] = {
     {IDC_SET_TEMPERATURE, IDS_TEMPERATURE},
 };
 
-// Entries of the decimal list and of the separator list: the position is the settings value.
+// Entries of the decimal list and of the separator list: the position is the settings value
+// (LogDecimalMark, LogSeparator).
 constexpr unsigned kDecimalEntries[] = {IDS_PERIOD, IDS_COMMA};
 constexpr unsigned kSeparatorEntries[] = {IDS_COMMA, IDS_SEMICOLON, IDS_TAB, IDS_SPACE};
+static_assert(std::size(kDecimalEntries) == kLogDecimalMarkCount);
+static_assert(std::size(kSeparatorEntries) == kLogSeparatorCount);
 
 // A position out of range leaves the list without a selection.
 void SelectPosition(QComboBox* list, int position) {

@@ -490,7 +490,8 @@ TEST_F(LyrLogSimTest, SigtermWhileWaitingForTheMeterEndsWithinOneSecondWithEvery
 
 struct ExitCase {
     const char* name;
-    QStringList arguments;  // after the settings file; "@dir" becomes the test's folder
+    // After the settings file, unless they name one; "@dir" becomes the test's folder.
+    QStringList arguments;
     int exitCode;
     const char* message;  // on standard error
     // The lines beneath it: why, which port, where a setting came from. "@dir", "@port" (the
@@ -518,7 +519,10 @@ TEST_P(LyrLogExitTest, ExitStatusAndMessageNameTheCause) {
         holder.start(QStringLiteral("sleep"), {QStringLiteral("60")});
         ASSERT_TRUE(holder.waitForStarted());
     }
-    QStringList args{QStringLiteral("--settings"), m_settingsPath};
+    // Each option once: a case that names a settings file of its own gives only that one.
+    QStringList args;
+    if (!c.arguments.contains(QStringLiteral("--settings")))
+        args << QStringLiteral("--settings") << m_settingsPath;
     for (const QString& a : c.arguments) args.append(expand(a));
     const LyrLogResult r = RunLyrLog(args);
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
@@ -639,8 +643,8 @@ TEST_F(LyrLogSimTest, SpeaksTheLocalesLanguageButLogsAndExitsAlikeInEvery) {
         EXPECT_TRUE(usage.err.startsWith(QString::fromUtf8(c.unknown))) << usage.err.toStdString();
 
         const QString missing = m_dir.filePath(QStringLiteral("no-such-folder/a.csv"));
-        const LyrLogResult failed =
-            RunLyrLog(Args({"--mode", "interval", "--output", missing}), 30000, env);
+        const LyrLogResult failed = RunLyrLog(
+            {"--settings", m_settingsPath, "--mode", "interval", "--output", missing}, 30000, env);
         EXPECT_EQ(failed.exitCode, 5);
         const QStringList err = failed.err.split(u'\n', Qt::SkipEmptyParts);
         ASSERT_EQ(err.size(), 2) << failed.err.toStdString();

@@ -1,5 +1,6 @@
 // lyrlog's command line laid over the settings, and the figures of its summary.
 #include <algorithm>
+#include <functional>
 #include <future>
 #include <limits>
 #include <map>
@@ -234,10 +235,10 @@ TEST(LyrLogOptionsTest, LimitsTakeEitherSideAndRefuseWhatIsNoLimit) {
 // admits that layout and no other.
 TEST(LyrLogOptionsTest, ALayoutWrittenAsOptionsChoosesItWhenTypedBack) {
     const LogLayout layouts[] = {
-        {{true, true, true, true, false}, 0, 0},
-        {{false, false, false, false, false}, 2, 0},
-        {{false, false, true, true, true}, 3, 1},
-        {{true, false, false, false, true}, 1, 1},
+        {{true, true, true, true, false}, LogSeparator::Comma, LogDecimalMark::Point},
+        {{false, false, false, false, false}, LogSeparator::Tab, LogDecimalMark::Point},
+        {{false, false, true, true, true}, LogSeparator::Space, LogDecimalMark::Comma},
+        {{true, false, false, false, true}, LogSeparator::Semicolon, LogDecimalMark::Comma},
     };
     for (const LogLayout& layout : layouts) {
         const QString text = LayoutOptionsText(layout);
@@ -270,8 +271,9 @@ TEST(LyrLogOptionsTest, PortNamesResolveToWhatTheLinkOpens) {
     link.remove();
 }
 
-// --help is made from the table of options: each option once, in the table's order, with the
-// name of its value, its help from column 22, the settings file in the line of --settings.
+// --help is made from the table of options: each option once, in the table's order, with its
+// one-letter spelling and the name of its value, its help from column 22, the settings file in
+// the line of --settings.
 TEST(LyrLogOptionsTest, HelpListsEveryOptionOfTheTableOnceInItsOrder) {
     const QString settingsPath = QStringLiteral("/srv/bench/LyrSample.ini");
     const QStringList lines = LyrLogHelp(settingsPath).split(u'\n');
@@ -279,7 +281,7 @@ TEST(LyrLogOptionsTest, HelpListsEveryOptionOfTheTableOnceInItsOrder) {
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("  7  "))) << lines.last().toStdString();
     QStringList listed;
     for (const QString& line : lines) {
-        if (!line.startsWith(QStringLiteral("  --"))) continue;
+        if (!line.startsWith(QStringLiteral("  -"))) continue;
         listed.append(line.mid(2, 18).trimmed());
         EXPECT_EQ(line.mid(20, 2), QStringLiteral("  ")) << line.toStdString();
         EXPECT_NE(line.at(22), u' ') << line.toStdString();
@@ -290,10 +292,92 @@ TEST(LyrLogOptionsTest, HelpListsEveryOptionOfTheTableOnceInItsOrder) {
     QStringList expected;
     for (const LyrLogOption& option : LyrLogOptionTable()) {
         expected.append(QLatin1String(option.name));
+        if (option.shortName != 0)
+            expected.last().prepend(QStringLiteral("-%1, ").arg(QLatin1Char(option.shortName)));
         if (option.valueName != nullptr) expected.last() += u' ' + QLatin1String(option.valueName);
     }
     EXPECT_EQ(listed, expected);
     EXPECT_TRUE(expected.contains(QStringLiteral("--verbose")));
+    EXPECT_TRUE(expected.contains(QStringLiteral("-h, --help")));
+    EXPECT_TRUE(expected.contains(QStringLiteral("--version")));
+}
+
+// The parser reads what lyrlog always read (--name value, --name=value, a value that starts with
+// a dash) and refuses what it always refused, in the same words, the first argument in error
+// told; -h and --version are read, and an option given twice is refused.
+TEST(LyrLogOptionsTest, TheCommandLineIsReadOptionByOptionAndNoOptionTwice) {
+    using O = LyrLogOptions;
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        const char* error;  // nullptr: taken
+        std::function<bool(const LyrLogOptions&)> taken = {};
+    } const cases[] = {
+        {"short help", {"-h"}, nullptr, [](const O& o) { return o.Help; }},
+        {"version", {"--version"}, nullptr, [](const O& o) { return o.Version && !o.Help; }},
+        {"value after a blank",
+         {"--port", "ttyUSB0"},
+         nullptr,
+         [](const O& o) { return o.Port == QStringLiteral("ttyUSB0"); }},
+        {"value after =",
+         {"--port=ttyUSB0"},
+         nullptr,
+         [](const O& o) { return o.Port == QStringLiteral("ttyUSB0"); }},
+        {"= inside the value",
+         {"--output=a=b.csv"},
+         nullptr,
+         [](const O& o) { return o.Output == QStringLiteral("a=b.csv"); }},
+        {"negative value",
+         {"--interval", "-4"},
+         nullptr,
+         [](const O& o) { return o.Interval == -4.0; }},
+        {"value that looks like -h",
+         {"--port", "-h"},
+         nullptr,
+         [](const O& o) { return o.Port == QStringLiteral("-h") && !o.Help; }},
+        {"value that looks like an option",
+         {"--output", "--quiet"},
+         nullptr,
+         [](const O& o) { return o.Output == QStringLiteral("--quiet") && !o.Quiet; }},
+        {"single-dash word", {"-port", "ttyUSB0"}, "unexpected argument '-port'"},
+        {"bundled letters", {"-hq"}, "unexpected argument '-hq'"},
+        {"-h with a value", {"-h=1"}, "unexpected argument '-h=1'"},
+        {"lone dash", {"-"}, "unexpected argument '-'"},
+        {"lone double dash", {"--", "--quiet"}, "unrecognised option '--'"},
+        {"stray word", {"--quiet", "stray"}, "unexpected argument 'stray'"},
+        {"flag with a value", {"--version=2"}, "invalid value '2' for --version"},
+        {"repeated", {"--port", "a", "--port", "b"}, "option '--port' may be given only once"},
+        {"repeated alike", {"--port=a", "--port", "a"}, "option '--port' may be given only once"},
+        {"repeated flag", {"--quiet", "--quiet"}, "option '--quiet' may be given only once"},
+        {"help twice spelled two ways", {"-h", "--help"}, "option '--help' may be given only once"},
+        {"help twice the other way", {"--help", "-h"}, "option '-h' may be given only once"},
+        {"bad value before unknown", {"--count", "x", "--colour"}, "invalid value 'x' for --count"},
+        {"unknown before bad value",
+         {"--colour", "--count", "x"},
+         "unrecognised option '--colour'"},
+        {"unknown before the repeat",
+         {"--port", "a", "--colour", "--port", "b"},
+         "unrecognised option '--colour'"},
+        {"repeat before unknown",
+         {"--port", "a", "--port", "b", "--colour"},
+         "option '--port' may be given only once"},
+        {"missing value after its first",
+         {"--count", "3", "--count"},
+         "option '--count' needs a value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LyrLogOptions options;
+        QString error;
+        const bool ok = ParseLyrLogOptions(c.arguments, options, error);
+        if (c.error == nullptr) {
+            ASSERT_TRUE(ok) << error.toStdString();
+            EXPECT_TRUE(c.taken(options));
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(error, QString::fromUtf8(c.error));
+        }
+    }
 }
 
 TEST(LyrLogOptionsTest, VerboseIsAFlag) {
@@ -343,6 +427,7 @@ TEST(LyrLogOptionsTest, EachOptionChangesOnlyTheSettingsItNames) {
         {"--quiet", ""},
         {"--verbose", ""},
         {"--help", ""},
+        {"--version", ""},
         {"--publish", "mqtt://broker.lab"},
         {"--bench", "bench-7"},
         {"--prefix", "lab/a"},

@@ -64,8 +64,8 @@ QString Describe(const LogLayout& l) {
     return QStringLiteral("columns %1%2%3%4%5 separator %6 decimal %7")
         .arg(c.Index ? "n" : "-", c.Date ? "d" : "-", c.Time ? "t" : "-", c.Judge ? "j" : "-",
              c.Temperature ? "T" : "-")
-        .arg(l.Separator)
-        .arg(l.Decimal);
+        .arg(StoredValue(l.Separator))
+        .arg(StoredValue(l.Decimal));
 }
 
 class LogReaderTest : public ::testing::Test {
@@ -85,8 +85,8 @@ class LogReaderTest : public ::testing::Test {
         s.SaveTime = layout.Columns.Time;
         s.SaveJudge = layout.Columns.Judge;
         s.SaveTemp = layout.Columns.Temperature;
-        s.Separator = layout.Separator;
-        s.Decimal = layout.Decimal;
+        s.Separator = StoredValue(layout.Separator);
+        s.Decimal = StoredValue(layout.Decimal);
         s.FileExtension = extension;
         qint64 line = 0;
         view.m_clock = [&] { return LocalOf(kFirstLine.addSecs(stepSeconds * line++)); };
@@ -157,8 +157,8 @@ TEST_F(LogReaderTest, ReadsBackEveryLayoutTheWriterMakes) {
                 LogLayout layout;
                 layout.Columns = {(mask & 1U) != 0, (mask & 2U) != 0, (mask & 4U) != 0,
                                   (mask & 8U) != 0, (mask & 16U) != 0};
-                layout.Separator = separator;
-                layout.Decimal = decimal;
+                layout.Separator = static_cast<LogSeparator>(separator);
+                layout.Decimal = static_cast<LogDecimalMark>(decimal);
                 const QString& extension = extensions[cases++ % 3];
                 SCOPED_TRACE(Describe(layout).toStdString() + " ." + extension.toStdString());
                 const QString path = Write(layout, extension);
@@ -306,7 +306,12 @@ TEST_F(LogReaderTest, OneOddLineIsNamedAndTheOthersReadInEveryFormat) {
         {"121", "2026-12-13", "23:44", "1.2200E+01", "IN", "23.5"},
         {"121", "2026-12-1", "14:00:00", "1.2200E+01", "IN", "23.5"},
     };
-    const std::pair<int, int> formats[] = {{0, 0}, {1, 0}, {1, 1}, {2, 0}, {2, 1}, {3, 0}, {3, 1}};
+    using Sep = LogSeparator;
+    using Mark = LogDecimalMark;
+    const std::pair<LogSeparator, LogDecimalMark> formats[] = {
+        {Sep::Comma, Mark::Point}, {Sep::Semicolon, Mark::Point}, {Sep::Semicolon, Mark::Comma},
+        {Sep::Tab, Mark::Point},   {Sep::Tab, Mark::Comma},       {Sep::Space, Mark::Point},
+        {Sep::Space, Mark::Comma}};
     // A meter in good order, as the simulator gives it: every reading a value with its
     // decimal mark, a judgement and a temperature with its decimal mark.
     constexpr int kLines = 400;
@@ -332,7 +337,7 @@ TEST_F(LogReaderTest, OneOddLineIsNamedAndTheOthersReadInEveryFormat) {
         for (const std::vector<const char*>& fields : oddLines) {
             QByteArrayList parts;
             for (const char* field : fields)
-                parts << QByteArray(field).replace('.', decimal == 1 ? ',' : '.');
+                parts << QByteArray(field).replace('.', LogDecimalMarkChar(decimal));
             const QByteArray odd = parts.join(LogSeparatorChar(separator));
             SCOPED_TRACE(Describe(layout).toStdString() + " odd line " + odd.toStdString());
             QList<QByteArray> lines = written;
@@ -531,15 +536,15 @@ TEST_F(LogReaderTest, AFileWithoutALineEndInItsFirstMegabyteIsNoLog) {
 TEST_F(LogReaderTest, LinesTwoLayoutsReadEquallyWellAreAmbiguous) {
     LogLayout numberValueSpace;
     numberValueSpace.Columns.Index = true;
-    numberValueSpace.Separator = 3;
+    numberValueSpace.Separator = LogSeparator::Space;
     LogLayout valueTemperatureSpace;
     valueTemperatureSpace.Columns.Temperature = true;
-    valueTemperatureSpace.Separator = 3;
+    valueTemperatureSpace.Separator = LogSeparator::Space;
     LogLayout numberValueComma;
     numberValueComma.Columns.Index = true;
     LogLayout valueCommaMark;
-    valueCommaMark.Separator = 1;
-    valueCommaMark.Decimal = 1;
+    valueCommaMark.Separator = LogSeparator::Semicolon;
+    valueCommaMark.Decimal = LogDecimalMark::Comma;
 
     struct Case {
         const char* what;
@@ -566,7 +571,7 @@ TEST_F(LogReaderTest, LinesTwoLayoutsReadEquallyWellAreAmbiguous) {
         // A judgement settles it.
         {"blanks with judgement",
          "1 24 IN\r\n2 25 IN\r\n",
-         LogLayout{{true, false, false, true, false}, 3, 0},
+         LogLayout{{true, false, false, true, false}, LogSeparator::Space, LogDecimalMark::Point},
          {},
          false},
     };
@@ -602,8 +607,8 @@ TEST_F(LogReaderTest, LinesTwoLayoutsReadEquallyWellAreAmbiguous) {
 TEST_F(LogReaderTest, PreviewGivesTheFirstLinesAndTheirColumns) {
     LogLayout layout;
     layout.Columns = {true, false, true, true, true};
-    layout.Separator = 1;
-    layout.Decimal = 1;
+    layout.Separator = LogSeparator::Semicolon;
+    layout.Decimal = LogDecimalMark::Comma;
     const QString path = Write(layout, QStringLiteral("txt"), 4);
     const LogPreview preview = PreviewLog(path);
     ASSERT_EQ(preview.Status, LogReadStatus::Read);
@@ -616,7 +621,7 @@ TEST_F(LogReaderTest, PreviewGivesTheFirstLinesAndTheirColumns) {
               QStringList({"3", "00:00:06", "+9,9E+37", "HI", ""}));
     // Split by another layout, a line without its number of fields shows none.
     LogLayout valueOnly;
-    valueOnly.Separator = 1;
+    valueOnly.Separator = LogSeparator::Semicolon;
     EXPECT_TRUE(SplitLogLine(valueOnly, preview.FirstLines[0]).isEmpty());
 }
 

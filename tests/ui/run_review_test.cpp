@@ -657,8 +657,12 @@ TEST(RunReview, ScreenshotsOfAReviewedRunWithHistogramAndLimits) {
                                                  .arg(size.height())));
             }
             CLogLayoutDlg dlg({"1 24", "2 25", "3 25"},
-                              {LogLayout{{true, false, false, false, false}, 3, 0},
-                               LogLayout{{false, false, false, false, true}, 3, 0}},
+                              {LogLayout{{true, false, false, false, false},
+                                         LogSeparator::Space,
+                                         LogDecimalMark::Point},
+                               LogLayout{{false, false, false, false, true},
+                                         LogSeparator::Space,
+                                         LogDecimalMark::Point}},
                               nullptr);
             dlg.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
