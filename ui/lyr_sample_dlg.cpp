@@ -33,6 +33,7 @@
 #include "record/log_format.h"
 #include "record/profile.h"
 #include "record/setting_data.h"
+#include "record/setting_table.h"
 #include "res/dlg_102.h"
 #include "res/resource.h"
 #include "res/string_table.h"
@@ -289,9 +290,11 @@ bool CLyrSampleDlg::OnInitDialog() {
     // selected although it is absent: a Start says that it is missing instead of opening
     // whichever meter sits on another port, and the exit keeps it in the settings. Only a file
     // that names no port at all takes the first one found.
+    const SettingRow& comNo = *FindSettingRow(&CSettingData::ComNo);
     const bool configured =
         profile.IsAvailable() &&
-        !profile.GetProfileString(QStringLiteral("COMM"), QStringLiteral("ComNo"), QString())
+        !profile
+             .GetProfileString(QLatin1String(comNo.section), QLatin1String(comNo.key), QString())
              .isEmpty();
     if (configured && link.SelectedPort != toSelect) link.SelectedPort = m_settings.ComNo;
 
