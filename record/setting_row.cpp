@@ -32,8 +32,8 @@ std::optional<double> FiniteNumber(const QString& text, const QLocale& locale) {
 
 void ReadSetting(const CIniProfile& profile, const SettingKey& key, QString& value) {
     const QString fallback = DefaultText(key);
-    QString text = profile.GetProfileString(SectionOf(key), NameOf(key), fallback);
-    value = IsSettingChoice(key.choices, text) ? std::move(text) : fallback;
+    const QString text = profile.GetProfileString(SectionOf(key), NameOf(key), fallback);
+    value = IsSettingChoice(key.choices, text) ? text : fallback;
 }
 
 void ReadSetting(const CIniProfile& profile, const SettingKey& key, int& value) {
@@ -61,8 +61,7 @@ bool WriteSetting(CIniProfile& profile, const SettingKey& key, bool value) {
     return profile.WriteProfileInt(SectionOf(key), NameOf(key), value ? 1 : 0);
 }
 
-bool WriteSetting(CIniProfile& profile, const SettingKey& key,
-                  const std::optional<double>& value) {
+bool WriteSetting(CIniProfile& profile, const SettingKey& key, const std::optional<double>& value) {
     // The shortest text that reads back as the same number.
     const QString text =
         value ? QString::number(*value, 'g', QLocale::FloatingPointShortest) : QString();

@@ -76,8 +76,8 @@ struct SettingKey {
 
 template <class Row>
 [[nodiscard]] constexpr SettingKey KeyOf(const Row& row) {
-    return {row.section, row.key,     row.defaultNumber, row.defaultText, row.defaultTextOf,
-            row.choices, row.range};
+    return {row.section,       row.key,     row.defaultNumber, row.defaultText,
+            row.defaultTextOf, row.choices, row.range};
 }
 
 // What a read takes for a missing text key.

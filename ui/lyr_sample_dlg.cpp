@@ -293,8 +293,7 @@ bool CLyrSampleDlg::OnInitDialog() {
     const SettingRow& comNo = *FindSettingRow(&CSettingData::ComNo);
     const bool configured =
         profile.IsAvailable() &&
-        !profile
-             .GetProfileString(QLatin1String(comNo.section), QLatin1String(comNo.key), QString())
+        !profile.GetProfileString(QLatin1String(comNo.section), QLatin1String(comNo.key), QString())
              .isEmpty();
     if (configured && link.SelectedPort != toSelect) link.SelectedPort = m_settings.ComNo;
 

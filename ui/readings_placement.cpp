@@ -47,13 +47,12 @@ void CLyrSampleDlg::SaveReadingsWindowSettings(CIniProfile& profile) {
     // Nothing to keep from a program that never showed the window: its section is not made.
     if (!m_pReadingsWnd) return;
     const QRect g = m_pReadingsWnd->geometry();
-    (void)SaveReadingsWindowPlace(
-        profile, {.Left = g.x(),
-                  .Top = g.y(),
-                  .Width = g.width(),
-                  .Height = g.height(),
-                  .Open = m_pReadingsWnd->isVisible(),
-                  .HistogramBins = m_pReadingsWnd->HistogramBins()});
+    (void)SaveReadingsWindowPlace(profile, {.Left = g.x(),
+                                            .Top = g.y(),
+                                            .Width = g.width(),
+                                            .Height = g.height(),
+                                            .Open = m_pReadingsWnd->isVisible(),
+                                            .HistogramBins = m_pReadingsWnd->HistogramBins()});
     // The limits' section is made by the first limits, and kept (emptied) once there.
     const bool kept =
         std::any_of(LimitSettingRows().begin(), LimitSettingRows().end(),

@@ -21,7 +21,7 @@ struct ReadingsWindowSettings {
     int Top = 0;
     int Width = 0;
     int Height = 0;
-    bool Open = false;  // shown when the program ended: shown again at the start
+    bool Open = false;      // shown when the program ended: shown again at the start
     int HistogramBins = 0;  // 0: as many as the readings call for
 };
 using ReadingsWindowSettingRow =

@@ -35,7 +35,11 @@ using Field = std::variant<QString Sample::*, int Sample::*, bool Sample::*,
 using Row = SettingRowOf<Sample, Field>;
 
 constexpr Row kRows[] = {
-    {.section = "A", .key = "Word", .field = &Sample::Word, .defaultText = "csv", .choices = kWords},
+    {.section = "A",
+     .key = "Word",
+     .field = &Sample::Word,
+     .defaultText = "csv",
+     .choices = kWords},
     {.section = "A", .key = "Folder", .field = &Sample::Folder, .defaultTextOf = FolderDefault},
     {.section = "A",
      .key = "Clamped",
@@ -45,8 +49,9 @@ constexpr Row kRows[] = {
     {.section = "A", .key = "Bounded", .field = &Sample::Bounded, .range = {.min = 1, .max = 10}},
     {.section = "B", .key = "Flag", .field = &Sample::Flag, .defaultNumber = 1},
     {.section = "B", .key = "Limit", .field = &Sample::Limit},
-    {.section = "B", .key = "Name", .field = NestedField<Sample, Inner, QString>{
-                                         &Sample::Nested, &Inner::Name}},
+    {.section = "B",
+     .key = "Name",
+     .field = NestedField<Sample, Inner, QString>{&Sample::Nested, &Inner::Name}},
 };
 
 class SettingRowTest : public test::SettingsFileTest {
@@ -121,10 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
     Values, SettingRowHostileTest,
     ::testing::Values(
         HostileCase{"[A]\nClamped=99999999999\n[B]\nLimit=inf\n", 200, std::nullopt, "csv", true},
-        HostileCase{"[A]\nClamped=-40\nWord=exe\n[B]\nLimit=nan\nFlag=2\n", 0, std::nullopt,
-                    "csv", true},
-        HostileCase{"[A]\nClamped=12abc\nWord=\n[B]\nLimit= 2.5 \nFlag=x\n", 12, 2.5, "csv",
-                    false},
+        HostileCase{"[A]\nClamped=-40\nWord=exe\n[B]\nLimit=nan\nFlag=2\n", 0, std::nullopt, "csv",
+                    true},
+        HostileCase{"[A]\nClamped=12abc\nWord=\n[B]\nLimit= 2.5 \nFlag=x\n", 12, 2.5, "csv", false},
         HostileCase{"[A]\nClamped=\n[B]\nLimit=abc\nFlag=-0\n", 7, std::nullopt, "csv", false}));
 
 // A text holding a line break is refused by the file. Stop writes no later key; WriteRest
