@@ -128,7 +128,6 @@ constexpr PublishField kUserKey[] = {&P::User};
 constexpr PublishField kPasswordFileKey[] = {&P::PasswordFile};
 constexpr PublishField kOutboxDirKey[] = {&P::OutboxDir};
 constexpr PublishField kOutboxSizeKey[] = {&P::OutboxSizeMB};
-constexpr int kMaxOutboxMB = 4096;
 
 // Takes the value of a text option that must not be empty.
 template <std::optional<QString> O::*text>
@@ -226,7 +225,7 @@ const LyrLogOption kOptions[] = {
          const int mb = value.toInt(&ok);
          o.OutboxSizeMB = mb;
          // The outbox's own bounds: a limit outside them would be clamped without a word.
-         return ok && mb >= 1 && mb <= kMaxOutboxMB;
+         return ok && kOutboxSizeMB.Contains(mb);
      },
      {},
      kOutboxSizeKey},

@@ -1,9 +1,9 @@
 #include "publish/publish_settings.h"
 
-#include <algorithm>
-
 #include <QDir>
 #include <QFile>
+
+#include "res/resource.h"
 
 namespace lyr {
 
@@ -14,82 +14,67 @@ using P = PublishSettings;
 // An hour of readings at 100 a second takes about 85 MB: the default holds three.
 constexpr int kDefaultOutboxMB = 256;
 
-constexpr PublishSettingRow kRows[] = {
-    {.key = "Enabled", .field = &P::Enabled},
-    {.key = "BrokerUrl", .field = &P::BrokerUrl, .defaultText = "mqtt://localhost:1883"},
-    {.key = "Bench", .field = &P::Bench},
-    {.key = "TopicPrefix", .field = &P::TopicPrefix, .defaultText = "lyrlogger"},
-    {.key = "CaFile", .field = &P::CaFile},
-    {.key = "CertFile", .field = &P::CertFile},
-    {.key = "KeyFile", .field = &P::KeyFile},
-    {.key = "User", .field = &P::User},
-    {.key = "PasswordFile", .field = &P::PasswordFile},
-    {.key = "OutboxDir", .field = &P::OutboxDir},
-    {.key = "OutboxSizeMB", .field = &P::OutboxSizeMB, .defaultNumber = kDefaultOutboxMB},
-};
+constexpr const char* kSection = "PUBLISH";
 
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
+constexpr PublishSettingRow kRows[] = {
+    {.section = kSection, .key = "Enabled", .field = &P::Enabled, .label = IDS_PUBLISH_DLG_ENABLED},
+    {.section = kSection,
+     .key = "BrokerUrl",
+     .field = &P::BrokerUrl,
+     .defaultText = "mqtt://localhost:1883",
+     .label = IDS_PUBLISH_DLG_URL},
+    {.section = kSection, .key = "Bench", .field = &P::Bench, .label = IDS_PUBLISH_DLG_BENCH},
+    {.section = kSection,
+     .key = "TopicPrefix",
+     .field = &P::TopicPrefix,
+     .defaultText = "lyrlogger",
+     .label = IDS_PUBLISH_DLG_PREFIX},
+    {.section = kSection, .key = "CaFile", .field = &P::CaFile, .label = IDS_PUBLISH_DLG_CA},
+    {.section = kSection, .key = "CertFile", .field = &P::CertFile, .label = IDS_PUBLISH_DLG_CERT},
+    {.section = kSection, .key = "KeyFile", .field = &P::KeyFile, .label = IDS_PUBLISH_DLG_KEY},
+    {.section = kSection, .key = "User", .field = &P::User, .label = IDS_PUBLISH_DLG_USER},
+    {.section = kSection,
+     .key = "PasswordFile",
+     .field = &P::PasswordFile,
+     .label = IDS_PUBLISH_DLG_PASSWORD_FILE},
+    {.section = kSection,
+     .key = "OutboxDir",
+     .field = &P::OutboxDir,
+     .label = IDS_PUBLISH_DLG_OUTBOX},
+    {.section = kSection,
+     .key = "OutboxSizeMB",
+     .field = &P::OutboxSizeMB,
+     .defaultNumber = kDefaultOutboxMB,
+     .range = kOutboxSizeMB,
+     .label = IDS_PUBLISH_DLG_OUTBOX_SIZE},
 };
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 }  // namespace
 
 qint64 PublishSettings::OutboxLimitBytes() const {
     constexpr qint64 kMB = 1024 * 1024;
-    return std::clamp<qint64>(OutboxSizeMB, 1, 4096) * kMB;
+    return qint64{kOutboxSizeMB.Clamp(OutboxSizeMB)} * kMB;
 }
 
 const QString& PublishSection() {
-    static const QString section = QStringLiteral("PUBLISH");
+    static const QString section = QLatin1String(kSection);
     return section;
 }
 
 std::span<const PublishSettingRow> PublishSettingRows() { return kRows; }
 
+const PublishSettingRow& PublishSettingRowOf(const PublishField& field) {
+    return *FindRowOf(kRows, field);
+}
+
 PublishSettings LoadPublishSettings(const CIniProfile& profile) {
     PublishSettings s;
-    for (const PublishSettingRow& row : kRows) {
-        const QString key = QLatin1String(row.key);
-        std::visit(
-            Overloaded{
-                [&](QString P::*text) {
-                    s.*text = profile.GetProfileString(PublishSection(), key,
-                                                       QLatin1String(row.defaultText));
-                },
-                [&](int P::*number) {
-                    s.*number = profile.GetProfileInt(PublishSection(), key, row.defaultNumber);
-                },
-                [&](bool P::*flag) {
-                    s.*flag = profile.GetProfileInt(PublishSection(), key, row.defaultNumber) != 0;
-                },
-            },
-            row.field);
-    }
+    LoadSettingRows(profile, PublishSettingRows(), s);
     return s;
 }
 
 bool SavePublishSettings(CIniProfile& profile, const PublishSettings& settings) {
-    for (const PublishSettingRow& row : kRows) {
-        const QString key = QLatin1String(row.key);
-        const bool written = std::visit(
-            Overloaded{
-                [&](QString P::*text) {
-                    return profile.WriteProfileString(PublishSection(), key, settings.*text);
-                },
-                [&](int P::*number) {
-                    return profile.WriteProfileInt(PublishSection(), key, settings.*number);
-                },
-                [&](bool P::*flag) {
-                    return profile.WriteProfileInt(PublishSection(), key, settings.*flag ? 1 : 0);
-                },
-            },
-            row.field);
-        if (!written) return false;
-    }
-    return true;
+    return SaveSettingRows(profile, PublishSettingRows(), settings);
 }
 
 QString DefaultOutboxDirectory() {

@@ -1,18 +1,18 @@
 #pragma once
 
 #include <span>
-#include <variant>
 
 #include <QString>
 
 #include "record/profile.h"
+#include "record/setting_row.h"
 
 namespace lyr {
 
 // Publishing to the lab's MQTT broker, kept in a section of its own of "LyrSample.ini",
 // [PUBLISH], which follows the specified sections. Its keys are declared once, in the table of
-// PublishSettingRows(), the same way as the setting table declares the record's: Load and Save
-// follow it.
+// PublishSettingRows(), in the same form as the setting table declares the record's: Load, Save
+// and the dialog's captions follow it.
 struct PublishSettings {
     bool Enabled = false;
     QString BrokerUrl;    // mqtt://host[:port] or mqtts://host[:port]
@@ -26,25 +26,23 @@ struct PublishSettings {
     QString OutboxDir;     // empty: DefaultOutboxDirectory()
     int OutboxSizeMB = 0;  // the outbox's limit
 
-    // The outbox's limit in bytes: OutboxSizeMB within 1 MB and 4 GB.
+    // The outbox's limit in bytes: OutboxSizeMB within kOutboxSizeMB.
     [[nodiscard]] qint64 OutboxLimitBytes() const;
 };
 
-// The field a key of [PUBLISH] is kept in; a text as it is, a number in signed decimal, a flag as
-// 0 or 1 (read back as "not 0").
-using PublishField =
-    std::variant<QString PublishSettings::*, int PublishSettings::*, bool PublishSettings::*>;
+// The outbox's limits in MB, 1 MB to 4 GB: the dialog and lyrlog take no other; a number
+// outside them in the file is brought inside where the outbox is made.
+inline constexpr SettingRange kOutboxSizeMB = {.min = 1, .max = 4096};
 
-struct PublishSettingRow {
-    const char* key;
-    PublishField field;
-    int defaultNumber = 0;
-    const char* defaultText = "";
-};
+// The field a key of [PUBLISH] is kept in.
+using PublishField = MemberFieldOf<PublishSettings, QString, int, bool>;
+using PublishSettingRow = SettingRowOf<PublishSettings, PublishField>;
 
 [[nodiscard]] const QString& PublishSection();
 // Every key of [PUBLISH], in the order Save writes them.
 [[nodiscard]] std::span<const PublishSettingRow> PublishSettingRows();
+// The row of `field`.
+[[nodiscard]] const PublishSettingRow& PublishSettingRowOf(const PublishField& field);
 
 // Every field from `profile` (as CSettingData::LoadedProfile holds it); absent keys take their
 // defaults.

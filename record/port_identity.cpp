@@ -1,37 +1,42 @@
 #include "record/port_identity.h"
 
+#include <variant>
+
 #include <QStringList>
+
+#include "record/setting_row.h"
 
 namespace lyr {
 
 namespace {
-const QString kSection = QStringLiteral("PORT_IDENTITY");
+
+constexpr const char* kSection = "PORT_IDENTITY";
+
+using R = RememberedPort;
+using Of = NestedField<R, PortIdentity, QString>;
+using PortIdentityRow = SettingRowOf<R, std::variant<QString R::*, Of>>;
+
+constexpr PortIdentityRow kRows[] = {
+    {.section = kSection, .key = "Port", .field = &R::PortName},
+    {.section = kSection, .key = "Serial", .field = Of{&R::Identity, &PortIdentity::Serial}},
+    {.section = kSection, .key = "Interface", .field = Of{&R::Identity, &PortIdentity::Interface}},
+    {.section = kSection, .key = "Path", .field = Of{&R::Identity, &PortIdentity::Path}},
+    {.section = kSection,
+     .key = "VirtualLink",
+     .field = Of{&R::Identity, &PortIdentity::VirtualLink}},
+};
+
 }  // namespace
 
 RememberedPort LoadRememberedPort(const CIniProfile& profile) {
     RememberedPort port;
-    port.PortName = profile.GetProfileString(kSection, QStringLiteral("Port"));
-    port.Identity.Serial = profile.GetProfileString(kSection, QStringLiteral("Serial"));
-    port.Identity.Interface = profile.GetProfileString(kSection, QStringLiteral("Interface"));
-    port.Identity.Path = profile.GetProfileString(kSection, QStringLiteral("Path"));
-    port.Identity.VirtualLink = profile.GetProfileString(kSection, QStringLiteral("VirtualLink"));
+    LoadSettingRows(profile, kRows, port);
     return port;
 }
 
 bool SaveRememberedPort(CIniProfile& profile, const RememberedPort& port) {
-    bool written = profile.WriteProfileString(kSection, QStringLiteral("Port"), port.PortName);
-    written =
-        profile.WriteProfileString(kSection, QStringLiteral("Serial"), port.Identity.Serial) &&
-        written;
-    written = profile.WriteProfileString(kSection, QStringLiteral("Interface"),
-                                         port.Identity.Interface) &&
-              written;
-    written =
-        profile.WriteProfileString(kSection, QStringLiteral("Path"), port.Identity.Path) && written;
-    written = profile.WriteProfileString(kSection, QStringLiteral("VirtualLink"),
-                                         port.Identity.VirtualLink) &&
-              written;
-    return written;
+    // A key refused does not keep the others from helping to find the adapter.
+    return SaveSettingRows(profile, kRows, port, AfterRefusal::WriteRest);
 }
 
 QString PortToSelect(const QString& configured, const QStringList& present,

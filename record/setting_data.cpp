@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
-#include <variant>
 #include <vector>
 
 #include <QFile>
@@ -103,14 +102,6 @@ QString SettingsFileReason(int error) {
     return error == EINVAL ? LoadString(IDS_CAUSE_NOT_REGULAR) : FileErrorReason(error);
 }
 
-// The visitor of a SettingField: one call operator per type of field.
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
 QString RemoveTrailingSlashes(QString path) {
     while (path.endsWith(QLatin1Char('/'))) path.chop(1);
     return path;
@@ -123,7 +114,6 @@ CSettingData::CSettingData() : CSettingData(SettingsFilePath()) {}
 CSettingData::CSettingData(QString profilePath) : Profile(std::move(profilePath)) {}
 
 void CSettingData::Load() {
-    const QString programDirectory = DefaultLogDirectory();
     // The Linux counterpart of a missing application object: no place for the settings file
     // could be determined (no program directory, no home).
     if (!Profile.IsAvailable()) {
@@ -137,27 +127,7 @@ void CSettingData::Load() {
                           .arg(Profile.FileName(), SettingsFileReason(Profile.LoadError())));
     }
 
-    for (const SettingRow& row : SettingRows()) {
-        const QString section = QLatin1String(row.section);
-        const QString key = QLatin1String(row.key);
-        std::visit(Overloaded{
-                       [&](QString CSettingData::*text) {
-                           const QString fallback = row.defaultText != nullptr
-                                                        ? QLatin1String(row.defaultText)
-                                                        : programDirectory;
-                           QString value = Profile.GetProfileString(section, key, fallback);
-                           this->*text = IsSettingChoice(row, value) ? value : fallback;
-                       },
-                       [&](int CSettingData::*number) {
-                           this->*number = Profile.GetProfileInt(section, key, row.defaultNumber);
-                       },
-                       [&](bool CSettingData::*flag) {
-                           this->*flag =
-                               Profile.GetProfileInt(section, key, row.defaultNumber) != 0;
-                       },
-                   },
-                   row.field);
-    }
+    LoadSettingRows(Profile, SettingRows(), *this);
 }
 
 bool CSettingData::Save(const std::function<void(CIniProfile&)>& more) {
@@ -172,24 +142,7 @@ bool CSettingData::Save(const std::function<void(CIniProfile&)>& more) {
     // is written at all. What `more` cannot write is its own loss, not the record's.
     CIniProfile& p = Profile;
     p.BeginUpdate();
-    bool collected = true;
-    for (const SettingRow& row : SettingRows()) {
-        const QString section = QLatin1String(row.section);
-        const QString key = QLatin1String(row.key);
-        collected = std::visit(Overloaded{
-                                   [&](QString CSettingData::*text) {
-                                       return p.WriteProfileString(section, key, this->*text);
-                                   },
-                                   [&](int CSettingData::*number) {
-                                       return p.WriteProfileInt(section, key, this->*number);
-                                   },
-                                   [&](bool CSettingData::*flag) {
-                                       return p.WriteProfileInt(section, key, this->*flag ? 1 : 0);
-                                   },
-                               },
-                               row.field);
-        if (!collected) break;
-    }
+    const bool collected = SaveSettingRows(p, SettingRows(), *this);
     if (collected && more) more(p);
     if (!collected)
         p.DiscardUpdate();

@@ -18,11 +18,19 @@ constexpr SettingRow kRows[] = {
     {.section = "SAVE", .key = "SaveJudge", .field = &S::SaveJudge, .defaultNumber = 1},
     {.section = "SAVE", .key = "SaveTemp", .field = &S::SaveTemp},
     {.section = "FILTER", .key = "FilterEnable", .field = &S::FilterEnable},
-    {.section = "FILTER", .key = "FilterTime", .field = &S::FilterTime, .defaultNumber = 100},
+    // The settings dialog takes 0 to 1000 ms; the file may hold any number.
+    {.section = "FILTER",
+     .key = "FilterTime",
+     .field = &S::FilterTime,
+     .defaultNumber = 100,
+     .range = {.min = 0, .max = 1000}},
     {.section = "FILE_TYPE", .key = "Decimal", .field = &S::Decimal},
     {.section = "FILE_TYPE", .key = "Separator", .field = &S::Separator},
     {.section = "FILE_TYPE", .key = "CsvEnable", .field = &S::CsvEnable, .defaultNumber = 1},
-    {.section = "FILE_TYPE", .key = "FileDir", .field = &S::FileDir},
+    {.section = "FILE_TYPE",
+     .key = "FileDir",
+     .field = &S::FileDir,
+     .defaultTextOf = [] { return DefaultLogDirectory(); }},
     {.section = "FILE_TYPE",
      .key = "FileExtension",
      .field = &S::FileExtension,
@@ -38,17 +46,10 @@ constexpr SettingRow kRows[] = {
 
 std::span<const SettingRow> SettingRows() { return kRows; }
 
-const SettingRow* FindSettingRow(const SettingField& field) {
-    for (const SettingRow& row : kRows)
-        if (row.field == field) return &row;
-    return nullptr;
-}
+const SettingRow* FindSettingRow(const SettingField& field) { return FindRowOf(kRows, field); }
 
 bool IsSettingChoice(const SettingRow& row, const QString& text) {
-    if (row.choices.empty()) return true;
-    for (const char* choice : row.choices)
-        if (text == QLatin1String(choice)) return true;
-    return false;
+    return IsSettingChoice(row.choices, text);
 }
 
 }  // namespace lyr

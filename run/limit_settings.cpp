@@ -1,29 +1,22 @@
 #include "run/limit_settings.h"
 
-#include <cmath>
-
 #include <QLocale>
 
 namespace lyr {
 
 namespace {
 
-constexpr LimitSettingRow kRows[] = {
-    {"Lower", &ValueLimits::Lower},
-    {"Upper", &ValueLimits::Upper},
-};
+constexpr const char* kSection = "LIMITS";
 
-std::optional<double> NumberOf(const QString& text, const QLocale& locale) {
-    bool ok = false;
-    const double value = locale.toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
+constexpr LimitSettingRow kRows[] = {
+    {.section = kSection, .key = "Lower", .field = &ValueLimits::Lower},
+    {.section = kSection, .key = "Upper", .field = &ValueLimits::Upper},
+};
 
 }  // namespace
 
 const QString& LimitSection() {
-    static const QString section = QStringLiteral("LIMITS");
+    static const QString section = QLatin1String(kSection);
     return section;
 }
 
@@ -31,22 +24,12 @@ std::span<const LimitSettingRow> LimitSettingRows() { return kRows; }
 
 ValueLimits LoadLimitSettings(const CIniProfile& profile) {
     ValueLimits limits;
-    for (const LimitSettingRow& row : kRows)
-        limits.*row.field =
-            NumberOf(profile.GetProfileString(LimitSection(), QLatin1String(row.key), QString()),
-                     QLocale::c());
+    LoadSettingRows(profile, LimitSettingRows(), limits);
     return limits.Valid() ? limits : ValueLimits{};
 }
 
 bool SaveLimitSettings(CIniProfile& profile, const ValueLimits& limits) {
-    for (const LimitSettingRow& row : kRows) {
-        const std::optional<double>& value = limits.*row.field;
-        // The shortest text that reads back as the same number.
-        const QString text =
-            value ? QString::number(*value, 'g', QLocale::FloatingPointShortest) : QString();
-        if (!profile.WriteProfileString(LimitSection(), QLatin1String(row.key), text)) return false;
-    }
-    return true;
+    return SaveSettingRows(profile, LimitSettingRows(), limits);
 }
 
 bool ParseLimit(const QString& text, std::optional<double>& limit) {
@@ -56,8 +39,8 @@ bool ParseLimit(const QString& text, std::optional<double>& limit) {
     }
     QLocale language;
     language.setNumberOptions(QLocale::RejectGroupSeparator);
-    std::optional<double> value = NumberOf(text, language);
-    if (!value) value = NumberOf(text, QLocale::c());
+    std::optional<double> value = FiniteNumber(text, language);
+    if (!value) value = FiniteNumber(text);
     if (!value) return false;
     limit = value;
     return true;

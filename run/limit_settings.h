@@ -7,6 +7,7 @@
 
 #include "readings/capability.h"
 #include "record/profile.h"
+#include "record/setting_row.h"
 
 namespace lyr {
 
@@ -14,10 +15,8 @@ namespace lyr {
 // [LIMITS], after the specified sections. Each limit is a number in the C locale (the file is
 // never translated) or empty for none. Its keys are declared once, in LimitSettingRows(): Load
 // and Save follow it.
-struct LimitSettingRow {
-    const char* key;
-    std::optional<double> ValueLimits::*field;
-};
+using LimitSettingRow =
+    SettingRowOf<ValueLimits, MemberFieldOf<ValueLimits, std::optional<double>>>;
 
 [[nodiscard]] const QString& LimitSection();
 [[nodiscard]] std::span<const LimitSettingRow> LimitSettingRows();

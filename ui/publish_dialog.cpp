@@ -31,9 +31,10 @@ namespace lyr {
 
 namespace {
 
-// The outbox's size in MB as the settings bound it (PublishSettings::OutboxLimitBytes).
-constexpr int kMinOutboxMB = 1;
-constexpr int kMaxOutboxMB = 4096;
+using P = PublishSettings;
+
+// The caption of a key of the section in the dialog.
+unsigned LabelOf(const PublishField& field) { return PublishSettingRowOf(field).label; }
 
 // Why the outbox could not be made or written in `folder` (an errno value), or 0 when it can:
 // the folder is there and the user may write into it, or the nearest folder above it that is
@@ -69,7 +70,7 @@ CPublishDialog::CPublishDialog(const PublishSettings& settings, const QString& h
     : QDialog(parent), m_base(settings), m_hostName(hostName), m_portName(portName) {
     setWindowTitle(LoadString(IDS_PUBLISH_DLG_TITLE));
     auto* layout = new QVBoxLayout(this);
-    m_enabled = new QCheckBox(LoadString(IDS_PUBLISH_DLG_ENABLED), this);
+    m_enabled = new QCheckBox(LoadString(LabelOf(&P::Enabled)), this);
     layout->addWidget(m_enabled);
 
     auto* form = new QFormLayout;
@@ -77,18 +78,18 @@ CPublishDialog::CPublishDialog(const PublishSettings& settings, const QString& h
     layout->addLayout(form);
     m_url = new QLineEdit(this);
     m_url->setPlaceholderText(LoadString(IDS_PUBLISH_DLG_URL_HINT));
-    form->addRow(LoadString(IDS_PUBLISH_DLG_URL), m_url);
+    form->addRow(LoadString(LabelOf(&P::BrokerUrl)), m_url);
     m_bench = new QLineEdit(this);
     // Empty names the bench after the machine and the port, which the placeholder shows.
     m_bench->setPlaceholderText(
         LoadString(IDS_PUBLISH_DLG_DEFAULT)
             .arg(BenchTopicsOf(PublishSettings{}, hostName, portName).Bench));
-    form->addRow(LoadString(IDS_PUBLISH_DLG_BENCH), m_bench);
+    form->addRow(LoadString(LabelOf(&P::Bench)), m_bench);
     m_prefix = new QLineEdit(this);
     m_prefix->setPlaceholderText(
         LoadString(IDS_PUBLISH_DLG_DEFAULT)
             .arg(BenchTopicsOf(PublishSettings{}, hostName, portName).Prefix));
-    form->addRow(LoadString(IDS_PUBLISH_DLG_PREFIX), m_prefix);
+    form->addRow(LoadString(LabelOf(&P::TopicPrefix)), m_prefix);
     // The whole topic a consumer subscribes to, across both columns; a long one wraps rather
     // than being cut.
     m_topic = new QLabel(this);
@@ -96,19 +97,19 @@ CPublishDialog::CPublishDialog(const PublishSettings& settings, const QString& h
     m_topic->setWordWrap(true);
     m_topic->installEventFilter(this);
     form->addRow(m_topic);
-    m_caFile = AddPathRow(form, IDS_PUBLISH_DLG_CA, false);
-    m_certFile = AddPathRow(form, IDS_PUBLISH_DLG_CERT, false);
-    m_keyFile = AddPathRow(form, IDS_PUBLISH_DLG_KEY, false);
+    m_caFile = AddPathRow(form, LabelOf(&P::CaFile), false);
+    m_certFile = AddPathRow(form, LabelOf(&P::CertFile), false);
+    m_keyFile = AddPathRow(form, LabelOf(&P::KeyFile), false);
     m_user = new QLineEdit(this);
-    form->addRow(LoadString(IDS_PUBLISH_DLG_USER), m_user);
-    m_passwordFile = AddPathRow(form, IDS_PUBLISH_DLG_PASSWORD_FILE, false);
-    m_outboxDir = AddPathRow(form, IDS_PUBLISH_DLG_OUTBOX, true);
+    form->addRow(LoadString(LabelOf(&P::User)), m_user);
+    m_passwordFile = AddPathRow(form, LabelOf(&P::PasswordFile), false);
+    m_outboxDir = AddPathRow(form, LabelOf(&P::OutboxDir), true);
     m_outboxDir->setPlaceholderText(
         LoadString(IDS_PUBLISH_DLG_DEFAULT).arg(DefaultOutboxDirectory()));
     m_outboxSize = new QSpinBox(this);
-    m_outboxSize->setRange(kMinOutboxMB, kMaxOutboxMB);
+    m_outboxSize->setRange(kOutboxSizeMB.min, kOutboxSizeMB.max);
     m_outboxSize->setSuffix(LoadString(IDS_PUBLISH_DLG_MB));
-    form->addRow(LoadString(IDS_PUBLISH_DLG_OUTBOX_SIZE), m_outboxSize);
+    form->addRow(LoadString(LabelOf(&P::OutboxSizeMB)), m_outboxSize);
 
     auto* testRow = new QHBoxLayout;
     m_testButton = new QPushButton(LoadString(IDS_PUBLISH_DLG_TEST), this);

@@ -7,6 +7,7 @@
 
 #include "platform/message_box.h"
 #include "record/log_format.h"
+#include "record/setting_table.h"
 #include "res/dlg_131.h"
 #include "res/resource.h"
 #include "res/string_table.h"
@@ -14,9 +15,6 @@
 namespace lyr {
 
 namespace {
-
-// Largest filter time the measurement thread is given, in ms.
-constexpr unsigned kMaxFilterTime = 1000;
 
 // Run-time captions, in the order they are set.
 constexpr ControlCaption kCaptions[] = {
@@ -113,7 +111,10 @@ void CSetDialog::DoDataExchange(CDataExchange* pDX) {
     DDX_Check(pDX, IDC_SET_TIME, SaveTime);
     DDX_Check(pDX, IDC_SET_FILTER_ENABLE, FilterEnable);
     DDX_Text(pDX, IDC_SET_FILTER_TIME, FilterTime);
-    DDV_MinMaxUInt(pDX, FilterTime, 0, kMaxFilterTime);
+    // The filter times the measurement thread is given, in ms.
+    const SettingRange& filterTimes = FindSettingRow(&CSettingData::FilterTime)->range;
+    DDV_MinMaxUInt(pDX, FilterTime, static_cast<unsigned>(filterTimes.min),
+                   static_cast<unsigned>(filterTimes.max));
     DDX_CBIndex(pDX, IDC_SET_DECIMAL_LIST, Decimal);
     DDX_CBIndex(pDX, IDC_SET_SEPARATOR_LIST, Separator);
     DDV_SplittableLogFormat(pDX, Decimal, Separator);

@@ -11,14 +11,9 @@
 #include "run/limit_settings.h"
 #include "ui/main_window/main_window.h"
 #include "ui/readings_window/readings_window.h"
+#include "ui/window_settings.h"
 
 namespace lyr {
-
-namespace {
-
-const QString kReadingsSection = QStringLiteral("READINGS_WINDOW");
-
-}  // namespace
 
 void CLyrSampleDlg::OnMenuReadings() {
     if (!m_pReadingsWnd) {
@@ -38,19 +33,10 @@ void CLyrSampleDlg::OnMenuReadings() {
 void CLyrSampleDlg::LoadReadingsWindowSettings() {
     const CIniProfile& profile = m_settings.LoadedProfile();
     if (!profile.IsAvailable()) return;
-    const int left = profile.GetProfileInt(kReadingsSection, QStringLiteral("Left"), 0);
-    const int top = profile.GetProfileInt(kReadingsSection, QStringLiteral("Top"), 0);
-    const int width = profile.GetProfileInt(kReadingsSection, QStringLiteral("Width"), 0);
-    const int height = profile.GetProfileInt(kReadingsSection, QStringLiteral("Height"), 0);
-    // Far beyond any screen is as good as beyond it, and keeps the rectangle's corners in range.
-    constexpr int kFar = 1'000'000;
-    if (width >= 200 && height >= 150 && width <= 20000 && height <= 20000)
-        m_readingsGeometry =
-            QRect(std::clamp(left, -kFar, kFar), std::clamp(top, -kFar, kFar), width, height);
-    m_bReadingsOpen = profile.GetProfileInt(kReadingsSection, QStringLiteral("Open"), 0) != 0;
-    m_nHistogramBins =
-        std::clamp(profile.GetProfileInt(kReadingsSection, QStringLiteral("HistogramBins"), 0), 0,
-                   kMaxHistogramBins);
+    const ReadingsWindowSettings place = LoadReadingsWindowPlace(profile);
+    if (const std::optional<QRect> saved = SavedWindowPlace(place)) m_readingsGeometry = *saved;
+    m_bReadingsOpen = place.Open;
+    m_nHistogramBins = place.HistogramBins;
     m_readingLog.SetLimits(LoadLimitSettings(profile));
 }
 
@@ -58,15 +44,12 @@ void CLyrSampleDlg::SaveReadingsWindowSettings(CIniProfile& profile) {
     // Nothing to keep from a program that never showed the window: its section is not made.
     if (!m_pReadingsWnd) return;
     const QRect g = m_pReadingsWnd->geometry();
-    const bool open = m_pReadingsWnd->isVisible();
-    // A window the operator moved is a convenience: a refused write is not worth a message.
-    (void)(profile.WriteProfileInt(kReadingsSection, QStringLiteral("Left"), g.x()) &&
-           profile.WriteProfileInt(kReadingsSection, QStringLiteral("Top"), g.y()) &&
-           profile.WriteProfileInt(kReadingsSection, QStringLiteral("Width"), g.width()) &&
-           profile.WriteProfileInt(kReadingsSection, QStringLiteral("Height"), g.height()) &&
-           profile.WriteProfileInt(kReadingsSection, QStringLiteral("Open"), open ? 1 : 0) &&
-           profile.WriteProfileInt(kReadingsSection, QStringLiteral("HistogramBins"),
-                                   m_pReadingsWnd->HistogramBins()));
+    (void)SaveReadingsWindowPlace(profile, {.Left = g.x(),
+                                            .Top = g.y(),
+                                            .Width = g.width(),
+                                            .Height = g.height(),
+                                            .Open = m_pReadingsWnd->isVisible(),
+                                            .HistogramBins = m_pReadingsWnd->HistogramBins()});
     // The limits' section is made by the first limits, and kept (emptied) once there.
     const bool kept =
         std::any_of(LimitSettingRows().begin(), LimitSettingRows().end(),

@@ -6,6 +6,7 @@
 #include "link/meter_comm.h"
 #include "record/profile.h"
 #include "record/setting_data.h"
+#include "record/setting_table.h"
 #include "res/resource.h"
 #include "ui/lab_window.h"
 #include "ui/main_window/main_window.h"
@@ -57,9 +58,10 @@ bool CLyrSampleDlg::OnInitDialog() {
     // selected although it is absent: a Start says that it is missing instead of opening
     // whichever meter sits on another port, and the exit keeps it in the settings. Only a file
     // that names no port at all takes the first one found.
+    const SettingRow& comNo = *FindSettingRow(&CSettingData::ComNo);
     const bool configured =
         profile.IsAvailable() &&
-        !profile.GetProfileString(QStringLiteral("COMM"), QStringLiteral("ComNo"), QString())
+        !profile.GetProfileString(QLatin1String(comNo.section), QLatin1String(comNo.key), QString())
              .isEmpty();
     if (configured && link.SelectedPort != toSelect) link.SelectedPort = m_settings.ComNo;
 
