@@ -237,8 +237,9 @@ bool COutbox::Open(const QString& folder, qint64 limitBytes, bool syncEachRecord
     // A distrusted cursor is replaced at once: left as it was, a crash could let it pass over
     // the records it was above, once new ones rise beyond it. Another bench's outbox keeps its
     // count of unpublished readings for the bench's own logger to tell.
-    if (!ReadCursor() || (create == Create::Yes && !OpenUnpublished()) || !Scan() ||
-        (m_cursorDistrusted && !WriteCursor())) {
+    if (!ReadCursor() || !ReadStored() || (create == Create::Yes && !OpenUnpublished()) ||
+        !Scan() ||
+        (m_cursorDistrusted && (!WriteCursor() || (m_storedTracked && !WriteStored())))) {
         Close();
         return false;
     }
@@ -247,20 +248,44 @@ bool COutbox::Open(const QString& folder, qint64 limitBytes, bool syncEachRecord
     return true;
 }
 
-bool COutbox::ReadCursor() {
-    m_ackSeq = 0;
-    const FileDescriptor cursor = OpenFile(CursorFileName(), O_RDONLY);
-    if (!cursor) {
+bool COutbox::ReadShortFile(const QString& name, QByteArray& text, bool& present) {
+    text.clear();
+    present = false;
+    const FileDescriptor fd = OpenFile(name, O_RDONLY);
+    if (!fd) {
         if (m_refusal != Refusal::None || errno != ENOENT) return false;
         m_error = 0;
         m_errorPath.clear();
         return true;
     }
-    QByteArray text;
-    const off_t end = ::lseek(cursor.get(), 0, SEEK_END);
+    present = true;
+    const off_t end = ::lseek(fd.get(), 0, SEEK_END);
     // A cursor is one short line; anything longer is no cursor of ours and counts as none.
-    if (end > 0 && end <= 64 && ReadRange(cursor.get(), 0, end, text))
-        m_ackSeq = text.trimmed().toULongLong();
+    if (end > 0 && end <= 64 && ReadRange(fd.get(), 0, end, text))
+        text = text.trimmed();
+    else
+        text.clear();
+    return true;
+}
+
+bool COutbox::ReadCursor() {
+    QByteArray text;
+    bool present = false;
+    if (!ReadShortFile(CursorFileName(), text, present)) return false;
+    m_ackSeq = text.toULongLong();
+    return true;
+}
+
+bool COutbox::ReadStored() {
+    QByteArray text;
+    if (!ReadShortFile(StoredFileName(), text, m_storedTracked)) return false;
+    m_storedSeq = text.toULongLong();
+    bool present = false;
+    if (!ReadShortFile(StoreInstanceFileName(), m_storeInstance, present)) return false;
+    // What a store has not confirmed goes again: it may have lost it while this program was
+    // away. The cursor file keeps its figure until the next acknowledgement replaces it; the
+    // lower of the two is what counts at every open.
+    if (m_storedTracked) m_ackSeq = std::min(m_ackSeq, m_storedSeq);
     return true;
 }
 
@@ -308,6 +333,11 @@ void COutbox::Close() {
     m_handedOut.clear();
     m_size = m_cursorOffset = m_readOffset = m_waiting = m_waitingRetained = 0;
     m_nextSeq = 1;
+    m_confirmed = nullptr;
+    m_storedTracked = m_storedPending = m_storedBlocked = false;
+    m_storedSeq = 0;
+    m_storedOffset = m_kept = m_keptRetained = 0;
+    m_storeInstance.clear();
 }
 
 void COutbox::Tally(const Record& record, qint64 lineStart, ScanTally& tally) {
@@ -364,7 +394,9 @@ bool COutbox::Scan() {
     m_size = lineStart;
     if (!tally.CursorFound && tally.Records > 0 && m_ackSeq > tally.LastSeq) DistrustCursor(tally);
     if (!tally.CursorFound) m_cursorOffset = m_size;
-    m_readOffset = m_cursorOffset;
+    m_readOffset = m_storedOffset = m_cursorOffset;
+    m_storedSeq = m_ackSeq;
+    m_storedPending = m_storedTracked && m_cursorDistrusted;
     m_nextSeq = std::max(tally.LastSeq, m_ackSeq) + 1;
     if (m_cursorOffset == m_size && m_size > 0) return Truncate();
     return true;
@@ -464,8 +496,13 @@ void COutbox::Rewind() {
 bool COutbox::Acknowledge(quint64 seq) {
     qint64 end = -1;
     while (!m_handedOut.empty() && m_handedOut.front().Seq <= seq) {
-        end = m_handedOut.front().End;
-        if (m_handedOut.front().Retained) --m_waitingRetained;
+        const Handed& handed = m_handedOut.front();
+        end = handed.End;
+        if (handed.Retained) {
+            --m_waitingRetained;
+            ++m_keptRetained;
+        }
+        ++m_kept;
         m_handedOut.pop_front();
         --m_waiting;
     }
@@ -473,62 +510,223 @@ bool COutbox::Acknowledge(quint64 seq) {
     m_cursorOffset = end;
     m_ackSeq = seq;
     m_cursorPending = true;
-    const bool written =
+    bool written =
         std::chrono::steady_clock::now() - m_cursorWritten < kCursorEvery || WriteCursor();
-    if (m_cursorOffset == m_size) return Truncate() && written;
-    if (m_cursorOffset >= m_limit / 2 && WaitingBytes() <= m_cursorOffset / 4)
-        return Compact() && written;
-    return written;
+    if (!Keeping())
+        FollowAcknowledged();
+    else if (!m_storedBlocked)
+        AdvanceStored();
+    written = StoredMoved() && written;
+    return Settle() && written;
 }
 
-bool COutbox::WriteCursor() {
-    const QString temp = CursorFileName() + QStringLiteral(".tmp");
+void COutbox::FollowAcknowledged() {
+    m_kept = m_keptRetained = 0;
+    m_storedBlocked = false;
+    if (m_storedOffset == m_cursorOffset && m_storedSeq == m_ackSeq) return;
+    m_storedOffset = m_cursorOffset;
+    m_storedSeq = m_ackSeq;
+    m_storedPending = m_storedTracked;
+}
+
+void COutbox::AdvanceStored() {
+    m_storedBlocked = false;
+    const qint64 start = m_storedOffset;
+    QByteArray chunk;
+    while (m_storedOffset < m_cursorOffset && !m_storedBlocked) {
+        if (!ReadRange(m_log.get(), m_storedOffset,
+                       std::min(m_cursorOffset, m_storedOffset + kReadChunk), chunk)) {
+            Fail(errno != 0 ? errno : EIO, LogFileName());
+            m_storedBlocked = true;  // tried again with the next confirmation
+            break;
+        }
+        qsizetype from = 0;
+        for (qsizetype nl = chunk.indexOf('\n'); nl >= 0; nl = chunk.indexOf('\n', from)) {
+            Record r;
+            if (ParseLine(QByteArrayView(chunk).sliced(from, nl - from), r)) {
+                // A run's set-up is retained at the broker, where a store finds it anyway.
+                if (!r.Retained && !m_confirmed(r)) {
+                    m_storedBlocked = true;
+                    break;
+                }
+                m_storedSeq = r.Seq;
+                --m_kept;
+                if (r.Retained) --m_keptRetained;
+            }
+            from = nl + 1;
+        }
+        // A line longer than a chunk is no record this outbox wrote: stepped over.
+        m_storedOffset += from == 0 && !m_storedBlocked ? static_cast<qint64>(chunk.size()) : from;
+    }
+    if (m_storedOffset != start) m_storedPending = true;
+}
+
+bool COutbox::StoredMoved() {
+    return !m_storedPending || std::chrono::steady_clock::now() - m_storedWritten < kCursorEvery ||
+           WriteStored();
+}
+
+void COutbox::KeepUntilStored(ConfirmedFn confirmed) {
+    m_confirmed = std::move(confirmed);
+    m_storedBlocked = false;
+    if (m_storedTracked || !m_log) return;
+    // The first store this outbox knows: from now on its cursor is a file too.
+    m_storedTracked = true;
+    m_storedPending = true;
+    if (!WriteStored())
+        qCDebug(lcPublish) << "outbox: the stored cursor was not written, errno" << m_error;
+}
+
+void COutbox::StopKeeping() {
+    m_confirmed = nullptr;
+    m_storedBlocked = false;
+}
+
+bool COutbox::StoreConfirmed() {
+    if (!m_log || !Keeping()) return true;
+    AdvanceStored();
+    const bool written = StoredMoved();
+    return Settle() && written;
+}
+
+void COutbox::ResendUnconfirmed() {
+    if (m_kept == 0) return;
+    qCDebug(lcPublish) << "outbox: sending again from" << m_storedSeq << "," << m_kept
+                       << "records not confirmed";
+    m_handedOut.clear();
+    m_waiting += m_kept;
+    m_waitingRetained += m_keptRetained;
+    m_kept = m_keptRetained = 0;
+    m_cursorOffset = m_readOffset = m_storedOffset;
+    m_ackSeq = m_storedSeq;
+    m_cursorPending = true;
+    m_storedBlocked = false;
+}
+
+qint64 COutbox::DropUnconfirmed(qint64 bytes) {
+    if (!m_log || m_kept == 0) return 0;
+    const qint64 room = std::max(bytes, m_limit / 8);
+    const qint64 start = m_storedOffset;
+    qint64 readings = 0;
+    QByteArray chunk;
+    while (m_storedOffset < m_cursorOffset && m_size - m_storedOffset + room > m_limit) {
+        if (!ReadRange(m_log.get(), m_storedOffset,
+                       std::min(m_cursorOffset, m_storedOffset + kReadChunk), chunk)) {
+            Fail(errno != 0 ? errno : EIO, LogFileName());
+            break;
+        }
+        qsizetype from = 0;
+        for (qsizetype nl = chunk.indexOf('\n');
+             nl >= 0 && m_size - (m_storedOffset + from) + room > m_limit;
+             nl = chunk.indexOf('\n', from)) {
+            Record r;
+            if (ParseLine(QByteArrayView(chunk).sliced(from, nl - from), r)) {
+                m_storedSeq = r.Seq;
+                --m_kept;
+                if (r.Retained)
+                    --m_keptRetained;
+                else
+                    ++readings;
+            }
+            from = nl + 1;
+        }
+        m_storedOffset += from == 0 ? static_cast<qint64>(chunk.size()) : from;
+    }
+    if (m_storedOffset == start) return 0;
+    qCDebug(lcPublish) << "outbox full:" << readings << "readings not confirmed dropped";
+    m_storedPending = true;
+    m_storedBlocked = false;
+    if (!StoredMoved())
+        qCDebug(lcPublish) << "outbox: the stored cursor was not written, errno" << m_error;
+    // The room is made now, not at the next acknowledgement.
+    if (!(m_storedOffset == m_size ? Truncate() : Compact()))
+        qCDebug(lcPublish) << "outbox: not compacted, errno" << m_error;
+    return readings;
+}
+
+bool COutbox::SetStoreInstance(const QByteArray& instance) {
+    m_storeInstance = instance;
+    return m_log && ReplaceFile(StoreInstanceFileName(), instance + '\n');
+}
+
+bool COutbox::Settle() {
+    if (m_size > 0 && m_storedOffset == m_size) return Truncate();
+    if (m_storedOffset >= m_limit / 2 && m_size - m_storedOffset <= m_storedOffset / 4)
+        return Compact();
+    return true;
+}
+
+bool COutbox::ReplaceFile(const QString& name, const QByteArray& text) {
+    const QString temp = name + QStringLiteral(".tmp");
     // Made anew: a leftover (or a link someone put there) is removed, never written through.
     (void)::unlinkat(m_dir.get(), Encoded(temp).constData(), 0);
     FileDescriptor fd = OpenFile(temp, O_WRONLY | O_CREAT | O_EXCL);
     // Not synced: a cursor that a system crash sets back only sends records again.
     if (!fd) return false;
-    if (!WriteAll(fd.get(), QByteArray::number(m_ackSeq) + '\n')) {
+    if (!WriteAll(fd.get(), text)) {
         Fail(errno, temp);
         return false;
     }
     fd.reset();
     if (::renameat(m_dir.get(), Encoded(temp).constData(), m_dir.get(),
-                   Encoded(CursorFileName()).constData()) != 0) {
-        Fail(errno, CursorFileName());
+                   Encoded(name).constData()) != 0) {
+        Fail(errno, name);
         return false;
     }
+    return true;
+}
+
+bool COutbox::WriteCursor() {
+    if (!ReplaceFile(CursorFileName(), QByteArray::number(m_ackSeq) + '\n')) return false;
     m_cursorPending = false;
     m_cursorWritten = std::chrono::steady_clock::now();
     return true;
 }
 
-bool COutbox::FlushCursor() { return !m_cursorPending || !m_log || WriteCursor(); }
+bool COutbox::WriteStored() {
+    if (!ReplaceFile(StoredFileName(), QByteArray::number(m_storedSeq) + '\n')) return false;
+    m_storedPending = false;
+    m_storedWritten = std::chrono::steady_clock::now();
+    return true;
+}
+
+bool COutbox::FlushCursor() {
+    if (!m_log) return true;
+    const bool cursor = !m_cursorPending || WriteCursor();
+    return (!m_storedPending || WriteStored()) && cursor;
+}
 
 bool COutbox::Truncate() {
-    // The cursor names the last record; an empty file behind it holds nothing to send.
+    // The cursors name the last record; an empty file behind them holds nothing to send.
     if (::ftruncate(m_log.get(), 0) != 0) {
         Fail(errno, LogFileName());
         return false;
     }
-    m_size = m_cursorOffset = m_readOffset = 0;
+    m_size = m_cursorOffset = m_readOffset = m_storedOffset = 0;
     m_handedOut.clear();
     return true;
 }
 
 bool COutbox::Compact() {
-    QByteArray waiting;
-    if (!ReadRange(m_log.get(), m_cursorOffset, m_size, waiting)) {
-        Fail(errno != 0 ? errno : EIO, LogFileName());
-        return false;
-    }
     const QString temp = LogFileName() + QStringLiteral(".tmp");
     (void)::unlinkat(m_dir.get(), Encoded(temp).constData(), 0);
     FileDescriptor fd = OpenFile(temp, O_RDWR | O_CREAT | O_EXCL | O_APPEND);
     if (!fd) return false;
+    // Copied a chunk at a time: what stays may be most of the outbox when a full one drops
+    // records no store has confirmed.
+    QByteArray chunk;
+    bool copied = true;
+    for (qint64 at = m_storedOffset; copied && at < m_size; at += chunk.size()) {
+        if (!ReadRange(m_log.get(), at, std::min(m_size, at + kReadChunk), chunk)) {
+            if (errno == 0) errno = EIO;
+            copied = false;
+        } else {
+            copied = WriteAll(fd.get(), chunk);
+        }
+    }
     // Synced before the rename: the waiting records must never exist only in the page cache of
     // a file that replaced the one that held them safely.
-    if (!WriteAll(fd.get(), waiting) || ::fdatasync(fd.get()) != 0 ||
+    if (!copied || ::fdatasync(fd.get()) != 0 ||
         ::renameat(m_dir.get(), Encoded(temp).constData(), m_dir.get(),
                    Encoded(LogFileName()).constData()) != 0) {
         Fail(errno, LogFileName());
@@ -536,11 +734,12 @@ bool COutbox::Compact() {
         return false;
     }
     m_log = std::move(fd);
-    const qint64 delta = m_cursorOffset;
+    const qint64 delta = m_storedOffset;
     qCDebug(lcPublish) << "outbox compacted:" << delta << "acknowledged bytes dropped";
     m_size -= delta;
     m_readOffset -= delta;
-    m_cursorOffset = 0;
+    m_cursorOffset -= delta;
+    m_storedOffset = 0;
     for (Handed& h : m_handedOut) h.End -= delta;
     return true;
 }

@@ -746,6 +746,15 @@ constexpr StringEntry kStrings[] = {
     {IDS_LYRLOG_PASSWORD_NO_USER,
      "--passwd-file needs a user name: give --user NAME as well, or User in [PUBLISH] of the "
      "settings file"},
+    // %1 the outbox's folder, %2 how many readings.
+    {IDS_PUBLISH_UNCONFIRMED_DROPPED,
+     "The outbox %1 is full while it waits for the store: the %2 oldest readings the broker has "
+     "taken but no store has confirmed yet were dropped from it (the broker keeps them for the "
+     "store)."},
+    // %1 how many readings.
+    {IDS_PUBLISH_STORE_RESEND,
+     "A store of the lab started anew: the %1 readings it had not confirmed are published "
+     "again."},
     {IDP_PARSE_INT, "Please enter an integer."},
     {IDP_PARSE_REAL, "Please enter a number."},
     {IDP_PARSE_INT_RANGE, "Please enter an integer between %1 and %2."},
