@@ -57,7 +57,7 @@ bool ParseMissing(const QJsonValue& value, StoreConfirmation& c) {
     const QJsonArray ranges = value.toArray();
     if (ranges.size() > kMaxMissingRanges) return false;
     qint64 last = 0;
-    for (const QJsonValue& range : ranges) {
+    for (const QJsonValue range : ranges) {
         const QJsonArray pair = range.toArray();
         if (!range.isArray() || pair.size() != 2) return false;
         const std::optional<qint64> a = WholeNumber(pair[0], last + 1);
