@@ -300,6 +300,9 @@ void CLabModel::OnMessage(const QByteArray& topic, const QByteArray& payload, bo
         return;
     }
     const QStringList levels = text.mid(head.size()).split(QLatin1Char('/'));
+    // A store's confirmation to a bench (what it has committed): no bench's own message, and
+    // nothing foreign either.
+    if (levels.size() == 2 && !levels[0].isEmpty() && levels[1] == topic_level::Stored) return;
     // A bench beyond the limit costs no more than its name's hash: its payload is not read.
     if (!levels[0].isEmpty() && IsBeyondLimit(levels[0])) {
         qCDebug(lcLab) << "left aside, a bench beyond the limit:" << text;

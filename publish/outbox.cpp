@@ -14,15 +14,17 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "publish/outbox_lines.h"
 #include "publish/publish_trace.h"
 
 namespace lyr {
 
-namespace {
+using outbox_lines::kCursorEvery;
+using outbox_lines::kReadChunk;
+using outbox_lines::ParseLine;
+using outbox_lines::ReadRange;
 
-constexpr qint64 kReadChunk = 256 * 1024;
-// How often the cursor file is replaced at most while acknowledgements come (see outbox.h).
-constexpr std::chrono::milliseconds kCursorEvery{1000};
+namespace {
 
 // The width of outbox.unpublished's figure: rewritten in place, it never changes its length.
 constexpr int kCountWidth = 20;
@@ -34,23 +36,6 @@ constexpr int kOpenFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
 constexpr mode_t kWritableByOthers = S_IWGRP | S_IWOTH;
 
 QByteArray Encoded(const QString& name) { return QFile::encodeName(name); }
-
-// Reads [from, to) of `fd`; empty and false on a read error.
-bool ReadRange(int fd, qint64 from, qint64 to, QByteArray& out) {
-    out.resize(static_cast<qsizetype>(to - from));
-    qint64 done = 0;
-    while (done < to - from) {
-        const ssize_t n = ::pread(fd, out.data() + done, static_cast<size_t>(to - from - done),
-                                  static_cast<off_t>(from + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            out.clear();
-            return false;
-        }
-        done += n;
-    }
-    return true;
-}
 
 bool WriteAll(int fd, const QByteArray& bytes) {
     qsizetype done = 0;
@@ -65,23 +50,6 @@ bool WriteAll(int fd, const QByteArray& bytes) {
         done += n;
     }
     return true;
-}
-
-// One line of the log without its '\n': seq, topic and payload; false when it is not a record.
-bool ParseLine(QByteArrayView line, COutbox::Record& record) {
-    const qsizetype tab1 = line.indexOf('\t');
-    if (tab1 <= 0) return false;
-    const qsizetype tab2 = line.sliced(tab1 + 1).indexOf('\t');
-    if (tab2 < 0) return false;
-    bool ok = false;
-    QByteArrayView seq = line.first(tab1);
-    record.Retained = seq.endsWith('R');
-    if (record.Retained) seq.chop(1);
-    record.Seq = seq.toULongLong(&ok);
-    if (!ok || record.Seq == 0) return false;
-    record.Topic = line.sliced(tab1 + 1, tab2).toByteArray();
-    record.Payload = line.sliced(tab1 + 2 + tab2).toByteArray();
-    return !record.Topic.isEmpty();
 }
 
 }  // namespace
@@ -237,8 +205,9 @@ bool COutbox::Open(const QString& folder, qint64 limitBytes, bool syncEachRecord
     // A distrusted cursor is replaced at once: left as it was, a crash could let it pass over
     // the records it was above, once new ones rise beyond it. Another bench's outbox keeps its
     // count of unpublished readings for the bench's own logger to tell.
-    if (!ReadCursor() || (create == Create::Yes && !OpenUnpublished()) || !Scan() ||
-        (m_cursorDistrusted && !WriteCursor())) {
+    if (!ReadCursor() || !ReadStored() || (create == Create::Yes && !OpenUnpublished()) ||
+        !Scan() ||
+        (m_cursorDistrusted && (!WriteCursor() || (m_storedTracked && !WriteStored())))) {
         Close();
         return false;
     }
@@ -247,20 +216,31 @@ bool COutbox::Open(const QString& folder, qint64 limitBytes, bool syncEachRecord
     return true;
 }
 
-bool COutbox::ReadCursor() {
-    m_ackSeq = 0;
-    const FileDescriptor cursor = OpenFile(CursorFileName(), O_RDONLY);
-    if (!cursor) {
+bool COutbox::ReadShortFile(const QString& name, QByteArray& text, bool& present) {
+    text.clear();
+    present = false;
+    const FileDescriptor fd = OpenFile(name, O_RDONLY);
+    if (!fd) {
         if (m_refusal != Refusal::None || errno != ENOENT) return false;
         m_error = 0;
         m_errorPath.clear();
         return true;
     }
-    QByteArray text;
-    const off_t end = ::lseek(cursor.get(), 0, SEEK_END);
+    present = true;
+    const off_t end = ::lseek(fd.get(), 0, SEEK_END);
     // A cursor is one short line; anything longer is no cursor of ours and counts as none.
-    if (end > 0 && end <= 64 && ReadRange(cursor.get(), 0, end, text))
-        m_ackSeq = text.trimmed().toULongLong();
+    if (end > 0 && end <= 64 && ReadRange(fd.get(), 0, end, text))
+        text = text.trimmed();
+    else
+        text.clear();
+    return true;
+}
+
+bool COutbox::ReadCursor() {
+    QByteArray text;
+    bool present = false;
+    if (!ReadShortFile(CursorFileName(), text, present)) return false;
+    m_ackSeq = text.toULongLong();
     return true;
 }
 
@@ -308,6 +288,11 @@ void COutbox::Close() {
     m_handedOut.clear();
     m_size = m_cursorOffset = m_readOffset = m_waiting = m_waitingRetained = 0;
     m_nextSeq = 1;
+    m_confirmed = nullptr;
+    m_storedTracked = m_storedPending = m_storedBlocked = false;
+    m_storedSeq = 0;
+    m_storedOffset = m_kept = m_keptRetained = 0;
+    m_storeInstance.clear();
 }
 
 void COutbox::Tally(const Record& record, qint64 lineStart, ScanTally& tally) {
@@ -364,7 +349,9 @@ bool COutbox::Scan() {
     m_size = lineStart;
     if (!tally.CursorFound && tally.Records > 0 && m_ackSeq > tally.LastSeq) DistrustCursor(tally);
     if (!tally.CursorFound) m_cursorOffset = m_size;
-    m_readOffset = m_cursorOffset;
+    m_readOffset = m_storedOffset = m_cursorOffset;
+    m_storedSeq = m_ackSeq;
+    m_storedPending = m_storedTracked && m_cursorDistrusted;
     m_nextSeq = std::max(tally.LastSeq, m_ackSeq) + 1;
     if (m_cursorOffset == m_size && m_size > 0) return Truncate();
     return true;
@@ -464,8 +451,13 @@ void COutbox::Rewind() {
 bool COutbox::Acknowledge(quint64 seq) {
     qint64 end = -1;
     while (!m_handedOut.empty() && m_handedOut.front().Seq <= seq) {
-        end = m_handedOut.front().End;
-        if (m_handedOut.front().Retained) --m_waitingRetained;
+        const Handed& handed = m_handedOut.front();
+        end = handed.End;
+        if (handed.Retained) {
+            --m_waitingRetained;
+            ++m_keptRetained;
+        }
+        ++m_kept;
         m_handedOut.pop_front();
         --m_waiting;
     }
@@ -473,62 +465,87 @@ bool COutbox::Acknowledge(quint64 seq) {
     m_cursorOffset = end;
     m_ackSeq = seq;
     m_cursorPending = true;
-    const bool written =
+    bool written =
         std::chrono::steady_clock::now() - m_cursorWritten < kCursorEvery || WriteCursor();
-    if (m_cursorOffset == m_size) return Truncate() && written;
-    if (m_cursorOffset >= m_limit / 2 && WaitingBytes() <= m_cursorOffset / 4)
-        return Compact() && written;
-    return written;
+    if (!Keeping())
+        FollowAcknowledged();
+    else if (!m_storedBlocked)
+        AdvanceStored();
+    written = StoredMoved() && written;
+    return Settle() && written;
 }
 
-bool COutbox::WriteCursor() {
-    const QString temp = CursorFileName() + QStringLiteral(".tmp");
+bool COutbox::Settle() {
+    if (m_size > 0 && m_storedOffset == m_size) return Truncate();
+    if (m_storedOffset >= m_limit / 2 && m_size - m_storedOffset <= m_storedOffset / 4)
+        return Compact();
+    return true;
+}
+
+bool COutbox::ReplaceFile(const QString& name, const QByteArray& text) {
+    const QString temp = name + QStringLiteral(".tmp");
     // Made anew: a leftover (or a link someone put there) is removed, never written through.
     (void)::unlinkat(m_dir.get(), Encoded(temp).constData(), 0);
     FileDescriptor fd = OpenFile(temp, O_WRONLY | O_CREAT | O_EXCL);
     // Not synced: a cursor that a system crash sets back only sends records again.
     if (!fd) return false;
-    if (!WriteAll(fd.get(), QByteArray::number(m_ackSeq) + '\n')) {
+    if (!WriteAll(fd.get(), text)) {
         Fail(errno, temp);
         return false;
     }
     fd.reset();
     if (::renameat(m_dir.get(), Encoded(temp).constData(), m_dir.get(),
-                   Encoded(CursorFileName()).constData()) != 0) {
-        Fail(errno, CursorFileName());
+                   Encoded(name).constData()) != 0) {
+        Fail(errno, name);
         return false;
     }
+    return true;
+}
+
+bool COutbox::WriteCursor() {
+    if (!ReplaceFile(CursorFileName(), QByteArray::number(m_ackSeq) + '\n')) return false;
     m_cursorPending = false;
     m_cursorWritten = std::chrono::steady_clock::now();
     return true;
 }
 
-bool COutbox::FlushCursor() { return !m_cursorPending || !m_log || WriteCursor(); }
+bool COutbox::FlushCursor() {
+    if (!m_log) return true;
+    const bool cursor = !m_cursorPending || WriteCursor();
+    return (!m_storedPending || WriteStored()) && cursor;
+}
 
 bool COutbox::Truncate() {
-    // The cursor names the last record; an empty file behind it holds nothing to send.
+    // The cursors name the last record; an empty file behind them holds nothing to send.
     if (::ftruncate(m_log.get(), 0) != 0) {
         Fail(errno, LogFileName());
         return false;
     }
-    m_size = m_cursorOffset = m_readOffset = 0;
+    m_size = m_cursorOffset = m_readOffset = m_storedOffset = 0;
     m_handedOut.clear();
     return true;
 }
 
 bool COutbox::Compact() {
-    QByteArray waiting;
-    if (!ReadRange(m_log.get(), m_cursorOffset, m_size, waiting)) {
-        Fail(errno != 0 ? errno : EIO, LogFileName());
-        return false;
-    }
     const QString temp = LogFileName() + QStringLiteral(".tmp");
     (void)::unlinkat(m_dir.get(), Encoded(temp).constData(), 0);
     FileDescriptor fd = OpenFile(temp, O_RDWR | O_CREAT | O_EXCL | O_APPEND);
     if (!fd) return false;
+    // Copied a chunk at a time: what stays may be most of the outbox when a full one drops
+    // records no store has confirmed.
+    QByteArray chunk;
+    bool copied = true;
+    for (qint64 at = m_storedOffset; copied && at < m_size; at += chunk.size()) {
+        if (!ReadRange(m_log.get(), at, std::min(m_size, at + kReadChunk), chunk)) {
+            if (errno == 0) errno = EIO;
+            copied = false;
+        } else {
+            copied = WriteAll(fd.get(), chunk);
+        }
+    }
     // Synced before the rename: the waiting records must never exist only in the page cache of
     // a file that replaced the one that held them safely.
-    if (!WriteAll(fd.get(), waiting) || ::fdatasync(fd.get()) != 0 ||
+    if (!copied || ::fdatasync(fd.get()) != 0 ||
         ::renameat(m_dir.get(), Encoded(temp).constData(), m_dir.get(),
                    Encoded(LogFileName()).constData()) != 0) {
         Fail(errno, LogFileName());
@@ -536,11 +553,12 @@ bool COutbox::Compact() {
         return false;
     }
     m_log = std::move(fd);
-    const qint64 delta = m_cursorOffset;
+    const qint64 delta = m_storedOffset;
     qCDebug(lcPublish) << "outbox compacted:" << delta << "acknowledged bytes dropped";
     m_size -= delta;
     m_readOffset -= delta;
-    m_cursorOffset = 0;
+    m_cursorOffset -= delta;
+    m_storedOffset = 0;
     for (Handed& h : m_handedOut) h.End -= delta;
     return true;
 }

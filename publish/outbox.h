@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include <QByteArray>
@@ -46,6 +47,17 @@ namespace lyr {
 // regular file, another user's or writable by others. Every file is opened relative to the folder
 // opened once, without following a link, and the temporary files are made anew (O_EXCL), so that
 // nobody can make the outbox write through a link into another file.
+//
+// Kept until stored: once a store is known (KeepUntilStored), a record the broker acknowledged
+// stays until a store confirms it, because the broker acknowledges a message before a store
+// has committed it. A second cursor, outbox.stored (same format and write policy as
+// outbox.cursor), names the last record such that it and every record before it is confirmed;
+// only records at or below both cursors are dropped. It never passes the acknowledgement cursor.
+// While no store is known, the stored cursor follows the acknowledgements, so that records go
+// as soon as the broker has them, as without a store; outbox.stored and outbox.store-instance
+// (the instance of the store last seen) are made only once a store was known. An outbox opened
+// with records above its stored cursor hands them out again (a store may have lost them while
+// this program was away).
 //
 // A third file, outbox.lock, holds an exclusive flock while the outbox is open, so that two
 // loggers never share one outbox. Not thread-safe: one thread (the event loop's) uses it.
@@ -117,6 +129,34 @@ class COutbox {
     // last written are after a crash.
     [[nodiscard]] bool Acknowledge(quint64 seq);
 
+    // Whether a store confirms `record`, a reading the broker acknowledged.
+    using ConfirmedFn = std::function<bool(const Record& record)>;
+    // A store is known: a reading the broker acknowledges stays until `confirmed` says it is
+    // stored (a record to be retained needs the broker's acknowledgement only). outbox.stored is
+    // kept from now on.
+    void KeepUntilStored(ConfirmedFn confirmed);
+    // No store is known any more: the next acknowledgement drops what it passes, kept or not.
+    void StopKeeping();
+    [[nodiscard]] bool Keeping() const { return static_cast<bool>(m_confirmed); }
+    // A store confirmed more: the stored cursor moves over what is now confirmed. False when
+    // outbox.stored could not be written (Error()).
+    [[nodiscard]] bool StoreConfirmed();
+    // A store (re)started: every record above the stored cursor waits again, from the first.
+    void ResendUnconfirmed();
+    // Room for `bytes` more when full: the oldest records acknowledged but not confirmed go (an
+    // eighth of the limit at least, so that the copy this takes is not made at every record).
+    // The readings dropped; 0 when none was kept.
+    [[nodiscard]] qint64 DropUnconfirmed(qint64 bytes);
+    // Records acknowledged by the broker and not confirmed by a store; of them, those to be
+    // retained.
+    [[nodiscard]] qint64 Unconfirmed() const { return m_kept; }
+    [[nodiscard]] qint64 UnconfirmedRetained() const { return m_keptRetained; }
+    [[nodiscard]] quint64 StoredSeq() const { return m_storedSeq; }
+    // The instance of the store last seen (outbox.store-instance); empty when none was.
+    [[nodiscard]] const QByteArray& StoreInstance() const { return m_storeInstance; }
+    // Keeps `instance` in memory and in its file. False when the file could not be written.
+    [[nodiscard]] bool SetStoreInstance(const QByteArray& instance);
+
     // Records and bytes not yet acknowledged; of the records, those to be retained.
     [[nodiscard]] qint64 Waiting() const { return m_waiting; }
     [[nodiscard]] qint64 WaitingRetained() const { return m_waitingRetained; }
@@ -131,6 +171,10 @@ class COutbox {
     [[nodiscard]] static QString UnpublishedFileName() {
         return QStringLiteral("outbox.unpublished");
     }
+    [[nodiscard]] static QString StoredFileName() { return QStringLiteral("outbox.stored"); }
+    [[nodiscard]] static QString StoreInstanceFileName() {
+        return QStringLiteral("outbox.store-instance");
+    }
 
   private:
     struct Handed {
@@ -144,7 +188,11 @@ class COutbox {
     // too, the caller decides whether that matters.
     [[nodiscard]] FileDescriptor OpenFile(const QString& name, int flags);
     [[nodiscard]] bool OpenFolder(Create create);
+    // The trimmed text of a short file of the outbox (a cursor); `present` false when there is
+    // none. False when it cannot be opened or trusted.
+    [[nodiscard]] bool ReadShortFile(const QString& name, QByteArray& text, bool& present);
     [[nodiscard]] bool ReadCursor();
+    [[nodiscard]] bool ReadStored();
     [[nodiscard]] bool OpenUnpublished();
     void WriteUnpublished();
     // What Scan has seen of the file so far.
@@ -158,8 +206,20 @@ class COutbox {
     [[nodiscard]] bool Scan();
     void Tally(const Record& record, qint64 lineStart, ScanTally& tally);
     void DistrustCursor(ScanTally& tally);
+    // Replaces `name` by a file holding `text` (temporary file, rename).
+    [[nodiscard]] bool ReplaceFile(const QString& name, const QByteArray& text);
     [[nodiscard]] bool WriteCursor();
+    [[nodiscard]] bool WriteStored();
     [[nodiscard]] bool FlushCursor();
+    // The stored cursor over the records confirmed, up to the acknowledged ones.
+    void AdvanceStored();
+    // The stored cursor where the acknowledgements are (no store known).
+    void FollowAcknowledged();
+    // outbox.stored written when due (at most once a second).
+    [[nodiscard]] bool StoredMoved();
+    // Drops what both cursors passed: the whole file when nothing is left after them, or a
+    // compaction once that part is large and the rest small.
+    [[nodiscard]] bool Settle();
     [[nodiscard]] bool Truncate();
     [[nodiscard]] bool Compact();
     void Fail(int error, const QString& name = {});
@@ -191,6 +251,17 @@ class COutbox {
     qint64 m_waiting = 0;            // records from m_cursorOffset to the end
     qint64 m_waitingRetained = 0;    // of them, those to be retained
     std::deque<Handed> m_handedOut;  // in order, after m_cursorOffset
+
+    ConfirmedFn m_confirmed;       // set while a store is known
+    bool m_storedTracked = false;  // outbox.stored is there, or to be made (a store was known)
+    quint64 m_storedSeq = 0;       // last seq confirmed, with every one before it
+    qint64 m_storedOffset = 0;     // first byte not confirmed; never after m_cursorOffset
+    bool m_storedPending = false;  // m_storedSeq is not in outbox.stored yet
+    bool m_storedBlocked = false;  // the stored cursor stands before a record not confirmed
+    std::chrono::steady_clock::time_point m_storedWritten;
+    qint64 m_kept = 0;           // records from m_storedOffset to m_cursorOffset
+    qint64 m_keptRetained = 0;   // of them, those to be retained
+    QByteArray m_storeInstance;  // outbox.store-instance
 };
 
 }  // namespace lyr

@@ -90,6 +90,10 @@ QByteArray BenchTopics::Run() const {
     return (Prefix + '/' + Bench + '/' + topic_level::Run).toUtf8();
 }
 
+QByteArray BenchTopics::Stored() const {
+    return (Prefix + '/' + Bench + '/' + topic_level::Stored).toUtf8();
+}
+
 QByteArray BenchTopics::Reading(const QString& serial) const {
     return (Prefix + '/' + Bench + '/' + TopicLevel(serial) + '/' + topic_level::Reading).toUtf8();
 }

@@ -22,6 +22,9 @@ namespace topic_level {
 inline constexpr QLatin1String Status("status");
 inline constexpr QLatin1String Run("run");
 inline constexpr QLatin1String Reading("reading");
+// <prefix>/<bench>/stored: what a store confirms it has committed of the bench's readings
+// (store_confirmation.h). A store's message to the bench, not one of the bench's own.
+inline constexpr QLatin1String Stored("stored");
 }  // namespace topic_level
 
 // The keys of the reading's and the run's JSON.
@@ -75,6 +78,7 @@ struct BenchTopics {
     [[nodiscard]] QByteArray Status() const;
     [[nodiscard]] QByteArray Run() const;
     [[nodiscard]] QByteArray Reading(const QString& serial) const;
+    [[nodiscard]] QByteArray Stored() const;
 };
 
 // A run's start in UTC to the millisecond, as "2026-12-13T15:45:12.123Z": the first part of its id.

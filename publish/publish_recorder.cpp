@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <QFileInfo>
@@ -58,6 +59,8 @@ bool IsPublishTrouble(unsigned message) {
         case IDS_PUBLISH_EARLIER_UNPUBLISHED:
         case IDS_PUBLISH_TAKEN_OVER:
         case IDS_PUBLISH_STRANDED:
+        case IDS_PUBLISH_STORE_RESEND:
+        case IDS_PUBLISH_UNCONFIRMED_DROPPED:
             return false;
         default:
             return true;
@@ -129,7 +132,13 @@ bool CPublishRecorder::Start() {
     m_client = std::make_unique<CMqttClient>(std::move(options));
     m_client->OnConnected = [this] { OnConnected(); };
     m_client->OnPublished = [this](int mid) { OnPublished(mid); };
-    m_client->OnDisconnected = [this] { Forget(); };
+    m_client->OnDisconnected = [this] { OnDisconnected(); };
+    m_client->OnMessage = [this](const QByteArray& topic, const QByteArray& payload, bool) {
+        OnStoreMessage(topic, payload);
+    };
+    // A store's confirmations of this bench, the last one retained: it comes right after each
+    // connection's subscription, before the broker acknowledges what the connection sends.
+    m_client->Subscribe(m_topics.Stored(), 1);
     m_client->OnProblem = [this](MqttProblem problem, const QString& detail) {
         NoteProblem(problem, detail);
     };
@@ -149,6 +158,7 @@ bool CPublishRecorder::OnRunStarted(const RunStart& start) {
                                             : QString();
     m_runPayload = RunJson(m_runId, start, target);
     m_bRunOpen = true;
+    m_nLastCapture = 0;
     TakeOverStrandedReadings();
     PublishRun();
     SetState(BenchState::Running);
@@ -172,7 +182,7 @@ void CPublishRecorder::TakeOverStrandedReadings() {
 
 void CPublishRecorder::PublishRun() {
     if (m_outbox.IsOpen() &&
-        m_outbox.Append(m_topics.Run(), m_runPayload, true) == COutbox::AppendResult::Appended) {
+        Append(m_topics.Run(), m_runPayload, true) == COutbox::AppendResult::Appended) {
         Pump();
         return;
     }
@@ -187,8 +197,9 @@ void CPublishRecorder::PublishRun() {
 bool CPublishRecorder::OnSave(const RunReading& reading) {
     if (!reading.Captured || !m_outbox.IsOpen()) return true;
     const QByteArray payload = ReadingJson(m_runId, reading, m_model, m_serial);
-    const COutbox::AppendResult result = m_outbox.Append(m_topics.Reading(m_serial), payload);
+    const COutbox::AppendResult result = Append(m_topics.Reading(m_serial), payload, false);
     if (result == COutbox::AppendResult::Appended) {
+        m_nLastCapture = std::max<qint64>(m_nLastCapture, reading.Number);
         if (m_bPaused) {
             m_bPaused = false;
             Note(IDS_PUBLISH_RESUMED, LoadString(IDS_PUBLISH_RESUMED).arg(m_nUnpublished));
@@ -216,6 +227,20 @@ bool CPublishRecorder::OnSave(const RunReading& reading) {
     return true;
 }
 
+COutbox::AppendResult CPublishRecorder::Append(const QByteArray& topic, const QByteArray& payload,
+                                               bool retained) {
+    const COutbox::AppendResult result = m_outbox.Append(topic, payload, retained);
+    if (result != COutbox::AppendResult::Full || m_outbox.Unconfirmed() == 0) return result;
+    // The broker has these, and keeps them for a store's persistent session: dropped before a
+    // new reading is refused, which nobody but the log would have.
+    const qint64 line = topic.size() + payload.size() + 32;
+    const qint64 dropped = m_outbox.DropUnconfirmed(line);
+    if (dropped > 0)
+        Note(IDS_PUBLISH_UNCONFIRMED_DROPPED,
+             LoadString(IDS_PUBLISH_UNCONFIRMED_DROPPED).arg(m_outbox.Folder()).arg(dropped));
+    return m_outbox.Append(topic, payload, retained);
+}
+
 void CPublishRecorder::OnRunEnded(RunEnd why) {
     // The retained run says how it ended, so that a supervisor sees a run that stopped with an
     // error after the bench has gone idle. Only a run this recorder started: a start that failed
@@ -233,6 +258,7 @@ void CPublishRecorder::SimulateCrash() {
     m_client.reset();
     m_outbox.Close();
     m_inFlight.clear();
+    m_bStoreKnown = false;
 }
 
 void CPublishRecorder::Note(unsigned message, const QString& text) {
@@ -268,6 +294,56 @@ void CPublishRecorder::OnConnected() {
         int mid = 0;
         (void)m_client->Publish(m_topics.Run(), m_runPayload, true, &mid);
     }
+    Pump();
+}
+
+void CPublishRecorder::OnDisconnected() {
+    // The next connection says again whether a store confirms this bench: until then an
+    // acknowledgement is all a reading waits for.
+    m_bStoreKnown = false;
+    m_outbox.StopKeeping();
+    Forget();
+}
+
+bool CPublishRecorder::BeyondPublished(const StoreConfirmation& confirmation) const {
+    return m_bRunOpen && confirmation.RunId == m_runId && confirmation.Serial == m_serial &&
+           confirmation.Capture > m_nLastCapture;
+}
+
+void CPublishRecorder::OnStoreMessage(const QByteArray& topic, const QByteArray& payload) {
+    // A retained confirmation cleared at the broker says nothing.
+    if (topic == m_topics.Stored() && payload.isEmpty()) return;
+    std::optional<StoreConfirmation> confirmation;
+    if (topic == m_topics.Stored()) confirmation = ParseStoreConfirmation(payload);
+    if (!confirmation || BeyondPublished(*confirmation) || !m_outbox.IsOpen()) {
+        // Only its size: a store's names are not for a trace either.
+        qCDebug(lcPublish) << "left aside on" << topic << ":" << payload.size() << "bytes";
+        ++m_nStoreIgnored;
+        return;
+    }
+    if (!m_bStoreKnown) {
+        m_bStoreKnown = true;
+        m_outbox.KeepUntilStored(
+            [this](const COutbox::Record& record) { return m_confirmations.Confirms(record); });
+    }
+    if (confirmation->Instance != m_outbox.StoreInstance()) {
+        // A store that started anew may have lost what it had not committed; what it confirmed
+        // before is no promise of this one.
+        const qint64 again = Unconfirmed();
+        m_confirmations.Clear();
+        if (!m_outbox.SetStoreInstance(confirmation->Instance))
+            qCDebug(lcPublish) << "the store's instance was not written, errno" << m_outbox.Error();
+        if (m_outbox.Unconfirmed() > 0) {
+            m_outbox.ResendUnconfirmed();
+            m_inFlight.clear();
+            if (again > 0)
+                Note(IDS_PUBLISH_STORE_RESEND, LoadString(IDS_PUBLISH_STORE_RESEND).arg(again));
+        }
+    }
+    m_confirmations.Take(std::move(*confirmation));
+    if (!m_outbox.StoreConfirmed())
+        qCDebug(lcPublish) << "the outbox's stored cursor was not written, errno"
+                           << m_outbox.Error();
     Pump();
 }
 

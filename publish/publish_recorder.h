@@ -13,6 +13,7 @@
 #include "publish/outbox.h"
 #include "publish/payload.h"
 #include "publish/publish_settings.h"
+#include "publish/store_confirmation.h"
 #include "run/run_recorder.h"
 
 namespace lyr {
@@ -57,6 +58,14 @@ struct PublishTuning {
 // <prefix>/<bench>/status, with "offline" as the last will, and the set-up of the latest run on
 // <prefix>/<bench>/run. Lives on the thread of the event loop that drives the run. A program adds
 // it to its runs when the settings' Enabled is set.
+//
+// A store of the lab's readings confirms on <prefix>/<bench>/stored (retained, QoS 1) what it has
+// committed. Once such a confirmation came on a connection, the outbox keeps each reading the
+// broker acknowledged until a store confirms it (COutbox::KeepUntilStored): the broker
+// acknowledges before a store has written, and a store killed in between would lose it. A store
+// that starts anew (another instance) gets every reading it has not confirmed again. A
+// confirmation that cannot be true (malformed, too large, beyond the captures this run published)
+// is ignored and counted. Without a store, nothing of this shows: the outbox works as before.
 class CPublishRecorder final : public IRunRecorder {
   public:
     // `portName` is the port the bench is named after when the settings name none.
@@ -98,6 +107,14 @@ class CPublishRecorder final : public IRunRecorder {
     // Readings sent and not yet acknowledged: never more than MaxInFlight.
     [[nodiscard]] std::size_t InFlight() const { return m_inFlight.size(); }
     [[nodiscard]] bool Paused() const { return m_bPaused; }
+    // A store's confirmation came on this connection: readings wait for a store.
+    [[nodiscard]] bool StoreKnown() const { return m_bStoreKnown; }
+    // Readings the broker acknowledged that no store has confirmed yet.
+    [[nodiscard]] qint64 Unconfirmed() const {
+        return m_outbox.Unconfirmed() - m_outbox.UnconfirmedRetained();
+    }
+    // Messages on the stored topic that were no true confirmation, since Start.
+    [[nodiscard]] qint64 IgnoredStoreMessages() const { return m_nStoreIgnored; }
     [[nodiscard]] const BenchTopics& Topics() const { return m_topics; }
     [[nodiscard]] const QString& RunId() const { return m_runId; }
     [[nodiscard]] QString OutboxFolder() const;
@@ -127,7 +144,14 @@ class CPublishRecorder final : public IRunRecorder {
     void PublishRun();
     void TakeOverStrandedReadings();
     void OnConnected();
+    void OnDisconnected();
     void OnPublished(int mid);
+    void OnStoreMessage(const QByteArray& topic, const QByteArray& payload);
+    // A confirmation that names this run with a capture it never published.
+    [[nodiscard]] bool BeyondPublished(const StoreConfirmation& confirmation) const;
+    // Appends to the outbox; a full one first drops the readings that only wait for a store.
+    [[nodiscard]] COutbox::AppendResult Append(const QByteArray& topic, const QByteArray& payload,
+                                               bool retained);
     void Forget();
     void Pump();
     void SetState(BenchState state);
@@ -155,6 +179,11 @@ class CPublishRecorder final : public IRunRecorder {
     bool m_bEverConnected = false;
     bool m_bProblemTold = false;  // a connection problem was told since the last connect
     MqttProblem m_lastProblem = MqttProblem::Lost;
+
+    qint64 m_nLastCapture = 0;  // the highest capture of this run taken into the outbox
+    bool m_bStoreKnown = false;
+    CStoreConfirmations m_confirmations;
+    qint64 m_nStoreIgnored = 0;
 };
 
 }  // namespace lyr

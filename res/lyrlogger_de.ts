@@ -2908,6 +2908,18 @@ Tabelle, auf einem Terminal an Ort und Stelle erneuert; braucht kein Messgerät<
         <translation>Option '%1' darf nur einmal angegeben werden</translation>
     </message>
     <message>
+        <extracomment>string 3520</extracomment>
+        <source>The outbox %1 is full while it waits for the store: the %2 oldest readings the broker has taken but no store has confirmed yet were dropped from it (the broker keeps them for the store).</source>
+        <comment>3520</comment>
+        <translation>Der Postausgang %1 ist voll, während er auf den Speicher wartet: Die %2 ältesten Messwerte, die der Broker übernommen, aber noch kein Speicher bestätigt hat, wurden aus ihm entfernt (der Broker hält sie für den Speicher bereit).</translation>
+    </message>
+    <message>
+        <extracomment>string 3521</extracomment>
+        <source>A store of the lab started anew: the %1 readings it had not confirmed are published again.</source>
+        <comment>3521</comment>
+        <translation>Ein Speicher des Labors wurde neu gestartet: Die %1 Messwerte, die er nicht bestätigt hatte, werden erneut veröffentlicht.</translation>
+    </message>
+    <message>
         <extracomment>string 61712</extracomment>
         <source>Please enter an integer.</source>
         <comment>61712</comment>

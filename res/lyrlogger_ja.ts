@@ -2906,6 +2906,18 @@ table, refreshed in place on a terminal; needs no meter</source>
         <translation>オプション '%1' は一度しか指定できません</translation>
     </message>
     <message>
+        <extracomment>string 3520</extracomment>
+        <source>The outbox %1 is full while it waits for the store: the %2 oldest readings the broker has taken but no store has confirmed yet were dropped from it (the broker keeps them for the store).</source>
+        <comment>3520</comment>
+        <translation>ストアの確認を待つ間に送信待ちフォルダー %1 がいっぱいになりました: ブローカーが受け取ったもののまだどのストアも確認していない測定値のうち、古いもの %2 件を削除しました (ブローカーがストアのために保持しています)。</translation>
+    </message>
+    <message>
+        <extracomment>string 3521</extracomment>
+        <source>A store of the lab started anew: the %1 readings it had not confirmed are published again.</source>
+        <comment>3521</comment>
+        <translation>ラボのストアが新たに起動しました: 確認されていなかった測定値 %1 件を再度配信します。</translation>
+    </message>
+    <message>
         <extracomment>string 61712</extracomment>
         <source>Please enter an integer.</source>
         <comment>61712</comment>

@@ -346,6 +346,9 @@ inline constexpr unsigned IDS_PUBLISH_STRANDED = 3228;    // "... still wait in 
 inline constexpr unsigned IDS_LYRLOG_SUMMARY_UNPUBLISHED = 3229;          // "Not published: %1"
 inline constexpr unsigned IDS_LYRLOG_SUMMARY_UNPUBLISHED_EARLIER = 3230;  // "... (and %2 ...)"
 inline constexpr unsigned IDS_LYRLOG_WAITING_UNKNOWN = 3231;  // "unknown (the outbox is not open)"
+// Readings kept in the outbox until a store of the lab has them.
+inline constexpr unsigned IDS_PUBLISH_UNCONFIRMED_DROPPED = 3520;  // "... were dropped ..."
+inline constexpr unsigned IDS_PUBLISH_STORE_RESEND = 3521;         // "A store started anew ..."
 
 // The broker's part of the status line in its counts and problems, the Publishing dialog's
 // further checks on OK, lyrlog's crossed --limits.

@@ -749,6 +749,15 @@ constexpr StringEntry kStrings[] = {
     {IDS_LYRLOG_HELP_VERSION, "prints the program's version"},
     // %1 the option as it was typed the second time
     {IDS_LYRLOG_REPEATED_OPTION, "option '%1' may be given only once"},
+    // %1 the outbox's folder, %2 how many readings.
+    {IDS_PUBLISH_UNCONFIRMED_DROPPED,
+     "The outbox %1 is full while it waits for the store: the %2 oldest readings the broker has "
+     "taken but no store has confirmed yet were dropped from it (the broker keeps them for the "
+     "store)."},
+    // %1 how many readings.
+    {IDS_PUBLISH_STORE_RESEND,
+     "A store of the lab started anew: the %1 readings it had not confirmed are published "
+     "again."},
     {IDP_PARSE_INT, "Please enter an integer."},
     {IDP_PARSE_REAL, "Please enter a number."},
     {IDP_PARSE_INT_RANGE, "Please enter an integer between %1 and %2."},

@@ -116,6 +116,23 @@ TEST_F(LabModelTest, ForeignAndMalformedMessagesAreCountedAndMakeNoBench) {
     EXPECT_EQ(Cell("b1", LabColumn::State), QStringLiteral("Running"));
 }
 
+// A store's confirmation on <prefix>/<bench>/stored is addressed to the bench: the Lab leaves it
+// aside without counting it, whatever it holds, and it makes no bench.
+TEST_F(LabModelTest, AStoresConfirmationIsNeitherABenchNorIgnored) {
+    const QByteArray confirmation =
+        R"({"store":"lab","instance":"0123456789abcdef","run_id":"r","serial":"1","capture":3,)"
+        R"("missing":[]})";
+    for (const QByteArray& payload : {confirmation, QByteArray("not json"), QByteArray()}) {
+        Feed("lab/a/b1/stored", payload, true);
+        Feed("lab/a/b2/stored", payload);
+    }
+    EXPECT_EQ(model.Ignored(), 0U);
+    EXPECT_EQ(model.Taken(), 0U);
+    EXPECT_TRUE(model.Benches().empty());
+    Feed("lab/a/b1/x/stored", confirmation);  // no bench's topic: foreign
+    EXPECT_EQ(model.Ignored(), 1U);
+}
+
 // A run's figures: the count is the bench's own capture number, the yield that of the readings
 // received, a reading sent again (after a reconnect of the bench) counts once, a late reading
 // of an earlier run changes nothing, and a new run starts from nothing.
