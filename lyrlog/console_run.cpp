@@ -77,6 +77,7 @@ void CConsoleRun::Start() {
     plan.FilterEnable = m_settings.FilterEnable;
     plan.FilterTime = m_settings.FilterTime;
     plan.SaveTemp = m_settings.SaveTemp;
+    plan.LogShape = LogLineShapeOf(m_settings);
     // A publishing that cannot start has said why; the run logs all the same.
     if (m_publish) m_bPublishTrouble = !m_publish->Start();
     // A password file from a settings file without a user: the run publishes without a login.

@@ -22,6 +22,8 @@ namespace topic_level {
 inline constexpr QLatin1String Status("status");
 inline constexpr QLatin1String Run("run");
 inline constexpr QLatin1String Reading("reading");
+// <prefix>/<bench>/stored: a store's confirmation of what it has committed (docs/store.md).
+inline constexpr QLatin1String Stored("stored");
 }  // namespace topic_level
 
 // The keys of the reading's and the run's JSON.
@@ -33,6 +35,8 @@ inline constexpr QLatin1String Value("value");
 inline constexpr QLatin1String ValueText("value_text");
 inline constexpr QLatin1String Judgement("judgement");
 inline constexpr QLatin1String Temperature("temperature");
+// The temperature exactly as the meter sent it (empty: none), as the log line shows it.
+inline constexpr QLatin1String TemperatureText("temperature_text");
 inline constexpr QLatin1String Model("model");
 inline constexpr QLatin1String Serial("serial");
 inline constexpr QLatin1String Start("start");
@@ -46,6 +50,11 @@ inline constexpr QLatin1String Port("port");
 inline constexpr QLatin1String Host("host");
 // Added to the retained run when the run has ended: how (RunEndText).
 inline constexpr QLatin1String End("end");
+// How the run's log lines are laid out: the columns (LogColumnsText), the separator (0-3) and
+// the decimal mark (0-1) of the settings.
+inline constexpr QLatin1String Columns("columns");
+inline constexpr QLatin1String Separator("separator");
+inline constexpr QLatin1String Decimal("decimal");
 }  // namespace payload_key
 
 // The state of a bench, retained on <prefix>/<bench>/status; Offline is also the last will.

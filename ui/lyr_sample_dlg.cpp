@@ -623,6 +623,7 @@ bool CLyrSampleDlg::StartLogging(CaptureMethod mode) {
     plan.FilterEnable = m_settings.FilterEnable;
     plan.FilterTime = m_settings.FilterTime;
     plan.SaveTemp = m_settings.SaveTemp;
+    plan.LogShape = LogLineShapeOf(m_settings);
     const RunStartOutcome outcome = m_run.StartLogging(plan);
     if (!outcome.Started()) {
         m_lastRun = LastRun::Failed;
