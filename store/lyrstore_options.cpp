@@ -131,6 +131,119 @@ std::optional<qint64> StoreDateMs(const QString& text, bool endOfDay) {
     return t.toMSecsSinceEpoch();
 }
 
+namespace {
+
+using Task = LyrStoreOptions::Task;
+
+// The first option given more than once, under any of its names; empty when none.
+QString Repeated(const QCommandLineParser& parser, const QList<const QCommandLineOption*>& all) {
+    for (const QCommandLineOption* option : all)
+        if (parser.values(*option).size() > 1 ||
+            (option->valueName().isEmpty() && RepeatCount(parser, *option) > 1))
+            return QStringLiteral("--%1 is given more than once").arg(option->names().back());
+    return {};
+}
+
+// An option of another task than `task`; empty when every option given belongs to it.
+QString ForeignOption(const QCommandLineParser& parser, const Options& o, Task task) {
+    struct Belonging {
+        std::initializer_list<const QCommandLineOption*> options;
+        bool allowed;
+        const char* owner;
+    };
+    const Belonging rules[] = {
+        {{&o.Bench, &o.Model, &o.Since, &o.Until, &o.Ended}, task == Task::Runs, "--runs"},
+        {{&o.Serial}, task != Task::Ingest, "--runs and --export"},
+        {{&o.Broker, &o.Prefix, &o.CaFile, &o.CertFile, &o.KeyFile, &o.User, &o.PasswordFile,
+          &o.Name},
+         task == Task::Ingest,
+         "the store's feed (not --runs or --export)"},
+    };
+    for (const Belonging& rule : rules)
+        for (const QCommandLineOption* option : rule.options)
+            if (!rule.allowed && parser.isSet(*option))
+                return QStringLiteral("--%1 belongs to %2")
+                    .arg(option->names().front(), QLatin1String(rule.owner));
+    return {};
+}
+
+QString TakeDatabase(const QCommandLineParser& parser, const Options& o, LyrStoreOptions& s) {
+    const ParsedStoreAddress db =
+        ParseStoreAddress(parser.isSet(o.Db) ? parser.value(o.Db) : QStringLiteral("sqlite:"));
+    if (!db.Address) return QStringLiteral("--db: ") + db.Error;
+    s.Database = *db.Address;
+    s.DatabasePassword.File = parser.value(o.DbPasswordFile);
+    s.DatabasePassword.Credential = parser.value(o.DbCredential);
+    if (s.Database.Kind == StoreAddress::Engine::Sqlite &&
+        (parser.isSet(o.DbPasswordFile) || parser.isSet(o.DbCredential)))
+        return QStringLiteral("an SQLite file takes no password");
+    return {};
+}
+
+QString TakeBroker(const QCommandLineParser& parser, const Options& o, const QString& hostName,
+                   LyrStoreOptions& s) {
+    const QString url =
+        parser.isSet(o.Broker) ? parser.value(o.Broker) : QStringLiteral("mqtt://localhost");
+    const std::optional<BrokerAddress> broker = ParseBrokerUrl(url);
+    if (!broker)
+        return QStringLiteral(
+                   "--broker: not a broker's address (mqtt://HOST[:PORT] or "
+                   "mqtts://HOST[:PORT], no user or password): ") +
+               ShownBrokerUrl(url);
+    s.Broker.Broker = *broker;
+    s.Broker.CaFile = parser.value(o.CaFile);
+    s.Broker.CertFile = parser.value(o.CertFile);
+    s.Broker.KeyFile = parser.value(o.KeyFile);
+    if (!broker->Tls &&
+        (parser.isSet(o.CaFile) || parser.isSet(o.CertFile) || parser.isSet(o.KeyFile)))
+        return QStringLiteral(
+            "--ca-file, --cert-file and --key-file belong to an mqtts:// "
+            "broker");
+    if (s.Broker.CertFile.isEmpty() != s.Broker.KeyFile.isEmpty())
+        return QStringLiteral("--cert-file and --key-file go together");
+    s.Broker.User = parser.value(o.User);
+    if (parser.isSet(o.PasswordFile)) {
+        if (s.Broker.User.isEmpty()) return QStringLiteral("--passwd-file needs --user");
+        const QString path = parser.value(o.PasswordFile);
+        const PasswordFile file = ReadPasswordFile(path);
+        if (QString fault = PasswordFileFault(path, file); !fault.isEmpty()) return fault;
+        s.Broker.Password = file.Password;
+    }
+    s.Prefix = TopicPrefixOf(parser.isSet(o.Prefix) ? parser.value(o.Prefix) : QString());
+    s.Name = TopicLevel(parser.isSet(o.Name) ? parser.value(o.Name) : hostName);
+    if (parser.isSet(o.Name) && s.Name != parser.value(o.Name))
+        return QStringLiteral(
+            "--name: a name without '/', '+', '#', blanks or control "
+            "characters");
+    return {};
+}
+
+QString TakeFilter(const QCommandLineParser& parser, const Options& o, RunFilter& filter) {
+    filter.Bench = parser.value(o.Bench);
+    filter.Serial = parser.value(o.Serial);
+    filter.Model = parser.value(o.Model);
+    if (parser.isSet(o.Since)) {
+        filter.SinceMs = StoreDateMs(parser.value(o.Since), false);
+        if (!filter.SinceMs) return QStringLiteral("--since: not a date: ") + parser.value(o.Since);
+    }
+    if (parser.isSet(o.Until)) {
+        filter.UntilMs = StoreDateMs(parser.value(o.Until), true);
+        if (!filter.UntilMs) return QStringLiteral("--until: not a date: ") + parser.value(o.Until);
+    }
+    if (parser.isSet(o.Ended)) {
+        const QString how = parser.value(o.Ended);
+        bool known = how == QLatin1String(RunFilter::kRunning);
+        for (const RunEnd why : {RunEnd::Stopped, RunEnd::CountReached, RunEnd::OtherMeter,
+                                 RunEnd::SaveFailed, RunEnd::StartFailed})
+            known = known || how == RunEndText(why);
+        if (!known) return QStringLiteral("--ended: not an end: ") + how;
+        filter.EndHow = how;
+    }
+    return {};
+}
+
+}  // namespace
+
 ParsedStoreOptions ParseLyrStoreOptions(const QStringList& arguments, const QString& hostName) {
     ParsedStoreOptions result;
     const Options o;
@@ -145,14 +258,12 @@ ParsedStoreOptions ParseLyrStoreOptions(const QStringList& arguments, const QStr
                                   QStringLiteral("Shows this help and ends."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Shows the version and ends."));
-    parser.addOption(help);
-    parser.addOption(version);
     const QList<const QCommandLineOption*> all{
         &help,     &version,  &o.Db,       &o.DbPasswordFile, &o.DbCredential, &o.Broker,
         &o.Prefix, &o.CaFile, &o.CertFile, &o.KeyFile,        &o.User,         &o.PasswordFile,
         &o.Name,   &o.Runs,   &o.Bench,    &o.Serial,         &o.Model,        &o.Since,
         &o.Until,  &o.Ended,  &o.Export};
-    for (const QCommandLineOption* option : all.mid(2)) parser.addOption(*option);
+    for (const QCommandLineOption* option : all) parser.addOption(*option);
     result.Help = parser.helpText() + QLatin1String(kExitStatuses);
     const auto fail = [&](const QString& error) {
         result.Error = error;
@@ -162,119 +273,29 @@ ParsedStoreOptions ParseLyrStoreOptions(const QStringList& arguments, const QStr
     if (!parser.positionalArguments().isEmpty())
         return fail(QStringLiteral("no argument is taken but options: ") +
                     parser.positionalArguments().join(QLatin1Char(' ')));
-    for (const QCommandLineOption* option : all)
-        if (parser.values(*option).size() > 1 ||
-            (option->valueName().isEmpty() && RepeatCount(parser, *option) > 1))
-            return fail(QStringLiteral("--%1 is given more than once").arg(option->names().back()));
+    if (QString error = Repeated(parser, all); !error.isEmpty()) return fail(error);
     LyrStoreOptions s;
-    if (parser.isSet(help)) {
-        s.What = LyrStoreOptions::Task::Help;
-        result.Options = s;
-        return result;
-    }
-    if (parser.isSet(version)) {
-        s.What = LyrStoreOptions::Task::Version;
+    if (parser.isSet(help) || parser.isSet(version)) {
+        s.What = parser.isSet(help) ? Task::Help : Task::Version;
         result.Options = s;
         return result;
     }
     if (parser.isSet(o.Runs) && parser.isSet(o.Export))
         return fail(QStringLiteral("--runs and --export are two tasks: give one"));
-    s.What = parser.isSet(o.Runs)     ? LyrStoreOptions::Task::Runs
-             : parser.isSet(o.Export) ? LyrStoreOptions::Task::Export
-                                      : LyrStoreOptions::Task::Ingest;
-    const auto onlyFor = [&](std::initializer_list<const QCommandLineOption*> options, bool allowed,
-                             const char* task) -> std::optional<QString> {
-        for (const QCommandLineOption* option : options)
-            if (parser.isSet(*option) && !allowed)
-                return QStringLiteral("--%1 belongs to %2")
-                    .arg(option->names().front(), QLatin1String(task));
-        return std::nullopt;
-    };
-    using T = LyrStoreOptions::Task;
-    if (auto e = onlyFor({&o.Bench, &o.Model, &o.Since, &o.Until, &o.Ended}, s.What == T::Runs,
-                         "--runs"))
-        return fail(*e);
-    if (auto e = onlyFor({&o.Serial}, s.What != T::Ingest, "--runs and --export")) return fail(*e);
-    if (auto e = onlyFor({&o.Broker, &o.Prefix, &o.CaFile, &o.CertFile, &o.KeyFile, &o.User,
-                          &o.PasswordFile, &o.Name},
-                         s.What == T::Ingest, "the store's feed (not --runs or --export)"))
-        return fail(*e);
-
-    const ParsedStoreAddress db =
-        ParseStoreAddress(parser.isSet(o.Db) ? parser.value(o.Db) : QStringLiteral("sqlite:"));
-    if (!db.Address) return fail(QStringLiteral("--db: ") + db.Error);
-    s.Database = *db.Address;
-    s.DatabasePassword.File = parser.value(o.DbPasswordFile);
-    s.DatabasePassword.Credential = parser.value(o.DbCredential);
-    if (s.Database.Kind == StoreAddress::Engine::Sqlite &&
-        (parser.isSet(o.DbPasswordFile) || parser.isSet(o.DbCredential)))
-        return fail(QStringLiteral("an SQLite file takes no password"));
-
-    if (s.What == T::Ingest) {
-        const QString url =
-            parser.isSet(o.Broker) ? parser.value(o.Broker) : QStringLiteral("mqtt://localhost");
-        const std::optional<BrokerAddress> broker = ParseBrokerUrl(url);
-        if (!broker)
-            return fail(QStringLiteral("--broker: not a broker's address (mqtt://HOST[:PORT] or "
-                                       "mqtts://HOST[:PORT], no user or password): ") +
-                        ShownBrokerUrl(url));
-        s.Broker.Broker = *broker;
-        s.Broker.CaFile = parser.value(o.CaFile);
-        s.Broker.CertFile = parser.value(o.CertFile);
-        s.Broker.KeyFile = parser.value(o.KeyFile);
-        if (!broker->Tls &&
-            (parser.isSet(o.CaFile) || parser.isSet(o.CertFile) || parser.isSet(o.KeyFile)))
-            return fail(
-                QStringLiteral("--ca-file, --cert-file and --key-file belong to an "
-                               "mqtts:// broker"));
-        if (s.Broker.CertFile.isEmpty() != s.Broker.KeyFile.isEmpty())
-            return fail(QStringLiteral("--cert-file and --key-file go together"));
-        s.Broker.User = parser.value(o.User);
-        if (parser.isSet(o.PasswordFile)) {
-            if (s.Broker.User.isEmpty()) return fail(QStringLiteral("--passwd-file needs --user"));
-            const QString path = parser.value(o.PasswordFile);
-            const PasswordFile file = ReadPasswordFile(path);
-            if (const QString fault = PasswordFileFault(path, file); !fault.isEmpty())
-                return fail(fault);
-            s.Broker.Password = file.Password;
-        }
-        s.Prefix = TopicPrefixOf(parser.isSet(o.Prefix) ? parser.value(o.Prefix) : QString());
-        s.Name = TopicLevel(parser.isSet(o.Name) ? parser.value(o.Name) : hostName);
-        if (parser.isSet(o.Name) && s.Name != parser.value(o.Name))
-            return fail(
-                QStringLiteral("--name: a name without '/', '+', '#', blanks or control "
-                               "characters"));
-    }
-    if (s.What == T::Runs) {
-        s.Filter.Bench = parser.value(o.Bench);
-        s.Filter.Serial = parser.value(o.Serial);
-        s.Filter.Model = parser.value(o.Model);
-        if (parser.isSet(o.Since)) {
-            s.Filter.SinceMs = StoreDateMs(parser.value(o.Since), false);
-            if (!s.Filter.SinceMs)
-                return fail(QStringLiteral("--since: not a date: ") + parser.value(o.Since));
-        }
-        if (parser.isSet(o.Until)) {
-            s.Filter.UntilMs = StoreDateMs(parser.value(o.Until), true);
-            if (!s.Filter.UntilMs)
-                return fail(QStringLiteral("--until: not a date: ") + parser.value(o.Until));
-        }
-        if (parser.isSet(o.Ended)) {
-            const QString how = parser.value(o.Ended);
-            bool known = how == QLatin1String(RunFilter::kRunning);
-            for (const RunEnd why : {RunEnd::Stopped, RunEnd::CountReached, RunEnd::OtherMeter,
-                                     RunEnd::SaveFailed, RunEnd::StartFailed})
-                known = known || how == RunEndText(why);
-            if (!known) return fail(QStringLiteral("--ended: not an end: ") + how);
-            s.Filter.EndHow = how;
-        }
-    }
-    if (s.What == T::Export) {
+    s.What = parser.isSet(o.Runs)     ? Task::Runs
+             : parser.isSet(o.Export) ? Task::Export
+                                      : Task::Ingest;
+    QString error = ForeignOption(parser, o, s.What);
+    if (error.isEmpty()) error = TakeDatabase(parser, o, s);
+    if (error.isEmpty() && s.What == Task::Ingest) error = TakeBroker(parser, o, hostName, s);
+    if (error.isEmpty() && s.What == Task::Runs) error = TakeFilter(parser, o, s.Filter);
+    if (error.isEmpty() && s.What == Task::Export) {
         s.Export.RunId = parser.value(o.Export);
         s.Export.Serial = parser.value(o.Serial);
         if (!RunIdStartMs(s.Export.RunId))
-            return fail(QStringLiteral("--export: not a run id: ") + s.Export.RunId);
+            error = QStringLiteral("--export: not a run id: ") + s.Export.RunId;
     }
+    if (!error.isEmpty()) return fail(error);
     result.Options = s;
     return result;
 }

@@ -190,7 +190,7 @@ CStoreIngest::RunState& CStoreIngest::RunOf(const QString& bench, const StoreRun
     RunState state;
     state.Run = run;
     state.Bench = bench;
-    return *m_runs.insert(key, std::move(state));
+    return *m_runs.insert(key, state);
 }
 
 bool CStoreIngest::LoadRun(RunState& run) {
