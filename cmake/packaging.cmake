@@ -43,6 +43,11 @@ if(LYR_BUILD_CALC)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/lyrlog/lyrlog@.service DESTINATION lib/systemd/system)
 
+# lyrstore, the lab's store of readings, and its service (disabled until the operator enables
+# it: systemctl enable --now lyrstore).
+install(TARGETS lyrstore RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/store/lyrstore.service DESTINATION lib/systemd/system)
+
 # The manual page of every installed program (docs/man).
 foreach(page IN LISTS LYR_MAN_PAGES)
     if(TARGET ${page})
@@ -59,7 +64,7 @@ install(FILES ${LYR_LINUX_RES}/70-lyrlogger.rules DESTINATION lib/udev/rules.d)
 # lyr_installed" before "cmake --install" or cpack, which build nothing themselves
 # (scripts/package).
 add_custom_target(lyr_installed)
-add_dependencies(lyr_installed zorva-sim lyrlog man_pages lyr_res)
+add_dependencies(lyr_installed zorva-sim lyrlog lyrstore man_pages lyr_res)
 if(TARGET lyrlogger)
     add_dependencies(lyr_installed lyrlogger)
 endif()
@@ -94,9 +99,11 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "at a fixed interval.\n"
     "\n"
     "The package also holds lyrlog, the same logger without a window for benches\n"
-    "without a display (with an example systemd service), zorva-sim, a simulated\n"
-    "meter on a pseudo-terminal, and a udev rule that opens common USB serial\n"
-    "adapters to the dialout group and keeps ModemManager away from them.")
+    "without a display (with an example systemd service), lyrstore, which keeps\n"
+    "every reading the lab's benches publish in SQLite or PostgreSQL (with its\n"
+    "service), zorva-sim, a simulated meter on a pseudo-terminal, and a udev rule\n"
+    "that opens common USB serial adapters to the dialout group and keeps\n"
+    "ModemManager away from them.")
 
 # The main window's layout is drawn for DejaVu Sans Condensed: without it the serial number
 # line wraps. Debian has the face only in fonts-dejavu-extra.
@@ -114,7 +121,8 @@ if(LYR_DPKG_SHLIBDEPS)
     list(JOIN LYR_DEB_FONT_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 else()
     # lyrlog finds its ports through udev and writes into Calc as the window does.
-    set(LYR_DEB_DEPENDS "libc6 (>= 2.34)" "libstdc++6 (>= 12)" "libqt6core6 (>= 6.4)" libudev1)
+    set(LYR_DEB_DEPENDS "libc6 (>= 2.34)" "libstdc++6 (>= 12)" "libqt6core6 (>= 6.4)" libudev1
+        libsqlite3-0 libpq5)
     if(TARGET lyrlogger)
         list(APPEND LYR_DEB_DEPENDS "libqt6gui6 (>= 6.4)" "libqt6widgets6 (>= 6.4)"
             "libqt6charts6 (>= 6.4)" "libqt6svg6 (>= 6.4)")

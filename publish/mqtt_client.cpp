@@ -182,7 +182,8 @@ void CMqttClient::Connect() {
     // TLS checks the broker's certificate against the name, so libmosquitto gets the name (and
     // resolves it once more itself); a plain connection goes to each address found in turn.
     const QString host = m_options.Broker.Tls ? m_options.Broker.Host : m_addresses[m_addressIndex];
-    m_mosq.reset(mosquitto_new(m_options.ClientId.toUtf8().constData(), true, this));
+    m_mosq.reset(
+        mosquitto_new(m_options.ClientId.toUtf8().constData(), m_options.CleanSession, this));
     if (!m_mosq) {
         Ended(MqttProblem::NoBroker, ErrorText(MOSQ_ERR_ERRNO, errno));
         return;

@@ -40,6 +40,9 @@ struct MqttOptions {
     int MinRetryMs = 1000;
     int MaxRetryMs = 30000;
     int MaxInFlight = 20;  // libmosquitto's own bound of unacknowledged QoS 1 messages
+    // False: a persistent session, which the broker keeps (and queues QoS 1 messages of the
+    // subscriptions into) while the client is away; it needs a fixed ClientId.
+    bool CleanSession = true;
 };
 
 // Why a connection failed or ended, for the operator's message.

@@ -135,6 +135,7 @@ QByteArray ReadingJson(const QString& runId, const RunReading& reading, const QS
         {payload_key::ValueText, reading.Value},
         {payload_key::Judgement, reading.Judge},
         {payload_key::Temperature, NumberOrNull(reading.Temperature)},
+        {payload_key::TemperatureText, reading.Temperature},
         {payload_key::Model, model},
         {payload_key::Serial, serial},
     };
@@ -158,6 +159,9 @@ QByteArray RunJson(const QString& runId, const RunStart& start, const QString& t
         {payload_key::Host, QSysInfo::machineHostName()},
         {payload_key::Model, start.Model},
         {payload_key::Serial, start.Serial},
+        {payload_key::Columns, LogColumnsText(plan.LogShape.Columns)},
+        {payload_key::Separator, plan.LogShape.Separator},
+        {payload_key::Decimal, plan.LogShape.Decimal},
     };
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }

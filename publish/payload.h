@@ -36,6 +36,8 @@ inline constexpr QLatin1String Value("value");
 inline constexpr QLatin1String ValueText("value_text");
 inline constexpr QLatin1String Judgement("judgement");
 inline constexpr QLatin1String Temperature("temperature");
+// The temperature exactly as the meter sent it (empty: none), as the log line shows it.
+inline constexpr QLatin1String TemperatureText("temperature_text");
 inline constexpr QLatin1String Model("model");
 inline constexpr QLatin1String Serial("serial");
 inline constexpr QLatin1String Start("start");
@@ -49,6 +51,11 @@ inline constexpr QLatin1String Port("port");
 inline constexpr QLatin1String Host("host");
 // Added to the retained run when the run has ended: how (RunEndText).
 inline constexpr QLatin1String End("end");
+// How the run's log lines are laid out: the columns (LogColumnsText), the separator (0-3) and
+// the decimal mark (0-1) of the settings.
+inline constexpr QLatin1String Columns("columns");
+inline constexpr QLatin1String Separator("separator");
+inline constexpr QLatin1String Decimal("decimal");
 }  // namespace payload_key
 
 // The state of a bench, retained on <prefix>/<bench>/status; Offline is also the last will.

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include "record/log_format.h"
 #include "record/record_trace.h"
@@ -197,23 +198,71 @@ QString KeepOutOfSeparator(const QString& field, int separator) {
     return result;
 }
 
-void CRecordView::ShowReadingText(const QString& text) {
-    const qsizetype comma = text.indexOf(u',');
-    if (!text.isEmpty() && comma >= 0) {
-        m_strValue = text.left(comma);
-        m_strJudge = text.mid(comma + 1);
-    } else {
-        m_strValue = text;
-        m_strJudge = QString::fromLatin1(kJudgeMissingText);
-    }
+LogLineShape LogLineShapeOf(const CSettingData& settings) {
+    LogLineShape shape;
+    shape.Columns.Index = settings.SaveDataIndex;
+    shape.Columns.Date = settings.SaveDate;
+    shape.Columns.Time = settings.SaveTime;
+    shape.Columns.Judge = settings.SaveJudge;
+    shape.Columns.Temperature = settings.SaveTemp;
+    shape.Separator = settings.Separator;
+    shape.Decimal = settings.Decimal;
+    return shape;
 }
 
-bool CRecordView::WriteTextRecord(int index) {
-    const CSettingData& s = m_settings;
-    const LogColumns columns = RecordColumns(s);
-    LocalTime now;
-    if (columns.NeedsClock()) now = m_clock();
+namespace {
 
+const char* ColumnName(LogColumn column) {
+    switch (column) {
+        case LogColumn::Index:
+            return "index";
+        case LogColumn::Date:
+            return "date";
+        case LogColumn::Time:
+            return "time";
+        case LogColumn::Value:
+            return "value";
+        case LogColumn::Judge:
+            return "judgement";
+        case LogColumn::Temperature:
+            return "temperature";
+    }
+    return "value";
+}
+
+}  // namespace
+
+QString LogColumnsText(const LogColumnChoice& choice) {
+    QStringList names;
+    for (const LogColumn column : LogColumns(choice))
+        names.append(QLatin1String(ColumnName(column)));
+    return names.join(QLatin1Char(','));
+}
+
+std::optional<LogColumnChoice> LogColumnChoiceOf(const QString& text) {
+    LogColumnChoice choice;
+    bool* const flags[] = {&choice.Index, &choice.Date,  &choice.Time,
+                           nullptr,       &choice.Judge, &choice.Temperature};
+    int next = 0;  // the first column that may still come, in the line's order
+    bool value = false;
+    for (const QString& name : text.split(QLatin1Char(','))) {
+        int found = -1;
+        for (int i = next; i < 6 && found < 0; ++i)
+            if (name == QLatin1String(ColumnName(static_cast<LogColumn>(i)))) found = i;
+        if (found < 0) return std::nullopt;
+        if (flags[found] != nullptr)
+            *flags[found] = true;
+        else
+            value = true;
+        next = found + 1;
+    }
+    if (!value) return std::nullopt;
+    return choice;
+}
+
+QString TextLogLine(const LogLineShape& shape, int index, const QString& value,
+                    const QString& judge, const QString& temperature, const LocalTime& time) {
+    const LogColumns columns(shape.Columns);
     // TAB is the working separator until ApplySeparator below. The meter's texts first lose any
     // separator of their own: a TAB or ',' in a reply would otherwise be a column of its own,
     // and every later column of the line would be misplaced.
@@ -226,25 +275,44 @@ bool CRecordView::WriteTextRecord(int index) {
                 line += QString::number(static_cast<qint64>(index) + 1);
                 break;
             case LogColumn::Date:
-                line += FormatLogDate(now);
+                line += FormatLogDate(time);
                 break;
             case LogColumn::Time:
-                line += FormatLogTime(now);
+                line += FormatLogTime(time);
                 break;
             case LogColumn::Value:
-                line += ApplyDecimalPoint(KeepOutOfSeparator(m_strValue, s.Separator), s.Decimal);
+                line +=
+                    ApplyDecimalPoint(KeepOutOfSeparator(value, shape.Separator), shape.Decimal);
                 break;
             case LogColumn::Judge:
-                line += KeepOutOfSeparator(m_strJudge, s.Separator);
+                line += KeepOutOfSeparator(judge, shape.Separator);
                 break;
             case LogColumn::Temperature:
-                line +=
-                    ApplyDecimalPoint(KeepOutOfSeparator(m_strTemperature, s.Separator), s.Decimal);
+                line += ApplyDecimalPoint(KeepOutOfSeparator(temperature, shape.Separator),
+                                          shape.Decimal);
                 break;
         }
     }
     line += QLatin1Char('\n');
-    line = ApplySeparator(line, s.Separator);
+    return ApplySeparator(line, shape.Separator);
+}
+
+void CRecordView::ShowReadingText(const QString& text) {
+    const qsizetype comma = text.indexOf(u',');
+    if (!text.isEmpty() && comma >= 0) {
+        m_strValue = text.left(comma);
+        m_strJudge = text.mid(comma + 1);
+    } else {
+        m_strValue = text;
+        m_strJudge = QString::fromLatin1(kJudgeMissingText);
+    }
+}
+
+bool CRecordView::WriteTextRecord(int index) {
+    const LogLineShape shape = LogLineShapeOf(m_settings);
+    LocalTime now;
+    if (LogColumns(shape.Columns).NeedsClock()) now = m_clock();
+    const QString line = TextLogLine(shape, index, m_strValue, m_strJudge, m_strTemperature, now);
 
     if (!m_pLogFile) return true;
     errno = 0;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QString>
 
@@ -67,6 +68,31 @@ using LocalClock = std::function<LocalTime()>;
 // A field of the meter's (value, judgement, temperature) with every TAB and every character of
 // `separator` (as ApplySeparator chooses it) replaced by '_', so the field stays one column.
 [[nodiscard]] QString KeepOutOfSeparator(const QString& field, int separator);
+
+// What shapes a text log's lines: the columns chosen, the separator (0 ',', 1 ';', 2 TAB,
+// 3 ' ') and the decimal mark (0 '.', 1 ','). A run publishes it, so that a line can be written
+// again, byte for byte, far from the bench.
+struct LogLineShape {
+    LogColumnChoice Columns;
+    int Separator = 0;
+    int Decimal = 0;
+
+    bool operator==(const LogLineShape&) const = default;
+};
+[[nodiscard]] LogLineShape LogLineShapeOf(const CSettingData& settings);
+// The columns as names joined by ',', the value always among them, in the order of the line:
+// "index,date,time,value,judgement,temperature".
+[[nodiscard]] QString LogColumnsText(const LogColumnChoice& choice);
+// The choice such a text names; nullopt when a name is unknown, repeated, out of order or the
+// value is missing.
+[[nodiscard]] std::optional<LogColumnChoice> LogColumnChoiceOf(const QString& text);
+
+// One line of the text log as WriteTextRecord appends it (before WriteString turns its LF into
+// CR LF): the reading `index` (zero-based, shown plus one) with the meter's value, judgement
+// and temperature texts and the local time `time` (read only when a column shows it).
+[[nodiscard]] QString TextLogLine(const LogLineShape& shape, int index, const QString& value,
+                                  const QString& judge, const QString& temperature,
+                                  const LocalTime& time);
 
 // What the log writers see of the main window: the reading on display, the settings record and
 // the open text log. The main window owns it (by deriving from it or holding it as a member);

@@ -1,5 +1,7 @@
 #include "run/run_plan.h"
 
+#include "record/text_log.h"
+
 namespace lyr {
 
 RunPlan MakeRunPlan(const CSettingData& settings, const RunChoices& choices) {
@@ -12,6 +14,7 @@ RunPlan MakeRunPlan(const CSettingData& settings, const RunChoices& choices) {
     plan.FilterEnable = settings.FilterEnable;
     plan.FilterTime = settings.FilterTime;
     plan.SaveTemp = settings.SaveTemp;
+    plan.LogShape = LogLineShapeOf(settings);
     return plan;
 }
 

@@ -30,6 +30,8 @@ struct RunPlan {
     bool FilterEnable = false;
     int FilterTime = 0;  // ms; a negative one is none
     bool SaveTemp = false;
+    // How the run's log lines are laid out, for those who write them again elsewhere.
+    LogLineShape LogShape;
 
     [[nodiscard]] bool Logs() const { return Mode != CaptureMonitor; }
     [[nodiscard]] bool LogsToFile() const { return Logs() && Target == SaveTarget::TextFile; }

@@ -1,5 +1,8 @@
 #include "store/sql_engine.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QDateTime>
 
 namespace lyr {
@@ -73,6 +76,17 @@ const char kReadRun[] =
     "FROM readings WHERE run_key = (SELECT r.run_key FROM runs r JOIN meters m "
     "ON m.meter_key = r.meter_key WHERE r.run_id = $1 AND m.serial = $2) AND capture > $3 "
     "ORDER BY capture LIMIT $4";
+
+// A run's highest capture, and the gaps between its captures (the one before each capture,
+// 0 before the first): window functions, which SQLite has since 3.25 and PostgreSQL since 8.4.
+const char kHighestCapture[] =
+    "SELECT max(capture) FROM readings WHERE run_key = (SELECT r.run_key FROM runs r JOIN meters m "
+    "ON m.meter_key = r.meter_key WHERE r.run_id = $1 AND m.serial = $2)";
+const char kCaptureHoles[] =
+    "SELECT prev + 1, capture - 1 FROM (SELECT capture, lag(capture, 1, 0) OVER (ORDER BY "
+    "capture) AS prev FROM readings WHERE run_key = (SELECT r.run_key FROM runs r JOIN meters m "
+    "ON m.meter_key = r.meter_key WHERE r.run_id = $1 AND m.serial = $2)) AS gaps "
+    "WHERE capture - prev > 1 ORDER BY capture LIMIT $3";
 
 }  // namespace
 
@@ -316,6 +330,7 @@ StoreAnswer<std::vector<RunSummary>> SqlStoreEngine::ListRuns(const RunFilter& f
         params.push_back(std::move(value));
         sql += QByteArray(condition).replace("$?", "$" + QByteArray::number(params.size()));
     };
+    if (!filter.RunId.isEmpty()) where(" AND r.run_id = $?", Text(filter.RunId));
     if (!filter.Bench.isEmpty()) where(" AND b.name = $?", Text(filter.Bench));
     if (!filter.Serial.isEmpty()) where(" AND m.serial = $?", Text(filter.Serial));
     if (!filter.Model.isEmpty()) where(" AND m.model = $?", Text(filter.Model));
@@ -379,6 +394,32 @@ StoreAnswer<std::vector<StoredReading>> SqlStoreEngine::ReadRun(const StoreRunRe
         r.Judgement = AsText(row[5]).value_or(JudgementTextOf(static_cast<int>(AsInt(row[4]))));
         r.Temperature = AsText(row[6]);
         answer.Rows.push_back(std::move(r));
+    }
+    return answer;
+}
+
+StoreAnswer<CommittedCaptures> SqlStoreEngine::Committed(const StoreRunRef& run, int maxHoles) {
+    StoreAnswer<CommittedCaptures> answer;
+    answer.Status = EnsureOpen();
+    if (!answer.Status.Ok()) return answer;
+    std::vector<SqlRow> rows;
+    const std::vector<SqlValue> params{Text(run.RunId), Text(run.Serial)};
+    answer.Status = Settle(Execute(kHighestCapture, params, &rows));
+    if (!answer.Status.Ok() || rows.empty()) return answer;
+    answer.Rows.Highest = static_cast<int>(AsInt(rows.front().front()));
+    if (answer.Rows.Highest == 0) return answer;
+    const int limit = std::max(maxHoles, 0);
+    std::vector<SqlValue> holeParams = params;
+    holeParams.emplace_back(static_cast<qint64>(limit) + 1);
+    answer.Status = Settle(Execute(kCaptureHoles, holeParams, &rows));
+    if (!answer.Status.Ok()) return answer;
+    for (const SqlRow& row : rows) {
+        if (std::cmp_greater_equal(answer.Rows.Holes.size(), limit)) {
+            answer.Rows.MoreHoles = true;
+            break;
+        }
+        answer.Rows.Holes.emplace_back(static_cast<int>(AsInt(row[0])),
+                                       static_cast<int>(AsInt(row[1])));
     }
     return answer;
 }

@@ -36,6 +36,8 @@ class SqlStoreEngine : public IStoreEngine {
     [[nodiscard]] StoreAnswer<std::vector<StoredReading>> ReadRun(const StoreRunRef& run,
                                                                   int afterCapture,
                                                                   int limit) override;
+    [[nodiscard]] StoreAnswer<CommittedCaptures> Committed(const StoreRunRef& run,
+                                                           int maxHoles) override;
 
   protected:
     explicit SqlStoreEngine(SqlDialect dialect) : m_dialect(dialect) {}

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QByteArray>
@@ -31,6 +32,7 @@ struct StoreStatus {
 
 // Which runs a listing holds; each filter left empty takes every run.
 struct RunFilter {
+    QString RunId{};
     QString Bench{};
     QString Serial{};
     QString Model{};
@@ -63,6 +65,15 @@ struct StoredReading {
     std::optional<QString> Temperature;
 };
 
+// What of one run is committed, as a store confirms it: its highest capture and the captures
+// below it that are not in the database, as inclusive ranges in rising order.
+struct CommittedCaptures {
+    int Highest = 0;  // 0: none
+    std::vector<std::pair<int, int>> Holes;
+    // More holes lie below Highest than the query was asked for; those given are the lowest.
+    bool MoreHoles = false;
+};
+
 template <class T>
 struct StoreAnswer {
     StoreStatus Status;
@@ -93,6 +104,9 @@ class IStoreEngine {
     [[nodiscard]] virtual StoreAnswer<std::vector<StoredReading>> ReadRun(const StoreRunRef& run,
                                                                           int afterCapture,
                                                                           int limit) = 0;
+    // The run's committed captures, with at most `maxHoles` of its lowest holes.
+    [[nodiscard]] virtual StoreAnswer<CommittedCaptures> Committed(const StoreRunRef& run,
+                                                                   int maxHoles) = 0;
 };
 
 // The engine of `address`, not yet open; the password given for PostgreSQL (ignored by SQLite).

@@ -339,6 +339,29 @@ def check_lyrlog(usr, base):
         fail("lyrlog@.service: ExecStart must run /usr/bin/lyrlog on the instance's port")
 
 
+def check_lyrstore(usr, base):
+    """lyrstore and its service (its manual page is checked with the others)."""
+    check_program(usr, "lyrstore")
+    env = test_environment(os.path.join(base, "lyrstore"))
+    result = subprocess.run([os.path.join(usr, "bin/lyrstore"), "--help"], env=env,
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    if result.returncode != 0 or "Exit status" not in result.stdout:
+        fail("lyrstore --help ended with %d:\n%s" % (result.returncode, result.stdout))
+    unit = os.path.join(usr, "lib/systemd/system/lyrstore.service")
+    if not os.path.isfile(unit):
+        fail("missing service " + unit)
+        return
+    with open(unit, encoding="utf-8") as f:
+        text = f.read()
+    for needed in ("[Unit]", "[Service]", "[Install]", "StateDirectory=lyrstore",
+                   "sqlite:/var/lib/lyrstore/lab.sqlite"):
+        if needed not in text:
+            fail("lyrstore.service lacks %s" % needed)
+    exec_start = [line for line in text.splitlines() if line.startswith("ExecStart=")]
+    if len(exec_start) != 1 or not exec_start[0].startswith("ExecStart=/usr/bin/lyrstore "):
+        fail("lyrstore.service: ExecStart must run /usr/bin/lyrstore")
+
+
 def check_documents(usr, args):
     """The copyright file and the Debian changelog, in the folder named after the package."""
     doc = os.path.join(usr, "share/doc/lyrlogger")
@@ -375,6 +398,7 @@ def check_tree(usr, args, base):
     check_documents(usr, args)
     check_program(usr, "zorva-sim")
     check_lyrlog(usr, base)
+    check_lyrstore(usr, base)
     check_man_pages(usr, [p for p in args.man_pages if args.ui or p != "lyrlogger"])
     check_udev_rule(usr)
     # Before the program is started: started as root in the temporary tree (not a system
@@ -427,6 +451,8 @@ def check_control(deb, args):
     depends = depends_names(control_field(deb, "Depends"))
     # The programs find their ports through udev; the simulator alone needs neither.
     needed = {"libqt6core6", "libc6", "libstdc++6", "libudev1"}
+    # lyrstore's engines.
+    needed |= {"libsqlite3-0", "libpq5"}
     if args.ui:
         needed |= {"libqt6gui6", "libqt6widgets6"}
         # The Readings window's trend chart, and its export as SVG.

@@ -373,6 +373,34 @@ TEST_P(StoreEngineTest, HostileTextsAreStoredAsDataOrRefusedBeforeTheBatch) {
     EXPECT_TRUE(Runs({.Bench = QStringLiteral("' OR 1=1 --")}).empty());
 }
 
+// What a store confirms of a run comes from here: the highest capture and the holes below it,
+// the lowest first, as many as asked and a word that more exist.
+TEST_P(StoreEngineTest, TheCommittedCapturesOfARunAreItsHighestAndItsHoles) {
+    const StoreRunOwner owner = Owner("b1", "S1", RunIdAt(kMarch5, "0a"));
+    const StoreRunOwner other = Owner("b1", "S2", owner.Run.RunId);
+    StoreBatch batch;
+    for (const int capture : {2, 3, 4, 7, 9, 10, 20})
+        ASSERT_TRUE(batch.AddReading(owner, Reading(capture)));
+    ASSERT_TRUE(batch.AddReading(other, Reading(50)));
+    Commit(batch);
+
+    const auto all = store->Committed(owner.Run, 10);
+    ASSERT_TRUE(all.Status.Ok()) << all.Status.Message.toStdString();
+    EXPECT_EQ(all.Rows.Highest, 20);
+    using Ranges = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(all.Rows.Holes, (Ranges{{1, 1}, {5, 6}, {8, 8}, {11, 19}}));
+    EXPECT_FALSE(all.Rows.MoreHoles);
+
+    const auto two = store->Committed(owner.Run, 2);
+    EXPECT_EQ(two.Rows.Holes, (Ranges{{1, 1}, {5, 6}}));
+    EXPECT_TRUE(two.Rows.MoreHoles);
+
+    const auto none = store->Committed({owner.Run.RunId, QStringLiteral("S3")}, 10);
+    ASSERT_TRUE(none.Status.Ok());
+    EXPECT_EQ(none.Rows.Highest, 0);
+    EXPECT_TRUE(none.Rows.Holes.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StoreEngineTest,
                          testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
