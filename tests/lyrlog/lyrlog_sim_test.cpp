@@ -830,8 +830,8 @@ TEST_F(LyrLogSimTest, LoggingRulesTraceTheLineOnStandardErrorAndLeaveOutputAndLo
     const QString stamp = QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} )");
     const QString port = QRegularExpression::escape(m_sim->PortName());
     const QStringList lines = traced.err.split(u'\n', Qt::SkipEmptyParts);
-    const QRegularExpression traceLine(stamp +
-                                       QStringLiteral(R"(lyr\.(link|measure|record|calc): )"));
+    const QRegularExpression traceLine(
+        stamp + QStringLiteral(R"(lyr\.(link|measure|record|calc|run|publish|review|lab|ui): )"));
     for (const QString& line : lines)
         EXPECT_TRUE(traceLine.match(line).hasMatch()) << "not a trace line: " << line.toStdString();
     const struct {
