@@ -132,8 +132,11 @@ int Ingest(IStoreEngine& engine, const LyrStoreOptions& o) {
     const int status = QCoreApplication::exec();
     ingest.Stop();
     const StoreIngestFigures& f = ingest.Figures();
-    Note(QStringLiteral("stopped: %1 messages taken, %2 ignored, %3 readings committed, %4 items "
-                        "refused by the database")
+    // A bench sends again what a store has not confirmed when it meets a new store, so the
+    // batches carry copies that the database ignores: the count is of readings committed,
+    // copies included, and says so.
+    Note(QStringLiteral("stopped: %1 messages taken, %2 ignored, %3 readings committed (copies "
+                        "included), %4 items refused by the database")
              .arg(f.Taken)
              .arg(f.Ignored)
              .arg(f.Stored)

@@ -240,8 +240,14 @@ TEST_P(LyrStoreTest, EveryReadingOfTheBenchesIsStoredOnceAndExportsAsItsLog) {
         EXPECT_TRUE(c.value(u"missing").toArray().isEmpty());
     }
     EXPECT_EQ(store.Stop(), 0) << store.Err().toStdString();
-    EXPECT_TRUE(store.Err().contains(QStringLiteral("%1 readings committed").arg(4 * kCount)))
-        << store.Err().toStdString();
+    // Every reading at least once: a bench that meets the store sends again what the store had
+    // not confirmed yet, and the database ignores those copies (the exports above hold each
+    // reading once).
+    const QRegularExpressionMatch committed =
+        QRegularExpression(QStringLiteral(R"((\d+) readings committed \(copies included\))"))
+            .match(store.Err());
+    ASSERT_TRUE(committed.hasMatch()) << store.Err().toStdString();
+    EXPECT_GE(committed.captured(1).toInt(), 4 * kCount) << store.Err().toStdString();
 }
 
 TEST_P(LyrStoreTest, AStoreStartedAfterTheRunGetsItFromItsSessionAtTheBroker) {
