@@ -245,6 +245,18 @@ LRESULT CLoggingRun::OnMeasOtherMeter(WPARAM wParam, LPARAM lParam, const Messag
 // ---------------------------------------------------------------------------------------------
 // Start and stop
 
+namespace {
+
+// The plan a run starts with, for the trace: kept out of StartLogging, whose steps read beside
+// the design's.
+void TracePlan(const RunPlan& plan) {
+    qCDebug(lcRun).nospace() << "start: mode " << plan.Mode << ", count " << plan.CountLimit
+                             << ", interval " << plan.Interval << " s, target "
+                             << static_cast<int>(plan.Target) << " " << plan.FilePath;
+}
+
+}  // namespace
+
 RunStartOutcome CLoggingRun::StartLogging(const RunPlan& plan) {
     RunStartOutcome outcome;
     if (m_pMeasThread) return outcome;
@@ -266,9 +278,7 @@ RunStartOutcome CLoggingRun::StartLogging(const RunPlan& plan) {
                                            plan.FilterTime, plan.SaveTemp),
                          m_link);
 
-    qCDebug(lcRun).nospace() << "start: mode " << plan.Mode << ", count " << plan.CountLimit
-                             << ", interval " << plan.Interval << " s, target "
-                             << static_cast<int>(plan.Target) << " " << plan.FilePath;
+    TracePlan(plan);
     const ConnectResult result = m_pMeasThread->ConnectInstrument();
     if (result != ConnectResult::Connected) {
         qCDebug(lcRun) << "start failed: the meter did not connect, result"
